@@ -1,0 +1,42 @@
+# stompwick: `make run` installs what is missing, builds and plays;
+# `make test` installs, builds and runs every test (plain and sanitizer builds).
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+
+.PHONY: all build deps run test test-plain test-asan bench clean city
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: deps build
+	./$(BUILD)/stompwick
+
+test: deps test-plain test-asan
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The game library and its tests (the soak included) under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer.
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSTOMPWICK_SANITIZE=ON -DSTOMPWICK_GAME_ONLY=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+city:
+	bash scripts/regen-city.sh
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,32 @@
+// Turns window events into changes of the game state and runs one frame per
+// repaint. Knows nothing of the window toolkit: the window forwards here.
+#pragma once
+
+#include <functional>
+
+namespace stompwick {
+
+// The codes the dispatcher takes (virtual-key codes of the original game).
+constexpr int kKeyCtrlHeld = -5;
+constexpr int kKeyEscape = 27;
+constexpr int kKeySpace = 32;
+constexpr int kKeyLeft = 37;
+constexpr int kKeyUp = 38;
+constexpr int kKeyRight = 39;
+constexpr int kKeyDown = 40;
+
+int keyPressed(int code);
+void keyReleased();
+void pointerMoved(int x, int y);
+void buttonPressed();
+void buttonReleased();
+void surfaceResized(int width, int height);
+void surfaceReady();
+void frameStep();
+
+// What Escape does. The game ends the process with status 0; the headless
+// tool and tests install their own.
+using ExitHandler = std::function<void()>;
+void setExitHandler(ExitHandler handler);
+
+} // namespace stompwick

@@ -1,0 +1,329 @@
+// The records of everything on the plane and the one game-wide state.
+//
+// The world is a handful of singly linked lists. Every list starts with an
+// allocated head record whose only used field is `next`; new records go right
+// after the head, so lists are newest first. Walks that remove records keep
+// their predecessor. The per-frame tables are flat arrays of value copies
+// with a parallel array of pointers back to the live records: read the copy,
+// write through the pointer.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "game/display_list_ids.h"
+
+namespace stompwick {
+
+// ---------------------------------------------------------------- codes
+
+enum MonsterType : int {
+    kGoogelon = 0,
+    kVapour = 1,
+    kTechs = 2,
+    kFlutter = 3,
+};
+constexpr int kMonsterTypeCount = 4;
+
+enum VehicleType : int {
+    kTank = 0,
+    kMaser = 1,
+    kHelo = 2,
+    kMechaG = 3,
+    kHunter = 4,
+    kHero = 5,
+    kBomber = 6,
+    kLauncher = 7,
+    kFighter = 8,
+};
+constexpr int kVehicleTypeCount = 9;
+
+enum ProjectileKind : int {
+    kBallistic = 0,   // falls under gravity: shells, bombs, debris
+    kStraightShot = 1,
+    kTechsShot = 2,
+    kBurningSpot = 3, // feeds the fire table
+    kHeroShot = 4,
+    kScorchPoint = 5,
+    kDroplet = 6,
+};
+
+enum TreeClass : int {
+    kTreeClass = 0,
+    kBuildingClass = 1,
+    kWaterClass = 2,
+    kHillClass = 3,
+};
+
+enum DetailLevel : int {
+    kDetailVector = -1,
+    kDetailLow = 0,
+    kDetailMedium = 1,
+    kDetailHigh = 2,
+};
+
+enum ViewCode : int {
+    kOverview = 0,
+    kMonsterView = 1,
+    kArmyView = 2,
+    kMapView = 4,
+};
+
+// Tenths of a degree to radians.
+constexpr float kTenthDegree = 0.0017453292f;
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.2831853f;
+
+// ---------------------------------------------------------------- records
+
+struct VapourPuff {
+    float x = 0, y = 0, z = 0; // offset from the monster
+    float size = 0;            // sin(phase) x 0.2
+    float phase = 0;
+};
+
+constexpr int kPuffCount = 45;
+
+struct Monster {
+    VapourPuff puffs[kPuffCount];
+    float energy = 0;
+    float swayX = 0;
+    float swayY = 0;
+    float speed = 0;
+    float turnRate = 0;
+    float walkCost = 0;
+    float bodyTop = 0;
+    float reach = 0;
+    float bodyBottom = 0;
+    float regen = 0;
+    int walkCounter = 0;
+    int seed = 0;
+    int heading = 0; // tenths of a degree, 0..3599 at the end of a frame
+    int tilt = 0;    // tenths of a degree, -400..400
+    int score = 0;
+    int deathCounter = 0;
+    int deadFrames = 0;
+    int type = 0;
+    int dead = 0;
+    int attacking = 0;
+    int forward = 0;
+    int backward = 0;
+    int moved = 0;
+};
+
+struct Target {
+    Monster monster;
+    Target* next = nullptr;
+    float x = 0, z = 0; // relative to the player's monster
+};
+
+struct Vehicle {
+    Vehicle* next = nullptr;
+    Monster* target = nullptr;
+    float x = 0, y = 0, z = 0;
+    float dx = 0, dz = 0;
+    float maxRange = 0;
+    float minRange = 0;
+    float standOff = 0;
+    float distance = 0;
+    float heading = 0; // radians
+    float speed = 0;
+    float jitterX = 0, jitterY = 0, jitterZ = 0;
+    int reload = 0; // for a wreck: its age
+    int firing = 0;
+    int hitPoints = 0;
+    int steps = 0;
+    signed char type = 0;
+    signed char variant = 0;
+};
+
+struct Projectile {
+    Projectile* next = nullptr;
+    Monster* owner = nullptr;
+    float x = 0, y = 0, z = 0;
+    float vx = 0, vy = 0, vz = 0;
+    signed char age = 0;
+    signed char kind = 0;
+};
+
+struct Explosion {
+    Explosion* next = nullptr;
+    Monster* owner = nullptr;
+    float x = 0, y = 0, z = 0;
+    int age = 0;
+};
+
+struct Tree {
+    Tree* next = nullptr;
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    float distance = 0;
+    float bearing = 0;
+    float top = 0;
+    int counter = 0;
+    int fallDirection = 0;
+    signed char kind = 0;
+    signed char type = 0;
+    signed char intact = 0;
+};
+
+struct Fire {
+    float x = 0, z = 0;
+    float width = 0, depth = 0, height = 0;
+    float glow = 0;
+};
+
+struct RoadSegment {
+    float x = 0, z = 0;
+    signed char kind = 0;
+};
+constexpr signed char kRoadEndMark = 10;
+
+constexpr int kNameFieldSize = 256;
+struct HighScoreEntry {
+    int score = 0;
+    char name[kNameFieldSize] = {};
+};
+
+constexpr int kHighScorePlaces = 3;
+
+// ---------------------------------------------------------------- tables
+
+constexpr int kTreeTableSize = 800;
+constexpr int kVehicleTableSize = 200;
+constexpr int kFireTableSize = 150;
+
+
+constexpr int kPathFieldSize = 400;
+constexpr int kPlayerNameMax = 10;
+
+struct GameState {
+    // Mode
+    int playing = 0;
+    int choosing = 0;
+    int paused = 0;
+    int soundUnavailable = 0;
+    int soundOn = 0;
+    int musicOn = 0;
+    int view = 0;
+    int previousView = 0;
+    int detail = 0;
+    int christmas = 0;
+    int mapScale = 0;
+    int monstersJoined = 0;
+
+    // Input
+    int mouseX = 0, mouseY = 0;
+    int keyForward = 0, keyBackward = 0, keyTurned = 0;
+
+    // Time and counters
+    long now = 0;
+    long lastPauseKey = 0, lastSoundKey = 0, lastMusicKey = 0, lastDetailKey = 0;
+    int gameFrame = 0;
+
+    // Window
+    int windowWidth = 0, windowHeight = 0;
+    int viewportLeft = 0, viewportRight = 0;
+    float hudLineWidth = 0;
+
+    // Camera
+    float cameraElevation = 0;
+    float cameraAzimuth = 0;
+    float savedElevation = 0;
+    float savedAzimuth = 0;
+    float armyEyeHeight = 0;
+    float armyEyeAngle = 0;
+    float armyEyeDistance = 0;
+    DisplayListIds lists;
+
+    // Pacing of the army
+    int spawnInterval = 0;
+    int reloadTime = 0;
+    float shellSpread = 0;
+    int killCount[kVehicleTypeCount] = {};
+
+    // The world
+    Monster player;
+    float steer = 0; // turn input of the player's monster, -1..1
+    Target* targets = nullptr;
+    float planeOriginX = 0, planeOriginZ = 0;
+    Vehicle* tanks = nullptr;
+    Vehicle* slagTanks = nullptr;
+    Projectile* projectiles = nullptr;
+    Explosion* explosions = nullptr;
+    Tree* trees = nullptr;
+    RoadSegment* roadTable = nullptr; // ends with an entry of kind 10
+
+    // Per-frame tables
+    Tree treeTable[kTreeTableSize];
+    Tree* treeTablePtr[kTreeTableSize] = {};
+    int treeCount = 0;
+    Tree nearTreeTable[kTreeTableSize];
+    Tree* nearTreeTablePtr[kTreeTableSize] = {};
+    int nearTreeCount = 0;
+    Vehicle vehicleTable[kVehicleTableSize];
+    Vehicle* vehicleTablePtr[kVehicleTableSize] = {};
+    int vehicleCount = 0;
+    Fire fireTable[kFireTableSize];
+    int fireCount = 0;
+
+    // Files and names. These grow as needed; nothing here has a fixed size
+    // that a long environment value could overrun.
+    std::string dataDir;
+    std::string pathBuffer;
+    std::string scoreFilePath;
+    std::string playerName;
+    HighScoreEntry highScores[kMonsterTypeCount][kHighScorePlaces];
+    int repeatNames = 0;
+};
+
+// The one game state of the process. It lives in static storage: the
+// per-frame tables are large.
+GameState& gameState();
+
+// Frees every list and the road table and puts the state back to its
+// zeroed start. Tests call it between cases; the game never needs it.
+void resetGameState();
+
+// ---------------------------------------------------------------- lists
+
+// Allocates a zeroed record (a head or an element). Returns null if memory
+// ran out: callers then skip the record silently.
+template <typename Record>
+inline Record* newRecord()
+{
+    return new (std::nothrow) Record();
+}
+
+// Frees every record of a list, head included, and sets the head to null.
+void freeTanks(Vehicle*& head);
+void freeProjectiles(Projectile*& head);
+void freeExplosions(Explosion*& head);
+void freeTrees(Tree*& head);
+void freeTargets(Target*& head);
+
+// Inserts a record right after the head (newest first).
+template <typename Record>
+inline void insertAfterHead(Record* head, Record* record)
+{
+    record->next = head->next;
+    head->next = record;
+}
+
+// Number of records after the head; 0 for a missing list.
+template <typename Record>
+inline int listLength(const Record* head)
+{
+    int n = 0;
+    if (head == nullptr) {
+        return 0;
+    }
+    for (const Record* r = head->next; r != nullptr; r = r->next) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace stompwick

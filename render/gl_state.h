@@ -1,0 +1,28 @@
+// The few raw GL state changes that the frame driver asks for, so that the
+// driver itself stays free of GL calls.
+#pragma once
+
+#include "game/startup.h"
+
+namespace stompwick {
+
+// The graphics half of start-up, on the current GL context.
+class GlStartupGraphics final : public StartupGraphics {
+public:
+    void setFixedState() override;
+    void readViewport(int& x, int& width) override;
+    void compileCameraLists(DisplayListIds& lists) override;
+    int depthBits() override;
+    int redBits() override;
+    void buildDisplayLists(const std::string& dataDir) override;
+};
+
+void setViewport(int width, int height);
+
+// Vector detail draws polygons as lines without the depth test; every
+// other level fills them with the depth test on.
+void applyDetailRasterState(int detail);
+
+void flushGl();
+
+} // namespace stompwick
