@@ -1,0 +1,154 @@
+// stompwick-shot: runs the real start-up and frame loop offscreen and writes
+// PNG frames, so that the game can be looked at without a window.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "app/frame_driver.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "render/gl_state.h"
+#include "tools/offscreen/offscreen.h"
+#include "tools/shot/options.h"
+
+namespace {
+
+using namespace stompwick;
+
+// A clock that advances 50 ms per frame from a fixed start, so that a run is
+// the same every time it is made.
+long simulatedClock = 0;
+int framesRun = 0;
+
+long startTimeFor(bool christmas)
+{
+    std::tm t {};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = christmas ? 11 : 5;
+    t.tm_mday = christmas ? 25 : 1;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<long>(std::mktime(&t));
+}
+
+void applyKeys(const ShotOptions& options, int frame)
+{
+    auto range = options.keys.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.release) {
+            keyReleased();
+        } else {
+            keyPressed(it->second.code);
+        }
+    }
+}
+
+std::string framePath(const std::string& dir, int frame)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    return (std::filesystem::path(dir) / name).string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ShotOptions options;
+    std::string error;
+    if (!parseShotOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "stompwick-shot: %s\n%s", error.c_str(), shotUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(shotUsage(), stdout);
+        return 0;
+    }
+
+    if (!options.galleryDir.empty()) {
+        return runGallery(options.galleryDir) ? 0 : 1;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+
+    const long base = startTimeFor(options.christmas);
+    setClockSource([base] { return base + simulatedClock; });
+    if (options.seedGiven) {
+        setStartupSeedOverride(true, options.seed);
+    }
+
+    OffscreenContext context(options.width, options.height);
+    if (!context.ok()) {
+        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+        return 1;
+    }
+
+    bool escaped = false;
+    setExitHandler([&escaped] { escaped = true; });
+
+    surfaceResized(options.width, options.height);
+    surfaceReady();
+    GameState& g = gameState();
+    if (options.detailGiven) {
+        g.detail = options.detail;
+        applyDetailRasterState(g.detail);
+    }
+    if (options.viewGiven) {
+        g.view = options.view;
+    }
+
+    std::vector<double> timings;
+    timings.reserve(static_cast<size_t>(options.frames));
+    int written = 0;
+    for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
+        simulatedClock = (frame * 50L) / 1000L;
+        applyKeys(options, frame);
+        if (escaped) {
+            break;
+        }
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const auto t0 = std::chrono::steady_clock::now();
+        frameStep();
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        timings.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        framesRun = frame;
+
+        if (options.logEvery > 0 && frame % options.logEvery == 0) {
+            std::printf("%s\n", logLine().c_str());
+        }
+        const bool last = frame == options.frames;
+        if ((options.every > 0 && frame % options.every == 0) || (options.every == 0 && last)) {
+            if (writePng(framePath(options.outDir, frame), options.width, options.height,
+                         context.readPixels())) {
+                ++written;
+            } else {
+                std::fprintf(stderr, "stompwick-shot: could not write %s\n",
+                             framePath(options.outDir, frame).c_str());
+            }
+        }
+    }
+
+    double median = 0, worst = 0;
+    if (!timings.empty()) {
+        std::vector<double> sorted = timings;
+        std::sort(sorted.begin(), sorted.end());
+        median = sorted[sorted.size() / 2];
+        worst = sorted.back();
+    }
+    std::printf("frames %d, png %d, frameStep median %.3f ms, max %.3f ms\n", framesRun, written,
+                median, worst);
+    return 0;
+}

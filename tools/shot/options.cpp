@@ -1,0 +1,169 @@
+#include "tools/shot/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace stompwick {
+
+namespace {
+
+bool parseInt(const std::string& text, long low, long high, long& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == nullptr || *end != '\0' || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+} // namespace
+
+const char* shotUsage()
+{
+    return "usage: stompwick-shot [options]\n"
+           "  --frames N      frames to run (default 100)\n"
+           "  --size WxH      surface size (default 640x480)\n"
+           "  --seed S        seed of the random generator (default: the start time)\n"
+           "  --every K       write every K-th frame; 0 writes only the last (default 0)\n"
+           "  --keys LIST     key presses, FRAME:CODE[,FRAME:CODE...]; FRAME:-CODE releases,\n"
+           "                  FRAME:ctrl holds Ctrl (the attack)\n"
+           "  --detail D      detail level -1 (Vector), 0, 1 or 2 after start-up\n"
+           "  --view V        view 0 (Overview), 1 (Monster), 2 (Army) or 4 (Map) after start-up\n"
+           "  --christmas     run as if started on 25 December\n"
+           "  --out DIR       directory for the PNG frames (default ./shots)\n"
+           "  --log K         print one line of game state every K frames\n"
+           "  --gallery DIR   write the model gallery into DIR and stop\n";
+}
+
+bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error)
+{
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        if (item.empty()) {
+            continue;
+        }
+        const size_t colon = item.find(':');
+        long frame = 0;
+        if (colon == std::string::npos || !parseInt(item.substr(0, colon), 0, 100000000, frame)) {
+            error = "bad key event '" + item + "' (want FRAME:CODE)";
+            return false;
+        }
+        const std::string codeText = item.substr(colon + 1);
+        KeyEvent event;
+        long code = 0;
+        if (codeText == "ctrl") {
+            event.code = -5;
+        } else if (!codeText.empty() && codeText[0] == '-' &&
+                   parseInt(codeText.substr(1), 0, 255, code)) {
+            event.release = true;
+            event.code = static_cast<int>(code);
+        } else if (parseInt(codeText, 0, 255, code)) {
+            event.code = static_cast<int>(code);
+        } else {
+            error = "bad key code in '" + item + "'";
+            return false;
+        }
+        keys.emplace(static_cast<int>(frame), event);
+    }
+    return true;
+}
+
+bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        long n = 0;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--christmas") {
+            o.christmas = true;
+        } else if (arg == "--frames") {
+            if (!value(v) || !parseInt(v, 1, 10000000, n)) {
+                error = "--frames takes a number of frames from 1";
+                return false;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (arg == "--size") {
+            if (!value(v)) {
+                return false;
+            }
+            const size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), 16, 8192, w) ||
+                !parseInt(v.substr(x + 1), 16, 8192, h)) {
+                error = "--size takes WIDTHxHEIGHT, 16 to 8192 each";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (arg == "--seed") {
+            if (!value(v) || !parseInt(v, 0, 4294967295L, n)) {
+                error = "--seed takes a number from 0 to 4294967295";
+                return false;
+            }
+            o.seedGiven = true;
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--every") {
+            if (!value(v) || !parseInt(v, 0, 10000000, n)) {
+                error = "--every takes a number from 0";
+                return false;
+            }
+            o.every = static_cast<int>(n);
+        } else if (arg == "--keys") {
+            if (!value(v) || !parseKeyList(v, o.keys, error)) {
+                return false;
+            }
+        } else if (arg == "--detail") {
+            if (!value(v) || !parseInt(v, -1, 2, n)) {
+                error = "--detail takes -1, 0, 1 or 2";
+                return false;
+            }
+            o.detailGiven = true;
+            o.detail = static_cast<int>(n);
+        } else if (arg == "--view") {
+            if (!value(v) || !parseInt(v, 0, 4, n) || n == 3) {
+                error = "--view takes 0, 1, 2 or 4";
+                return false;
+            }
+            o.viewGiven = true;
+            o.view = static_cast<int>(n);
+        } else if (arg == "--out") {
+            if (!value(o.outDir)) {
+                return false;
+            }
+        } else if (arg == "--log") {
+            if (!value(v) || !parseInt(v, 1, 10000000, n)) {
+                error = "--log takes a number of frames from 1";
+                return false;
+            }
+            o.logEvery = static_cast<int>(n);
+        } else if (arg == "--gallery") {
+            if (!value(o.galleryDir)) {
+                return false;
+            }
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace stompwick

@@ -1,0 +1,49 @@
+// Command line of the headless frame tool.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace stompwick {
+
+struct KeyEvent {
+    int code = 0;
+    bool release = false;
+};
+
+struct ShotOptions {
+    int frames = 100;
+    int width = 640;
+    int height = 480;
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    int every = 0;
+    std::multimap<int, KeyEvent> keys; // by frame, in the order given
+    bool detailGiven = false;
+    int detail = 1;
+    bool viewGiven = false;
+    int view = 0;
+    bool christmas = false;
+    std::string outDir = "shots";
+    int logEvery = 0;
+    std::string galleryDir;
+    bool help = false;
+};
+
+// Fills `options` from the command line; on a mistake returns false with a
+// message in `error`.
+bool parseShotOptions(int argc, char** argv, ShotOptions& options, std::string& error);
+
+// Parses "FRAME:CODE,FRAME:-CODE,FRAME:ctrl" into key events.
+bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error);
+
+const char* shotUsage();
+
+// One line of game state for --log.
+std::string logLine();
+
+// Writes the gallery into dir; false if it could not.
+bool runGallery(const std::string& dir);
+
+} // namespace stompwick
