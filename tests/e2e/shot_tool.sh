@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The headless frame tool runs the real frame loop offscreen: it writes the
+# frames asked for, replays a seed exactly, and refuses bad options.
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+shot="$build_dir/stompwick-shot"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export STOMPWICKDATADIR="$source_dir/stompwick.data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+out=$("$shot" --frames 30 --every 10 --seed 3 --size 160x120 --out a --keys 5:54,8:38,20:-38 2>/dev/null)
+echo "$out"
+echo "$out" | grep -Eq '^frames 30, png 3, frameStep median [0-9.]+ ms, max [0-9.]+ ms$' \
+    || fail "unexpected summary line: $out"
+for f in a/frame_00010.png a/frame_00020.png a/frame_00030.png; do
+    [ -s "$f" ] || fail "missing $f"
+    head -c 8 "$f" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "$f is not a PNG"
+done
+
+"$shot" --frames 30 --every 10 --seed 3 --size 160x120 --out b --keys 5:54,8:38,20:-38 >/dev/null 2>&1
+cmp -s a/frame_00030.png b/frame_00030.png || fail "the same seed and keys gave another frame"
+
+# Escape ends the run early, like the game.
+out=$("$shot" --frames 50 --keys 12:27 --out c 2>/dev/null)
+echo "$out" | grep -q '^frames 11,' || fail "Escape did not end the run: $out"
+
+# --every 0 writes only the last frame.
+"$shot" --frames 7 --out d >/dev/null 2>&1
+[ "$(ls d)" = "frame_00007.png" ] || fail "--every 0 wrote: $(ls d)"
+
+for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--bogus"; do
+    # shellcheck disable=SC2086
+    if "$shot" $bad >/dev/null 2>&1; then
+        fail "accepted bad option: $bad"
+    elif [ $? -ne 2 ]; then
+        fail "bad option $bad did not exit with 2"
+    fi
+done
+echo "shot tool: ok"
