@@ -1,0 +1,361 @@
+#include "game/projectiles.h"
+
+#include <cmath>
+
+#include "game/random.h"
+#include "game/report.h"
+#include "game/sound.h"
+
+namespace stompwick {
+
+namespace {
+
+// One of the 2001 steps of the game's uniform draw, -1000..1000.
+float randomStep()
+{
+    return static_cast<float>(gameRand() % 2001 - 1000);
+}
+
+struct HitBox {
+    float x, z, y;
+};
+
+// Half-extents per vehicle type, in type order.
+constexpr HitBox kHitBoxes[kVehicleTypeCount] = {
+    {0.25f, 0.25f, 0.25f},   // tank
+    {0.25f, 0.25f, 0.25f},   // maser
+    {0.375f, 0.375f, 0.35f}, // helo
+    {0.5f, 0.5f, 1.0f},      // MechaG
+    {0.3f, 0.3f, 0.2f},      // hunter
+    {0.2f, 0.2f, 1.0f},      // hero
+    {0.5f, 0.5f, 0.35f},     // bomber
+    {0.25f, 0.25f, 0.25f},   // launcher
+    {0.5f, 0.5f, 0.25f},     // fighter
+};
+
+// Points for each vehicle code 0..8 when struck.
+constexpr int kVehiclePoints[kVehicleTypeCount] = {5, 15, 8, 0, 0, 0, 25, 10, 20};
+
+bool insideBody(float dx, float dz, float y, const Monster& m)
+{
+    return std::fabs(dx) <= m.reach && std::fabs(dz) <= m.reach && m.bodyBottom <= y &&
+           y <= m.bodyTop;
+}
+
+void storeFire(GameState& g, const Projectile& p)
+{
+    Fire& f = g.fireTable[g.fireCount];
+    f.x = p.x + randomStep() * 0.15f * 0.001f;
+    f.z = p.z + randomStep() * 0.15f * 0.001f;
+    if (g.detail == kDetailLow) {
+        f.width = randomStep() * 0.06f * 0.001f + 0.07f;
+        f.depth = randomStep() * 0.06f * 0.001f + 0.07f;
+        f.height = randomStep() * 0.15f * 0.001f + 0.15f;
+    } else {
+        f.width = randomStep() * 0.07f * 0.001f + 0.1f;
+        f.depth = randomStep() * 0.07f * 0.001f + 0.1f;
+        f.height = randomStep() * 0.15f * 0.001f + 0.2f;
+    }
+    do {
+        f.glow = randomStep() * 0.25f * 0.001f + 0.9f;
+    } while (f.glow > 1.0f);
+    // A full table keeps taking fires in its last slot, never past it.
+    ++g.fireCount;
+    if (g.fireCount >= kFireTableSize) {
+        reportError("Too many fires on plane");
+        g.fireCount = kFireTableSize - 1;
+    }
+}
+
+// Monster hits at the position before this step's move. Returns true if the
+// projectile struck at least one monster.
+bool strikeMonsters(GameState& g, const Projectile& p)
+{
+    bool struck = false;
+    Monster& player = g.player;
+    if (player.dead == 0 && insideBody(p.x, p.z, p.y, player) &&
+        !(p.kind == kTechsShot && p.owner == &player)) {
+        player.energy -= 2.0f;
+        struck = true;
+    }
+    if (g.targets != nullptr) {
+        for (Target* t = g.targets->next; t != nullptr; t = t->next) {
+            Monster& m = t->monster;
+            if (m.dead == 0 && insideBody(p.x - t->x, p.z - t->z, p.y, m) &&
+                !(p.kind == kTechsShot && p.owner == &m)) {
+                m.energy -= 2.0f;
+                struck = true;
+            }
+        }
+    }
+    return struck;
+}
+
+// Vehicle strikes at the new position, over the table built this frame.
+bool strikeVehicles(GameState& g, const Projectile& p)
+{
+    bool struck = false;
+    for (int i = 0; i < g.vehicleCount; ++i) {
+        if (tankHit(&g.vehicleTable[i], p.x, p.y, p.z)) {
+            addExplosion(p.x, p.y, p.z, p.owner);
+            struck = true;
+        }
+    }
+    return struck;
+}
+
+bool strikeTrees(GameState& g, const Projectile& p)
+{
+    bool struck = false;
+    for (int i = 0; i < g.treeCount; ++i) {
+        const Tree& copy = g.treeTable[i];
+        if (!(std::fabs(copy.x - p.x) < 0.25f && std::fabs(copy.z - p.z) < 0.25f &&
+              std::fabs(copy.y + copy.top - p.y) < 1.0f)) {
+            continue;
+        }
+        addExplosion(p.x, p.y, p.z, p.owner);
+        struck = true;
+        Tree* live = g.treeTablePtr[i];
+        if (live == nullptr) {
+            continue;
+        }
+        if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
+            if (live->intact != 0 && live->kind == kBuildingClass) {
+                addScore(kScoreBuilding, p.owner);
+            }
+            live->intact = 0;
+        } else if (p.kind == kBallistic || p.kind == kStraightShot) {
+            if (live->kind == kTreeClass) {
+                live->intact = 0;
+            }
+        }
+    }
+    return struck;
+}
+
+} // namespace
+
+int vehicleScoreCode(int vehicleType)
+{
+    switch (vehicleType) {
+    case kMechaG:
+        return kScoreMechaG;
+    case kHunter:
+        return kScoreHunter;
+    case kHero:
+        return kScoreHero;
+    default:
+        return (vehicleType >= 0 && vehicleType < kVehicleTypeCount) ? vehicleType : -1;
+    }
+}
+
+void addProjectile(float x, float y, float z, int kind, float vx, float vy, float vz,
+                   float spread, Monster* owner)
+{
+    if (kind == kBallistic) {
+        playSound(kCueShell);
+    } else if (kind == kStraightShot) {
+        playSound(kCueMissile);
+    } else if (kind == kTechsShot || kind == kHeroShot) {
+        playSound(kCueHeavyShot);
+    }
+    if (spread != 0.0f) {
+        vx += randomStep() * 5.0f * 0.001f / spread;
+        vy += randomStep() * 5.0f * 0.001f / spread;
+        vz += randomStep() * 5.0f * 0.001f / spread;
+    }
+    GameState& g = gameState();
+    if (g.projectiles == nullptr) {
+        return;
+    }
+    Projectile* p = newRecord<Projectile>();
+    if (p == nullptr) {
+        return;
+    }
+    p->owner = owner;
+    p->x = x;
+    p->y = y;
+    p->z = z;
+    p->vx = vx;
+    p->vy = vy;
+    p->vz = vz;
+    p->age = 0;
+    p->kind = static_cast<signed char>(kind);
+    insertAfterHead(g.projectiles, p);
+}
+
+void addExplosion(float x, float y, float z, Monster* owner)
+{
+    GameState& g = gameState();
+    if (g.explosions == nullptr) {
+        return;
+    }
+    Explosion* e = newRecord<Explosion>();
+    if (e == nullptr) {
+        return;
+    }
+    e->owner = owner;
+    e->x = x;
+    e->y = y < -1.0f ? -1.0f : y;
+    e->z = z;
+    e->age = 1;
+    insertAfterHead(g.explosions, e);
+}
+
+void updateProjectiles()
+{
+    GameState& g = gameState();
+    if (g.projectiles == nullptr) {
+        return;
+    }
+
+    // Projectiles live while they are near some monster.
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    if (g.targets != nullptr) {
+        for (const Target* t = g.targets->next; t != nullptr; t = t->next) {
+            minX = std::fmin(minX, t->x);
+            maxX = std::fmax(maxX, t->x);
+            minZ = std::fmin(minZ, t->z);
+            maxZ = std::fmax(maxZ, t->z);
+        }
+    }
+    minX -= 9;
+    maxX += 9;
+    minZ -= 9;
+    maxZ += 9;
+
+    g.fireCount = 0;
+
+    Projectile* prev = g.projectiles;
+    Projectile* p = prev->next;
+    while (p != nullptr) {
+        if (p->age < 8) {
+            ++p->age;
+        }
+        const int kind = p->kind;
+        const bool inert = kind == kScorchPoint || kind == kDroplet;
+
+        bool struck = false;
+        if (kind != kBurningSpot && !inert) {
+            struck = strikeMonsters(g, *p);
+        }
+        bool live = !struck && p->y > -0.9f && p->y < 9.0f && p->x > minX && p->x < maxX &&
+                    p->z > minZ && p->z < maxZ;
+        const bool grounded =
+            std::fabs(p->x) <= 8 && std::fabs(p->z) <= 8 && p->y <= -0.9f && !inert;
+        if (struck || grounded) {
+            addExplosion(p->x, p->y, p->z, p->owner);
+        }
+
+        if (live) {
+            p->x += p->vx;
+            p->y += p->vy;
+            p->z += p->vz;
+            if (p->y < -1.0f) {
+                p->y = -1.0f;
+            }
+            if (kind == kBurningSpot) {
+                storeFire(g, *p);
+                storeFire(g, *p);
+            }
+            if (kind == kBallistic || kind == kDroplet) {
+                p->vy -= 0.01f;
+            }
+            if (!inert) {
+                // Army shells leave their own launcher unharmed for a few steps.
+                if (p->age >= 8 || kind == kTechsShot || kind == kBurningSpot) {
+                    if (strikeVehicles(g, *p)) {
+                        live = false;
+                    }
+                }
+                if (strikeTrees(g, *p)) {
+                    live = false;
+                }
+            }
+        }
+
+        if (!live) {
+            prev->next = p->next;
+            delete p;
+            p = prev->next;
+        } else {
+            prev = p;
+            p = p->next;
+        }
+    }
+}
+
+void updateExplosions(Explosion* explosions, Vehicle* tanks)
+{
+    if (explosions == nullptr) {
+        return;
+    }
+    Explosion* prev = explosions;
+    Explosion* e = prev->next;
+    while (e != nullptr) {
+        ++e->age;
+        if (e->age == 2) {
+            playSound(kCueExplosion);
+        }
+        if (e->age == 4 && tanks != nullptr) {
+            for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {
+                if (tankHit(v, e->x, e->y, e->z)) {
+                    --v->hitPoints;
+                    const int code = vehicleScoreCode(v->type);
+                    if (code >= 0) {
+                        addScore(code, e->owner);
+                    }
+                }
+            }
+        }
+        if (e->age >= 7) {
+            prev->next = e->next;
+            delete e;
+            e = prev->next;
+        } else {
+            prev = e;
+            e = e->next;
+        }
+    }
+}
+
+bool tankHit(const Vehicle* vehicle, float x, float y, float z)
+{
+    if (vehicle == nullptr) {
+        return false;
+    }
+    if (vehicle->type < 0 || vehicle->type >= kVehicleTypeCount) {
+        reportError("Bogus Vehicle in Tank List! (tankHit)");
+        return false;
+    }
+    const HitBox& box = kHitBoxes[static_cast<int>(vehicle->type)];
+    return std::fabs(vehicle->x - x) < box.x && std::fabs(vehicle->z - z) < box.z &&
+           std::fabs(vehicle->y - y) < box.y;
+}
+
+void addScore(int code, Monster* owner)
+{
+    int points = 0;
+    if (code >= 0 && code < kVehicleTypeCount) {
+        ++gameState().killCount[code];
+        points = kVehiclePoints[code];
+    } else if (code == kScoreBeamOnPlayer) {
+        points = 1;
+    } else if (code == kScoreBuilding) {
+        points = 50;
+    } else if (code == kScoreMechaG) {
+        points = 4;
+    } else if (code == kScoreHero) {
+        points = 5;
+    } else if (code == kScoreHunter) {
+        points = 3;
+    } else {
+        reportError("Bogus Score! (addScore)");
+        return;
+    }
+    if (owner != nullptr) {
+        owner->score += points;
+    }
+}
+
+} // namespace stompwick

@@ -1,0 +1,134 @@
+#include "game/trees.h"
+
+#include <cmath>
+
+#include "game/projectiles.h"
+#include "game/random.h"
+#include "game/sound.h"
+
+namespace stompwick {
+
+namespace {
+
+// Sub-types of buildings and structures with their own behaviour.
+constexpr int kPylon = 3;
+constexpr int kWaterTower = 9;
+constexpr int kFountain = 29;
+constexpr int kFlameColumn = 33;
+constexpr int kFlameColumnFrames = 20;
+constexpr int kPylonFallFrames = 40;
+
+float randomStep()
+{
+    return static_cast<float>(gameRand() % 2001 - 1000);
+}
+
+int debrisLayers(int type)
+{
+    switch (type) {
+    case 1:
+    case 11:
+    case 14:
+    case 22:
+    case 23:
+    case 24:
+        return 5;
+    case kFlameColumn:
+        return 0;
+    default:
+        return 3;
+    }
+}
+
+void actOnItsOwn(Tree& w, int christmas)
+{
+    if (w.type == kFlameColumn) {
+        if (++w.counter >= kFlameColumnFrames) {
+            w.intact = 0;
+        }
+    } else if (w.type == kFountain) {
+        // The fountains are frozen on 25 December.
+        if (w.intact != 0 && christmas == 0) {
+            const float vx = randomStep() * 0.005f * 0.001f * 2.0f;
+            const float vz = randomStep() * 0.005f * 0.001f * 2.0f;
+            addProjectile(w.x, -0.4f, w.z, kDroplet, vx, 0.05f, vz, 0, nullptr);
+        }
+    } else if (w.type == kPylon && w.intact == 0) {
+        if (w.counter < kPylonFallFrames) {
+            ++w.counter;
+        }
+        if (w.fallDirection == -1) {
+            playSound(kCueCollapse);
+            w.fallDirection = gameRand() % 360;
+            w.top = -0.4f;
+        }
+    }
+}
+
+void collapse(const Tree& w)
+{
+    playSound(kCueCollapse);
+    if (w.kind == kBuildingClass) {
+        const float speed = std::sqrt(0.015f) * 0.7071f;
+        const int layers = debrisLayers(w.type);
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = 0; j < layers; ++j) {
+                for (int k = -1; k <= 1; ++k) {
+                    if (gameRand() % 100 < 50) {
+                        const float a1 = randomStep() * kPi * 0.001f;
+                        const float a2 = randomStep() * kPi * 0.001f;
+                        addProjectile(w.x + 0.2f * i, w.y + 0.2f * j + 0.1f, w.z + 0.2f * k,
+                                      kBallistic, speed * std::sin(a2), speed,
+                                      speed * std::cos(a1), 75.0f, nullptr);
+                    }
+                }
+            }
+        }
+        if (w.type == kWaterTower) {
+            for (int n = 0; n < 30; ++n) {
+                const float vx = randomStep() * 0.02f * 0.001f * 2.0f;
+                const float vy = randomStep() * 0.05f * 0.001f;
+                const float vz = randomStep() * 0.02f * 0.001f * 2.0f;
+                addProjectile(w.x, 0.0f, w.z, kDroplet, vx, vy, vz, 0, nullptr);
+            }
+        }
+    }
+    addProjectile(w.x - 0.2f, -0.86f, w.z + 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+    addProjectile(w.x + 0.2f, -0.86f, w.z + 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+    addProjectile(w.x, -0.86f, w.z - 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+}
+
+} // namespace
+
+void updateTrees(Tree* trees, int christmas)
+{
+    if (trees == nullptr) {
+        return;
+    }
+    Tree* prev = trees;
+    Tree* w = prev->next;
+    while (w != nullptr) {
+        w->distance = std::sqrt(w->x * w->x + w->z * w->z);
+        w->bearing = std::atan2(w->x, w->z) + kPi;
+
+        if (w->kind == kBuildingClass) {
+            actOnItsOwn(*w, christmas);
+        }
+
+        // A fallen pylon stays where it lies; water and hills are never taken
+        // off the plane.
+        const bool collapses = w->intact == 0 && (w->kind == kTreeClass ||
+                                                  (w->kind == kBuildingClass && w->type != kPylon));
+        Tree* next = w->next;
+        if (collapses) {
+            collapse(*w);
+            prev->next = next;
+            delete w;
+        } else {
+            prev = w;
+        }
+        w = next;
+    }
+}
+
+} // namespace stompwick

@@ -1,0 +1,428 @@
+#include "game/vehicles.h"
+
+#include <cmath>
+
+#include "game/projectiles.h"
+#include "game/random.h"
+#include "game/report.h"
+#include "game/sound.h"
+#include "game/vehicle_create.h"
+
+namespace stompwick {
+
+namespace {
+
+float randomStep()
+{
+    return static_cast<float>(gameRand() % 2001 - 1000);
+}
+
+bool isFlyer(int type)
+{
+    return type == kBomber || type == kFighter;
+}
+
+// Units whose remains linger as wrecks even when not melted.
+bool leavesWreck(int type)
+{
+    return type == kMechaG || type == kHunter || type == kHero || type == kBomber ||
+           type == kFighter;
+}
+
+// The nearest monster, Targets first in list order, the player's monster at
+// the origin last; a candidate wins only when strictly nearer.
+struct Quarry {
+    Monster* monster = nullptr;
+    float x = 0, z = 0;
+    float distance = 0;
+};
+
+Quarry findQuarry(const Vehicle& v, Monster* player, Target* targets)
+{
+    Quarry q;
+    float best = 10000.0f;
+    if (targets != nullptr) {
+        for (Target* t = targets->next; t != nullptr; t = t->next) {
+            const float d = std::hypot(v.x - t->x, v.z - t->z);
+            if (d < best) {
+                best = d;
+                q.monster = &t->monster;
+                q.x = t->x;
+                q.z = t->z;
+            }
+        }
+    }
+    const float d = std::hypot(v.x, v.z);
+    if (d < best || q.monster == nullptr) {
+        // Even a unit lost beyond every monster is after the player's
+        // monster, so that it has a quarry to be too far from.
+        best = d;
+        q.monster = player;
+        q.x = 0;
+        q.z = 0;
+    }
+    q.distance = best;
+    return q;
+}
+
+float wrapAngle(float a)
+{
+    while (a >= kTwoPi) {
+        a -= kTwoPi;
+    }
+    while (a < 0) {
+        a += kTwoPi;
+    }
+    return a;
+}
+
+// Everything the weapons of one step need to know.
+struct Battle {
+    const Quarry* quarry;
+    float mid;
+    int playerType;
+    float shellSpread;
+    int reloadTime;
+    int frame;
+    bool beamFired = false;
+};
+
+void fireAimed(const Vehicle& v, const Battle& b, float fromY, int kind, float n, float spread)
+{
+    const Quarry& q = *b.quarry;
+    addProjectile(v.x, fromY, v.z, kind, (q.x - v.x) / n, (b.mid - v.y) / n, (q.z - v.z) / n,
+                  spread, nullptr);
+}
+
+// The beam and missiles shared by MechaG and hunter.
+void fireHeavyUnit(Vehicle& v, Battle& b, float missileSpread)
+{
+    if (v.reload <= 0 && gameRand() % 5 == 0) {
+        fireAimed(v, b, v.y, kStraightShot, 12.0f, missileSpread);
+        v.reload = b.reloadTime;
+    }
+    if (v.reload <= 0 && v.firing <= 0 && gameRand() % 10 == 0) {
+        v.firing = 10 + gameRand() % 5;
+        v.reload = b.reloadTime;
+    }
+    if (v.firing > 0) {
+        b.beamFired = true;
+        --v.firing;
+        b.quarry->monster->energy -= 0.5f;
+    }
+}
+
+void fight(Vehicle& v, Battle& b)
+{
+    const float spread = b.shellSpread;
+    switch (v.type) {
+    case kTank:
+        if (v.reload <= 0 && gameRand() % 5 == 0) {
+            v.reload = b.reloadTime;
+            const float s = std::sqrt(0.01f * v.distance) *
+                            (b.playerType == kFlutter ? 0.8071f : 0.7071f);
+            addProjectile(v.x, v.y + 0.15f, v.z, kBallistic, std::sin(v.heading) * s, s,
+                          std::cos(v.heading) * s, spread, nullptr);
+        }
+        break;
+    case kMaser:
+        if (v.reload <= 0 && v.firing <= 0 && gameRand() % 5 == 0) {
+            v.firing = 20 + gameRand() % 5;
+        }
+        if (v.firing > 0) {
+            b.beamFired = true;
+            if (--v.firing == 0) {
+                v.reload = b.reloadTime;
+            }
+            b.quarry->monster->energy -= 0.3f;
+        }
+        break;
+    case kHelo:
+        if (v.reload <= 0 && gameRand() % 5 == 0) {
+            v.reload = b.reloadTime;
+            fireAimed(v, b, v.y - 0.15f, kStraightShot, 15.0f, 2.0f * spread);
+        }
+        break;
+    case kMechaG:
+        fireHeavyUnit(v, b, 0.33f * spread);
+        break;
+    case kHunter:
+        fireHeavyUnit(v, b, 0.5f * spread);
+        break;
+    case kHero:
+        if (v.reload <= 0 && v.firing <= 0 && gameRand() % 5 == 0) {
+            v.firing = 40;
+        }
+        if (v.firing > 0) {
+            if (--v.firing == 0) {
+                v.reload = b.reloadTime;
+            }
+            if (v.firing >= 11 && v.firing <= 29) {
+                if (v.variant == 1) {
+                    b.beamFired = true;
+                    b.quarry->monster->energy -= 0.5f;
+                } else {
+                    fireAimed(v, b, v.y + 0.5f, kHeroShot, 15.0f, spread);
+                    fireAimed(v, b, v.y + 0.5f, kHeroShot, 15.0f, spread);
+                }
+            }
+        }
+        break;
+    case kBomber:
+        if (b.frame % 2 != 0) {
+            addProjectile(v.x, v.y - 0.1f, v.z, kBallistic, 0, 0, 0, 0, nullptr);
+        }
+        break;
+    case kLauncher:
+        if (v.reload <= 0 && gameRand() % 5 == 0) {
+            v.reload = b.reloadTime / 3;
+            fireAimed(v, b, v.y + 0.2f, kStraightShot, 15.0f, 0.4f * spread);
+        }
+        break;
+    case kFighter:
+        if (v.reload <= 0) {
+            v.reload = 1000;
+            for (int i = 0; i < 4; ++i) {
+                fireAimed(v, b, v.y - 0.1f, kStraightShot, 15.0f, 0.75f * spread);
+            }
+        }
+        break;
+    default:
+        reportError("Bogus Vehicle in Tank List! (updateTanks)");
+        break;
+    }
+}
+
+// Debris velocity of a burst: up and outward at a random angle.
+void throwPiece(float x, float y, float z, int kind, float a)
+{
+    const float a1 = static_cast<float>(gameRand() % 100) * 0.0628f;
+    const float a2 = static_cast<float>(gameRand() % 100) * 0.0628f;
+    addProjectile(x, y, z, kind, a * std::sin(a2), a, a * std::cos(a1), 75.0f, nullptr);
+}
+
+} // namespace
+
+void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playerDead,
+                 int playerType, Vehicle* slagTanks, float shellSpread, int reloadTime, int frame,
+                 Monster* player, Target* targets)
+{
+    if (tanks == nullptr) {
+        return;
+    }
+    Battle battle{nullptr, bottom + (top - bottom) / 2.0f, playerType, shellSpread, reloadTime,
+                  frame};
+
+    // The vehicle table of this frame still points at every unit, and the
+    // path test reads it: units that die are freed only after the walk.
+    Vehicle* graveyard = nullptr;
+
+    Vehicle* prev = tanks;
+    Vehicle* v = prev->next;
+    while (v != nullptr) {
+        const int type = v->type;
+        v->reload -= 1;
+        if (type == kMechaG) {
+            v->reload -= 4;
+        } else if (type == kHunter) {
+            v->reload -= 1;
+        }
+
+        const Quarry quarry = findQuarry(*v, player, targets);
+        v->target = quarry.monster;
+        v->distance = quarry.distance;
+
+        if (v->z == 0.0f) {
+            v->z = 0.0001f;
+        }
+        const float bearing = std::atan2(v->x - quarry.x, v->z - quarry.z) + kPi;
+
+        const bool flyer = isFlyer(type);
+        if (!flyer || v->distance > 20.0f) {
+            float aim = bearing;
+            if (std::fabs(bearing + kTwoPi - v->heading) < std::fabs(aim - v->heading)) {
+                aim = bearing + kTwoPi;
+            }
+            if (std::fabs(bearing - kTwoPi - v->heading) < std::fabs(aim - v->heading)) {
+                aim = bearing - kTwoPi;
+            }
+            v->heading = wrapAngle(0.8f * v->heading + 0.2f * aim);
+            if (flyer) {
+                v->reload = 0;
+            }
+        }
+
+        if (type == kMaser || type == kHunter || type == kMechaG) {
+            v->jitterX = randomStep() * 0.025f * 0.001f;
+            v->jitterY = randomStep() * 0.025f * 0.001f;
+            v->jitterZ = randomStep() * 0.025f * 0.001f;
+        }
+
+        if (flyer || v->distance > v->standOff) {
+            if (flyer || pathBlocked(v, v->distance, v->heading, v->y) == 0) {
+                ++v->steps;
+                v->dx = std::sin(v->heading) * v->speed;
+                v->dz = std::cos(v->heading) * v->speed;
+                v->x += v->dx;
+                v->z += v->dz;
+            }
+        }
+
+        const bool hasQuarry = quarry.monster != nullptr;
+        if (playerDead == 0 && hasQuarry && quarry.monster->dead == 0 &&
+            v->minRange <= v->distance && v->distance <= v->maxRange) {
+            battle.quarry = &quarry;
+            fight(*v, battle);
+        }
+
+        if (playerDead == 0 && hasQuarry && std::fabs(v->x - quarry.x) <= reach &&
+            std::fabs(v->z - quarry.z) <= reach && bottom <= v->y && v->y <= top) {
+            quarry.monster->energy -= 0.75f;
+            --v->hitPoints;
+            const int code = vehicleScoreCode(type);
+            if (code >= 0) {
+                addScore(code, quarry.monster);
+            }
+        }
+
+        Vehicle* next = v->next;
+        if (v->hitPoints <= 0) {
+            addExplosion(v->x, v->y, v->z, nullptr);
+            prev->next = next;
+            if (type == kMechaG || type == kHunter || type == kHero) {
+                addScore(type, nullptr);
+            }
+            if ((v->hitPoints <= -99 || leavesWreck(type)) && slagTanks != nullptr) {
+                v->reload = 1;
+                insertAfterHead(slagTanks, v);
+            } else {
+                v->target = nullptr; // a freed unit must not block the path test
+                v->next = graveyard;
+                graveyard = v;
+            }
+        } else if (v->distance > 160.0f) {
+            prev->next = next;
+            v->target = nullptr;
+            v->next = graveyard;
+            graveyard = v;
+        } else {
+            prev = v;
+        }
+        v = next;
+    }
+
+    while (graveyard != nullptr) {
+        Vehicle* next = graveyard->next;
+        delete graveyard;
+        graveyard = next;
+    }
+
+    if (battle.beamFired) {
+        playSound(kCueArmyBeam);
+    } else {
+        stopSound(kCueArmyBeam);
+    }
+}
+
+void updateSlagTanks(Vehicle* slagTanks)
+{
+    if (slagTanks == nullptr) {
+        return;
+    }
+    const float burstSpeed = std::sqrt(0.015f) * 0.7071f;
+
+    Vehicle* prev = slagTanks;
+    Vehicle* w = prev->next;
+    while (w != nullptr) {
+        const int type = w->type;
+        const int age = ++w->reload;
+        bool remove = false;
+        if (w->z == 0.0f) {
+            w->z = 0.0001f;
+        }
+
+        if ((type == kHelo || type == kHunter) && w->y <= -0.9f) {
+            addExplosion(w->x, -1.0f, w->z, nullptr);
+            remove = true;
+        }
+        if ((type == kHelo || type == kHunter || isFlyer(type)) && w->y > -1.0f) {
+            w->y -= 0.04f;
+        }
+        if (isFlyer(type)) {
+            w->x += std::sin(w->heading) * 0.03f;
+            w->z += std::cos(w->heading) * 0.03f;
+            if (age > 5) {
+                remove = true;
+            }
+        } else if (age >= 40) {
+            remove = true;
+        }
+
+        if (age % 2 != 0) {
+            if (type == kMechaG) {
+                const float ex = w->x + randomStep() * 0.15f * 0.001f;
+                const float ey = w->y + static_cast<float>(gameRand() % 1000) * 0.001f - 0.4f;
+                const float ez = w->z + randomStep() * 0.15f * 0.001f;
+                addExplosion(ex, ey, ez, nullptr);
+            } else if (type == kHunter || isFlyer(type)) {
+                const float ex = w->x + randomStep() * 0.25f * 0.001f;
+                const float ey = w->y + randomStep() * 0.25f * 0.001f;
+                const float ez = w->z + randomStep() * 0.25f * 0.001f;
+                addExplosion(ex, ey, ez, nullptr);
+            }
+        }
+
+        if (isFlyer(type) && age >= 5) {
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    for (int k = -1; k <= 1; ++k) {
+                        if (gameRand() % 100 < 30) {
+                            throwPiece(w->x + 0.2f * i, w->y + 0.3f * j, w->z + 0.2f * k,
+                                       kBallistic, burstSpeed);
+                        }
+                    }
+                }
+            }
+        }
+        if (type == kHero && age >= 40) {
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    for (int k = -1; k <= 1; ++k) {
+                        const float px = w->x + 0.2f * i;
+                        const float py = w->y + 0.3f * j + 0.1f;
+                        const float pz = w->z + 0.2f * k;
+                        if (w->variant == 0) {
+                            throwPiece(px, py, pz, kBallistic, burstSpeed);
+                            throwPiece(px, py, pz, kHeroShot, burstSpeed);
+                        } else {
+                            throwPiece(px, py, pz, gameRand() % 3, burstSpeed);
+                            throwPiece(px, py, pz, gameRand() % 3, burstSpeed);
+                        }
+                    }
+                }
+            }
+        }
+        if (type == kMechaG && age >= 40) {
+            const float mechaSpeed = std::sqrt(0.015f) * 1.4f;
+            for (int i = -1; i <= 1; ++i) {
+                for (int j = -1; j <= 1; ++j) {
+                    for (int k = -1; k <= 1; ++k) {
+                        throwPiece(w->x + 0.2f * i, w->y + 0.3f * j + 0.1f, w->z + 0.2f * k,
+                                   kBallistic, mechaSpeed);
+                    }
+                }
+            }
+        }
+
+        Vehicle* next = w->next;
+        if (remove) {
+            prev->next = next;
+            delete w;
+        } else {
+            prev = w;
+        }
+        w = next;
+    }
+}
+
+} // namespace stompwick
