@@ -1,0 +1,35 @@
+// The game's drawing surface: owns the GL context of the window, runs one
+// frame per repaint and forwards input to the frame driver.
+#pragma once
+
+#include <FL/Fl_Gl_Window.H>
+
+namespace stompwick {
+
+// Passes a key press or release to the frame driver. Returns 1 for the two
+// key events (they are always used up) and 0 for anything else.
+int forwardKeyEvent(int event);
+
+class GlView final : public Fl_Gl_Window {
+public:
+    GlView(int x, int y, int width, int height);
+
+    // Starts the repaint timer that drives the game.
+    void startFrameTimer();
+
+    // Sets the detail level at once; the raster state follows before the
+    // next frame is drawn, with the context current.
+    void setDetail(int detail);
+
+protected:
+    void draw() override;
+    int handle(int event) override;
+
+private:
+    static void onFrameTimer(void* self);
+
+    bool started_ = false;
+    bool rasterStatePending_ = false;
+};
+
+} // namespace stompwick
