@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/display_list_ids.h"
+#include "game/monster_list_ids.h"
 
 namespace stompwick {
 
@@ -237,6 +238,7 @@ struct GameState {
     float armyEyeAngle = 0;
     float armyEyeDistance = 0;
     DisplayListIds lists;
+    MonsterListIds monsterLists;
 
     // Pacing of the army
     int spawnInterval = 0;
