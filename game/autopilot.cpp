@@ -1,0 +1,234 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "game/monsters.h"
+#include "game/report.h"
+#include "game/simulation.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kNotFound = 99999.0f;
+constexpr float kRadToTenths = 572.9577951f;
+
+struct Candidate {
+    float distance = kNotFound;
+    float height = 0;
+    float bearing = 0;
+
+    bool found() const { return distance < kNotFound; }
+};
+
+// Goal classes: what the monster is after decides how it walks.
+constexpr int kClassBuilding = 5; // also heroes and the fallbacks
+constexpr int kClassMechaG = 3;
+
+float vehicleAimHeight(const Vehicle& v)
+{
+    switch (v.type) {
+    case kMechaG:
+    case kHero:
+    case kBomber:
+    case kFighter:
+        return v.y + 0.5f;
+    default:
+        return v.y;
+    }
+}
+
+struct Goal {
+    Candidate target;
+    int goalClass = kClassBuilding;
+};
+
+Goal chooseGoal(const GameState& g, float x, float z)
+{
+    Candidate building;
+    if (g.trees != nullptr) {
+        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
+            if (!w->intact || w->kind != kBuildingClass) {
+                continue;
+            }
+            const float d = std::hypot(w->x - x, w->z - z);
+            if (d < building.distance) {
+                building = {d, w->y, bearingFrom(x, z, w->x, w->z)};
+            }
+        }
+    }
+    Candidate nearest = building;
+    Candidate towardCentre = building;
+    Candidate byType[kVehicleTypeCount];
+
+    if (g.tanks != nullptr) {
+        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
+            const float d = std::hypot(v->x - x, v->z - z);
+            const float b = bearingFrom(x, z, v->x, v->z);
+            if (d < nearest.distance) {
+                nearest = {d, v->y, b};
+            }
+            if (d < towardCentre.distance && std::fabs(v->x) < std::fabs(x) && std::fabs(v->z) < std::fabs(z)) {
+                towardCentre = {d, v->y, b};
+            }
+            if (d <= 8.0f) {
+                if (v->type < 0 || v->type >= kVehicleTypeCount) {
+                    reportError("Bogus Vehicle! (autopilot)");
+                    continue;
+                }
+                Candidate& c = byType[static_cast<int>(v->type)];
+                if (d < c.distance) {
+                    c = {d, vehicleAimHeight(*v), b};
+                }
+            }
+        }
+    }
+
+    const Candidate& tank = byType[kTank];
+    const Candidate& helo = byType[kHelo];
+    // The strongest threats first, whatever their distance within 8.
+    const int priority[] = {kHero, kMechaG, kHunter, kMaser, kLauncher};
+    for (int type : priority) {
+        if (byType[type].found()) {
+            return {byType[type], type};
+        }
+    }
+    if (building.distance < tank.distance && building.distance < helo.distance) {
+        Candidate c = building;
+        c.height += 0.5f;
+        return {c, kClassBuilding};
+    }
+    if (helo.distance < tank.distance) {
+        return {helo, kHelo};
+    }
+    if (tank.found() && byType[kBomber].distance < tank.distance) {
+        return {byType[kBomber], kBomber};
+    }
+    if (tank.found() && byType[kFighter].distance < tank.distance) {
+        return {byType[kFighter], kFighter};
+    }
+    if (tank.found()) {
+        return {tank, kTank};
+    }
+    if (towardCentre.found()) {
+        return {towardCentre, kClassBuilding};
+    }
+    return {nearest, kClassBuilding};
+}
+
+bool headingFor(int goalClass)
+{
+    return goalClass == kClassMechaG || goalClass == kClassBuilding;
+}
+
+void chooseWalk(Monster& m, int goalClass, float distance, int delta)
+{
+    const int turn = std::abs(delta);
+    const bool bigGoal = headingFor(goalClass);
+    // Googelon, Techs and Flutter share the first three rules.
+    auto groundRules = [&]() {
+        if (m.energy > 5.0f && !bigGoal && (turn < 3 || distance < 1.0f)) {
+            m.forward = 1;
+        } else if (bigGoal && turn < 5 && distance > 3.0f) {
+            m.forward = 1;
+        } else if (bigGoal && turn < 5 && distance < 0.75f) {
+            m.backward = 1;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    switch (m.type) {
+    case kGoogelon:
+    case kTechs:
+        groundRules();
+        break;
+    case kVapour:
+        if ((goalClass == 3 || goalClass == 4 || goalClass == 5) && distance < 0.2f) {
+            break;
+        }
+        if (m.energy > 5.0f && (turn < 10 || distance < 4.0f)) {
+            m.forward = 1;
+        }
+        break;
+    case kFlutter:
+        if (groundRules()) {
+            break;
+        }
+        if (bigGoal && turn < 5 && distance < 1.0f) {
+            break; // hover over it
+        }
+        m.forward = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+Monster& autopilot(Monster& out, float x, float z, Monster monster)
+{
+    GameState& g = gameState();
+    const Goal goal = chooseGoal(g, x, z);
+    const bool anything = goal.target.found();
+
+    // With nothing on the plane there is no direction to want: the monster
+    // keeps its heading and tilt.
+    int delta = 0;
+    if (anything) {
+        float b = goal.target.bearing;
+        if (b < 0.0f) {
+            b += kTwoPi;
+        }
+        int h = monster.heading + 1800;
+        if (h > 3600) {
+            h -= 3600;
+        }
+        delta = static_cast<int>(b * kRadToTenths - static_cast<float>(h));
+        if (delta > 1800) {
+            delta -= 3600;
+        } else if (delta < -1800) {
+            delta += 3600;
+        }
+        delta /= 15;
+        const int limit = static_cast<int>(0.75f * monster.turnRate);
+        if (delta > limit) {
+            delta = limit;
+        } else if (delta < -limit) {
+            delta = -limit;
+        }
+        monster.heading += delta;
+    }
+    // Only the player's monster leans into its turns on screen.
+    if (&out == &g.player) {
+        g.steer = g.steer * 0.8f - static_cast<float>(delta) * 0.05f * 0.2f;
+    }
+
+    const float distance = goal.target.distance;
+    if (monster.energy > 15.0f && std::abs(delta) < 6 && distance < 3.5f) {
+        monster.attacking = 1;
+    }
+
+    chooseWalk(monster, goal.goalClass, distance, delta);
+
+    if (anything) {
+        const float dy = monster.bodyTop - 0.1f - goal.target.height;
+        float dd = monster.forward ? distance - 1.3f : distance - 0.6f;
+        if (dd <= 0.0f) {
+            dd = 0.0001f;
+        }
+        const float wanted = std::atan(dy / dd) * kRadToTenths;
+        const int step = static_cast<int>(std::fabs(wanted - static_cast<float>(monster.tilt))) / 15;
+        if (static_cast<float>(monster.tilt) < wanted) {
+            monster.tilt += step;
+        } else {
+            monster.tilt -= step;
+        }
+    }
+
+    monster.moved = 1;
+    out = monster;
+    return out;
+}
+
+} // namespace stompwick

@@ -1,0 +1,530 @@
+#include "game/monsters.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/level.h"
+#include "game/projectiles.h"
+#include "game/random.h"
+#include "game/report.h"
+#include "game/sound.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr int kMaxTargets = 3;
+
+// Vertical launch speed of bursts and debris: 45 degrees at sqrt(0.015).
+const float kBurstSpeed = std::sqrt(0.015f) * 0.7071f;
+
+float randomAngle()
+{
+    return static_cast<float>(gameRand() % 2001 - 1000) * kPi * 0.001f;
+}
+
+// A piece flung upward in a random direction (arrival sparkle, debris).
+void addBurstPiece(float x, float y, float z, int kind, Monster* owner)
+{
+    const float a1 = randomAngle();
+    const float a2 = randomAngle();
+    addProjectile(x, y, z, kind, kBurstSpeed * std::sin(a2), kBurstSpeed,
+                  kBurstSpeed * std::cos(a1), 75.0f, owner);
+}
+
+// The five fires a collapsing Flutter or Techs leaves behind.
+void addDeathFires(float x, float y, float z)
+{
+    const float offsets[5][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {0.0f, 0.0f}, {-0.2f, -0.2f}, {0.2f, -0.2f}};
+    for (const auto& o : offsets) {
+        addProjectile(x + o[0], y, z + o[1], kBurningSpot, 0.0f, -0.001f, 0.0f, 10000.0f, nullptr);
+    }
+}
+
+// The beam's own frame: objects are measured along it, across it and above
+// it from the eye.
+struct BeamFrame {
+    float x = 0, z = 0;
+    float angle = 0;  // horizontal direction
+    float pitch = 0;
+    float length = 0;
+
+    bool covers(float dx, float dz, float dy, float halfLateral, float halfVertical) const
+    {
+        const float r = std::sqrt(dx * dx + dz * dz);
+        const float a = std::atan2(dx, dz) - angle;
+        float q = r * std::cos(a);
+        if (q == 0.0f) {
+            q = 0.0001f;
+        }
+        const float lateral = r * std::sin(a);
+        const float f = std::sqrt(dy * dy + q * q);
+        float c = std::atan(dy / q);
+        if (q < 0.0f) {
+            c += kPi;
+        }
+        c -= pitch;
+        const float along = f * std::cos(c);
+        const float vertical = f * std::sin(c);
+        return along >= 0.0f && along <= length + 0.2f && std::fabs(lateral) < halfLateral &&
+               std::fabs(vertical) < halfVertical;
+    }
+};
+
+// Half-widths of a monster's body across and above the beam; false for an
+// unknown type.
+bool monsterBeamBox(int type, float& lateral, float& vertical)
+{
+    switch (type) {
+    case kGoogelon:
+    case kVapour:
+    case kTechs:
+        lateral = 0.25f;
+        vertical = 0.55f;
+        return true;
+    case kFlutter:
+        lateral = 0.4f;
+        vertical = 0.3f;
+        return true;
+    default:
+        return false;
+    }
+}
+
+float treeBeamHalfHeight(const Tree& tree)
+{
+    if (tree.kind == kBuildingClass) {
+        switch (tree.type) {
+        case 1: case 11: case 14: case 22: case 23: case 24:
+            return 0.8f;
+        case 5: case 6: case 13: case 28: case 31: case 32:
+            return 0.3f;
+        default:
+            break;
+        }
+    }
+    return 0.5f;
+}
+
+void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, Vehicle* tanks,
+                    Monster* attacker)
+{
+    if (tanks == nullptr) {
+        return;
+    }
+    for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {
+        const float dx = v->x - beam.x;
+        const float dz = v->z - beam.z;
+        bool hit = false;
+        switch (v->type) {
+        case kTank:
+        case kMaser:
+        case kLauncher:
+            // Ground units only burn where the beam meets them.
+            hit = std::fabs(v->z - zEnd) <= 0.31f && std::fabs(v->y - hEnd) <= 0.3f &&
+                  std::fabs(v->x - xEnd) <= 0.31f;
+            break;
+        case kHelo:
+        case kHunter:
+            hit = beam.covers(dx, dz, v->y - 0.2f, 0.15f, 0.15f);
+            break;
+        case kMechaG:
+            hit = beam.covers(dx, dz, v->y, 0.25f, 0.55f);
+            break;
+        case kHero:
+            hit = beam.covers(dx, dz, v->y, 0.2f, 0.55f);
+            break;
+        case kBomber:
+            hit = beam.covers(dx, dz, v->y, 0.5f, 0.4f);
+            break;
+        case kFighter:
+            hit = beam.covers(dx, dz, v->y, 0.4f, 0.3f);
+            break;
+        default:
+            reportError("Bogus Vehicle in Tank List! (updateBeam)");
+            break;
+        }
+        if (!hit) {
+            continue;
+        }
+        v->hitPoints -= 1;
+        addScore(vehicleScoreCode(v->type), attacker);
+        if (v->hitPoints <= 0) {
+            playSound(kCueMelted);
+            v->hitPoints = -99; // melted: it becomes a wreck, not a blast
+        }
+    }
+}
+
+// The body of a monster at (mx, mz) against the beam; reports an unknown type.
+bool beamHitsMonster(const BeamFrame& beam, const Monster& m, float mx, float mz)
+{
+    float lateral = 0;
+    float vertical = 0;
+    if (!monsterBeamBox(m.type, lateral, vertical)) {
+        reportError("Bogus Monster in Target List! (updateBeam)");
+        return false;
+    }
+    const float dy = (m.bodyTop + m.bodyBottom) / 2.0f - 0.2f;
+    return beam.covers(mx - beam.x, mz - beam.z, dy, lateral, vertical);
+}
+
+// Walking rules shared by the player's monster and the Targets.
+struct BlockLimits {
+    float nearDistance;
+    float angleLimit;
+};
+
+BlockLimits blockLimits(int type)
+{
+    if (type == kFlutter) {
+        return {1.2f, 1.0f};
+    }
+    return {0.8f, 0.8f};
+}
+
+bool treeBlocksFlyer(const Tree& tree)
+{
+    return buildingHeight(tree.kind, tree.type) > 0.0f ||
+           (tree.intact && tree.kind == kBuildingClass && tree.type == 3);
+}
+
+bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
+{
+    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || v.type == kHero || v.type == kMechaG;
+}
+
+// True when something stands in the way of Target `self` walking along `t`.
+bool targetBlocked(const GameState& g, const Target& self, float t)
+{
+    const Monster& m = self.monster;
+    const BlockLimits lim = blockLimits(m.type);
+    if (g.trees != nullptr) {
+        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
+            const float d = std::hypot(w->x - self.x, w->z - self.z);
+            if (d < lim.nearDistance &&
+                isAhead(t, bearingFrom(self.x, self.z, w->x, w->z), lim.angleLimit) &&
+                (m.type != kFlutter || treeBlocksFlyer(*w))) {
+                return true;
+            }
+        }
+    }
+    if (g.tanks != nullptr) {
+        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
+            const float d = std::hypot(v->x - self.x, v->z - self.z);
+            if (d < m.reach && isAhead(t, bearingFrom(self.x, self.z, v->x, v->z), 0.75f) &&
+                vehicleAtBodyHeight(*v, m)) {
+                return true;
+            }
+        }
+    }
+    for (const Target* o = g.targets->next; o != nullptr; o = o->next) {
+        if (o == &self || o->monster.type == kVapour) {
+            continue;
+        }
+        const float d = std::hypot(o->x - self.x, o->z - self.z);
+        if (d < lim.nearDistance &&
+            isAhead(t, bearingFrom(self.x, self.z, o->x, o->z), lim.angleLimit)) {
+            return true;
+        }
+    }
+    if (g.player.type != kVapour) {
+        const float d = std::hypot(self.x, self.z);
+        if (d < lim.nearDistance && isAhead(t, bearingFrom(self.x, self.z, 0.0f, 0.0f), lim.angleLimit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void regainEnergy(Monster& m)
+{
+    m.energy += m.regen;
+    if (m.energy > 100.0f) {
+        m.energy = 100.0f;
+    }
+    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
+    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
+}
+
+} // namespace
+
+bool isAhead(float direction, float bearing, float limit)
+{
+    return std::fabs(direction + kPi - bearing) < limit || std::fabs(direction - kPi - bearing) < limit;
+}
+
+float bearingFrom(float x, float z, float px, float pz)
+{
+    float b = std::atan2(px - x, pz - z) + kPi;
+    if (b < 0.0f) {
+        b += kTwoPi;
+    }
+    return b;
+}
+
+void addMonster()
+{
+    GameState& g = gameState();
+    if (g.targets == nullptr || listLength(g.targets) >= kMaxTargets) {
+        return;
+    }
+    g.monstersJoined = 1;
+
+    Monster m;
+    m.type = gameRand() % kMonsterTypeCount;
+    m = setPlayConditions(m);
+    m.energy = 50.0f;
+
+    Target* t = newRecord<Target>();
+    if (t == nullptr) {
+        return;
+    }
+    t->monster = m;
+    int x = 0;
+    do {
+        x = gameRand() % 7;
+    } while (std::abs(x) < 2);
+    int z = 0;
+    do {
+        z = gameRand() % 7;
+    } while (std::abs(z) < 2);
+    t->x = static_cast<float>(x);
+    t->z = static_cast<float>(z);
+    insertAfterHead(g.targets, t);
+
+    const float mid = (m.bodyTop + m.bodyBottom) / 2.0f;
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = 0; j <= 2; ++j) {
+            for (int k = -1; k <= 1; ++k) {
+                if (gameRand() % 100 < 75) {
+                    const float px = t->x + 0.35f * i;
+                    const float py = mid + 0.35f * j;
+                    const float pz = t->z + 0.35f * k;
+                    addBurstPiece(px, py, pz, kTechsShot, &t->monster);
+                    addBurstPiece(px, py, pz, kTechsShot, &t->monster);
+                }
+            }
+        }
+    }
+}
+
+void updateTargets()
+{
+    GameState& g = gameState();
+    if (g.targets == nullptr) {
+        return;
+    }
+    for (Target* t = g.targets->next; t != nullptr; t = t->next) {
+        // The record is changed in place: projectiles and explosions made
+        // here keep a pointer to it as their owner.
+        Monster& m = t->monster;
+
+        if ((m.forward || m.backward) && !m.dead) {
+            m.moved = 1;
+            m.energy -= m.walkCost;
+            const float dir = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
+            if (m.type == kVapour || !targetBlocked(g, *t, dir)) {
+                t->x += std::sin(dir) * m.speed;
+                t->z += std::cos(dir) * m.speed;
+            }
+        }
+
+        if (m.attacking) {
+            switch (m.type) {
+            case kGoogelon:
+            case kFlutter:
+                updateBeam(&g.player, g.targets, t->x, t->z, g.tanks, g.treeTablePtr, g.treeCount, &m);
+                m.energy -= 0.15f;
+                break;
+            case kTechs:
+                techsShoot(t->x, t->z, m.heading, m.tilt, g.gameFrame, &m);
+                m.energy -= 0.09f;
+                break;
+            case kVapour:
+                vapourDrop(t->x, t->z, g.gameFrame, &m);
+                m.energy -= 0.1f;
+                break;
+            default:
+                reportError("Bogus Monster! (Update Targets)");
+                break;
+            }
+        }
+
+        if (m.type == kVapour) {
+            updatePuffs(m, m.dead);
+        }
+
+        if (m.energy > 0.0f) {
+            regainEnergy(m);
+        } else {
+            killMonster(t->x, t->z, m);
+        }
+        if (m.moved) {
+            m.walkCounter += 1;
+        }
+    }
+}
+
+void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tanks,
+                Tree* const* treeTable, int treeCount, Monster* attacker)
+{
+    if (attacker == nullptr) {
+        return;
+    }
+    playSound(kCueMonsterAttack);
+
+    const int tilt = attacker->tilt;
+    float length = 4.0f;
+    if (tilt >= 175) {
+        // Long enough to end on the ground, 1.2 below the eye.
+        const float c = std::cos((900 - tilt) * kTenthDegree);
+        if (c > 0.01f) {
+            length = 1.2f / c;
+        }
+    }
+    const float h = attacker->heading * kTenthDegree;
+    const float xEnd = x + length * std::sin(h);
+    const float zEnd = z + length * std::cos(h);
+    const float drop = length * std::sin(std::abs(tilt) * kTenthDegree);
+    const float hEnd = tilt >= 0 ? 0.2f - drop : 0.2f + drop;
+
+    if (hEnd <= -0.9f) {
+        addProjectile(xEnd, -0.825f, zEnd, kScorchPoint, 0.0f, -0.0075f, 0.0f, 0.0f, nullptr);
+    }
+
+    BeamFrame beam;
+    beam.x = x;
+    beam.z = z;
+    beam.angle = std::atan2(xEnd - x, zEnd - z);
+    float k = std::hypot(xEnd - x, zEnd - z);
+    if (k == 0.0f) {
+        k = 0.0001f;
+    }
+    const float rise = hEnd - 0.2f;
+    beam.pitch = std::atan(rise / k);
+    beam.length = std::sqrt(rise * rise + k * k);
+
+    beamOnVehicles(beam, xEnd, hEnd, zEnd, tanks, attacker);
+
+    if (targets != nullptr) {
+        for (Target* t = targets->next; t != nullptr; t = t->next) {
+            if (&t->monster == attacker) {
+                continue; // a beam never hurts the monster that fires it
+            }
+            if (beamHitsMonster(beam, t->monster, t->x, t->z)) {
+                t->monster.energy -= 1.0f;
+            }
+        }
+    }
+
+    if (player != nullptr && attacker != player) {
+        if (beamHitsMonster(beam, *player, 0.0f, 0.0f)) {
+            addScore(kScoreBeamOnPlayer, attacker);
+            player->energy -= 1.0f;
+        }
+    }
+
+    for (int i = 0; i < treeCount; ++i) {
+        Tree* tree = treeTable[i];
+        if (tree == nullptr) {
+            continue;
+        }
+        const float e = treeBeamHalfHeight(*tree);
+        const float dy = e + tree->y - 0.2f;
+        if (beam.covers(tree->x - x, tree->z - z, dy, 0.4f, e)) {
+            if (tree->intact && tree->kind == kBuildingClass) {
+                addScore(kScoreBuilding, attacker);
+            }
+            tree->intact = 0;
+        }
+    }
+}
+
+void techsShoot(float x, float z, int heading, int tilt, int frame, Monster* owner)
+{
+    if (frame % 2 == 0) {
+        return;
+    }
+    const float h = (heading + 900) * kTenthDegree;
+    const float p = (tilt + 900) * kTenthDegree;
+    addProjectile(x, 0.2f, z, kTechsShot, -std::cos(h) * 0.2f, std::cos(p) * 0.2f, std::sin(h) * 0.2f,
+                  1000.0f, owner);
+}
+
+void vapourDrop(float x, float z, int frame, Monster* owner)
+{
+    if (frame % 2 == 0) {
+        return;
+    }
+    addProjectile(x, -0.88f, z, kBurningSpot, 0.0f, -0.0005f, 0.0f, 10000.0f, owner);
+}
+
+void killMonster(float x, float z, Monster& monster)
+{
+    monster.dead = 1;
+    if (x == 0.0f && z == 0.0f) {
+        gameState().view = kOverview;
+    }
+    if (monster.energy < 0.0f) {
+        monster.energy = 0.0f;
+    }
+    monster.deathCounter += 1;
+    if (monster.deathCounter > 45) {
+        monster.deathCounter = 45;
+        monster.deadFrames += 1;
+    }
+    if (monster.deathCounter != 44) {
+        return;
+    }
+    // The collapse.
+    if (monster.type != kVapour) {
+        playSound(kCueCollapse);
+    }
+    if (monster.type == kFlutter) {
+        addDeathFires(x, -0.75f, z);
+    } else if (monster.type == kTechs) {
+        addDeathFires(x, -0.8f, z);
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = 0; j <= 2; ++j) {
+                for (int k = -1; k <= 1; ++k) {
+                    if (gameRand() % 100 < 75) {
+                        addBurstPiece(x + 0.35f * i, 0.35f * j - 0.9f, z + 0.35f * k, kBallistic, nullptr);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void updatePuffs(Monster& monster, int frozen)
+{
+    for (int i = 0; i < kPuffCount; ++i) {
+        VapourPuff& p = monster.puffs[i];
+        p.phase += 0.1f;
+        // 32 steps of 0.1 in float land a hair either side of 3.2; the
+        // cycle must not depend on which.
+        if (p.phase >= 3.15f) {
+            p.phase = 0.0f;
+            if (!frozen) {
+                for (int attempt = 0; attempt < kPuffPlacementTries; ++attempt) {
+                    p.x = static_cast<float>(gameRand() % 2001 - 1000) * 0.0002f;
+                    p.y = static_cast<float>(gameRand() % 2001 - 1000) * 0.0005f - 0.45f;
+                    p.z = static_cast<float>(gameRand() % 2001 - 1000) * 0.0002f;
+                    bool crowded = false;
+                    for (int o = 0; o < kPuffCount && !crowded; ++o) {
+                        const VapourPuff& q = monster.puffs[o];
+                        crowded = o != i && std::fabs(q.x - p.x) < 0.12f && std::fabs(q.y - p.y) < 0.12f &&
+                                  std::fabs(q.z - p.z) < 0.12f;
+                    }
+                    if (!crowded) {
+                        break;
+                    }
+                }
+            }
+        }
+        p.size = std::sin(p.phase) * 0.2f;
+    }
+}
+
+} // namespace stompwick

@@ -1,0 +1,331 @@
+#include <algorithm>
+#include <cmath>
+
+#include "game/high_scores.h"
+#include "game/level.h"
+#include "game/monsters.h"
+#include "game/projectiles.h"
+#include "game/random.h"
+#include "game/report.h"
+#include "game/simulation.h"
+#include "game/sound.h"
+#include "game/trees.h"
+#include "game/vehicle_create.h"
+#include "game/vehicles.h"
+
+namespace stompwick {
+
+namespace {
+
+template <typename Record>
+bool notEmpty(const Record* head)
+{
+    return head != nullptr && head->next != nullptr;
+}
+
+float normalisedRadians(float a)
+{
+    if (a < 0.0f) {
+        a += kTwoPi;
+    } else if (a >= kTwoPi) {
+        a -= kTwoPi;
+    }
+    return a;
+}
+
+void joinMonsters(const GameState& g)
+{
+    const int n = g.gameFrame;
+    const bool due = g.playing ? (n > 1000 && n % 9000 == 8000) : (n > 500 && n % 4000 == 1500);
+    if (due) {
+        addMonster();
+    }
+}
+
+void bringVehicle(GameState& g)
+{
+    if (g.spawnInterval <= 0 || g.gameFrame % g.spawnInterval != 0 || g.player.dead || g.tanks == nullptr) {
+        return;
+    }
+    addNewTank(g.targets, 0.0f, 0.0f, -1, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
+    if (!g.playing && gameRand() % 4 == 0 && g.player.walkCounter >= 150) {
+        g.view = (g.view + 1) % 3; // the demonstration shows off its views
+    }
+}
+
+bool playerStepBlocked(const GameState& g, float t)
+{
+    const Monster& m = g.player;
+    const bool flutter = m.type == kFlutter;
+    const float nearDistance = flutter ? 1.2f : 0.8f;
+    const float limit = flutter ? 1.0f : 0.8f;
+
+    if (g.trees != nullptr) {
+        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
+            if (w->distance < nearDistance && isAhead(t, w->bearing, limit)) {
+                if (!flutter || buildingHeight(w->kind, w->type) > 0.0f ||
+                    (w->intact && w->kind == kBuildingClass && w->type == 3)) {
+                    return true;
+                }
+            }
+        }
+    }
+    if (g.tanks != nullptr) {
+        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
+            if (v->distance < m.reach && isAhead(t, normalisedRadians(v->heading), 0.75f) &&
+                ((v->y >= m.bodyBottom && v->y <= m.bodyTop) || v->type == kHero || v->type == kMechaG)) {
+                return true;
+            }
+        }
+    }
+    if (g.targets != nullptr) {
+        for (const Target* o = g.targets->next; o != nullptr; o = o->next) {
+            if (o->monster.type == kVapour || o->monster.dead) {
+                continue;
+            }
+            if (std::hypot(o->x, o->z) < nearDistance && isAhead(t, bearingFrom(0.0f, 0.0f, o->x, o->z), limit)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The player's monster stays at the origin: a step moves the world instead.
+void shiftWorld(GameState& g, float dx, float dz)
+{
+    auto shiftVehicles = [&](Vehicle* head) {
+        for (Vehicle* v = head ? head->next : nullptr; v != nullptr; v = v->next) {
+            v->x -= dx;
+            v->z -= dz;
+        }
+    };
+    shiftVehicles(g.tanks);
+    for (Explosion* e = g.explosions ? g.explosions->next : nullptr; e != nullptr; e = e->next) {
+        e->x -= dx;
+        e->z -= dz;
+    }
+    for (Projectile* p = g.projectiles ? g.projectiles->next : nullptr; p != nullptr; p = p->next) {
+        p->x -= dx;
+        p->z -= dz;
+    }
+    shiftVehicles(g.slagTanks);
+    for (Tree* w = g.trees ? g.trees->next : nullptr; w != nullptr; w = w->next) {
+        w->x -= dx;
+        w->z -= dz;
+    }
+    for (Target* t = g.targets ? g.targets->next : nullptr; t != nullptr; t = t->next) {
+        t->x -= dx;
+        t->z -= dz;
+    }
+    g.planeOriginX -= dx;
+    g.planeOriginZ -= dz;
+}
+
+void walkPlayer(GameState& g)
+{
+    Monster& m = g.player;
+    if (!m.forward && !m.backward) {
+        return;
+    }
+    m.moved = 1;
+    m.energy -= m.walkCost; // paid even when the way is blocked
+    const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
+    if (m.type != kVapour && playerStepBlocked(g, t)) {
+        return;
+    }
+    shiftWorld(g, std::sin(t) * m.speed, std::cos(t) * m.speed);
+}
+
+void buildTreeTables(GameState& g)
+{
+    g.treeCount = 0;
+    g.nearTreeCount = 0;
+    if (g.trees == nullptr) {
+        return;
+    }
+    for (Tree* w = g.trees->next; w != nullptr; w = w->next) {
+        // The tree list is kept below the table's size; should it ever grow
+        // past it, the last slot is reused rather than the table overrun.
+        if (g.treeCount >= kTreeTableSize) {
+            reportError("Too many trees on the plane");
+            g.treeCount = kTreeTableSize - 1;
+        }
+        g.treeTable[g.treeCount] = *w;
+        g.treeTablePtr[g.treeCount] = w;
+        ++g.treeCount;
+        if (std::fabs(w->x) <= 8.0f && std::fabs(w->z) <= 8.0f) {
+            g.nearTreeTable[g.nearTreeCount] = *w;
+            g.nearTreeTablePtr[g.nearTreeCount] = w;
+            ++g.nearTreeCount;
+            if (g.nearTreeCount >= kTreeTableSize) {
+                reportError("Too many trees on the plane");
+                g.nearTreeCount = kTreeTableSize - 1;
+            }
+        }
+    }
+}
+
+void playerAttack(GameState& g)
+{
+    Monster& m = g.player;
+    if (!m.attacking) {
+        return;
+    }
+    switch (m.type) {
+    case kGoogelon:
+    case kFlutter:
+        updateBeam(&m, g.targets, 0.0f, 0.0f, g.tanks, g.nearTreeTablePtr, g.nearTreeCount, &m);
+        m.energy -= 0.15f;
+        break;
+    case kVapour:
+        vapourDrop(0.0f, 0.0f, g.gameFrame, &m);
+        m.energy -= 0.1f;
+        break;
+    case kTechs:
+        techsShoot(0.0f, 0.0f, m.heading, m.tilt, g.gameFrame, &m);
+        m.energy -= 0.09f;
+        break;
+    default:
+        reportError("Bogus Monster! (doUpdate)");
+        break;
+    }
+}
+
+// No pointer may outlive the monster it points to.
+void forgetMonster(GameState& g, const Monster* gone)
+{
+    for (Explosion* e = g.explosions ? g.explosions->next : nullptr; e != nullptr; e = e->next) {
+        if (e->owner == gone) {
+            e->owner = nullptr;
+        }
+    }
+    for (Projectile* p = g.projectiles ? g.projectiles->next : nullptr; p != nullptr; p = p->next) {
+        if (p->owner == gone) {
+            p->owner = nullptr;
+        }
+    }
+    auto forgetIn = [gone](Vehicle* head) {
+        for (Vehicle* v = head ? head->next : nullptr; v != nullptr; v = v->next) {
+            if (v->target == gone) {
+                v->target = nullptr;
+            }
+        }
+    };
+    forgetIn(g.tanks);
+    forgetIn(g.slagTanks);
+    for (int i = 0; i < g.vehicleCount; ++i) {
+        if (g.vehicleTable[i].target == gone) {
+            g.vehicleTable[i].target = nullptr;
+        }
+    }
+}
+
+void removeFinishedTargets(GameState& g)
+{
+    if (g.targets == nullptr) {
+        return;
+    }
+    Target* prev = g.targets;
+    while (Target* t = prev->next) {
+        if (t->monster.deadFrames <= 250) {
+            prev = t;
+            continue;
+        }
+        forgetMonster(g, &t->monster);
+        if (t->monster.type == kGoogelon || t->monster.type == kFlutter) {
+            const float offsets[4][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {0.2f, -0.2f}, {-0.2f, -0.2f}};
+            for (const auto& o : offsets) {
+                addProjectile(t->x + o[0], -0.75f, t->z + o[1], kBurningSpot, 0.0f, -0.003f, 0.0f, 10000.0f,
+                              nullptr);
+            }
+        }
+        prev->next = t->next;
+        delete t;
+    }
+}
+
+void updatePacing(GameState& g)
+{
+    const float n = static_cast<float>(g.gameFrame);
+    g.spawnInterval = std::max(20, static_cast<int>(62.0f - 0.0005f * n));
+    g.shellSpread = std::min(500.0f, 200.0f + 0.002f * n);
+    g.reloadTime = std::max(43, static_cast<int>(43.0f - 0.0005f * n));
+}
+
+} // namespace
+
+void doUpdate()
+{
+    GameState& g = gameState();
+    Monster& m = g.player;
+
+    if (!g.soundUnavailable) {
+        updateSound();
+        if (g.musicOn) {
+            playSound(kCueMusic);
+        } else {
+            stopSound(kCueMusic);
+        }
+    }
+
+    joinMonsters(g);
+    bringVehicle(g);
+    walkPlayer(g);
+
+    if (notEmpty(g.trees)) {
+        updateTrees(g.trees, g.christmas);
+    }
+    buildTreeTables(g);
+
+    if (notEmpty(g.targets)) {
+        updateTargets();
+    }
+    if (notEmpty(g.tanks)) {
+        updateTanks(g.tanks, m.reach, m.bodyTop, m.bodyBottom, m.dead, m.type, g.slagTanks, g.shellSpread,
+                    g.reloadTime, g.gameFrame, &m, g.targets);
+    }
+    if (notEmpty(g.slagTanks)) {
+        updateSlagTanks(g.slagTanks);
+    }
+    buildVehicleTable();
+    if (notEmpty(g.projectiles)) {
+        updateProjectiles();
+    }
+
+    playerAttack(g);
+
+    if (notEmpty(g.explosions)) {
+        updateExplosions(g.explosions, g.tanks);
+    }
+    if (!m.attacking) {
+        stopSound(kCueMonsterAttack);
+    }
+    updatePuffs(m, m.dead);
+
+    if (m.energy > 0.0f) {
+        m.energy = std::min(100.0f, m.energy + m.regen);
+        m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
+        m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
+    } else {
+        killMonster(0.0f, 0.0f, m);
+    }
+    if (m.moved) {
+        m.walkCounter += 1;
+    }
+
+    if (m.dead && m.deathCounter == 1) {
+        enterHighScore(g.scoreFilePath, m.type, m.score, g.playing, g.playerName);
+    }
+
+    removeFinishedTargets(g);
+
+    if (!g.playing && m.deadFrames > 400) {
+        m.type = (m.type + 1) % kMonsterTypeCount;
+        levelReset();
+    }
+
+    updatePacing(g);
+}
+
+} // namespace stompwick

@@ -1,0 +1,243 @@
+// The autopilot's choice of goal, its turn, attack, walk and head tilt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/level.h"
+#include "game/simulation.h"
+#include "support/test_support.h"
+
+namespace stompwick {
+namespace {
+
+using testing::ReportCapture;
+
+void emptyPlane(int type = kGoogelon)
+{
+    testing::freshGame(9);
+    GameState& g = gameState();
+    g.tanks = newRecord<Vehicle>();
+    g.trees = newRecord<Tree>();
+    g.targets = newRecord<Target>();
+    g.player.type = type;
+    g.player = setPlayConditions(g.player); // heading 0: facing +z
+}
+
+void placeVehicle(int type, float x, float z, float y = -1)
+{
+    Vehicle* v = newRecord<Vehicle>();
+    v->type = static_cast<signed char>(type);
+    v->x = x;
+    v->y = y;
+    v->z = z;
+    v->hitPoints = 1;
+    insertAfterHead(gameState().tanks, v);
+}
+
+Tree* placeBuilding(float x, float z, int intact = 1)
+{
+    Tree* w = newRecord<Tree>();
+    w->kind = kBuildingClass;
+    w->type = 2;
+    w->x = x;
+    w->y = -1;
+    w->z = z;
+    w->intact = static_cast<signed char>(intact);
+    insertAfterHead(gameState().trees, w);
+    return w;
+}
+
+// The player's monster driven once at the origin; returns the turn made.
+int drive()
+{
+    GameState& g = gameState();
+    const int before = g.player.heading;
+    autopilot(g.player, 0, 0, g.player);
+    return g.player.heading - before;
+}
+
+TEST(Autopilot, PicksTheStrongestThreatWithinEightOverNearerTanks)
+{
+    // Things east turn the monster right (+), west left (-); the tank sits
+    // straight ahead, so turning to it means not turning at all.
+    struct Case {
+        const char* what;
+        int type;
+        float x;
+        int turn;
+    };
+    const Case cases[] = {
+        {"hero", kHero, 7.9f, 22},
+        {"MechaG", kMechaG, -7.0f, -22},
+        {"hunter", kHunter, 6.0f, 22},
+        {"maser", kMaser, -5.0f, -22},
+        {"launcher", kLauncher, 4.0f, 22},
+        {"hero out of range", kHero, 8.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyPlane();
+        placeVehicle(kTank, 0, 1.0f);
+        placeVehicle(c.type, c.x, 0);
+        EXPECT_EQ(drive(), c.turn);
+    }
+}
+
+TEST(Autopilot, BombersAndFightersOnlyWhenATankIsFartherAway)
+{
+    struct Case {
+        const char* what;
+        bool tank;
+        float tankX; // the tank is west, the flyer 2 east, a building north
+        int turn;
+    };
+    const Case cases[] = {
+        {"no tank: the building", false, 0, 0},
+        {"tank farther: the flyer", true, -4.0f, 22},
+        {"tank nearer: the tank", true, -1.5f, -22},
+    };
+    for (int flyer : {kBomber, kFighter}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << " flyer " << flyer);
+            emptyPlane();
+            placeBuilding(0, 6);
+            placeVehicle(flyer, 2.0f, 0, 1.0f);
+            if (c.tank) {
+                placeVehicle(kTank, c.tankX, 0);
+            }
+            EXPECT_EQ(drive(), c.turn);
+        }
+    }
+}
+
+TEST(Autopilot, TurnsAtMostThreeQuartersOfTheTurnRate)
+{
+    struct Case {
+        int type;
+        int limit;
+    };
+    const Case cases[] = {{kGoogelon, 22}, {kVapour, 30}, {kTechs, 26}, {kFlutter, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        emptyPlane(c.type);
+        placeVehicle(kTank, 0, -3.0f); // straight behind
+        gameState().player.heading = 10;
+        EXPECT_EQ(std::abs(drive()), c.limit);
+        // A small error turns by a fifteenth of it.
+        emptyPlane(c.type);
+        placeVehicle(kTank, std::sin(0.1f) * 3, std::cos(0.1f) * 3); // 57 tenths right
+        EXPECT_EQ(drive(), 3);
+    }
+}
+
+TEST(Autopilot, AttacksOnlyWithEnergyAboveFifteenFacingAGoalWithinReach)
+{
+    struct Case {
+        float energy;
+        float distance;
+        bool attacks;
+    };
+    const Case cases[] = {{15.0f, 2.0f, false}, {15.1f, 2.0f, true}, {80.0f, 3.4f, true}, {80.0f, 3.6f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.energy << " at " << c.distance);
+        emptyPlane();
+        placeVehicle(kTank, 0, c.distance);
+        gameState().player.energy = c.energy;
+        drive();
+        EXPECT_EQ(gameState().player.attacking, c.attacks ? 1 : 0);
+    }
+}
+
+TEST(Autopilot, WalksByItsRules)
+{
+    struct Case {
+        const char* what;
+        int type;
+        float energy;
+        bool building; // else a tank, both straight ahead
+        float distance;
+        int forward, backward;
+    };
+    const Case cases[] = {
+        {"energy 5 does not start a walk", kGoogelon, 5.0f, false, 2.0f, 0, 0},
+        {"a little more does", kGoogelon, 5.1f, false, 2.0f, 1, 0},
+        {"a far building draws it on", kGoogelon, 50, true, 3.5f, 1, 0},
+        {"at a building it stands", kGoogelon, 50, true, 2.0f, 0, 0},
+        {"too close, it backs off", kTechs, 50, true, 0.5f, 0, 1},
+        {"The Vapour settles on a building", kVapour, 50, true, 0.1f, 0, 0},
+        {"The Vapour drifts on", kVapour, 50, true, 0.3f, 1, 0},
+        {"Flutter hovers over a building", kFlutter, 50, true, 0.9f, 0, 0},
+        {"Flutter flies on otherwise", kFlutter, 50, true, 2.0f, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyPlane(c.type);
+        if (c.building) {
+            placeBuilding(0, c.distance);
+        } else {
+            placeVehicle(kTank, 0, c.distance);
+        }
+        gameState().player.energy = c.energy;
+        drive();
+        EXPECT_EQ(gameState().player.forward, c.forward);
+        EXPECT_EQ(gameState().player.backward, c.backward);
+        EXPECT_EQ(gameState().player.moved, 1);
+    }
+}
+
+TEST(Autopilot, TiltsTheHeadTowardTheGoal)
+{
+    emptyPlane();
+    placeBuilding(0, 2.0f);
+    drive();
+    // Looking from 0.2 to the building's middle at -0.5, 1.4 away (not
+    // walking): atan(0.7 / 1.4) is 265.6 tenths, so 150 + 115 / 15.
+    EXPECT_EQ(gameState().player.tilt, 157);
+}
+
+TEST(Autopilot, WithNothingOnThePlaneKeepsHeadingAndTilt)
+{
+    emptyPlane();
+    placeBuilding(1, 1, 0); // a ruin is not a goal
+    GameState& g = gameState();
+    g.player.heading = 1234;
+    g.player.tilt = -77;
+    drive();
+    EXPECT_EQ(g.player.heading, 1234);
+    EXPECT_EQ(g.player.tilt, -77);
+    EXPECT_EQ(g.player.attacking, 0);
+    EXPECT_EQ(g.player.moved, 1);
+}
+
+TEST(Autopilot, DrivesATargetFromItsOwnPositionAndLeavesThePlayersSteering)
+{
+    emptyPlane();
+    GameState& g = gameState();
+    Target* t = newRecord<Target>();
+    t->monster.type = kTechs;
+    t->monster = setPlayConditions(t->monster);
+    t->x = 5;
+    t->z = 5;
+    insertAfterHead(g.targets, t);
+    placeVehicle(kTank, 5, 4); // just south of the Target, far from the origin's view
+    g.steer = 0.5f;
+    autopilot(t->monster, t->x, t->z, t->monster);
+    EXPECT_EQ(t->monster.heading, 26); // turning toward south, at Techs' limit
+    EXPECT_EQ(g.steer, 0.5f);
+
+    drive(); // the player's monster: the tank is ahead-right of it
+    EXPECT_NE(g.steer, 0.5f);
+}
+
+TEST(Autopilot, ReportsAnUnknownVehicleNearby)
+{
+    emptyPlane();
+    placeVehicle(11, 0, 2);
+    ReportCapture reports;
+    drive();
+    EXPECT_EQ(reports.count("Bogus Vehicle! (autopilot)"), 1);
+}
+
+} // namespace
+} // namespace stompwick
