@@ -1,0 +1,569 @@
+#include "render/primitives.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/report.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kTenthDegree = 0.0017453292f;
+constexpr float kTwoPi = 6.2831853f;
+
+// Shade fractions for the front, the sides, the back and bottom, the top.
+struct Shades {
+    float front, side, back, top;
+};
+constexpr Shades kStandardShades{0.8f, 0.66f, 0.5f, 1.0f};
+constexpr Shades kDentedShades{0.3f, 0.2f, 0.1f, 0.4f};
+
+// Which of the box's faces a shape emits, and whether each of them sets
+// its own shade.
+enum BoxFaces : unsigned {
+    kWalls = 1u,
+    kBottom = 2u,
+    kTop = 4u,
+    kAllFaces = kWalls | kBottom | kTop,
+};
+
+struct Corners {
+    float c[8][3];
+};
+
+Corners boxCorners(float x, float y, float z, float sx, float sy, float sz)
+{
+    // Signs of c0..c7, in the shared corner numbering.
+    static constexpr float kSigns[8][3] = {
+        {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},
+        {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}, {-1, 1, -1},
+    };
+    Corners out;
+    for (int k = 0; k < 8; ++k) {
+        out.c[k][0] = x + kSigns[k][0] * sx;
+        out.c[k][1] = y + kSigns[k][1] * sy;
+        out.c[k][2] = z + kSigns[k][2] * sz;
+    }
+    return out;
+}
+
+Corners templateCorners(const CornerTemplate& t, float x, float y, float z, float sx, float sy,
+                        float sz)
+{
+    Corners out;
+    for (int k = 0; k < 8; ++k) {
+        out.c[k][0] = x + t[k][0] * sx;
+        out.c[k][1] = y + t[k][1] * sy;
+        out.c[k][2] = z + t[k][2] * sz;
+    }
+    return out;
+}
+
+void setShade(const float* colour, float f)
+{
+    glColor4f(colour[0] * f, colour[1] * f, colour[2] * f, colour[3]);
+}
+
+// Shade colours; a null colour leaves the current colour alone.
+struct BoxPaint {
+    const float* colour = nullptr;
+    Shades shades = kStandardShades;
+    bool textured = false;
+
+    void shade(float f) const
+    {
+        if (colour != nullptr) {
+            setShade(colour, f);
+        }
+    }
+};
+
+void vertex(const float* p)
+{
+    glVertex3fv(p);
+}
+
+void texVertex(float s, float t, const float* p)
+{
+    glTexCoord2f(s, t);
+    glVertex3fv(p);
+}
+
+// The one emission order of every box: the wall strip, then the bottom
+// and the top. Under flat shading each quad takes the colour of its last
+// vertex, which gives front S1, sides S2, back S3.
+void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topShade)
+{
+    const auto& c = k.c;
+    if (faces & kWalls) {
+        glBegin(GL_QUAD_STRIP);
+        paint.shade(paint.shades.front);
+        if (paint.textured) {
+            texVertex(1, 1, c[0]);
+            texVertex(1, 0, c[1]);
+            texVertex(0, 1, c[3]);
+            texVertex(0, 0, c[2]);
+            paint.shade(paint.shades.side);
+            texVertex(1, 1, c[4]);
+            texVertex(1, 0, c[5]);
+            paint.shade(paint.shades.back);
+            texVertex(0, 1, c[7]);
+            texVertex(0, 0, c[6]);
+            paint.shade(paint.shades.side);
+            texVertex(1, 1, c[0]);
+            texVertex(1, 0, c[1]);
+        } else {
+            vertex(c[0]);
+            vertex(c[1]);
+            vertex(c[3]);
+            vertex(c[2]);
+            paint.shade(paint.shades.side);
+            vertex(c[4]);
+            vertex(c[5]);
+            paint.shade(paint.shades.back);
+            vertex(c[7]);
+            vertex(c[6]);
+            paint.shade(paint.shades.side);
+            vertex(c[0]);
+            vertex(c[1]);
+        }
+        glEnd();
+    }
+    if (faces & (kBottom | kTop)) {
+        glBegin(GL_QUADS);
+        if (faces & kBottom) {
+            paint.shade(paint.shades.back);
+            vertex(c[6]);
+            vertex(c[5]);
+            vertex(c[2]);
+            vertex(c[1]);
+        }
+        if (faces & kTop) {
+            paint.shade(topShade);
+            vertex(c[0]);
+            vertex(c[3]);
+            vertex(c[4]);
+            vertex(c[7]);
+        }
+        glEnd();
+    }
+}
+
+void emitShadedBox(const Corners& k, const float* colour, const Shades& shades)
+{
+    BoxPaint paint;
+    paint.colour = colour;
+    paint.shades = shades;
+    emitBox(k, paint, kAllFaces, shades.top);
+}
+
+void emitPlainBox(const Corners& k)
+{
+    emitBox(k, BoxPaint{}, kAllFaces, 1.0f);
+}
+
+// Pyramid and roof templates, by type (index 0 unused, 12 is the open
+// pyramid and has no template).
+constexpr float kPyramidTemplates[14][8][3] = {
+    {},
+    {{-0.1f, 1, 0.1f}, {-1, -1, 1}, {1, -1, 1}, {0.1f, 1, 0.1f},
+     {0.1f, 1, -0.1f}, {1, -1, -1}, {-1, -1, -1}, {-0.1f, 1, -0.1f}},
+    {{-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},
+     {0.2f, 0.2f, -1}, {0.2f, -0.2f, -1}, {-0.2f, -0.2f, -1}, {-0.2f, 0.2f, -1}},
+    {{-0.4f, 1, 0.4f}, {-1, -1, 1}, {1, -1, 1}, {0.4f, 1, 0.4f},
+     {0.4f, 1, -0.4f}, {1, -1, -1}, {-1, -1, -1}, {-0.4f, 1, -0.4f}},
+    {{-0.1f, 1, 1}, {-1, -1, 1}, {1, -1, 1}, {0.1f, 1, 1},
+     {0.1f, 1, -1}, {1, -1, -1}, {-1, -1, -1}, {-0.1f, 1, -1}},
+    {{-1, 1, 1}, {0, -1, 0}, {0, -1, 0}, {1, 1, 1},
+     {1, 1, -1}, {0, -1, 0}, {0, -1, 0}, {-1, 1, -1}},
+    {{-1, 1, 0.1f}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 0.1f},
+     {1, 1, -0.1f}, {1, -1, -1}, {-1, -1, -1}, {-1, 1, -0.1f}},
+    {{0, 1, 1}, {0, -1, 1}, {1, 0, 0}, {1, 0, 0},
+     {1, 0, 0}, {1, 0, 0}, {0, -1, -1}, {0, 1, -1}},
+    {{-1, 0, 0}, {-1, 0, 0}, {0, -1, 1}, {0, 1, 1},
+     {0, 1, -1}, {0, -1, -1}, {-1, 0, 0}, {-1, 0, 0}},
+    {{0, 1, 1}, {0, -1, 1}, {1, -1, 0.3f}, {1, 1, 0.3f},
+     {1, 1, -0.3f}, {1, -1, -0.3f}, {0, -1, -1}, {0, 1, -1}},
+    {{-1, 1, 0.3f}, {-1, -1, 0.3f}, {0, -1, 1}, {0, 1, 1},
+     {0, 1, -1}, {0, -1, -1}, {-1, -1, -0.3f}, {-1, 1, -0.3f}},
+    {{-1, 1, 1}, {-1, -1, 0.8f}, {1, -1, 0.8f}, {1, 1, 1},
+     {1, 1, -1}, {1, -1, -0.8f}, {-1, -1, -0.8f}, {-1, 1, -1}},
+    {},
+    {{-0.1f, 1, 1}, {-0.1f, -1, 1}, {1, -1, 1}, {0.1f, 1, 1},
+     {0.1f, 1, -1}, {1, -1, -1}, {-0.1f, -1, -1}, {-0.1f, 1, -1}},
+};
+
+constexpr float kDentedTemplates[2][8][3] = {
+    {{-1, 1, 0.6f}, {-0.7f, -0.9f, 1.1f}, {0.8f, -1, 0.9f}, {1, 0.5f, 1},
+     {0.9f, 0.7f, -1}, {1, -1.1f, -0.8f}, {-1, -0.8f, -0.7f}, {-0.6f, 1, -0.9f}},
+    {{-0.8f, 0.9f, 1}, {-1, -1, 0.5f}, {1, -0.9f, 0.8f}, {0.7f, 1, 1.1f},
+     {0.7f, 0.9f, -0.9f}, {1.1f, -0.8f, -1}, {-0.7f, -0.9f, -0.9f}, {-0.9f, 0.9f, -1}},
+};
+
+void drawOpenPyramid(const float* colour, float x, float y, float z, float sx, float sy, float sz)
+{
+    const float apex[3] = {x, y + sy, z};
+    const float base[4][3] = {
+        {x - sx, y - sy, z + sz},
+        {x + sx, y - sy, z + sz},
+        {x + sx, y - sy, z - sz},
+        {x - sx, y - sy, z - sz},
+    };
+    glColor4fv(colour);
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= 4; ++i) {
+        glVertex3fv(apex);
+        glVertex3fv(base[i % 4]);
+    }
+    glEnd();
+}
+
+Corners spinningCorners(float sx, float sy, float sz, float angle)
+{
+    const float theta = angle * kTenthDegree;
+    const float c = std::cos(theta);
+    const float s = std::sin(theta);
+    Corners k = boxCorners(0, 0, 0, sx, sy, sz);
+    for (auto& p : k.c) {
+        const float x = p[0];
+        const float y1 = c * p[1] - s * p[2];
+        const float z1 = s * p[1] + c * p[2];
+        p[0] = c * x + s * z1;
+        p[1] = y1;
+        p[2] = -s * x + c * z1;
+    }
+    return k;
+}
+
+float clampUp(float v)
+{
+    return std::min(v, 1.0f);
+}
+
+// Saves and restores the face culling switch and the shade model. The
+// attribute stack rather than a query, because the cylinders are compiled
+// into display lists: a queried state would be the one of start-up, not
+// the one in force when the list is called.
+class CullAndShadeGuard {
+public:
+    CullAndShadeGuard() { glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT); }
+    ~CullAndShadeGuard() { glPopAttrib(); }
+    CullAndShadeGuard(const CullAndShadeGuard&) = delete;
+    CullAndShadeGuard& operator=(const CullAndShadeGuard&) = delete;
+};
+
+} // namespace
+
+void drawShadedBox(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    emitShadedBox(boxCorners(x, y, z, sx, sy, sz), colour, kStandardShades);
+}
+
+void drawOpenBox(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    BoxPaint paint;
+    paint.colour = colour;
+    emitBox(boxCorners(x, y, z, sx, sy, sz), paint, kWalls | kTop, 1.0f);
+}
+
+void drawWalls(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    BoxPaint paint;
+    paint.colour = colour;
+    emitBox(boxCorners(x, y, z, sx, sy, sz), paint, kWalls, 1.0f);
+}
+
+void drawTexturedWalls(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    BoxPaint paint;
+    paint.colour = colour;
+    paint.textured = true;
+    emitBox(boxCorners(x, y, z, sx, sy, sz), paint, kWalls, 1.0f);
+}
+
+void drawFlatBox(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    glColor4fv(colour);
+    emitPlainBox(boxCorners(x, y, z, sx, sy, sz));
+}
+
+void drawPlainBox(float x, float y, float z, float sx, float sy, float sz)
+{
+    emitPlainBox(boxCorners(x, y, z, sx, sy, sz));
+}
+
+void drawRoofAndBack(float x, float y, float z, float sx, float sy, float sz, const float* colour)
+{
+    const Corners k = boxCorners(x, y, z, sx, sy, sz);
+    glBegin(GL_QUAD_STRIP);
+    glColor4fv(colour);
+    vertex(k.c[0]);
+    vertex(k.c[3]);
+    vertex(k.c[7]);
+    vertex(k.c[4]);
+    setShade(colour, 0.5f);
+    vertex(k.c[6]);
+    vertex(k.c[5]);
+    glEnd();
+}
+
+void drawDentedBox(int variant, const float* colour, float x, float y, float z, float sx, float sy,
+                   float sz)
+{
+    const CornerTemplate& t = kDentedTemplates[variant == 0 ? 0 : 1];
+    emitShadedBox(templateCorners(t, x, y, z, sx, sy, sz), colour, kDentedShades);
+}
+
+void makeitPyr(int type, const float* colour, float x, float y, float z, float sx, float sy, float sz)
+{
+    if (type < 1 || type > 13) {
+        reportError("Bogus Pyramid Type! (makeitPyr)");
+        return;
+    }
+    if (type == 12) {
+        drawOpenPyramid(colour, x, y, z, sx, sy, sz);
+        return;
+    }
+    drawCornerShape(kPyramidTemplates[type], colour, x, y, z, sx, sy, sz);
+}
+
+void drawCornerShape(const CornerTemplate& corners, const float* colour, float x, float y, float z,
+                     float sx, float sy, float sz)
+{
+    emitShadedBox(templateCorners(corners, x, y, z, sx, sy, sz), colour, kStandardShades);
+}
+
+void drawCornerWalls(const CornerTemplate& corners, const float* colour, float x, float y, float z,
+                     float sx, float sy, float sz)
+{
+    BoxPaint paint;
+    paint.colour = colour;
+    emitBox(templateCorners(corners, x, y, z, sx, sy, sz), paint, kWalls, 1.0f);
+}
+
+void drawSpinningBox(float sx, float sy, float sz, float angle, const float* colour)
+{
+    emitShadedBox(spinningCorners(sx, sy, sz, angle), colour, kStandardShades);
+}
+
+void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float* colour)
+{
+    glColor4fv(colour);
+    emitPlainBox(spinningCorners(sx, sy, sz, angle));
+}
+
+void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail)
+{
+    const CullAndShadeGuard guard;
+    glDisable(GL_CULL_FACE);
+
+    int segments = 0;
+    if (detail >= -1 && detail <= 1) {
+        segments = 12;
+    } else if (detail == 2) {
+        segments = 20;
+    } else {
+        return;
+    }
+    const bool plain = detail == -1;
+
+    auto ringX = [](float a) { return 1.0f - std::sin(a); };
+    auto ringZ = [](float a) { return 1.0f + std::cos(a); };
+    auto sideShade = [&](float a) {
+        const float lift = 0.5f * std::cos(a);
+        glColor4f(clampUp(sideColour[0] + lift), clampUp(sideColour[1] + lift),
+                  clampUp(sideColour[2] + lift), sideColour[3]);
+    };
+
+    if (plain) {
+        glColor4fv(sideColour);
+    }
+    glBegin(GL_QUADS);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = static_cast<float>(i) * kTwoPi / static_cast<float>(segments);
+        const float a1 = static_cast<float>(i + 1) * kTwoPi / static_cast<float>(segments);
+        if (!plain) {
+            sideShade(a0);
+        }
+        glVertex3f(ringX(a0), -1.0f, ringZ(a0));
+        glVertex3f(ringX(a0), 1.0f, ringZ(a0));
+        if (!plain) {
+            sideShade(a1);
+        }
+        glVertex3f(ringX(a1), 1.0f, ringZ(a1));
+        glVertex3f(ringX(a1), -1.0f, ringZ(a1));
+    }
+    glEnd();
+
+    if (!plain) {
+        glColor4fv(capColour);
+    }
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < segments; ++i) {
+        const float a0 = static_cast<float>(i) * kTwoPi / static_cast<float>(segments);
+        const float a1 = static_cast<float>(i + 1) * kTwoPi / static_cast<float>(segments);
+        if (withTop) {
+            glVertex3f(1.0f, 1.0f, 1.0f);
+            glVertex3f(ringX(a1), 1.0f, ringZ(a1));
+            glVertex3f(ringX(a0), 1.0f, ringZ(a0));
+        }
+        glVertex3f(1.0f, -1.0f, 1.0f);
+        glVertex3f(ringX(a0), -1.0f, ringZ(a0));
+        glVertex3f(ringX(a1), -1.0f, ringZ(a1));
+    }
+    glEnd();
+}
+
+void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop)
+{
+    const CullAndShadeGuard guard;
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+
+    constexpr int kSegments = 20;
+    constexpr float kTopRadius = 1.0f / 6.0f;
+    auto shade = [&](float a) {
+        const float lift = 0.1f * std::cos(a);
+        glColor3f(clampUp(sideRgb[0] + lift), clampUp(sideRgb[1] + lift), clampUp(sideRgb[2] + lift));
+    };
+    auto angle = [](int i) { return static_cast<float>(i) * kTwoPi / static_cast<float>(kSegments); };
+
+    glBegin(GL_QUADS);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = angle(i);
+        const float a1 = angle(i + 1);
+        shade(a0);
+        glVertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
+        glVertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
+        shade(a1);
+        glVertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
+        glVertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
+    }
+    glEnd();
+
+    glColor3fv(capRgb);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = angle(i);
+        const float a1 = angle(i + 1);
+        if (withTop) {
+            glVertex3f(1.0f, 1.0f, 1.0f);
+            glVertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
+            glVertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
+        }
+        glVertex3f(1.0f, -1.0f, 1.0f);
+        glVertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
+        glVertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
+    }
+    glEnd();
+}
+
+void drawSphere(const float* sphere, int resolution)
+{
+    const float radius = sphere[3];
+    if (resolution <= 0) {
+        const float half = radius * (2.0f / 3.0f);
+        drawPlainBox(sphere[0], sphere[1], sphere[2], half, half, half);
+        return;
+    }
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric == nullptr) {
+        return;
+    }
+    glPushMatrix();
+    glTranslatef(sphere[0], sphere[1], sphere[2]);
+    gluSphere(quadric, radius, 3 * resolution, 3 * resolution);
+    glPopMatrix();
+    gluDeleteQuadric(quadric);
+}
+
+void drawShadow(float x, float z, float sx, float sz)
+{
+    constexpr float kShadowY = -0.997f;
+    glBegin(GL_QUADS);
+    glVertex3f(x + sx, kShadowY, z + sz);
+    glVertex3f(x + sx, kShadowY, z - sz);
+    glVertex3f(x - sx, kShadowY, z - sz);
+    glVertex3f(x - sx, kShadowY, z + sz);
+    glEnd();
+}
+
+void drawPaneFront(float x, float y, float z, float sx, float sy)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x + sx, y - sy, z);
+    glVertex3f(x + sx, y + sy, z);
+    glVertex3f(x - sx, y + sy, z);
+    glVertex3f(x - sx, y - sy, z);
+    glEnd();
+}
+
+void drawPaneBack(float x, float y, float z, float sx, float sy)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x - sx, y - sy, z);
+    glVertex3f(x - sx, y + sy, z);
+    glVertex3f(x + sx, y + sy, z);
+    glVertex3f(x + sx, y - sy, z);
+    glEnd();
+}
+
+void drawPaneRight(float x, float y, float z, float sy, float sz)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x, y + sy, z - sz);
+    glVertex3f(x, y + sy, z + sz);
+    glVertex3f(x, y - sy, z + sz);
+    glVertex3f(x, y - sy, z - sz);
+    glEnd();
+}
+
+void drawPaneLeft(float x, float y, float z, float sy, float sz)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x, y - sy, z - sz);
+    glVertex3f(x, y - sy, z + sz);
+    glVertex3f(x, y + sy, z + sz);
+    glVertex3f(x, y + sy, z - sz);
+    glEnd();
+}
+
+void drawMarkedBox(float x, float y, float z, float sx, float sy, float sz, int mode, int withLeft,
+                   int withRight)
+{
+    const Corners k = boxCorners(x, y, z, sx, sy, sz);
+    const auto& c = k.c;
+    auto quad = [&](int a, int b, int d, int e) {
+        vertex(c[a]);
+        vertex(c[b]);
+        vertex(c[d]);
+        vertex(c[e]);
+    };
+    glBegin(GL_QUADS);
+    if (mode != -1) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        if (withRight) {
+            quad(3, 2, 5, 4);
+        }
+        if (withLeft) {
+            quad(7, 6, 1, 0);
+        }
+        if (mode > 0) {
+            glColor3f(0.7f, 0.7f, 0.7f);
+        }
+        quad(6, 5, 2, 1);
+    }
+    if (mode == -1) {
+        glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
+    } else {
+        glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+    }
+    quad(0, 1, 2, 3);
+    glEnd();
+}
+
+} // namespace stompwick

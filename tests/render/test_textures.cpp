@@ -1,0 +1,121 @@
+// The texture loader: byte order of the files, short and missing files, and
+// the parameters its lists set, read back from GL.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/textures.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+// A non-square size, so that rows and columns cannot be mixed up unseen.
+constexpr int kWidth = 8;
+constexpr int kHeight = 4;
+
+class TexturesTest : public ::testing::Test {
+protected:
+    TexturesTest() : ctx_(16, 16) {}
+
+    // Loads fileName from the temporary data directory and returns the
+    // image as GL holds it once the list has been called.
+    std::vector<unsigned char> loadAndReadBack(const std::string& contents, unsigned& id)
+    {
+        dir_.write("TEXTURES/test.tex", contents);
+        loadTexture(dir_.path() + "/", "TEXTURES/test.tex", kWidth, kHeight, buffer_, id, false, false);
+        std::vector<unsigned char> image(kWidth * kHeight, 0);
+        if (id != 0) {
+            glCallList(id);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
+        }
+        return image;
+    }
+
+    OffscreenContext ctx_;
+    testing::TempDir dir_;
+    unsigned char buffer_[kWidth * kHeight] = {};
+};
+
+TEST_F(TexturesTest, FileRunsFromTheTopRightTexelBackwards)
+{
+    std::string file;
+    for (int k = 0; k < kWidth * kHeight; ++k) {
+        file.push_back(static_cast<char>(k * 7 + 1));
+    }
+    unsigned id = 0;
+    const auto image = loadAndReadBack(file, id);
+    ASSERT_NE(id, 0u);
+    // GL rows run bottom-up and left to right; the file is that array reversed.
+    for (int k = 0; k < kWidth * kHeight; ++k) {
+        EXPECT_EQ(image[kWidth * kHeight - 1 - k], static_cast<unsigned char>(k * 7 + 1)) << k;
+    }
+    // The first byte is the top-right corner.
+    EXPECT_EQ(image[(kHeight - 1) * kWidth + (kWidth - 1)], 1);
+}
+
+TEST_F(TexturesTest, ShortFileReadsWhiteWhereItEnds)
+{
+    unsigned id = 0;
+    const auto image = loadAndReadBack(std::string(10, '\x20'), id);
+    ASSERT_NE(id, 0u);
+    for (int k = 0; k < kWidth * kHeight; ++k) {
+        EXPECT_EQ(image[kWidth * kHeight - 1 - k], k < 10 ? 0x20 : 255) << k;
+    }
+}
+
+TEST_F(TexturesTest, MissingFileIsReportedAndLeavesTheIdZero)
+{
+    testing::ReportCapture reports;
+    unsigned id = 0;
+    loadTexture(dir_.path() + "/", "TEXTURES/none.tex", kWidth, kHeight, buffer_, id, true, true);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(reports.count("Cannot find texture file in data directory"), 1);
+
+    // The names are joined as they are: a directory without its separator
+    // misses the file even though it is there.
+    dir_.write("TEXTURES/real.tex", std::string(kWidth * kHeight, 'x'));
+    loadTexture(dir_.path(), "TEXTURES/real.tex", kWidth, kHeight, buffer_, id, true, true);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(reports.count("Cannot find texture file in data directory"), 2);
+    loadTexture(dir_.path() + "/", "TEXTURES/real.tex", kWidth, kHeight, buffer_, id, true, true);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(reports.count("Cannot find texture file in data directory"), 2);
+}
+
+TEST_F(TexturesTest, ListSetsFilterWrapAndModulate)
+{
+    dir_.write("TEXTURES/p.tex", std::string(kWidth * kHeight, 'x'));
+    struct Case {
+        bool linear, repeat;
+        GLint filter, wrap;
+    };
+    for (const Case c : {Case{false, false, GL_NEAREST, GL_CLAMP}, Case{true, false, GL_LINEAR, GL_CLAMP},
+                         Case{true, true, GL_LINEAR, GL_REPEAT}}) {
+        unsigned id = 0;
+        loadTexture(dir_.path() + "/", "TEXTURES/p.tex", kWidth, kHeight, buffer_, id, c.linear, c.repeat);
+        ASSERT_NE(id, 0u);
+        // Compiled, not executed: nothing changes until the list is called.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glCallList(id);
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+        EXPECT_EQ(value, c.filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+        EXPECT_EQ(value, c.filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+        EXPECT_EQ(value, c.wrap);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+        EXPECT_EQ(value, c.wrap);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+        EXPECT_EQ(value, GL_MODULATE);
+    }
+}
+
+} // namespace
+} // namespace stompwick
