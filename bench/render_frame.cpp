@@ -1,0 +1,70 @@
+// Time of drawing one frame of the shipped city at 1024 x 768, High detail,
+// on the offscreen software renderer: the Overview (the attract mode's view)
+// and the Map view, which draws every object of the plane.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/frame_driver.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "render/frame.h"
+#include "render/gl_state.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace {
+
+using namespace stompwick;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// One context and one start-up for the whole run, as in the game.
+OffscreenContext& city()
+{
+    static std::unique_ptr<OffscreenContext> context;
+    if (!context) {
+        context = std::make_unique<OffscreenContext>(kWidth, kHeight);
+        const std::string dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
+        setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
+        setClockSource([] { return 1780000000L; });
+        setExitHandler([] {});
+        surfaceResized(kWidth, kHeight);
+        surfaceReady();
+        // One step builds the frame's tables of the laid-out plane.
+        frameStep();
+    }
+    return *context;
+}
+
+void drawCity(benchmark::State& state, int view)
+{
+    city().makeCurrent();
+    GameState& g = gameState();
+    g.detail = kDetailHigh;
+    applyDetailRasterState(g.detail);
+    g.view = view;
+    for (auto _ : state) {
+        drawFrame();
+        glFinish();
+    }
+    state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;
+}
+
+void BM_DrawFrameOverview(benchmark::State& state)
+{
+    drawCity(state, kOverview);
+}
+void BM_DrawFrameMap(benchmark::State& state)
+{
+    drawCity(state, kMapView);
+}
+
+BENCHMARK(BM_DrawFrameOverview)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawFrameMap)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace

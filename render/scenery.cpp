@@ -1,0 +1,128 @@
+#include "render/scenery.h"
+
+#include <GL/gl.h>
+#include <cmath>
+
+#include "render/palette.h"
+#include "render/primitives.h"
+#include "render/scenery_models.h"
+
+namespace stompwick {
+
+namespace {
+
+// Leafy crowns get coarser as detail drops: 15, 12 or 6 slices.
+int leafyCrownResolution(int detail)
+{
+    if (detail == kDetailHigh) {
+        return 5;
+    }
+    if (detail == kDetailMedium) {
+        return 4;
+    }
+    return 2;
+}
+
+void drawConifer(float x, float y, float z, int detail, int christmas)
+{
+    const DisplayListIds& lists = gameState().lists;
+    if (detail == kDetailHigh) {
+        useTexture(lists.texTreeWood);
+    }
+    drawTexturedWalls(x, y + 0.2f, z, 0.075f, 0.2f, 0.075f, brown);
+    glDisable(GL_TEXTURE_2D);
+
+    makeitPyr(1, detail == kDetailVector ? leafGreen : pineGreen, x, y + 0.8f, z, 0.2f, 0.4f, 0.2f);
+
+    glColor4fv(darkGrey);
+    if (detail >= kDetailMedium) {
+        drawShadow(x, z, 0.2f, 0.2f);
+    }
+
+    if (christmas) {
+        const float h = 0.025f;
+        drawShadedBox(x + 0.09f, y + 0.9f, z + 0.09f, h, h, h, yellow);
+        drawShadedBox(x - 0.12f, y + 0.7f, z + 0.12f, h, h, h, red);
+        drawShadedBox(x - 0.1f, y + 0.9f, z - 0.1f, h, h, h, skyBlue);
+        drawShadedBox(x + 0.12f, y + 0.7f, z - 0.12f, h, h, h, orange2);
+    }
+}
+
+void drawLeafyTree(float x, float y, float z, int detail)
+{
+    const DisplayListIds& lists = gameState().lists;
+    if (detail == kDetailHigh) {
+        useTexture(lists.texTreeWood);
+    }
+    drawTexturedWalls(x, y + 0.4f, z, 0.1f, 0.4f, 0.1f, brown);
+    glDisable(GL_TEXTURE_2D);
+
+    glColor4fv(leafGreen);
+    const float crown[4] = {x, y + 1.0f, z, 0.3f};
+    drawSphere(crown, leafyCrownResolution(detail));
+
+    if (detail >= kDetailMedium) {
+        glPushMatrix();
+        glColor4fv(darkGrey);
+        glTranslatef(x, -0.997f, z);
+        callList(lists.dlTreeShadow);
+        glPopMatrix();
+    }
+}
+
+void drawTree(const Tree& tree, int detail, int christmas)
+{
+    // On Christmas Day every tree is dressed up as a conifer.
+    if (tree.type == 0 || christmas) {
+        drawConifer(tree.x, tree.y, tree.z, detail, christmas);
+    } else {
+        drawLeafyTree(tree.x, tree.y, tree.z, detail);
+    }
+}
+
+} // namespace
+
+void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int christmas, int view)
+{
+    GLint shadeModel = GL_SMOOTH;
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    const TextureScope textures;
+
+    for (int i = 0; i < count; ++i) {
+        const Tree& tree = trees[i];
+        glShadeModel(GL_FLAT);
+        if (view != kMapView && (std::fabs(tree.x) > 8.0f || std::fabs(tree.z) > 8.0f)) {
+            continue;
+        }
+        switch (tree.kind) {
+        case kTreeClass:
+            drawTree(tree, detail, christmas);
+            break;
+        case kBuildingClass:
+            glPushMatrix();
+            glTranslatef(tree.x, tree.y, tree.z);
+            drawBuilding(tree, gameFrame, detail, christmas);
+            glPopMatrix();
+            break;
+        case kWaterClass:
+            glPushMatrix();
+            // A hair above the ground so that the tile wins without a depth test.
+            glTranslatef(tree.x, -0.999f, tree.z);
+            drawWaterTile(tree.type, christmas);
+            glPopMatrix();
+            break;
+        case kHillClass:
+            glPushMatrix();
+            glTranslatef(tree.x, -1.0f, tree.z);
+            drawHillTile(tree.type, christmas);
+            glPopMatrix();
+            break;
+        default:
+            break;
+        }
+    }
+
+    glShadeModel(static_cast<GLenum>(shadeModel));
+}
+
+} // namespace stompwick

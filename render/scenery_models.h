@@ -1,0 +1,52 @@
+// The building routines that the scenery draws vertex by vertex every frame,
+// one per model. Shared by the scenery loop, its tests and the gallery.
+#pragma once
+
+#include "game/game_state.h"
+
+namespace stompwick {
+
+// Calls a list of the catalogue if it was built. An id that stayed 0 (a
+// missing texture, a list not compiled) draws nothing, quietly: GL itself
+// would flag list 0 as an error.
+void callList(unsigned id);
+
+// Makes a texture list's image current and turns 2D texturing on, if the
+// texture was loaded. Without it the surface is drawn in its plain colour:
+// turning texturing on would show whatever image was specified last.
+// Returns whether texturing is on.
+bool useTexture(unsigned id);
+
+// While a scope lives, useTexture calls each texture list only when it is
+// not the one made current last: re-specifying the same image for every
+// tree trunk forces the renderer to finish its queued drawing each time.
+// Only for stretches of drawing in which every texture goes through
+// useTexture.
+class TextureScope {
+public:
+    TextureScope();
+    ~TextureScope();
+    TextureScope(const TextureScope&) = delete;
+    TextureScope& operator=(const TextureScope&) = delete;
+};
+
+void drawBlock(const float* colour, int detail);
+void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, int detail);
+void drawShed(const float* wallColour, const float* roofColour, int detail);
+void drawSilo(int detail);
+void drawChimneys(int detail);
+// bands 1 to 3; withSign puts the type 37 sign over the top band.
+void drawOfficeTower(const float* colour, int bands, bool withSign, int detail);
+void drawDish();
+// side 0 the left half of the picture (type 26), 1 the right half (27).
+void drawPictureScreen(int side, int detail);
+void drawFountain(int christmas, int detail);
+void drawFlameColumn(int age, int detail);
+void drawWaterTile(int type, int christmas);
+void drawHillTile(int type, int christmas);
+
+// One building of the given type at the current origin, as the scenery loop
+// draws it. Reports unknown types.
+void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas);
+
+} // namespace stompwick

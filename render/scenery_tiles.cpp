@@ -1,0 +1,113 @@
+#include <GL/gl.h>
+#include <algorithm>
+
+#include "render/palette.h"
+#include "render/scenery_models.h"
+
+namespace stompwick {
+
+namespace {
+
+// The turn about y that brings the base tile of a group of four (types
+// first, first + 1, ...) to the given type: 0, -90, -180, +90 degrees.
+float quarterTurn(int type, int first)
+{
+    static const float turns[4] = {0.0f, -90.0f, -180.0f, 90.0f};
+    return turns[(type - first) & 3];
+}
+
+void setHillSlopeColour(int christmas, float step)
+{
+    const float* base = christmas ? snowGrey : hillSideGreen;
+    glColor3f(std::max(0.0f, base[0] - step), std::max(0.0f, base[1] - step),
+              std::max(0.0f, base[2] - step));
+}
+
+void setHillTopColour(int christmas)
+{
+    glColor3fv(christmas ? snowWhite : hillGreen);
+}
+
+} // namespace
+
+void drawWaterTile(int type, int christmas)
+{
+    if (type < 0 || type > 4) {
+        return;
+    }
+    glColor4fv(christmas ? blue : navy);
+    if (type == 0) {
+        glBegin(GL_QUADS);
+        glVertex3f(-0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0, -0.3f);
+        glVertex3f(-0.3f, 0, -0.3f);
+        glEnd();
+        return;
+    }
+    glPushMatrix();
+    glRotatef(quarterTurn(type, 1), 0, 1, 0);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(-0.3f, 0, 0.3f);
+    glVertex3f(0.3f, 0, 0.3f);
+    glVertex3f(0.3f, 0, -0.3f);
+    glEnd();
+    glPopMatrix();
+}
+
+void drawHillTile(int type, int christmas)
+{
+    // The slopes facing away from the light get a little darker.
+    static const float shadeStep[13] = {0,    0,    0.04f, 0.08f, 0.04f, 0.02f, 0.02f,
+                                        0.06f, 0.06f, 0.02f, 0.02f, 0.06f, 0.06f};
+    if (type < 0 || type > 12) {
+        return;
+    }
+    if (type == 0) {
+        setHillTopColour(christmas);
+        glBegin(GL_QUADS);
+        glVertex3f(-0.3f, 0.6f, 0.3f);
+        glVertex3f(0.3f, 0.6f, 0.3f);
+        glVertex3f(0.3f, 0.6f, -0.3f);
+        glVertex3f(-0.3f, 0.6f, -0.3f);
+        glEnd();
+        return;
+    }
+
+    glPushMatrix();
+    if (type <= 4) {
+        glRotatef(quarterTurn(type, 1), 0, 1, 0);
+        setHillSlopeColour(christmas, shadeStep[type]);
+        glBegin(GL_QUADS);
+        glVertex3f(-0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0.6f, -0.3f);
+        glVertex3f(-0.3f, 0.6f, -0.3f);
+        glEnd();
+    } else if (type <= 8) {
+        glRotatef(quarterTurn(type, 5), 0, 1, 0);
+        setHillSlopeColour(christmas, shadeStep[type]);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(-0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0, -0.3f);
+        glVertex3f(-0.3f, 0.6f, -0.3f);
+        glEnd();
+    } else {
+        glRotatef(quarterTurn(type, 9), 0, 1, 0);
+        setHillTopColour(christmas);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(-0.3f, 0.6f, 0.3f);
+        glVertex3f(0.3f, 0.6f, -0.3f);
+        glVertex3f(-0.3f, 0.6f, -0.3f);
+        glEnd();
+        setHillSlopeColour(christmas, shadeStep[type]);
+        glBegin(GL_TRIANGLES);
+        glVertex3f(-0.3f, 0.6f, 0.3f);
+        glVertex3f(0.3f, 0, 0.3f);
+        glVertex3f(0.3f, 0.6f, -0.3f);
+        glEnd();
+    }
+    glPopMatrix();
+}
+
+} // namespace stompwick

@@ -1,0 +1,240 @@
+// Whole frames after the real start-up: the camera of each view, what the
+// frame writes back into the game state, and what it shows.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/startup.h"
+#include "render/frame.h"
+#include "render/gl_state.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 300;
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::freshGame();
+        ASSERT_TRUE(ctx.ok());
+        testing::ScopedEnv data("STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data/");
+        GlStartupGraphics graphics;
+        startUp(graphics);
+        GameState& g = gameState();
+        // An empty plane: no roads, no objects, nobody else.
+        delete[] g.roadTable;
+        g.roadTable = nullptr;
+        g.windowWidth = kSize;
+        g.windowHeight = kSize;
+        g.player.heading = 0;
+        g.cameraElevation = 300;
+        g.cameraAzimuth = 0;
+        g.armyEyeHeight = -9999;
+        setViewport(kSize, kSize);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        reports.clear();
+    }
+    void TearDown() override { resetGameState(); }
+
+    void frame()
+    {
+        drawFrame();
+        glFinish();
+    }
+
+    // Puts water tiles in the frame's tables: `all` in the whole-plane
+    // table, `near` in the near table.
+    void placeTiles(const std::vector<std::pair<float, float>>& all)
+    {
+        GameState& g = gameState();
+        freeTrees(g.trees);
+        g.trees = newRecord<Tree>();
+        insertAfterHead(g.trees, newRecord<Tree>());
+        g.treeCount = 0;
+        g.nearTreeCount = 0;
+        for (const auto& [x, z] : all) {
+            Tree t;
+            t.kind = kWaterClass;
+            t.x = x;
+            t.y = -1;
+            t.z = z;
+            g.treeTable[g.treeCount++] = t;
+            if (std::fabs(x) <= 8 && std::fabs(z) <= 8) {
+                g.nearTreeTable[g.nearTreeCount++] = t;
+            }
+        }
+    }
+
+    static void expectColour(const OffscreenContext::Rgb& p, float r, float g, float b, const char* what)
+    {
+        EXPECT_NEAR(p.r, r * 255, 3) << what;
+        EXPECT_NEAR(p.g, g * 255, 3) << what;
+        EXPECT_NEAR(p.b, b * 255, 3) << what;
+    }
+
+    OffscreenContext ctx{kSize, kSize};
+    testing::ReportCapture reports;
+};
+
+TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
+{
+    for (int view : {kOverview, kMonsterView, kMapView}) {
+        for (int detail : {kDetailLow, kDetailMedium, kDetailHigh}) {
+            for (int christmas = 0; christmas <= 1; ++christmas) {
+                SCOPED_TRACE(::testing::Message()
+                             << "view " << view << " detail " << detail << " christmas " << christmas);
+                GameState& g = gameState();
+                g.view = view;
+                g.detail = detail;
+                g.christmas = christmas;
+                frame();
+                // Off the grid's marks, a little to the side of the centre.
+                const auto p = ctx.pixel(kSize / 2 + 3, kSize / 2 + 3);
+                if (christmas) {
+                    expectColour(p, 0.8f, 0.8f, 0.9f, "snow");
+                } else {
+                    expectColour(p, 0.21f, 0.49f, 0, "grass");
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(reports.messages().empty());
+}
+
+TEST_F(FrameTest, ViewSetUpsAdjustTheCameraAndFallBackToTheOverview)
+{
+    struct Case {
+        int view;
+        float armyEyeHeight;
+        int viewAfter;
+        float elevationAfter, azimuthAfter;
+    };
+    const Case cases[] = {
+        {kMonsterView, -9999, kMonsterView, 360, -450},
+        {kArmyView, -9999, kOverview, 300, 123}, // no vehicle to look from
+        {kArmyView, -0.6f, kArmyView, 0, 0},
+        {kMapView, -9999, kMapView, 0, 0},
+        {kOverview, -9999, kOverview, 300, 123},
+        {3, -9999, kOverview, 300, 123},
+        {7, -9999, kOverview, 300, 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "view " << c.view << " army eye " << c.armyEyeHeight);
+        GameState& g = gameState();
+        g.view = c.view;
+        g.armyEyeHeight = c.armyEyeHeight;
+        g.armyEyeAngle = 1;
+        g.armyEyeDistance = 2;
+        g.player.heading = 450;
+        g.cameraElevation = 300;
+        g.cameraAzimuth = 123;
+        frame();
+        EXPECT_EQ(g.view, c.viewAfter);
+        EXPECT_FLOAT_EQ(g.cameraElevation, c.elevationAfter);
+        EXPECT_FLOAT_EQ(g.cameraAzimuth, c.azimuthAfter);
+    }
+}
+
+TEST_F(FrameTest, MonsterViewTurnsTheWorldUnderTheEye)
+{
+    // A tile 2 ahead (+z) of the monster is in sight when it faces it; turned
+    // round by 180 degrees the monster looks the other way.
+    placeTiles({{0, 2}});
+    GameState& g = gameState();
+    g.view = kMonsterView;
+    auto tileInSight = [&] {
+        frame();
+        const auto pixels = ctx.readPixels();
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            if (pixels[i] < 5 && std::abs(pixels[i + 1] - 64) < 4 && std::abs(pixels[i + 2] - 128) < 4) {
+                return true;
+            }
+        }
+        return false;
+    };
+    g.player.heading = 0;
+    const bool ahead = tileInSight();
+    g.player.heading = 1800;
+    const bool behind = tileInSight();
+    EXPECT_NE(ahead, behind);
+}
+
+TEST_F(FrameTest, MapViewShowsTheWholePlane)
+{
+    placeTiles({{0, 0}, {30, 30}, {-30, 30}, {30, -30}, {-30, -30}});
+    GameState& g = gameState();
+    g.view = kMapView;
+    g.mapScale = 35;
+    frame();
+    // The map spans +-35 with +x to the right and -z up the picture.
+    auto pixelOf = [&](float x, float z) {
+        return ctx.pixel(static_cast<int>((x / 35 + 1) / 2 * kSize), static_cast<int>((-z / 35 + 1) / 2 * kSize));
+    };
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, {30.0f, 30.0f}, {-30.0f, 30.0f}, {30.0f, -30.0f}, {-30.0f, -30.0f}}) {
+        SCOPED_TRACE(::testing::Message() << x << ", " << z);
+        expectColour(pixelOf(x, z), 0, 0.25f, 0.5f, "water tile");
+    }
+    expectColour(pixelOf(15, 15), 0.21f, 0.49f, 0, "ground all the way out");
+
+    // A window twice as wide as high shows twice the width.
+    g.windowWidth = 2 * kSize;
+    frame();
+    expectColour(ctx.pixel(static_cast<int>((30.0f / 70 + 1) / 2 * kSize), kSize / 2), 0.21f, 0.49f, 0,
+                 "ground");
+    expectColour(ctx.pixel(kSize / 2, kSize / 2), 0, 0.25f, 0.5f, "the centre tile");
+}
+
+TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
+{
+    struct Case {
+        int viewportWidth, detail;
+        float width;
+    };
+    for (const Case& c : {Case{900, kDetailMedium, 899.0f / 300}, Case{200, kDetailMedium, 1.01f},
+                          Case{900, kDetailVector, 1.01f}, Case{300, kDetailHigh, 1.01f}}) {
+        SCOPED_TRACE(::testing::Message() << c.viewportWidth << " detail " << c.detail);
+        GameState& g = gameState();
+        g.detail = c.detail;
+        glViewport(0, 0, c.viewportWidth, kSize);
+        frame();
+        EXPECT_EQ(g.viewportLeft, 0);
+        EXPECT_EQ(g.viewportRight, c.viewportWidth - 1);
+        EXPECT_NEAR(g.hudLineWidth, c.width, 1e-4f);
+        GLfloat width = 0;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_NEAR(width, c.width, 1e-4f);
+    }
+}
+
+TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
+{
+    glLineWidth(-1.0f); // invalid value
+    frame();
+    ASSERT_EQ(reports.messages().size(), 1u);
+    EXPECT_NE(reports.messages()[0].find("invalid value"), std::string::npos) << reports.messages()[0];
+    frame();
+    EXPECT_EQ(reports.messages().size(), 1u) << "a clean frame reports nothing";
+}
+
+TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
+{
+    GLint before = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    for (int view : {kOverview, kMonsterView, kMapView}) {
+        gameState().view = view;
+        frame();
+        GLint after = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+        EXPECT_EQ(after, before) << view;
+    }
+}
+
+} // namespace
+} // namespace stompwick

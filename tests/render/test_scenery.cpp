@@ -1,0 +1,504 @@
+// The scenery loop and its models, drawn offscreen: colours read back from
+// the frame, geometry read back through GL feedback.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "game/game_state.h"
+#include "render/gl_state.h"
+#include "render/palette.h"
+#include "render/scenery.h"
+#include "render/scenery_models.h"
+#include "render/textures.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 400;
+constexpr const char* kBogusBuilding = "Bogus Building in Tree List! (drawtrees)";
+
+struct Vertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+
+class SceneryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::freshGame();
+        ASSERT_TRUE(ctx.ok());
+        GlStartupGraphics().setFixedState();
+        glViewport(0, 0, kSize, kSize);
+    }
+    void TearDown() override { resetGameState(); }
+
+    // Looking straight down on the square |x|, |z| <= extent; +x to the
+    // right, -z up the picture.
+    void lookDown(float extent)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-extent, extent, -extent, extent, 0.1, 50);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 10, 0, 0, -1, 0, 0, 0, -1);
+        extent_ = extent;
+    }
+
+    OffscreenContext::Rgb groundPixel(float x, float z) const
+    {
+        const int px = static_cast<int>((x + extent_) / (2 * extent_) * kSize);
+        const int py = static_cast<int>((-z + extent_) / (2 * extent_) * kSize);
+        return ctx.pixel(px, py);
+    }
+
+    void draw(const std::vector<Tree>& trees, int detail, int christmas, int view, int frame = 0)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawtrees(trees.data(), static_cast<int>(trees.size()), frame, detail, christmas, view);
+        glFinish();
+    }
+
+    // Every vertex the drawing emits, in object coordinates (the feedback
+    // camera is an identity-like orthographic box of +-2), with its colour.
+    std::vector<Vertex> feedback(const std::function<void()>& drawing)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-2, 2, -2, 2, -2, 2);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        std::vector<GLfloat> buffer(1 << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        drawing();
+        const GLint used = glRenderMode(GL_RENDER);
+        glEnable(GL_CULL_FACE);
+        EXPECT_GE(used, 0) << "feedback buffer overflow";
+
+        std::vector<Vertex> vertices;
+        auto take = [&](GLint& i) {
+            Vertex v{};
+            v.x = buffer[i] / (kSize / 4.0f) - 2.0f;
+            v.y = buffer[i + 1] / (kSize / 4.0f) - 2.0f;
+            v.z = 2.0f - 4.0f * buffer[i + 2];
+            v.r = buffer[i + 3];
+            v.g = buffer[i + 4];
+            v.b = buffer[i + 5];
+            v.a = buffer[i + 6];
+            vertices.push_back(v);
+            i += 7;
+        };
+        for (GLint i = 0; i < used;) {
+            const GLint token = static_cast<GLint>(buffer[i++]);
+            if (token == GL_POLYGON_TOKEN) {
+                const GLint n = static_cast<GLint>(buffer[i++]);
+                for (GLint k = 0; k < n; ++k) {
+                    take(i);
+                }
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                take(i);
+                take(i);
+            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
+                       token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+                take(i);
+            } else if (token == GL_PASS_THROUGH_TOKEN) {
+                ++i;
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return vertices;
+    }
+
+    OffscreenContext ctx{kSize, kSize};
+    testing::ReportCapture reports;
+    float extent_ = 1;
+};
+
+Tree object(int kind, int type, float x, float z, int counter = 0, int fallDirection = -1)
+{
+    Tree t;
+    t.kind = static_cast<signed char>(kind);
+    t.type = static_cast<signed char>(type);
+    t.x = x;
+    t.y = -1;
+    t.z = z;
+    t.counter = counter;
+    t.fallDirection = fallDirection;
+    return t;
+}
+
+void expectColour(const OffscreenContext::Rgb& got, float r, float g, float b, const char* what)
+{
+    EXPECT_NEAR(got.r, r * 255, 2.5) << what;
+    EXPECT_NEAR(got.g, g * 255, 2.5) << what;
+    EXPECT_NEAR(got.b, b * 255, 2.5) << what;
+}
+
+// True if some vertex carries one of the standard face shades of the colour
+// (or the colour itself).
+bool hasShadeOf(const std::vector<Vertex>& vertices, const float* colour)
+{
+    const float shades[4] = {1.0f, 0.8f, 0.66f, 0.5f};
+    for (const Vertex& v : vertices) {
+        for (float s : shades) {
+            if (std::fabs(v.r - colour[0] * s) < 0.005f && std::fabs(v.g - colour[1] * s) < 0.005f &&
+                std::fabs(v.b - colour[2] * s) < 0.005f) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool hasPointNear(const std::vector<Vertex>& vertices, float x, float y, float z)
+{
+    return std::any_of(vertices.begin(), vertices.end(), [&](const Vertex& v) {
+        return std::fabs(v.x - x) < 0.01f && std::fabs(v.y - y) < 0.01f && std::fabs(v.z - z) < 0.01f;
+    });
+}
+
+TEST_F(SceneryTest, ObjectsBeyondEightUnitsAreDrawnOnlyInTheMapView)
+{
+    lookDown(10);
+    const std::vector<Tree> tiles = {object(kWaterClass, 0, 8.0f, 0), object(kWaterClass, 0, -8.01f, 0),
+                                     object(kWaterClass, 0, 0, 8.01f)};
+
+    draw(tiles, kDetailMedium, 0, kOverview);
+    expectColour(groundPixel(8.0f, 0), 0, 0.25f, 0.5f, "tile at x 8.0");
+    expectColour(groundPixel(-8.01f, 0), 0, 0, 0, "tile at x -8.01");
+    expectColour(groundPixel(0, 8.01f), 0, 0, 0, "tile at z 8.01");
+
+    draw(tiles, kDetailMedium, 0, kMapView);
+    expectColour(groundPixel(-8.01f, 0), 0, 0.25f, 0.5f, "map: tile at x -8.01");
+    expectColour(groundPixel(0, 8.01f), 0, 0.25f, 0.5f, "map: tile at z 8.01");
+}
+
+TEST_F(SceneryTest, UnknownBuildingsAreReportedAndTheLoopGoesOn)
+{
+    lookDown(5);
+    const std::vector<Tree> trees = {
+        object(kBuildingClass, 35, -3, 0), object(kBuildingClass, 38, -2, 0),
+        object(kBuildingClass, -4, -1, 0),   // negative: skipped silently
+        object(kWaterClass, 9, 0, 2),        // no such water tile: silent
+        object(kHillClass, 13, 1, 2),        // no such hill tile: silent
+        object(7, 0, 2, 2),                  // no such kind: silent
+        object(kWaterClass, 0, 3, 0),
+    };
+    draw(trees, kDetailMedium, 0, kOverview);
+    EXPECT_EQ(reports.count(kBogusBuilding), 2);
+    EXPECT_EQ(reports.messages().size(), 2u);
+    expectColour(groundPixel(3, 0), 0, 0.25f, 0.5f, "the object after the bogus ones");
+    expectColour(groundPixel(0, 2), 0, 0, 0, "water type 9");
+
+    // Once per such object per frame.
+    draw(trees, kDetailMedium, 0, kOverview);
+    EXPECT_EQ(reports.count(kBogusBuilding), 4);
+}
+
+TEST_F(SceneryTest, WaterAndHillColoursByTypeAndSeason)
+{
+    struct Case {
+        int kind, type, christmas;
+        float r, g, b;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kWaterClass, 0, 0, 0, 0.25f, 0.5f, "water: navy"},
+        {kWaterClass, 0, 1, 0, 0, 1, "water at Christmas: blue"},
+        {kHillClass, 0, 0, 0.25f, 0.6f, 0, "plateau: hillGreen"},
+        {kHillClass, 0, 1, 0.8f, 0.8f, 0.9f, "plateau at Christmas: snowWhite"},
+        {kHillClass, 1, 0, 0.1f, 0.25f, 0, "ramp: hillSideGreen"},
+        {kHillClass, 3, 0, 0.02f, 0.17f, 0, "ramp turned 180: 0.08 darker, blue clamped"},
+        {kHillClass, 3, 1, 0.62f, 0.62f, 0.72f, "ramp turned 180 at Christmas: snowGrey - 0.08"},
+        {kHillClass, 2, 0, 0.06f, 0.21f, 0, "ramp turned -90: 0.04 darker"},
+    };
+    lookDown(1);
+    for (const Case& c : cases) {
+        draw({object(c.kind, c.type, 0, 0)}, kDetailMedium, c.christmas, kOverview);
+        expectColour(groundPixel(0, 0), c.r, c.g, c.b, c.what);
+    }
+}
+
+TEST_F(SceneryTest, HalfTilesCoverTheirHalfOfTheSquare)
+{
+    // Type 1 leaves out the (-x, -z) corner; each further type turns it on.
+    struct Case {
+        int type;
+        float emptyX, emptyZ; // a point of the missing half
+    };
+    const Case cases[] = {{1, -0.2f, -0.2f}, {2, 0.2f, -0.2f}, {3, 0.2f, 0.2f}, {4, -0.2f, 0.2f}};
+    lookDown(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        draw({object(kWaterClass, c.type, 0, 0)}, kDetailMedium, 0, kOverview);
+        expectColour(groundPixel(c.emptyX, c.emptyZ), 0, 0, 0, "missing half");
+        expectColour(groundPixel(-c.emptyX, -c.emptyZ), 0, 0.25f, 0.5f, "covered half");
+    }
+}
+
+TEST_F(SceneryTest, ChristmasDressesEveryTreeAsADecoratedConifer)
+{
+    const float* ornaments[4] = {yellow, red, skyBlue, orange2};
+    for (int christmas = 0; christmas <= 1; ++christmas) {
+        SCOPED_TRACE(christmas);
+        const std::vector<Tree> leafy = {object(kTreeClass, 5, 0, 0)};
+        const auto vertices = feedback([&] {
+            drawtrees(leafy.data(), 1, 0, kDetailMedium, christmas, kOverview);
+        });
+        EXPECT_EQ(hasShadeOf(vertices, pineGreen), christmas == 1) << "conifer crown";
+        EXPECT_EQ(hasShadeOf(vertices, leafGreen), christmas == 0) << "leafy crown";
+        for (const float* ornament : ornaments) {
+            EXPECT_EQ(hasShadeOf(vertices, ornament), christmas == 1) << "ornament";
+        }
+    }
+}
+
+TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
+{
+    struct Case {
+        int type, detail;
+        const float* crown;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {0, kDetailVector, leafGreen, false}, {0, kDetailLow, pineGreen, false},
+        {0, kDetailMedium, pineGreen, true},  {5, kDetailLow, leafGreen, false},
+        {5, kDetailHigh, leafGreen, true},
+    };
+    // The catalogue's flat disk, so that the leafy tree has its shadow list.
+    gameState().lists.dlTreeShadow = glGenLists(1);
+    glNewList(gameState().lists.dlTreeShadow, GL_COMPILE);
+    glRotatef(-90, 1, 0, 0);
+    GLUquadric* quadric = gluNewQuadric();
+    gluDisk(quadric, 0, 0.3, 32, 1);
+    gluDeleteQuadric(quadric);
+    glRotatef(90, 1, 0, 0);
+    glEndList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " detail " << c.detail);
+        const std::vector<Tree> tree = {object(kTreeClass, c.type, 0, 0)};
+        const auto vertices = feedback([&] {
+            drawtrees(tree.data(), 1, 0, c.detail, 0, kOverview);
+        });
+        EXPECT_TRUE(hasShadeOf(vertices, c.crown));
+        const bool shadow = std::any_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
+            return std::fabs(v.y + 0.997f) < 0.002f && std::fabs(v.r - darkGrey[0]) < 0.005f;
+        });
+        EXPECT_EQ(shadow, c.shadow);
+    }
+}
+
+TEST_F(SceneryTest, FallingPylonLeansItsTopTowardsItsDirection)
+{
+    struct Case {
+        int lean, direction;
+        float dx, h, dz;
+        const float* colour;
+    };
+    const float t = 80.0f * 3.14159265f / 180.0f;
+    const Case cases[] = {
+        {0, 0, 0, 1.5f, 0, grey},
+        {40, 90, 0.5f * std::sin(t), 1.5f * std::cos(t), 0, white},
+        {40, 0, 0, 1.5f * std::cos(t), 0.5f * std::sin(t), white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lean " << c.lean << " direction " << c.direction);
+        const auto vertices = feedback([&] { drawPylon(c.lean, c.direction); });
+        for (float sx : {-0.06f, 0.06f}) {
+            for (float sz : {-0.06f, 0.06f}) {
+                EXPECT_TRUE(hasPointNear(vertices, c.dx + sx, c.h, c.dz + sz));
+            }
+        }
+        EXPECT_TRUE(hasPointNear(vertices, -0.3f, 0, -0.3f)) << "feet stay put";
+        ASSERT_FALSE(vertices.empty());
+        EXPECT_NEAR(vertices[0].r, c.colour[0], 0.005f);
+    }
+}
+
+TEST_F(SceneryTest, FlameColumnShrinksAndFades)
+{
+    struct Case {
+        int age;
+        float height, alpha;
+    };
+    for (const Case& c : {Case{0, 1.6f, 1.0f}, Case{10, 0.8f, 0.5f}, Case{19, 0.08f, 0.05f}}) {
+        SCOPED_TRACE(c.age);
+        const auto vertices = feedback([&] { drawFlameColumn(c.age, kDetailMedium); });
+        ASSERT_FALSE(vertices.empty());
+        float top = -10, bottom = 10;
+        for (const Vertex& v : vertices) {
+            top = std::max(top, v.y);
+            bottom = std::min(bottom, v.y);
+            EXPECT_NEAR(v.a, c.alpha, 0.005f);
+        }
+        EXPECT_NEAR(top, c.height, 0.005f);
+        EXPECT_NEAR(bottom, 0, 0.005f);
+    }
+}
+
+TEST_F(SceneryTest, ShopSignTurnsFifteenDegreesPerFrame)
+{
+    auto reach = [&](int frame) {
+        const auto vertices = feedback([&] { drawSignShop(frame, red, yellow, kDetailLow); });
+        float maxX = -10;
+        for (const Vertex& v : vertices) {
+            maxX = std::max(maxX, v.x);
+        }
+        return maxX;
+    };
+    // Edge-on (0, 12, 24 frames) the pole's edge at 0.39 is the rightmost
+    // point; square on (6 frames = 90 degrees) the sign reaches 0.38 + 0.14.
+    EXPECT_NEAR(reach(0), 0.39f, 0.005f);
+    EXPECT_NEAR(reach(6), 0.52f, 0.005f);
+    EXPECT_NEAR(reach(12), 0.39f, 0.005f);
+    EXPECT_NEAR(reach(24), 0.39f, 0.005f);
+    const auto first = feedback([&] { drawSignShop(1, red, yellow, kDetailLow); });
+    const auto repeat = feedback([&] { drawSignShop(25, red, yellow, kDetailLow); });
+    ASSERT_EQ(first.size(), repeat.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_NEAR(first[i].x, repeat[i].x, 1e-4f);
+        EXPECT_NEAR(first[i].z, repeat[i].z, 1e-4f);
+    }
+}
+
+TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
+{
+    std::vector<Tree> all;
+    for (int type = 0; type <= 37; ++type) {
+        if (type != 35) {
+            all.push_back(object(kBuildingClass, type, (type % 7) - 3.0f, (type / 7) - 3.0f, 5, 45));
+        }
+    }
+    all.push_back(object(kTreeClass, 0, 3, 3));
+    all.push_back(object(kTreeClass, 4, -3, 3));
+    all.push_back(object(kWaterClass, 2, 2, 3));
+    all.push_back(object(kHillClass, 10, 1, 3));
+    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+
+    lookDown(5);
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    for (int detail = kDetailVector; detail <= kDetailHigh; ++detail) {
+        for (int christmas = 0; christmas <= 1; ++christmas) {
+            SCOPED_TRACE(::testing::Message() << "detail " << detail << " christmas " << christmas);
+            glShadeModel(GL_SMOOTH);
+            glLineWidth(2.01f);
+            draw(all, detail, christmas, kOverview, 7);
+            GLint shade = 0, stack = 0;
+            GLfloat width = 0;
+            glGetIntegerv(GL_SHADE_MODEL, &shade);
+            glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
+            glGetFloatv(GL_LINE_WIDTH, &width);
+            EXPECT_EQ(shade, GL_SMOOTH);
+            EXPECT_EQ(stack, depth);
+            EXPECT_FLOAT_EQ(width, 2.01f);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+            EXPECT_FALSE(glIsEnabled(GL_BLEND));
+            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+    EXPECT_TRUE(reports.messages().empty());
+}
+
+TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
+{
+    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.25, 0.25, 1.1, 1.4, 0.1, 50); // exactly the sign, seen from the front
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+
+    for (int detail : {kDetailMedium, kDetailHigh}) {
+        Tree tower = object(kBuildingClass, 37, 0, 0);
+        tower.y = 0;
+        draw({tower}, detail, 0, kOverview);
+        int dark = 0, bright = 0;
+        for (int y = 20; y < kSize - 20; y += 4) {
+            for (int x = 20; x < kSize - 20; x += 4) {
+                const auto p = ctx.pixel(x, y);
+                (p.r < 100 ? dark : bright) += 1;
+                EXPECT_EQ(p.r, p.b) << "the sign is grey, not the tower's blue";
+            }
+        }
+        EXPECT_GT(bright, 0);
+        if (detail == kDetailHigh) {
+            EXPECT_GT(dark, bright / 4) << "a picture: a dark field with bright letters";
+        } else {
+            EXPECT_EQ(dark, 0) << "a plain white quad";
+        }
+    }
+}
+
+TEST_F(SceneryTest, MissingTextureLeavesTheSurfaceInItsPlainColour)
+{
+    // Another texture's image is current (the lists hold no texture objects);
+    // the trunk must not pick it up when its own texture failed to load.
+    const unsigned sign = buildOfficeSignTexture();
+    glCallList(sign);
+    gameState().lists.texTreeWood = 0;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.5, 0.5, -1, 0.5, 0.1, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    for (int type : {0, 1}) {
+        draw({object(kTreeClass, type, 0, 0)}, kDetailHigh, 0, kOverview);
+        for (int y : {20, 40, 60}) {
+            expectColour(ctx.pixel(kSize / 2, y), brown[0] * 0.8f, brown[1] * 0.8f, 0, "plain brown trunk");
+        }
+    }
+}
+
+TEST_F(SceneryTest, EveryTrunkWearsTheWoodTextureWhateverWasDrawnBetween)
+{
+    // A black wood texture makes textured trunks black; the office sign in
+    // between makes its own picture current.
+    const std::vector<unsigned char> black(64 * 64, 0);
+    gameState().lists.texTreeWood = compileTextureList(black.data(), 64, 64, true, false);
+    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1, 1.6, 0.1, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    const std::vector<Tree> trees = {object(kTreeClass, 0, -1, 0), object(kBuildingClass, 37, 0, -1),
+                                     object(kTreeClass, 1, 1, 0)};
+    auto signHasLetters = [&] {
+        int bright = 0;
+        for (int x = 180; x <= 220; ++x) {
+            for (int y = 175; y <= 210; ++y) { // the sign spans y 0.1 to 0.4
+                bright += ctx.pixel(x, y).r > 200 ? 1 : 0;
+            }
+        }
+        return bright > 0;
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        draw(trees, kDetailHigh, 0, kOverview, frame);
+        expectColour(ctx.pixel(100, 15), 0, 0, 0, "first trunk");
+        expectColour(ctx.pixel(300, 15), 0, 0, 0, "trunk after the sign");
+        EXPECT_TRUE(signHasLetters()) << "the sign between the trunks";
+    }
+    // Below High the trunks are plain brown.
+    draw(trees, kDetailMedium, 0, kOverview);
+    expectColour(ctx.pixel(300, 15), brown[0] * 0.8f, brown[1] * 0.8f, 0, "plain trunk");
+}
+
+} // namespace
+} // namespace stompwick

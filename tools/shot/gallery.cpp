@@ -1,0 +1,212 @@
+#include "tools/shot/gallery.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "app/frame_driver.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "render/gl_state.h"
+#include "render/palette.h"
+#include "render/scenery.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kRows = 6;
+constexpr int kLot = 160;
+constexpr int kSheetWidth = kColumns * kLot;
+constexpr int kSheetHeight = kRows * kLot;
+constexpr int kCitySize = 640;
+
+Tree makeObject(int kind, int type, int counter = 0, int fallDirection = -1)
+{
+    Tree t;
+    t.kind = static_cast<signed char>(kind);
+    t.type = static_cast<signed char>(type);
+    t.y = -1;
+    t.counter = counter;
+    t.fallDirection = fallDirection;
+    t.intact = 1;
+    return t;
+}
+
+// The lots of a sheet, in the order the header documents.
+std::vector<Tree> galleryObjects()
+{
+    std::vector<Tree> objects;
+    for (int type = 0; type <= 37; ++type) {
+        if (type != 35) {
+            objects.push_back(makeObject(kBuildingClass, type));
+        }
+    }
+    objects.push_back(makeObject(kBuildingClass, 3, 20, 90));
+    objects.push_back(makeObject(kBuildingClass, 33, 10));
+    objects.push_back(makeObject(kTreeClass, 0));
+    objects.push_back(makeObject(kTreeClass, 1));
+    for (int type = 0; type <= 4; ++type) {
+        objects.push_back(makeObject(kWaterClass, type));
+    }
+    for (int type = 0; type <= 12; ++type) {
+        objects.push_back(makeObject(kHillClass, type));
+    }
+    return objects;
+}
+
+void drawLotGround(int christmas)
+{
+    glColor3fv(christmas ? snowWhite : groundGreen);
+    glBegin(GL_QUADS);
+    glVertex3f(-0.7f, -1, 0.7f);
+    glVertex3f(0.7f, -1, 0.7f);
+    glVertex3f(0.7f, -1, -0.7f);
+    glVertex3f(-0.7f, -1, -0.7f);
+    glEnd();
+}
+
+void drawLot(const Tree& object, int index, int detail, int christmas)
+{
+    const int column = index % kColumns;
+    const int row = index / kColumns;
+    const int x = column * kLot;
+    const int y = kSheetHeight - (row + 1) * kLot;
+    glViewport(x, y, kLot, kLot);
+    glScissor(x + 1, y + 1, kLot - 2, kLot - 2);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.12f, 0.12f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, 1.0, 0.1, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    gluLookAt(2.3, 1.3, 2.3, 0, -0.35, 0, 0, 1, 0);
+
+    applyDetailRasterState(detail);
+    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
+    glDisable(GL_DEPTH_TEST);
+    drawLotGround(christmas);
+    if (detail != kDetailVector) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    drawtrees(&object, 1, 3, detail, christmas, kOverview);
+    glPopMatrix();
+}
+
+bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
+{
+    glClearColor(0, 0, 0, 1);
+    glViewport(0, 0, kSheetWidth, kSheetHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const std::vector<Tree> objects = galleryObjects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        drawLot(objects[i], static_cast<int>(i), detail, christmas);
+    }
+    applyDetailRasterState(kDetailMedium);
+    glFinish();
+    return writePng(path, kSheetWidth, kSheetHeight, context.readPixels());
+}
+
+// The bottom-left corner of the sheet-sized buffer, where the city frames
+// are drawn.
+std::vector<unsigned char> cityPixels(const OffscreenContext& context)
+{
+    const std::vector<unsigned char> all = context.readPixels();
+    std::vector<unsigned char> city(static_cast<size_t>(kCitySize) * kCitySize * 4);
+    for (int row = 0; row < kCitySize; ++row) {
+        const size_t from = static_cast<size_t>(row) * kSheetWidth * 4;
+        std::copy(all.begin() + from, all.begin() + from + kCitySize * 4,
+                  city.begin() + static_cast<size_t>(row) * kCitySize * 4);
+    }
+    return city;
+}
+
+bool writeCityFrame(const OffscreenContext& context, const std::string& path, int view)
+{
+    GameState& g = gameState();
+    g.view = view;
+    g.detail = kDetailHigh;
+    applyDetailRasterState(g.detail);
+    glClearColor(0, 0, 0, 1);
+    glViewport(0, 0, kSheetWidth, kSheetHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    surfaceResized(kCitySize, kCitySize);
+    frameStep();
+    glFinish();
+    return writePng(path, kCitySize, kCitySize, cityPixels(context));
+}
+
+} // namespace
+
+bool writeGallery(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+
+    // A fixed day that is not Christmas, so that every run draws the same.
+    std::tm day{};
+    day.tm_year = 2026 - 1900;
+    day.tm_mon = 5;
+    day.tm_mday = 1;
+    day.tm_hour = 12;
+    day.tm_isdst = -1;
+    const long start = static_cast<long>(std::mktime(&day));
+    setClockSource([start] { return start; });
+
+    OffscreenContext context(kSheetWidth, kSheetHeight);
+    if (!context.ok()) {
+        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+        return false;
+    }
+    setExitHandler([] {});
+    surfaceResized(kCitySize, kCitySize);
+    surfaceReady();
+
+    const std::filesystem::path out(dir);
+    struct Sheet {
+        const char* name;
+        int detail, christmas;
+    };
+    const Sheet sheets[] = {
+        {"gallery_vector.png", kDetailVector, 0}, {"gallery_low.png", kDetailLow, 0},
+        {"gallery_medium.png", kDetailMedium, 0}, {"gallery_high.png", kDetailHigh, 0},
+        {"gallery_christmas.png", kDetailHigh, 1},
+    };
+    bool ok = true;
+    for (const Sheet& s : sheets) {
+        if (!writeSheet(context, (out / s.name).string(), s.detail, s.christmas)) {
+            std::fprintf(stderr, "stompwick-shot: could not write %s\n", (out / s.name).string().c_str());
+            ok = false;
+        }
+    }
+
+    struct City {
+        const char* name;
+        int view;
+    };
+    const City cities[] = {{"city_overview.png", kOverview},
+                           {"city_monster.png", kMonsterView},
+                           {"city_army.png", kArmyView},
+                           {"city_map.png", kMapView}};
+    for (const City& c : cities) {
+        if (!writeCityFrame(context, (out / c.name).string(), c.view)) {
+            std::fprintf(stderr, "stompwick-shot: could not write %s\n", (out / c.name).string().c_str());
+            ok = false;
+        }
+    }
+    setClockSource({});
+    return ok;
+}
+
+} // namespace stompwick
