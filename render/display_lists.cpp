@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "render/monsters.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery.h"
 #include "render/textures.h"
 #include "render/title_logo.h"
+#include "ui/font.h"
 
 namespace stompwick {
 
@@ -574,6 +576,8 @@ void buildDisplayLists(const std::string& dataDir)
     l.dlHeloTailRotor = compileList([] { drawShadedBox(0, 0, 0, 0.0025f, 0.15f, 0.02f, white); });
     l.dlBomberPropeller = compileList([] { drawShadedBox(0, 0, 0, 0.005f, 0.05f, 0.001f, white); });
 
+    buildMonsterPartLists();
+
     l.dlTankShadow = compileList([] {
         glColor4fv(darkGrey);
         drawShadow(0.0f, 0.0f, 0.16f, 0.16f);
@@ -626,6 +630,7 @@ void buildDisplayLists(const std::string& dataDir)
 
     l.dlBomberBody = compileList(drawBomberBodyModel);
     l.dlFighter = compileList(drawFighterModel);
+    buildFlutterLists();
     l.dlTreeShadow = compileList([] { flatDisk(0.0f, 0.3f); });
 
     for (int n = 1; n <= kBallSizes; ++n) {
@@ -639,6 +644,8 @@ void buildDisplayLists(const std::string& dataDir)
             drawSphere(sphere, 1);
         });
     }
+
+    createFont();
 }
 
 } // namespace stompwick

@@ -1,4 +1,6 @@
 #include "render/views.h"
+
+#include "render/monsters.h"
 #include "render/scenery_models.h"
 
 #include <GL/gl.h>
@@ -62,19 +64,20 @@ void setOverview()
     g.view = kOverview;
 }
 
-void drawMonster(float x, Monster monster, float z, [[maybe_unused]] int isOther, [[maybe_unused]] int view)
+void drawMonster(float x, Monster monster, float z, int isOther, int view)
 {
     if (std::fabs(x) > 8.0f || std::fabs(z) > 8.0f) {
         return;
     }
+    const GameState& g = gameState();
     const bool dying = monster.energy <= 0.0f;
     const float dc = static_cast<float>(monster.deathCounter);
+    // The player's own Googelon and Techs are cut away in the Monster view,
+    // so that the eye is not inside the head.
+    const bool cutaway = isOther == 0 && view == kMonsterView;
     glPushMatrix();
     glTranslatef(x, 0, z);
-    // Each monster sinks and keels over its own way while it dies. Its model
-    // is drawn at the end of its case: for Googelon and Techs the cutaway
-    // when it is the player's own (isOther 0) in the Monster view, Flutter
-    // with the view code for the player's own and 0 for a Target's.
+    // Each monster sinks and keels over its own way while it dies.
     switch (monster.type) {
     case kGoogelon:
         if (dying) {
@@ -82,13 +85,24 @@ void drawMonster(float x, Monster monster, float z, [[maybe_unused]] int isOther
             glRotatef(-2.0f * dc, 1, 0, 0);
             glRotatef(-2.0f * dc, 0, 1, 0);
         }
+        if (cutaway) {
+            drawGoogelonCutaway(monster, g.gameFrame, g.christmas, g.detail);
+        } else {
+            drawGoogelon(monster, g.gameFrame, g.christmas, g.detail);
+        }
         break;
     case kVapour:
+        drawVapour(monster, g.christmas, g.detail);
         break;
     case kTechs:
         if (dying) {
             glTranslatef(0, -dc * 0.015f, 0);
             glRotatef(-2.0f * dc, 1, 0, 0);
+        }
+        if (cutaway) {
+            drawTechsCutaway(monster, g.detail);
+        } else {
+            drawTechs(monster, g.detail);
         }
         break;
     case kFlutter:
@@ -96,6 +110,7 @@ void drawMonster(float x, Monster monster, float z, [[maybe_unused]] int isOther
             glTranslatef(0, -dc * 0.025f, 0);
             glRotatef(-2.5f * dc, 0, 1, 0);
         }
+        drawFlutter(monster, g.gameFrame, g.christmas, g.steer, isOther == 0 ? view : 0, g.detail);
         break;
     default:
         break;

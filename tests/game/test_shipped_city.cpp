@@ -313,6 +313,135 @@ TEST_F(ShippedCity, RoadsJoinOnTheHalfGridIntoOneNetwork)
     EXPECT_EQ(reached.size(), squares.size());
 }
 
+// A road that ends must end at something: beside a building it serves, and
+// never a little short of a building straight ahead of it.
+TEST_F(ShippedCity, RoadEndsLeadToABuilding)
+{
+    constexpr double kServes = 0.5;   // a building this close to the last square is what the road leads to
+    constexpr double kTouches = 0.05; // a building ahead is reached when the gap is no wider
+    constexpr double kShort = 0.75;   // ... and the road stops short of it when the gap is up to this wide
+    std::set<std::pair<long, long>> squares;
+    for (const auto& r : roads.records) {
+        squares.insert({std::lround(r[0] * 2), std::lround(r[1] * 2)});
+    }
+    int ends = 0;
+    for (const auto& [gx, gz] : squares) {
+        std::vector<std::pair<long, long>> steps;
+        for (const auto& step : {std::pair<long, long>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            if (squares.count({gx + step.first, gz + step.second})) {
+                steps.push_back(step);
+            }
+        }
+        if (steps.size() != 1) {
+            continue;
+        }
+        ++ends;
+        const double x = gx * 0.5, z = gz * 0.5;
+        // The way out of the dead end, away from its one neighbour.
+        const double ux = -steps[0].first, uz = -steps[0].second;
+        bool served = false;
+        for (const Object& o : objects) {
+            if (o.kind != 1) {
+                continue;
+            }
+            const HalfExtent e = groundCover(o);
+            const double gapX = std::abs(o.x - x) - e.hx - kRoadHalf, gapZ = std::abs(o.z - z) - e.hz - kRoadHalf;
+            served = served || (gapX <= kServes && gapZ <= kServes);
+            const double along = (o.x - x) * ux + (o.z - z) * uz;
+            const double ahead = along - (ux != 0 ? e.hx : e.hz) - kRoadHalf;
+            const double aside = ux != 0 ? gapZ : gapX;
+            EXPECT_FALSE(aside < 0 && ahead > kTouches && ahead <= kShort)
+                << "the road ending at " << x << " " << z << " stops " << ahead << " short of " << o.kind << "/" << o.type
+                << " at " << o.x << " " << o.z;
+        }
+        EXPECT_TRUE(served) << "the road ending at " << x << " " << z << " leads to nothing";
+    }
+    EXPECT_GT(ends, 0);
+}
+
+// Water tiles sit on one 0.6 grid; where two of them meet they meet along
+// a whole edge, so a shore never has a notch or a missing tile between a
+// diagonal and the open water, and every body of water has open water in
+// it (a triangle or two on their own are a stray piece of shore).
+TEST_F(ShippedCity, ShoresAreUnbroken)
+{
+    // Corners (-x,-z), (+x,-z), (+x,+z), (-x,+z) as bits; the triangles
+    // lack one corner each.
+    const int covered[5] = {15, 15 & ~1, 15 & ~2, 15 & ~4, 15 & ~8};
+    std::map<std::pair<long, long>, int> tiles;
+    const Object* first = nullptr;
+    for (const Object& o : objects) {
+        if (o.kind != 2) {
+            continue;
+        }
+        ASSERT_TRUE(o.type >= 0 && o.type <= 4) << "water type " << o.type;
+        first = first != nullptr ? first : &o;
+        const double i = (o.x - first->x) / 0.6, j = (o.z - first->z) / 0.6;
+        EXPECT_NEAR(i, std::round(i), 1e-3) << "water at " << o.x << " " << o.z << " is off the grid";
+        EXPECT_NEAR(j, std::round(j), 1e-3) << "water at " << o.x << " " << o.z << " is off the grid";
+        EXPECT_TRUE(tiles.insert({{std::lround(i), std::lround(j)}, covered[o.type]}).second)
+            << "two water tiles at " << o.x << " " << o.z;
+    }
+    ASSERT_FALSE(tiles.empty());
+    const auto at = [&](long i, long j) {
+        const auto found = tiles.find({i, j});
+        return found == tiles.end() ? -1 : found->second;
+    };
+    const auto where = [&](long i, long j) {
+        std::ostringstream s;
+        s << first->x + i * 0.6 << " " << first->z + j * 0.6;
+        return s.str();
+    };
+    // Each side: the step to the neighbour, this tile's corners on it, the
+    // neighbour's corners on it.
+    struct Side {
+        long di, dj;
+        int mine, theirs;
+    };
+    const Side sides[4] = {{1, 0, 2 | 4, 1 | 8}, {-1, 0, 1 | 8, 2 | 4}, {0, 1, 4 | 8, 1 | 2}, {0, -1, 1 | 2, 4 | 8}};
+    std::set<std::pair<long, long>> seen;
+    for (const auto& [start, startCorners] : tiles) {
+        for (const Side& s : {sides[0], sides[2]}) { // each shared edge once
+            const int other = at(start.first + s.di, start.second + s.dj);
+            if (other >= 0) {
+                EXPECT_TRUE((startCorners & s.mine) == s.mine && (other & s.theirs) == s.theirs)
+                    << "the water at " << where(start.first, start.second) << " and at "
+                    << where(start.first + s.di, start.second + s.dj) << " do not meet along a whole edge";
+            }
+        }
+        // Two tiles that share only a corner need a tile beside them both.
+        for (const long di : {-1L, 1L}) {
+            const int diagonal = at(start.first + di, start.second + 1);
+            if (diagonal >= 0 && at(start.first + di, start.second) < 0 && at(start.first, start.second + 1) < 0) {
+                ADD_FAILURE() << "the water at " << where(start.first, start.second) << " and at "
+                              << where(start.first + di, start.second + 1) << " touch only at a corner";
+            }
+        }
+        if (seen.count(start)) {
+            continue;
+        }
+        // A new body of water, through the edges its tiles share.
+        bool open = false;
+        std::size_t size = 0;
+        std::queue<std::pair<long, long>> todo;
+        todo.push(start);
+        seen.insert(start);
+        while (!todo.empty()) {
+            const auto [i, j] = todo.front();
+            todo.pop();
+            ++size;
+            open = open || at(i, j) == 15;
+            for (const Side& s : sides) {
+                const std::pair<long, long> next = {i + s.di, j + s.dj};
+                if (at(next.first, next.second) >= 0 && seen.insert(next).second) {
+                    todo.push(next);
+                }
+            }
+        }
+        EXPECT_TRUE(open) << "a stray piece of shore of " << size << " tiles at " << where(start.first, start.second);
+    }
+}
+
 TEST_F(ShippedCity, GarrisonWaitsOnTheRoadsBesidePads)
 {
     EXPECT_GE(tanks.records.size(), 12u);

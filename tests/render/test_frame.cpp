@@ -36,6 +36,10 @@ protected:
         g.cameraElevation = 300;
         g.cameraAzimuth = 0;
         g.armyEyeHeight = -9999;
+        // In a game (no attract screens) and with a monster type that has
+        // no model, the frame shows the plane alone under the HUD.
+        g.playing = 1;
+        g.player.type = 99;
         setViewport(kSize, kSize);
         while (glGetError() != GL_NO_ERROR) {
         }

@@ -1,7 +1,7 @@
 // The first city. x runs east, z north; the monster starts at the origin
 // looking north, and the Overview camera looks at the plane from the south.
 //
-//   forest and hills (NW)      park, lake and river (N/NE)
+//   forest and hills (NW)      park, lake and river (N/NE)      farm (NE)
 //   suburbs (W)          downtown (centre)      industry, power station (E)
 //   army base (SW)       suburbs (S)            pylon line (far E)
 #pragma once
@@ -42,10 +42,11 @@ inline bool scatter(CityPlan& plan, int kind, int type, double x0, double x1, do
 
 inline void layRoads(CityPlan& plan)
 {
-    // The two avenues: west to east through downtown, and south to north
-    // from the southern suburbs to the park gate.
-    plan.roadAlongX(1.5, -22, 22);
-    plan.roadAlongZ(1.5, -20, 10);
+    // The two avenues: west to east from the last suburban street through
+    // downtown to the power station's door, and south to north from the
+    // last street of the southern suburbs to the park gate.
+    plan.roadAlongX(1.5, -18, 22.5);
+    plan.roadAlongZ(1.5, -17.5, 10);
 
     // Downtown street grid: blocks of 3 around the plaza at the origin.
     for (double x : {-4.5, -1.5, 1.5, 4.5}) {
@@ -61,8 +62,10 @@ inline void layRoads(CityPlan& plan)
         }
     }
 
-    // Park paths.
-    for (double z = 10.5; z <= 20; z += 0.5) {
+    // Park paths: from the gate up to the pyramid at the north end of the
+    // park, with a branch west to the second pyramid (layPark puts both
+    // right at the ends of their paths).
+    for (double z = 10.5; z <= 19.5; z += 0.5) {
         plan.addRoad(1.5, z, kPlainPath);
     }
     for (double x = -2; x <= 1; x += 0.5) {
@@ -73,7 +76,7 @@ inline void layRoads(CityPlan& plan)
     for (double x : {-10.0, -14.0, -18.0}) {
         plan.roadAlongZ(x, -5, 8);
     }
-    plan.roadAlongZ(-14, -16, -5.5);
+    plan.roadAlongZ(-14, -12.5, -5.5);
     plan.roadAlongX(-12.5, -21, -14);
 
     // Southern suburbs.
@@ -81,10 +84,9 @@ inline void layRoads(CityPlan& plan)
         plan.roadAlongX(z, -5, 9);
     }
 
-    // Industry.
-    for (double x : {10.0, 16.0}) {
-        plan.roadAlongZ(x, -5, 7);
-    }
+    // Industry; its eastern street goes on north as the lane to the farm.
+    plan.roadAlongZ(10.0, -5, 7);
+    plan.roadAlongZ(16.0, -5, 13);
 }
 
 // ---------------------------------------------------------------- downtown
@@ -245,13 +247,32 @@ inline void layIndustry(CityPlan& plan)
     plan.place(kBuilding, 11, 21.1, 2.6);
     plan.place(kBuilding, 4, 19.6, 0.4);
     plan.place(kBuilding, 4, 20.4, 0.4);
-    plan.place(kBuilding, 18, 23.0, 1.5);
+    plan.place(kBuilding, 18, 23.1, 1.5);
     plan.place(kBuilding, 12, 21.2, 0.4);
 
     // The pylon line leaves the power station both ways across the
     // country: north towards the river, south past the ridge.
     layPylonLine(plan, {{23.5, 4.2}, {23.5, 14.0}, {19.5, 19.8}});
     layPylonLine(plan, {{23.5, -1.5}, {23.5, -11.0}, {18.5, -19.5}});
+}
+
+// ---------------------------------------------------------------- farm
+
+// The farm north of the industry, at the end of its lane: the farmhouse
+// closes the lane, barns and silos stand either side of the yard, and an
+// orchard fills the field to the east.
+inline void layFarm(CityPlan& plan)
+{
+    plan.place(kBuilding, 19, 16.0, 13.6);
+    plan.place(kBuilding, 8, 17.0, 12.3);
+    plan.place(kBuilding, 30, 15.0, 12.3);
+    plan.place(kBuilding, 4, 17.0, 13.4);
+    plan.place(kBuilding, 9, 15.0, 13.4);
+    for (double z = 9.4; z <= 11.0 + 1e-6; z += 0.8) {
+        for (double x = 18.4; x <= 20.8 + 1e-6; x += 0.8) {
+            plan.tryPlace(kTree, 1, x, z);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- park, lake, river
@@ -267,8 +288,12 @@ inline void layPark(CityPlan& plan)
             return true;
         }
         const double vx = riverBx - riverAx, vz = riverBz - riverAz;
+        // The river's mouth and end fall on tile corners; a little slack
+        // keeps those corners wet whatever the rounding, so that the river
+        // ends in a point of three joined triangles.
+        const double slack = 1e-6;
         double t = ((x - riverAx) * vx + (z - riverAz) * vz) / (vx * vx + vz * vz);
-        if (t < 0 || t > 1) {
+        if (t < -slack || t > 1 + slack) {
             return false;
         }
         const double px = riverAx + t * vx - x, pz = riverAz + t * vz - z;
@@ -278,8 +303,8 @@ inline void layPark(CityPlan& plan)
 
     plan.place(kBuilding, 29, -0.5, 12.5);
     plan.place(kBuilding, 29, -0.5, 18.2);
-    plan.place(kBuilding, 7, -2.9, 15.0);
-    plan.place(kBuilding, 7, 3.2, 21.0);
+    plan.place(kBuilding, 7, -2.6, 15.0);
+    plan.place(kBuilding, 7, 1.5, 20.1);
     plan.place(kBuilding, 0, 3.0, 11.2);
     plan.place(kBuilding, 2, -2.6, 11.2);
 
@@ -373,8 +398,10 @@ inline void layCity(CityPlan& plan)
     layDowntown(plan);
     layArmyBase(plan);
     layIndustry(plan);
+    layFarm(plan);
     laySuburbs(plan);
     layCountry(plan);
+    plan.trimDeadEnds();
     layGarrison(plan);
 }
 

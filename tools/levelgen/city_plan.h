@@ -33,6 +33,7 @@ constexpr int kPlainPath = 4;
 constexpr int kRoadHalf = 252;  // road squares are 0.504 wide
 constexpr int kRoadPitch = 500; // and laid every 0.5 so that they overlap a little
 constexpr int kClearance = 20;  // kept free between neighbouring objects
+constexpr int kServeGap = 500;  // a road's end serves the buildings this close to it
 constexpr int kPlaneRadius = 28000; // everything stays this close to the origin
 constexpr int kOriginClear = 1250;  // where the monster stands at a level reset
 
@@ -236,11 +237,73 @@ public:
         }
     }
 
+    // Cuts back every road that runs on past what it serves: a dead end
+    // (a square with one neighbour, or none) that has no building within
+    // kServeGap of it goes, and so, one after the other, do the squares behind it,
+    // until the road ends beside a building or at a junction. A crossing
+    // left with roads along one way only becomes a square of that way.
+    void trimDeadEnds()
+    {
+        std::vector<bool> keep(roads_.size(), true);
+        const auto neighbours = [&](std::size_t index, bool alongX) {
+            const RoadPiece& r = roads_[index];
+            int count = 0;
+            for (int step : {-kRoadPitch, kRoadPitch}) {
+                const auto found = roadIndex_.find(alongX ? std::make_pair(r.x + step, r.z) : std::make_pair(r.x, r.z + step));
+                count += found != roadIndex_.end() && keep[found->second] ? 1 : 0;
+            }
+            return count;
+        };
+        for (bool cut = true; cut;) {
+            cut = false;
+            for (std::size_t i = 0; i < roads_.size(); ++i) {
+                if (keep[i] && neighbours(i, true) + neighbours(i, false) <= 1 && !servesBuilding(roads_[i])) {
+                    keep[i] = false;
+                    cut = true;
+                }
+            }
+        }
+        std::vector<RoadPiece> kept;
+        for (std::size_t i = 0; i < roads_.size(); ++i) {
+            if (!keep[i]) {
+                continue;
+            }
+            RoadPiece piece = roads_[i];
+            if (piece.kind == kRoadCrossing && neighbours(i, true) == 0) {
+                piece.kind = kRoadAlongZ;
+            } else if (piece.kind == kRoadCrossing && neighbours(i, false) == 0) {
+                piece.kind = kRoadAlongX;
+            }
+            kept.push_back(piece);
+        }
+        roads_.clear();
+        roadIndex_.clear();
+        for (const RoadPiece& piece : kept) {
+            roadIndex_[{piece.x, piece.z}] = roads_.size();
+            roads_.push_back(piece);
+        }
+    }
+
     void station(int type, double x, double z) { garrison_.push_back({snap(x), snap(z), type}); }
 
     void complain(std::string text) { problems_.push_back(std::move(text)); }
 
 private:
+    // Whether a building stands within kServeGap of the road square.
+    bool servesBuilding(const RoadPiece& r) const
+    {
+        for (const PlacedObject& o : objects_) {
+            if (o.kind != kBuilding) {
+                continue;
+            }
+            const Extent e = footprint(o.kind, o.type);
+            if (std::abs(o.x - r.x) <= e.hx + kRoadHalf + kServeGap && std::abs(o.z - r.z) <= e.hz + kRoadHalf + kServeGap) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<PlacedObject> objects_;
     std::vector<RoadPiece> roads_;
     std::map<std::pair<int, int>, std::size_t> roadIndex_;

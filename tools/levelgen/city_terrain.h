@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "city_plan.h"
 
@@ -84,22 +85,62 @@ inline int hillPieceType(int high)
 using Shape = std::function<bool(double x, double z)>;
 
 // Fills the tiles of the grid anchored at (x0, z0) over columns i0..i1 and
-// rows j0..j1 whose corners fall inside the shape.
+// rows j0..j1 whose corners fall inside the shape. Each corner is tested
+// once, at one position, and every tile around it reads that one answer:
+// tested tile by tile, a corner on the very edge of the shape could come
+// out wet for one tile and dry for its neighbour, and the shore then had a
+// tile missing between a triangle and the open water.
 inline void layWater(CityPlan& plan, double x0, double z0, int i0, int i1, int j0, int j1, const Shape& wet)
 {
-    const double h = kTile / 2;
+    // Corner (a, b) is the (-x, -z) corner of tile (a, b).
+    const int columns = i1 - i0 + 2;
+    const int rows = j1 - j0 + 2;
+    std::vector<char> wetCorner(static_cast<std::size_t>(columns * rows));
+    const auto corner = [&](int a, int b) -> char& {
+        return wetCorner[static_cast<std::size_t>((b - j0) * columns + (a - i0))];
+    };
+    for (int b = j0; b <= j1 + 1; ++b) {
+        for (int a = i0; a <= i1 + 1; ++a) {
+            corner(a, b) = wet(x0 + (a - 0.5) * kTile, z0 + (b - 0.5) * kTile) ? 1 : 0;
+        }
+    }
+    const auto wetCorners = [&](int i, int j) {
+        int corners = 0;
+        corners |= corner(i, j) ? kCornerMM : 0;
+        corners |= corner(i + 1, j) ? kCornerPM : 0;
+        corners |= corner(i + 1, j + 1) ? kCornerPP : 0;
+        corners |= corner(i, j + 1) ? kCornerMP : 0;
+        return corners;
+    };
+    // A dry corner shared by two neighbouring triangles is a spike of land
+    // reaching into the water, and the two triangles would meet at one
+    // point of their common edge only; it is flooded (which can make
+    // another such spike, hence the repeat).
+    const auto triangle = [&](int i, int j) {
+        const int corners = wetCorners(i, j);
+        return corners != kAllCorners && waterTileType(corners) >= 0;
+    };
+    for (bool flooded = true; flooded;) {
+        flooded = false;
+        for (int b = j0 + 1; b <= j1; ++b) {
+            for (int a = i0 + 1; a <= i1; ++a) {
+                if (corner(a, b)) {
+                    continue;
+                }
+                const bool sw = triangle(a - 1, b - 1), se = triangle(a, b - 1);
+                const bool nw = triangle(a - 1, b), ne = triangle(a, b);
+                if ((sw && nw) || (se && ne) || (sw && se) || (nw && ne)) {
+                    corner(a, b) = 1;
+                    flooded = true;
+                }
+            }
+        }
+    }
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
-            const double cx = x0 + i * kTile;
-            const double cz = z0 + j * kTile;
-            int corners = 0;
-            corners |= wet(cx - h, cz - h) ? kCornerMM : 0;
-            corners |= wet(cx + h, cz - h) ? kCornerPM : 0;
-            corners |= wet(cx + h, cz + h) ? kCornerPP : 0;
-            corners |= wet(cx - h, cz + h) ? kCornerMP : 0;
-            const int type = waterTileType(corners);
+            const int type = waterTileType(wetCorners(i, j));
             if (type >= 0) {
-                plan.place(kWater, type, cx, cz);
+                plan.place(kWater, type, x0 + i * kTile, z0 + j * kTile);
             }
         }
     }

@@ -1,0 +1,198 @@
+// The stroke font: where the pen ends after a string, what a glyph draws
+// (GL feedback) and that the glyph table keeps to its grid.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+#include "ui/font.h"
+
+namespace stompwick {
+namespace {
+
+// An orthographic camera over x and y from 0 to 4 world units on a 400 x 400
+// viewport: window coordinates are object coordinates times 100.
+constexpr int kSize = 400;
+constexpr float kScale = 100.0f;
+
+struct Segment {
+    float x0, y0, x1, y1;
+};
+
+class FontTest : public ::testing::Test {
+protected:
+    FontTest() : ctx_(kSize, kSize)
+    {
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 4, 0, 4, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        createFont();
+    }
+
+    static void penAfter(const char* text, float& x, float& y)
+    {
+        glPushMatrix();
+        glLoadIdentity();
+        drawText(fontBase, text);
+        float m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        glPopMatrix();
+        x = m[12];
+        y = m[13];
+    }
+
+    // Every line segment the text emits, in object coordinates.
+    static std::vector<Segment> segments(const char* text)
+    {
+        std::vector<GLfloat> buffer(20000);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        glPushMatrix();
+        glLoadIdentity();
+        drawText(fontBase, text);
+        glPopMatrix();
+        const int used = glRenderMode(GL_RENDER);
+        EXPECT_GE(used, 0) << "feedback buffer overflow";
+        std::vector<Segment> out;
+        for (int i = 0; i < used;) {
+            const int token = static_cast<int>(buffer[i]);
+            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                out.push_back({buffer[i + 1] / kScale, buffer[i + 2] / kScale, buffer[i + 3] / kScale,
+                               buffer[i + 4] / kScale});
+                i += 5;
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return out;
+    }
+
+    OffscreenContext ctx_;
+};
+
+TEST_F(FontTest, PenMovesBySumOfAdvances)
+{
+    struct Case {
+        const char* text;
+        float dx, dy;
+    } cases[] = {
+        {"energy:", 1.89f, 0},
+        {"K9", 0.63f, 0}, // K advances 8 units
+        {"$5", 0.54f, -0.045f},
+        {"it's", 1.08f, 0.045f},
+        {"5%", 0.63f, 0.045f},
+        {"", 0, 0},
+        {"A\nB", 0.54f, -0.405f}, // newline goes down, not back
+        // Bytes without a glyph neither draw nor move.
+        {"\t\r\x7f\x80\xff", 0, 0},
+        {"a\xe9z", 0.54f, 0},
+    };
+    for (const Case& c : cases) {
+        float x = 99, y = 99;
+        penAfter(c.text, x, y);
+        EXPECT_NEAR(x, c.dx, 1e-4) << '"' << c.text << '"';
+        EXPECT_NEAR(y, c.dy, 1e-4) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(FontTest, DrawTextLeavesListBaseAndAddsToTheCallersMatrix)
+{
+    glListBase(7);
+    glLoadIdentity();
+    glTranslatef(1, 2, 0);
+    glScalef(0.5f, 2, 1);
+    drawText(fontBase, "ab");
+    GLint listBase = 0;
+    glGetIntegerv(GL_LIST_BASE, &listBase);
+    EXPECT_EQ(listBase, 7);
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_NEAR(m[12], 1 + 0.5f * 0.54f, 1e-4); // the advance is scaled with the text
+    EXPECT_NEAR(m[13], 2, 1e-4);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
+{
+    // L is one strip 0,8 0,2 4,2; the second glyph is drawn one cell on.
+    const auto lines = segments("LL");
+    ASSERT_EQ(lines.size(), 4u);
+    const float u = kFontUnit;
+    const Segment expected[] = {{0, 8 * u, 0, 2 * u},
+                                {0, 2 * u, 4 * u, 2 * u},
+                                {6 * u, 8 * u, 6 * u, 2 * u},
+                                {6 * u, 2 * u, 10 * u, 2 * u}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(lines[i].x0, expected[i].x0, 1e-3) << i;
+        EXPECT_NEAR(lines[i].y0, expected[i].y0, 1e-3) << i;
+        EXPECT_NEAR(lines[i].x1, expected[i].x1, 1e-3) << i;
+        EXPECT_NEAR(lines[i].y1, expected[i].y1, 1e-3) << i;
+    }
+    EXPECT_TRUE(segments("\x80 \n\t").empty());
+    // H: three strips, one segment each; E: a three-segment strip and a bar.
+    EXPECT_EQ(segments("H").size(), 3u);
+    EXPECT_EQ(segments("E").size(), 4u);
+}
+
+TEST_F(FontTest, TextIsDrawnInTheCurrentColour)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLineWidth(3);
+    glColor3f(1, 0, 0);
+    glLoadIdentity();
+    glScalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
+    drawText(fontBase, "I");
+    glFinish();
+    // The stem of I runs at x = 2 units from y = 2 to 8.
+    const auto stem = ctx_.pixel(45, 110);
+    EXPECT_GT(stem.r, 200);
+    EXPECT_LT(stem.g, 50);
+    const auto beside = ctx_.pixel(70, 110);
+    EXPECT_EQ(beside.r + beside.g + beside.b, 0);
+}
+
+// Every record keeps to the cell and to its 20 commands, closes its strips
+// and ends with op 4 or 0; the codes without a glyph have no record.
+TEST(GlyphTable, RecordsKeepToTheGrid)
+{
+    std::set<int> codes;
+    const GlyphRecord* g = glyphTable;
+    for (; g->code != kGlyphTableEnd; ++g) {
+        SCOPED_TRACE(g->code);
+        EXPECT_TRUE(codes.insert(g->code).second) << "duplicate record";
+        bool open = false, ended = false;
+        for (int i = 0; i < kGlyphCommands && !ended; ++i) {
+            const int op = g->commands[3 * i], x = g->commands[3 * i + 1], y = g->commands[3 * i + 2];
+            if (op == 1 || op == 2 || op == 3) {
+                EXPECT_EQ(open, op != 1) << "command " << i;
+                EXPECT_TRUE(x >= 0 && x <= 5 && y >= 0 && y <= 9) << x << "," << y;
+                open = op != 3;
+            } else {
+                EXPECT_TRUE(op == 4 || op == 0) << "op " << op;
+                EXPECT_FALSE(open);
+                ended = true;
+            }
+        }
+        EXPECT_TRUE(ended);
+    }
+    for (int c : {0, 9, 13, 127, 128, 200, 255}) {
+        EXPECT_EQ(codes.count(c), 0u) << c;
+    }
+    for (int c = 32; c <= 126; ++c) {
+        EXPECT_EQ(codes.count(c), 1u) << c;
+    }
+    EXPECT_EQ(codes.count(10), 1u);
+}
+
+} // namespace
+} // namespace stompwick

@@ -1,0 +1,485 @@
+// The title, help, choice, summary and high-score screens in the overlay
+// space, read back through GL feedback (turned into object coordinates) and,
+// for blending, through the pixels.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "render/army.h"
+#include "render/display_lists.h"
+#include "render/monsters.h"
+#include "render/palette.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+#include "ui/font.h"
+#include "ui/screens.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 500;
+
+struct Point {
+    float x, y, z;
+    float rgba[4];
+};
+struct Primitive {
+    bool polygon; // else a line segment
+    std::vector<Point> points;
+};
+using Primitives = std::vector<Primitive>;
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::freshGame();
+        ASSERT_TRUE(ctx_.ok());
+        buildDisplayLists(testing::sourceDir() + "/stompwick.data/");
+        buildMonsterPartLists();
+        buildFlutterLists();
+        createFont();
+        glViewport(0, 0, kSize, kSize);
+        overlaySpace();
+        glDisable(GL_CULL_FACE);
+        glShadeModel(GL_FLAT);
+        resetPalette();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    // Mesa's feedback mode falls over on display lists that hold more than
+    // one box, so the tests that read text back leave the models out by
+    // forgetting their lists (list 0 draws nothing); the font has its own
+    // ids. The models are checked in the pixels instead.
+    static void forgetModelLists()
+    {
+        gameState().lists = DisplayListIds{};
+        gameState().monsterLists = MonsterListIds{};
+    }
+
+    std::vector<unsigned char> image(const std::function<void()>& draw)
+    {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw();
+        glFinish();
+        return ctx_.readPixels();
+    }
+
+    // Window pixel of a point of the overlay space.
+    static void project(float x, float y, float z, int& px, int& py)
+    {
+        double mv[16], pr[16], wx, wy, wz;
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        gluProject(x, y, z, mv, pr, vp, &wx, &wy, &wz);
+        px = static_cast<int>(wx);
+        py = static_cast<int>(wy);
+    }
+
+    // Whether two images differ anywhere in the square of `radius` pixels
+    // about a point of the overlay space.
+    static bool differsNear(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, float x,
+                            float y, float z, int radius)
+    {
+        int cx, cy;
+        project(x, y, z, cx, cy);
+        for (int py = std::max(0, cy - radius); py <= std::min(kSize - 1, cy + radius); ++py) {
+            for (int px = std::max(0, cx - radius); px <= std::min(kSize - 1, cx + radius); ++px) {
+                const size_t at = 4 * (static_cast<size_t>(py) * kSize + px);
+                if (a[at] != b[at] || a[at + 1] != b[at + 1] || a[at + 2] != b[at + 2]) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The camera of the overlays: 60 degrees, aspect 1, eye at (0, 0, 9).
+    static void overlaySpace()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60.0, 1.0, 0.1, 20.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 0, 9, 0, 0, 0, 0, 1, 0);
+    }
+
+    Primitives feedback(const std::function<void()>& draw)
+    {
+        double mv[16], pr[16];
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        std::vector<GLfloat> buffer(1 << 20);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const int used = glRenderMode(GL_RENDER);
+        EXPECT_GE(used, 0) << "feedback buffer overflow";
+        auto vertex = [&](int at) {
+            double x, y, z;
+            gluUnProject(buffer[at], buffer[at + 1], buffer[at + 2], mv, pr, vp, &x, &y, &z);
+            Point p{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), {}};
+            std::memcpy(p.rgba, &buffer[at + 3], sizeof p.rgba);
+            return p;
+        };
+        Primitives out;
+        for (int i = 0; i < used;) {
+            const int token = static_cast<int>(buffer[i]);
+            if (token == GL_POLYGON_TOKEN) {
+                const int n = static_cast<int>(buffer[i + 1]);
+                Primitive p{true, {}};
+                for (int k = 0; k < n; ++k) {
+                    p.points.push_back(vertex(i + 2 + 7 * k));
+                }
+                out.push_back(p);
+                i += 2 + 7 * n;
+            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+                out.push_back({false, {vertex(i + 1), vertex(i + 8)}});
+                i += 15;
+            } else if (token == GL_POINT_TOKEN) {
+                out.push_back({false, {vertex(i + 1)}});
+                i += 8;
+            } else {
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                break;
+            }
+        }
+        return out;
+    }
+
+    // The text strokes (lines in the plane z = 0), or everything else.
+    static Primitives textLines(const Primitives& all, bool text = true)
+    {
+        Primitives out;
+        for (const auto& p : all) {
+            const bool isText = !p.polygon && p.points.size() == 2 && std::fabs(p.points[0].z) < 1e-2f &&
+                                std::fabs(p.points[1].z) < 1e-2f;
+            if (isText == text) {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+
+    // The strokes of texts drawn at their places.
+    struct Placed {
+        float x, y;
+        std::string text;
+    };
+    Primitives texts(const std::vector<Placed>& placed)
+    {
+        return feedback([&] {
+            for (const auto& p : placed) {
+                glPushMatrix();
+                glTranslatef(p.x, p.y, 0);
+                drawText(fontBase, p.text.c_str());
+                glPopMatrix();
+            }
+        });
+    }
+
+    static bool same(const Primitive& a, const Primitive& b, float tolerance = 2e-3f)
+    {
+        if (a.polygon != b.polygon || a.points.size() != b.points.size()) {
+            return false;
+        }
+        for (size_t k = 0; k < a.points.size(); ++k) {
+            if (std::fabs(a.points[k].x - b.points[k].x) > tolerance ||
+                std::fabs(a.points[k].y - b.points[k].y) > tolerance ||
+                std::fabs(a.points[k].z - b.points[k].z) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static void expectSame(const Primitives& got, const Primitives& want)
+    {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(same(got[i], want[i])) << "primitive " << i << " of " << got.size();
+        }
+    }
+
+    // Whether `run` appears in `all` as one unbroken stretch.
+    static bool containsRun(const Primitives& all, const Primitives& run)
+    {
+        if (run.empty()) {
+            return true;
+        }
+        for (size_t start = 0; start + run.size() <= all.size(); ++start) {
+            size_t k = 0;
+            while (k < run.size() && same(all[start + k], run[k])) {
+                ++k;
+            }
+            if (k == run.size()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    OffscreenContext ctx_{kSize, kSize};
+};
+
+void summaryOf(int type, const int (&kills)[kVehicleTypeCount], int deadFrames, int joined, int detail = kDetailMedium)
+{
+    doSummary(type, deadFrames, kills[kTank], kills[kMaser], kills[kHelo], kills[kHunter], kills[kMechaG],
+              kills[kHero], kills[kBomber], kills[kLauncher], kills[kFighter], 40, detail, joined);
+}
+
+// Against the same screen with nothing destroyed, only the places of the
+// tank and the helo models change (the texts lie elsewhere on the screen).
+TEST_F(ScreensTest, SummaryModelsOfOneTankAndThreeHelos)
+{
+    const int none[kVehicleTypeCount] = {};
+    int kills[kVehicleTypeCount] = {};
+    kills[kTank] = 1;
+    kills[kHelo] = 3;
+    const auto empty = image([&] { summaryOf(kGoogelon, none, 100, 0); });
+    const auto some = image([&] { summaryOf(kGoogelon, kills, 100, 0); });
+    EXPECT_TRUE(differsNear(some, empty, -0.65f, -0.1f, 7.1f, 6)) << "tank";
+    EXPECT_TRUE(differsNear(some, empty, 0.65f, 0, 7.1f, 6)) << "helo";
+    const float others[][2] = {{-0.65f, -0.3f}, {0.5f, -0.35f}, {-0.1f, -0.42f}, {0, 0},
+                               {0.6f, -0.6f},   {-0.1f, -0.8f}, {-0.6f, -0.61f}};
+    for (const auto& o : others) {
+        EXPECT_FALSE(differsNear(some, empty, o[0], o[1], 7.1f, 2)) << o[0] << "," << o[1];
+    }
+    // The spin repeats every 360 dead frames and moves with each of them.
+    EXPECT_EQ(image([&] { summaryOf(kGoogelon, kills, 460, 0); }), some);
+    EXPECT_NE(image([&] { summaryOf(kGoogelon, kills, 101, 0); }), some);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ScreensTest, SummaryHeadlinesAndLines)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int joined;
+        int kills[kVehicleTypeCount];
+        std::vector<Placed> want;
+        int reports;
+    };
+    const Case cases[] = {
+        {"one tank and three helos", kGoogelon, 0, {1, 0, 3},
+         {{-4.25f, 0.5f, "Googelon destroyed :"}, {-4.1f, -1.0f, "1 Tank"}, {2.1f, -1.0f, "3 Helos"}}, 0},
+        {"nothing destroyed", kGoogelon, 0, {}, {{-4.25f, 0.5f, "Googelon destroyed  nothing."}}, 0},
+        {"negative counts are nothing", kTechs, 0, {-1, 0, -3}, {{-4.25f, 0.5f, "Techs destroyed  nothing."}}, 0},
+        {"other monsters joined", kFlutter, 1, {0, 0, 0, 0, 0, 2},
+         {{-4.25f, 0.5f, "The monsters destroyed :"}, {-4.0f, -4.7f, "2 Heros"}}, 0},
+        {"every kind, in table order", kVapour, 0, {1, 2, 1, 3, 1, 1, 12, 1, 1},
+         {{-4.25f, 0.5f, "The Vapour destroyed :"},
+          {-4.2f, -2.3f, "1 Fighter"},
+          {-4.1f, -1.0f, "1 Tank"},
+          {1.0f, -2.3f, "1 Launcher"},
+          {2.1f, -1.0f, "1 Helo"},
+          {-1.4f, -2.8f, "2 Masers"},
+          {-1.4f, -1.0f, "12 Bombers"},
+          {1.4f, -4.7f, "3 MechaGs"},
+          {-1.3f, -4.7f, "1 Hunter"},
+          {-4.0f, -4.7f, "1 Hero"}},
+         0},
+        {"unknown monster: no headline, the rest still drawn", 9, 0, {0, 0, 0, 0, 0, 0, 0, 0, 4},
+         {{-4.2f, -2.3f, "4 Fighters"}}, 1},
+    };
+    forgetModelLists();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ReportCapture reports;
+        const auto all = feedback([&] { summaryOf(c.type, c.kills, 30, c.joined); });
+        expectSame(textLines(all), texts(c.want));
+        EXPECT_EQ(reports.count("Bogus Monster! (doSummary)"), c.reports);
+        EXPECT_EQ(static_cast<int>(reports.messages().size()), c.reports);
+    }
+}
+
+TEST_F(ScreensTest, SummaryWithNothingDestroyedShowsOnlyThePanel)
+{
+    const int none[kVehicleTypeCount] = {};
+    const auto rest = textLines(feedback([&] { summaryOf(kGoogelon, none, 500, 0); }), false);
+    int panel = 0;
+    for (const auto& p : rest) {
+        for (const auto& v : p.points) {
+            EXPECT_NEAR(v.z, 7.0f, 1e-2);
+        }
+        panel += p.polygon;
+    }
+    EXPECT_GE(panel, 1);
+    EXPECT_LE(panel, 2); // one quad, or its two triangles
+}
+
+TEST_F(ScreensTest, HighScoreRows)
+{
+    HighScoreEntry tables[kMonsterTypeCount][kHighScorePlaces];
+    for (auto& table : tables) {
+        for (auto& e : table) {
+            e.score = -1;
+        }
+    }
+    // Googelon: empty. The Vapour: one entry. Techs: a wide score. Flutter:
+    // full, and a name with bytes the font has no glyph for.
+    tables[kVapour][0] = {150, "ann"};
+    tables[kTechs][0] = {123456, "bo"};
+    tables[kTechs][1] = {0, "cy"};
+    tables[kFlutter][0] = {900, "dee"};
+    tables[kFlutter][1] = {80, "\xe9va"};
+    tables[kFlutter][2] = {7, "fox"};
+    Monster m;
+    m.type = kTechs;
+    forgetModelLists();
+    const auto all = feedback([&] {
+        drawHighScores(0, tables[kGoogelon], tables[kVapour], tables[kTechs], tables[kFlutter], m, 3, 0,
+                       kDetailMedium);
+    });
+    expectSame(textLines(all), texts({{-2, 1.4f, "High Scores"},
+                                      {-4, 0.5f, "  none"},
+                                      {-4, -1.5f, "  150 ann"},
+                                      {0.6f, 0.5f, "123456 bo"},
+                                      {0.6f, 0, "    0 cy"},
+                                      {0.6f, -1.5f, "  900 dee"},
+                                      {0.6f, -2, "   80 va"},
+                                      {0.6f, -2.5f, "    7 fox"}}));
+}
+
+TEST_F(ScreensTest, HelpShowsTheOptionStates)
+{
+    struct Case {
+        int soundOn, soundUnavailable, musicOn, detail, paused;
+        const char *detailState, *sound, *music, *pause;
+    } cases[] = {
+        {1, 1, 1, kDetailVector, 0, " (VEC)", " ( - )", " ( - )", " (OFF)"},
+        {1, 0, 0, kDetailHigh, 1, " (HIGH)", " (ON)", " (OFF)", " (ON)"},
+        {0, 0, 1, 5, 0, nullptr, " (OFF)", " (ON)", " (OFF)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detail);
+        const auto lines = textLines(feedback([&] { drawHelp(c.soundOn, c.soundUnavailable, c.musicOn, c.detail, c.paused, 0); }));
+        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.0f, c.sound}})));
+        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.5f, c.music}})));
+        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.0f, c.pause}})));
+        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.5f, " ( - )"}})));
+        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -5.0f, " ( - )"}})));
+        // The key and its label share a matrix: the label follows 0.2 on.
+        EXPECT_TRUE(containsRun(lines, texts({{-4.8f, -2.5f, "d"}, {-4.8f + 0.27f + 0.2f, -2.5f, "-Detail"}})));
+        if (c.detailState != nullptr) {
+            EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -2.5f, c.detailState}})));
+        }
+    }
+}
+
+TEST_F(ScreensTest, HelpColourFollowsTheDay)
+{
+    for (int christmas : {0, 1}) {
+        const auto lines = textLines(feedback([&] { drawHelp(0, 0, 0, 1, 0, christmas); }));
+        ASSERT_FALSE(lines.empty());
+        const float* want = christmas ? groundGreen : yellow;
+        for (const auto& l : lines) {
+            ASSERT_NEAR(l.points[0].rgba[0], want[0], 1e-3) << christmas;
+            ASSERT_NEAR(l.points[0].rgba[1], want[1], 1e-3) << christmas;
+        }
+    }
+}
+
+TEST_F(ScreensTest, TitleLogoStaysFilledAtVector)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    const auto all = feedback([] { drawTitle(kDetailVector); });
+    int filled = 0;
+    for (const auto& p : all) {
+        filled += p.polygon;
+    }
+    EXPECT_GE(filled, 25); // at least one front face per letter box
+    GLint mode[2];
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    // The version sits in the bottom-right corner.
+    EXPECT_TRUE(containsRun(textLines(all), [&] {
+        return feedback([] {
+            glTranslatef(3.5f, -5.1f, 0);
+            glScalef(0.75f, 0.75f, 1);
+            drawText(fontBase, "1.5beta");
+        });
+    }()));
+}
+
+// The choice screen draws every monster whole, whatever state the demo
+// monster is in, and leaves the matrix and line width as it found them.
+TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
+{
+    Monster alive;
+    alive.heading = 450;
+    Monster dying = alive;
+    dying.energy = -3;
+    dying.dead = 1;
+    dying.deathCounter = 80;
+    dying.deadFrames = 90;
+    glLineWidth(3.0f);
+    const auto a = image([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); });
+    const auto b = image([&] { drawChooseMonster(dying, 12, 0, 0.5f, kDetailMedium); });
+    EXPECT_EQ(b, a);
+    EXPECT_TRUE(differsNear(a, image([] {}), 0.5f, 0.25f, 7.2f, 10)) << "Techs is drawn";
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_FLOAT_EQ(width, 3.0f);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    forgetModelLists();
+    const auto lines = textLines(feedback([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); }));
+    expectSame(lines, texts({{-2.72f, 1.75f, "Choose your monster:"},
+                             {-3.72f, -0.6f, "Googelon-6"},
+                             {1.2f, -0.6f, "Techs-7"},
+                             {-4, -4, "The Vapour-8"},
+                             {1.1f, -4, "Flutter-9"}}));
+}
+
+// At Medium and High the panels let the scene show through; below that
+// they are solid brown.
+TEST_F(ScreensTest, PanelsBlendAboveLow)
+{
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A corner of the choice panel, clear of the models: (-0.8, -0.95) at
+    // z = 7.1 is about (0.095, -0.112) of the half-view, a unit there
+    // being 1 / (1.9 tan 30) of it.
+    const float scale = static_cast<float>(1.0 / (1.9 * std::tan(M_PI / 6)));
+    const int px = static_cast<int>((1 + -0.8f * scale) * kSize / 2);
+    const int py = static_cast<int>((1 + -0.95f * scale) * kSize / 2);
+    for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+        SCOPED_TRACE(detail);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, detail == kDetailVector ? GL_LINE : GL_FILL);
+        drawChooseMonster(Monster{}, 0, 0, 0, detail);
+        glFinish();
+        const auto p = ctx_.pixel(px, py);
+        if (detail == kDetailVector) {
+            EXPECT_EQ(p.b, 255) << "only the panel's outline is drawn";
+        } else if (detail == kDetailLow) {
+            EXPECT_NEAR(p.r, 0.75 * 255, 2);
+            EXPECT_NEAR(p.b, 0, 2);
+        } else {
+            EXPECT_NEAR(p.r, 0.8 * 0.75 * 255, 3);
+            EXPECT_NEAR(p.b, 0.2 * 255, 3);
+        }
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+} // namespace
+} // namespace stompwick

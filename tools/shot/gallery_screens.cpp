@@ -1,0 +1,155 @@
+#include "tools/shot/gallery_screens.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "game/game_state.h"
+#include "game/monsters.h"
+#include "game/startup.h"
+#include "render/gl_state.h"
+#include "render/monsters.h"
+#include "render/palette.h"
+#include "tools/offscreen/offscreen.h"
+#include "ui/font.h"
+#include "ui/hud.h"
+#include "ui/screens.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr int kSize = 600;
+
+// The overlay space of the frame: a 60 degree camera at (0, 0, 9) looking
+// at the origin, and lines as wide as the frame makes them.
+void enterOverlaySpace(int detail)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, 1.0, 0.1, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glCallList(gameState().lists.dlScreenCamera);
+    const float width = static_cast<float>(kSize - 1) / 300.0f;
+    glLineWidth(detail == kDetailVector || width < 1.0f ? 1.01f : width);
+    glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
+}
+
+void demoScores(GameState& g)
+{
+    const struct {
+        int type, place, score;
+        const char* name;
+    } entries[] = {
+        {kGoogelon, 0, 1520, "ada"}, {kGoogelon, 1, 610, "bo"},  {kGoogelon, 2, 95, "cy"},
+        {kVapour, 0, 150, "dee"},    {kTechs, 0, 123456, "eli"}, {kTechs, 1, 3300, "fay"},
+    };
+    for (auto& table : g.highScores) {
+        for (auto& e : table) {
+            e.score = -1;
+            e.name[0] = '\0';
+        }
+    }
+    for (const auto& e : entries) {
+        HighScoreEntry& slot = g.highScores[e.type][e.place];
+        slot.score = e.score;
+        std::strncpy(slot.name, e.name, sizeof slot.name - 1);
+    }
+}
+
+bool shoot(OffscreenContext& ctx, const std::string& path, int detail, const std::function<void()>& draw)
+{
+    applyDetailRasterState(detail);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    enterOverlaySpace(detail);
+    draw();
+    glFinish();
+    return writePng(path, kSize, kSize, ctx.readPixels());
+}
+
+} // namespace
+
+bool writeScreensGallery(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    OffscreenContext ctx(kSize, kSize);
+    if (!ctx.ok()) {
+        return false;
+    }
+    setViewport(kSize, kSize);
+    GlStartupGraphics graphics;
+    startUp(graphics);
+    GameState& g = gameState();
+    // Until the catalogue builds them itself.
+    if (g.monsterLists.dlGoogelonBody == 0) {
+        buildMonsterPartLists();
+        buildFlutterLists();
+    }
+    if (fontBase == 0) {
+        createFont();
+    }
+    demoScores(g);
+
+    Monster demo;
+    demo.type = kGoogelon;
+    demo.heading = 300;
+    demo.energy = 100;
+    const int frame = 37;
+    // The Vapour's puffs grow over their first frames.
+    for (int i = 0; i < 40; ++i) {
+        updatePuffs(demo, 0);
+    }
+
+    Target head, flutter, vapour;
+    head.next = &flutter;
+    flutter.next = &vapour;
+    flutter.monster.type = kFlutter;
+    flutter.monster.energy = 27;
+    flutter.x = 3;
+    vapour.monster.type = kVapour;
+    vapour.monster.energy = 8;
+    vapour.z = -5;
+
+    bool ok = true;
+    for (int detail : {kDetailMedium, kDetailVector}) {
+        resetPalette();
+        const std::string suffix = detail == kDetailVector ? "_vector.png" : "_medium.png";
+        auto path = [&](const char* name) {
+            return (std::filesystem::path(dir) / (std::string("screens_") + name + suffix)).string();
+        };
+        ok &= shoot(ctx, path("title"), detail, [&] {
+            drawHud(nullptr, 100, 0, 0);
+            drawHelp(0, 1, 0, detail, 0, 0);
+            drawTitle(detail);
+            drawPressSpace();
+        });
+        ok &= shoot(ctx, path("scores"), detail, [&] {
+            drawHud(nullptr, 100, 0, 0);
+            drawHighScores(0, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
+                           g.highScores[kFlutter], demo, frame, 0.3f, detail);
+            drawTitle(detail);
+            drawPressSpace();
+        });
+        ok &= shoot(ctx, path("choice"), detail, [&] {
+            drawHud(nullptr, 100, 0, 0);
+            drawTitle(detail);
+            drawChooseMonster(demo, frame, 0, 0.3f, detail);
+        });
+        ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(&head, 64, 4180, 1); });
+        ok &= shoot(ctx, path("summary"), detail, [&] {
+            drawHud(nullptr, -2, 2710, 0);
+            drawTitle(detail);
+            drawPressSpace();
+            doSummary(kTechs, 140, 4, 1, 3, 1, 1, 2, 1, 2, 1, frame, detail, 0);
+        });
+    }
+    return ok;
+}
+
+} // namespace stompwick

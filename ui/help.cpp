@@ -1,0 +1,98 @@
+#include <GL/gl.h>
+
+#include "game/game_state.h"
+#include "render/palette.h"
+#include "ui/font.h"
+#include "ui/screens.h"
+
+namespace stompwick {
+
+namespace {
+
+void drawRow(float x, float y, const char* text)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    drawText(fontBase, text);
+    glPopMatrix();
+}
+
+// A key and its label share one matrix: the label follows the key's pen.
+void drawKeyRow(float x, float y, const char* key, const char* label)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    drawText(fontBase, key);
+    glTranslatef(0.2f, 0.0f, 0.0f);
+    drawText(fontBase, label);
+    glPopMatrix();
+}
+
+const char* detailState(int detail)
+{
+    switch (detail) {
+    case kDetailVector:
+        return " (VEC)";
+    case kDetailLow:
+        return " (LOW)";
+    case kDetailMedium:
+        return " (MED)";
+    case kDetailHigh:
+        return " (HIGH)";
+    default:
+        return nullptr;
+    }
+}
+
+const char* onOff(int on)
+{
+    return on ? " (ON)" : " (OFF)";
+}
+
+constexpr const char* kNotOffered = " ( - )";
+constexpr float kStateX = -2.65f;
+
+} // namespace
+
+void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas)
+{
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glColor4fv(christmas ? groundGreen : yellow);
+
+    drawRow(-5.0f, 0.7f, "Views:");
+    drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
+    drawKeyRow(-4.8f, -0.3f, "2", "-Overview");
+    drawKeyRow(-4.8f, -0.8f, "3", "-Army");
+
+    drawRow(-0.7f, -2.0f, "Controls:");
+    drawRow(-0.5f, -2.5f, "mouse/arrows");
+    drawRow(3.1f, -2.5f, "-Move");
+    drawRow(-0.5f, -3.0f, "left btn/ctrl");
+    drawRow(3.1f, -3.0f, "-Attack");
+    drawRow(-0.5f, -3.5f, "a z");
+    drawRow(2.25f, -3.5f, "-Tilt Head");
+    drawRow(-0.5f, -4.0f, "ijkl");
+    drawRow(0.5f, -4.0f, "- Rotate Overview");
+
+    drawRow(-5.0f, -2.0f, "Options:");
+    drawKeyRow(-4.8f, -2.5f, "d", "-Detail");
+    if (const char* state = detailState(detail)) {
+        drawRow(kStateX, -2.5f, state);
+    }
+    drawKeyRow(-4.8f, -3.0f, "s", "-Sound");
+    drawRow(kStateX, -3.0f, soundUnavailable ? kNotOffered : onOff(soundOn));
+    drawKeyRow(-4.8f, -3.5f, "m", "-Music");
+    drawRow(kStateX, -3.5f, soundUnavailable ? kNotOffered : onOff(musicOn));
+    drawKeyRow(-4.8f, -4.0f, "p", "-Pause");
+    drawRow(kStateX, -4.0f, onOff(paused));
+    // Pointer grabbing and a help key are not offered.
+    drawKeyRow(-4.8f, -4.5f, "g", "-PtGrab");
+    drawRow(kStateX, -4.5f, kNotOffered);
+    drawKeyRow(-4.8f, -5.0f, "h", "-Help");
+    drawRow(kStateX, -5.0f, kNotOffered);
+
+    glPopAttrib();
+}
+
+} // namespace stompwick

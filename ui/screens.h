@@ -1,0 +1,39 @@
+// The screens laid over the scene while no game is played: the title, the
+// spacebar line, the help text, the monster choice, the summary after a
+// game and the high-score tables. All draw in the overlay space (camera at
+// (0, 0, 9) looking at the origin, 60 degrees, aspect 1): text in the plane
+// z = 0, panels and turning models close to the camera at z = 7.0 to 7.2.
+#pragma once
+
+#include "game/game_state.h"
+
+namespace stompwick {
+
+// The STOMPWICK logo for the detail level (filled even at Vector), the
+// credit line and the version in the bottom-right corner.
+void drawTitle(int detail);
+
+// "Press the spacebar to begin", just below the logo.
+void drawPressSpace();
+
+// The keys and the state of the options. Green on 25 December, yellow on
+// other days.
+void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas);
+
+// The four monsters turning in a panel with the keys that start each one.
+// They all take their pose from `monster`, drawn whole and alive.
+void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail);
+
+// What the game's monster (or all the monsters, when others joined)
+// destroyed: one line per vehicle kind and a turning model of each.
+void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
+               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
+               int monstersJoined);
+
+// The three best scores of each monster beside a model of it.
+void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
+                    const HighScoreEntry* vapourTable, const HighScoreEntry* techsTable,
+                    const HighScoreEntry* flutterTable, Monster monster, int gameFrame, float steer,
+                    int detail);
+
+} // namespace stompwick

@@ -1,0 +1,191 @@
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "game/game_state.h"
+#include "game/report.h"
+#include "render/army.h"
+#include "render/palette.h"
+#include "ui/font.h"
+#include "ui/screens.h"
+
+namespace stompwick {
+
+namespace {
+
+// One kind of vehicle on the summary: its line and its turning model.
+struct SummaryRow {
+    const char* singular;
+    const char* plural;
+    float textX, textY;
+    float modelX, modelY;
+    float turn; // degrees, added to the common spin
+    float scale;
+};
+
+enum Row { kRowFighter, kRowTank, kRowLauncher, kRowMaser, kRowHelo, kRowBomber, kRowMechaG,
+           kRowHunter, kRowHero, kRowCount };
+
+// Text rows in the order they are drawn; the models follow the same order
+// except that the maser comes before the helo.
+constexpr SummaryRow kRows[kRowCount] = {
+    {"%1u Fighter", "%1u Fighters", -4.2f, -2.3f, -0.65f, -0.3f, 180, 0.6f},
+    {"%1u Tank", "%1u Tanks", -4.1f, -1.0f, -0.65f, -0.1f, 270, 0.33f},
+    {"%1u Launcher", "%1u Launchers", 1.0f, -2.3f, 0.5f, -0.35f, 270, 0.33f},
+    {"%1u Maser", "%1u Masers", -1.4f, -2.8f, -0.1f, -0.42f, 45, 0.05f},
+    {"%1u Helo", "%1u Helos", 2.1f, -1.0f, 0.65f, 0.0f, 180, 0.3f},
+    {"%1u Bomber", "%1u Bombers", -1.4f, -1.0f, 0.0f, 0.0f, 0, 0.75f},
+    {"%1u MechaG", "%1u MechaGs", 1.4f, -4.7f, 0.6f, -0.6f, 90, 0.25f},
+    {"%1u Hunter", "%1u Hunters", -1.3f, -4.7f, -0.1f, -0.8f, 180, 0.3f},
+    {"%1u Hero", "%1u Heros", -4.0f, -4.7f, -0.6f, -0.61f, 180, 0.25f},
+};
+
+constexpr Row kTextOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kRowHelo, kRowMaser,
+                                       kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
+constexpr Row kModelOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kRowMaser, kRowHelo,
+                                        kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
+
+void drawLabel(float x, float y, const char* text)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    drawText(fontBase, text);
+    glPopMatrix();
+}
+
+void drawModel(Row row, int gameFrame, int detail)
+{
+    const DisplayListIds& lists = gameState().lists;
+    switch (row) {
+    case kRowFighter:
+        drawFighter();
+        break;
+    case kRowTank:
+        glCallList(lists.dlTank);
+        break;
+    case kRowLauncher:
+        glCallList(lists.dlLauncher);
+        break;
+    case kRowMaser:
+        glCallList(lists.dlMaser);
+        break;
+    case kRowHelo:
+        drawHelo((gameFrame * 9) % 360, 0);
+        break;
+    case kRowBomber:
+        drawBomber((gameFrame * 2) % 360);
+        break;
+    case kRowMechaG:
+        drawMechaG(50, gameFrame, detail);
+        break;
+    case kRowHunter:
+        drawHunter(20);
+        break;
+    case kRowHero:
+        drawHero(1, 100, gameFrame, 0, 0, detail);
+        break;
+    case kRowCount:
+        break;
+    }
+}
+
+const char* headlineFormat(int type, int monstersJoined)
+{
+    if (monstersJoined) {
+        return "The monsters destroyed %s";
+    }
+    switch (type) {
+    case kGoogelon:
+        return "Googelon destroyed %s";
+    case kVapour:
+        return "The Vapour destroyed %s";
+    case kTechs:
+        return "Techs destroyed %s";
+    case kFlutter:
+        return "Flutter destroyed %s";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
+               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
+               int monstersJoined)
+{
+    int counts[kRowCount] = {};
+    counts[kRowFighter] = fighters;
+    counts[kRowTank] = tanks;
+    counts[kRowLauncher] = launchers;
+    counts[kRowMaser] = masers;
+    counts[kRowHelo] = helos;
+    counts[kRowBomber] = bombers;
+    counts[kRowMechaG] = mechaGs;
+    counts[kRowHunter] = hunters;
+    counts[kRowHero] = heroes;
+
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    const int spin = (deadFrames * 10) % 3600;
+
+    glDisable(GL_DEPTH_TEST);
+    glColor4fv(brown);
+    if (detail > kDetailLow) {
+        glEnable(GL_BLEND);
+    }
+    glBegin(GL_QUADS);
+    glVertex3f(-0.97f, 0.25f, 7.0f);
+    glVertex3f(-0.97f, -1.05f, 7.0f);
+    glVertex3f(0.97f, -1.05f, 7.0f);
+    glVertex3f(0.97f, 0.25f, 7.0f);
+    glEnd();
+    glDisable(GL_BLEND);
+
+    glColor4fv(white);
+    bool anything = false;
+    for (int c : counts) {
+        anything = anything || c > 0;
+    }
+    if (const char* format = headlineFormat(type, monstersJoined)) {
+        char headline[64];
+        std::snprintf(headline, sizeof headline, format, anything ? ":" : " nothing.");
+        drawLabel(-4.25f, 0.5f, headline);
+    } else {
+        reportError("Bogus Monster! (doSummary)");
+    }
+
+    for (Row row : kTextOrder) {
+        if (counts[row] <= 0) {
+            continue;
+        }
+        const SummaryRow& r = kRows[row];
+        char line[48];
+        std::snprintf(line, sizeof line, counts[row] == 1 ? r.singular : r.plural,
+                      static_cast<unsigned>(counts[row]));
+        drawLabel(r.textX, r.textY, line);
+    }
+
+    if (detail != kDetailVector) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glLineWidth(2.01f);
+    for (Row row : kModelOrder) {
+        if (counts[row] <= 0) {
+            continue;
+        }
+        const SummaryRow& r = kRows[row];
+        glPushMatrix();
+        glTranslatef(r.modelX, r.modelY, 7.1f);
+        glRotatef(static_cast<float>(spin) * 0.1f + r.turn, 0.0f, 1.0f, 0.0f);
+        glScalef(r.scale, r.scale, r.scale);
+        drawModel(row, gameFrame, detail);
+        glPopMatrix();
+    }
+
+    glPopAttrib();
+    glLineWidth(lineWidth);
+}
+
+} // namespace stompwick
