@@ -5,10 +5,13 @@
 
 #include "game/game_state.h"
 #include "game/report.h"
+#include "render/army.h"
 #include "render/ground.h"
 #include "render/scenery.h"
 #include "render/views.h"
 #include "render/scenery_models.h"
+#include "ui/hud.h"
+#include "ui/screens.h"
 
 namespace stompwick {
 
@@ -42,6 +45,39 @@ void setUpCamera(GameState& g)
     }
 }
 
+bool beamsFrom(const Monster& m)
+{
+    return m.attacking != 0 && (m.type == kGoogelon || m.type == kFlutter);
+}
+
+void drawBeams(const GameState& g)
+{
+    if (beamsFrom(g.player)) {
+        drawMonsterBeam(0, 0, g.player.heading, g.player.tilt, g.player.type, g.detail);
+    }
+    for (const Target* t = g.targets != nullptr ? g.targets->next : nullptr; t != nullptr; t = t->next) {
+        if (beamsFrom(t->monster)) {
+            drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
+        }
+    }
+}
+
+// At Vector detail the blasts are clouds of points.
+void drawExplosionPass(const GameState& g)
+{
+    if (g.explosions == nullptr || g.explosions->next == nullptr) {
+        return;
+    }
+    if (g.detail == kDetailVector) {
+        glPushAttrib(GL_POLYGON_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        drawExplosions(g.explosions, g.detail);
+        glPopAttrib();
+    } else {
+        drawExplosions(g.explosions, g.detail);
+    }
+}
+
 // The scene's passes, in their drawing order. The ground goes first with the
 // depth test off: everything else is drawn over it.
 void drawScene(GameState& g)
@@ -52,9 +88,15 @@ void drawScene(GameState& g)
         glEnable(GL_DEPTH_TEST);
     }
 
-    // Wrecks: drawSlagTanks (slag tank list, gameFrame, detail).
-    // Vehicles: drawTanks (tank list, gameFrame, player, targets, detail, view, windowWidth).
-    // Projectiles: drawProjectiles (projectile list, gameFrame, fire table, christmas, detail).
+    if (g.slagTanks != nullptr && g.slagTanks->next != nullptr) {
+        drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
+    }
+    if (g.tanks != nullptr && g.tanks->next != nullptr) {
+        drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
+    }
+    if (g.projectiles != nullptr && g.projectiles->next != nullptr) {
+        drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
+    }
 
     if (g.trees != nullptr && g.trees->next != nullptr) {
         // The map shows the whole plane; every other view only what is near.
@@ -65,20 +107,47 @@ void drawScene(GameState& g)
         }
     }
 
-    // Beams: drawMonsterBeam for the player's and every Target's attacking
-    // Googelon or Flutter.
-    // Explosions, first time: when the player is The Vapour, drawExplosions
-    // here too, so that they show through its cloud.
+    drawBeams(g);
+    // The Vapour's cloud would hide the blasts inside it: they are drawn
+    // before it as well as after.
+    if (g.player.type == kVapour) {
+        drawExplosionPass(g);
+    }
 
     for (const Target* t = g.targets != nullptr ? g.targets->next : nullptr; t != nullptr; t = t->next) {
         drawMonster(t->x, t->monster, t->z, 1, g.view);
     }
     drawMonster(0, g.player, 0, 0, g.view);
 
-    // Explosions: drawExplosions (explosion list, detail), as points at
-    // Vector detail (polygon attributes pushed and popped around it).
+    drawExplosionPass(g);
 
     glDisable(GL_FOG);
+}
+
+// Outside a game the demo monster's walk first shows the high scores, then
+// the help; its death brings the summary after 100 frames.
+void drawAttractScreens(const GameState& g)
+{
+    const Monster& m = g.player;
+    if (m.deadFrames <= 100 && g.choosing == 0) {
+        if (m.walkCounter < 150) {
+            drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
+                           g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
+        } else {
+            drawHelp(g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
+        }
+    }
+    drawTitle(g.detail);
+    if (g.choosing != 0) {
+        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail);
+    } else {
+        drawPressSpace();
+    }
+    if (m.deadFrames > 100 && g.choosing == 0) {
+        const int* k = g.killCount;
+        doSummary(m.type, m.deadFrames, k[kTank], k[kMaser], k[kHelo], k[kHunter], k[kMechaG], k[kHero],
+                  k[kBomber], k[kLauncher], k[kFighter], g.gameFrame, g.detail, g.monstersJoined);
+    }
 }
 
 void drawOverlays(GameState& g)
@@ -101,12 +170,10 @@ void drawOverlays(GameState& g)
     }
     glLineWidth(g.hudLineWidth);
 
-    // The HUD: drawHud (targets, energy, score, paused).
-    // Outside a game: the high scores (drawHighScores) while the demo
-    // monster's walkCounter is below 150, else the help (drawHelp), unless
-    // it died more than 100 frames ago or the choice is open; the title
-    // (drawTitle); the monster choice (drawChooseMonster) or drawPressSpace;
-    // the summary (doSummary) once it has been dead for over 100 frames.
+    drawHud(g.targets, g.player.energy, g.player.score, g.paused);
+    if (g.playing == 0) {
+        drawAttractScreens(g);
+    }
     glPopMatrix();
 }
 

@@ -1,0 +1,226 @@
+// Time of drawing a crowded plane at 1024 x 768, High detail, on the
+// offscreen software renderer: the simulation's worst case of 199 vehicles
+// (a fifth of them firing beams), three monsters attacking, a full fire
+// table, 400 projectiles and 60 blasts, over the shipped city.
+//
+// BM_CrowdedFrame is the whole frame (drawFrame). BM_CrowdedArmyPasses
+// times only the army's passes (wrecks, vehicles, projectiles with fires,
+// beams, blasts) under the Overview camera, so that their share is known
+// whatever else the frame draws.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/frame_driver.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "game/level.h"
+#include "game/random.h"
+#include "render/army.h"
+#include "render/frame.h"
+#include "render/gl_state.h"
+#include "render/views.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace {
+
+using namespace stompwick;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kVehicles = 199;
+constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
+constexpr int kProjectiles = 400;
+constexpr int kExplosions = 60;
+
+Vehicle* newVehicle(int type, float x, float z)
+{
+    Vehicle* v = newRecord<Vehicle>();
+    v->type = static_cast<signed char>(type);
+    v->x = x;
+    v->z = z;
+    v->heading = std::atan2(-x, -z);
+    v->distance = std::sqrt(x * x + z * z);
+    v->maxRange = 3.0f;
+    v->firing = 1;
+    v->steps = static_cast<int>(x * 10);
+    switch (type) {
+    case kHelo:
+    case kHunter:
+        v->y = 0.0f;
+        v->hitPoints = 14;
+        break;
+    case kMechaG:
+        v->y = -0.6f;
+        v->hitPoints = 30;
+        break;
+    case kHero:
+        v->y = -0.42f;
+        v->hitPoints = 60;
+        v->variant = static_cast<signed char>(static_cast<int>(std::fabs(x * 7)) % 2);
+        v->firing = 20;
+        break;
+    case kBomber:
+        v->y = 1.5f;
+        break;
+    case kFighter:
+        v->y = 1.0f;
+        break;
+    default:
+        v->y = -1.0f;
+        break;
+    }
+    return v;
+}
+
+Target* attackingMonster(int type, float x, float z)
+{
+    Target* t = newRecord<Target>();
+    Monster m;
+    m.type = type;
+    t->monster = setPlayConditions(m);
+    t->monster.attacking = 1;
+    t->monster.tilt = 200;
+    t->monster.heading = 1800;
+    t->x = x;
+    t->z = z;
+    return t;
+}
+
+void crowdThePlane()
+{
+    GameState& g = gameState();
+    seedRandom(5);
+    // The laid-out plane's own army makes way for the crowd.
+    freeTanks(g.tanks);
+    g.tanks = newRecord<Vehicle>();
+    for (int i = 0; i < kVehicles; ++i) {
+        insertAfterHead(g.tanks, newVehicle(i % kVehicleTypeCount, uniformRandom(-7.5f, 7.5f),
+                                            uniformRandom(-7.5f, 7.5f)));
+    }
+    for (int i = 0; i < kWrecks; ++i) {
+        insertAfterHead(g.slagTanks, newVehicle(i % kVehicleTypeCount, uniformRandom(-7, 7), uniformRandom(-7, 7)));
+    }
+    const int kinds[] = {kBallistic, kStraightShot, kTechsShot, kHeroShot, kDroplet, kScorchPoint};
+    for (int i = 0; i < kProjectiles; ++i) {
+        Projectile* p = newRecord<Projectile>();
+        p->kind = static_cast<signed char>(kinds[i % 6]);
+        p->x = uniformRandom(-7.5f, 7.5f);
+        p->y = uniformRandom(-0.9f, 1.5f);
+        p->z = uniformRandom(-7.5f, 7.5f);
+        insertAfterHead(g.projectiles, p);
+    }
+    for (int i = 0; i < kExplosions; ++i) {
+        Explosion* e = newRecord<Explosion>();
+        e->age = 1 + i % 10;
+        e->x = uniformRandom(-6, 6);
+        e->y = uniformRandom(-0.8f, 0.5f);
+        e->z = uniformRandom(-6, 6);
+        insertAfterHead(g.explosions, e);
+    }
+    g.fireCount = kFireTableSize;
+    for (Fire& f : g.fireTable) {
+        f.x = uniformRandom(-7.5f, 7.5f);
+        f.z = uniformRandom(-7.5f, 7.5f);
+        f.width = f.depth = 0.12f;
+        f.height = uniformRandom(0.05f, 0.3f);
+        f.glow = uniformRandom(0, 1);
+    }
+    insertAfterHead(g.targets, attackingMonster(kFlutter, 3.0f, -2.0f));
+    insertAfterHead(g.targets, attackingMonster(kGoogelon, -3.0f, 2.5f));
+    g.player.attacking = 1;
+}
+
+OffscreenContext& context()
+{
+    static std::unique_ptr<OffscreenContext> offscreen;
+    if (!offscreen) {
+        offscreen = std::make_unique<OffscreenContext>(kWidth, kHeight);
+    }
+    return *offscreen;
+}
+
+// The other render benchmarks share the one game state: every benchmark
+// here starts up afresh in its own context and leaves a plain plane behind.
+void prepare(benchmark::State& state)
+{
+    context().makeCurrent();
+    const std::string dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
+    setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
+    setClockSource([] { return 1780000000L; });
+    setExitHandler([] {});
+    surfaceResized(kWidth, kHeight);
+    surfaceReady();
+    GameState& g = gameState();
+    // A Googelon, so that its beam is one of the three.
+    g.player.type = kGoogelon;
+    g.player = setPlayConditions(g.player);
+    // One step builds the frame's tables of the laid-out plane; the crowd
+    // comes after it, so that no update thins it out.
+    frameStep();
+    crowdThePlane();
+    g.detail = std::getenv("BENCH_DETAIL") ? std::atoi(std::getenv("BENCH_DETAIL")) : kDetailHigh;
+    applyDetailRasterState(g.detail);
+    g.view = kOverview;
+    state.counters["vehicles"] = listLength(g.tanks);
+    state.counters["projectiles"] = listLength(g.projectiles);
+    state.counters["fires"] = g.fireCount;
+}
+
+void finish()
+{
+    levelReset();
+}
+
+void BM_CrowdedFrame(benchmark::State& state)
+{
+    prepare(state);
+    for (auto _ : state) {
+        drawFrame();
+        glFinish();
+    }
+    finish();
+}
+
+void drawArmyPasses(GameState& g)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushMatrix();
+    setOverview();
+    glRotatef(g.cameraElevation * 0.1f, 1, 0, 0);
+    glRotatef(g.cameraAzimuth * 0.1f, 0, 1, 0);
+    drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
+    drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
+    drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
+    drawMonsterBeam(0, 0, g.player.heading, g.player.tilt, g.player.type, g.detail);
+    for (const Target* t = g.targets->next; t != nullptr; t = t->next) {
+        drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
+    }
+    drawExplosions(g.explosions, g.detail);
+    glPopMatrix();
+}
+
+void BM_CrowdedArmyPasses(benchmark::State& state)
+{
+    prepare(state);
+    GameState& g = gameState();
+    for (auto _ : state) {
+        drawArmyPasses(g);
+        glFinish();
+    }
+    finish();
+}
+
+BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdedArmyPasses)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,67 @@
+// The army on the plane: vehicles with their shadows and beam weapons, the
+// wrecks, projectiles with the fires and the scorch trail, the blasts, and
+// the beams that Googelon and Flutter breathe.
+//
+// Lists are passed by their head record (whose `next` is the first element);
+// a null head draws nothing. Everything here only reads the game state, with
+// two exceptions owned by this file set: dlShell is recompiled every frame
+// by drawProjectiles, and drawExplosions lends the palette's yellow a
+// per-blast alpha at High detail (and hands the entry back unchanged).
+// Routines that change the line width, shade model, culling or blending put
+// them back before they return.
+#pragma once
+
+#include "game/game_state.h"
+
+namespace stompwick {
+
+// Every vehicle of the tank list, its shadow at Medium and High detail and
+// its beam while it fires. Vehicles beyond 8 units on either axis are
+// skipped except in the Map view. The beam goes to the nearest monster: the
+// nearest Target's, or the player's own if that is strictly nearer.
+void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, const Target* targetList,
+               int detail, int view, int windowWidth);
+
+// Every wreck of the slag tank list, shaped by its age (its `reload`).
+void drawSlagTanks(const Vehicle* slagList, int gameFrame, int detail);
+
+// The beam of a maser, MechaG or hunter: a white core and a coloured glow
+// from the gun at (x, y, z) to the middle of the monster's body, shaken by
+// the jitter. Widths follow the window width and are doubled in the Monster
+// and Army views.
+void drawMaser(float x, float y, float z, int vehicleType, float targetX, float targetZ, float targetTop,
+               float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
+               int detail);
+
+// The beam of a hero of variant 1: two crossed tapering quads from beside
+// the hero (on the line from the player's monster) to the target's middle,
+// fading from the colour to white.
+void drawHeroBeam(float targetX, float targetZ, float x, float y, float z, const float* colour,
+                  float targetTop, float targetBottom);
+
+// Vehicle models, each at the current matrix (the caller has placed it).
+void drawHelo(int rotorAngle, int slag);
+void drawBomber(int propellerAngle);
+void drawFighter();
+// The three big fighters are built part by part: each part turns into a
+// charred, dented box once the hit points reach its limit.
+void drawHunter(int hitPoints);
+void drawMechaG(int hitPoints, int gameFrame, int detail);
+void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, int detail);
+
+// The projectiles (shells spin; on Christmas Day the white ones are
+// presents), their shadows at Medium and High, the fires of the fire table
+// and the scorch trail of a burning run.
+void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire* fireTable, int fireCount,
+                     int christmas, int detail);
+
+// The blasts, growing with their age; translucent and fading at High
+// detail, coarse and on every other frame of their life at Low.
+void drawExplosions(const Explosion* explosionList, int detail);
+
+// The mouth beam of a Googelon or Flutter at (x, z): a flickering bundle of
+// lines cut off where it would enter the ground, and its trace on the
+// ground at Medium and High. Heading and tilt in tenths of a degree.
+void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, int detail);
+
+} // namespace stompwick

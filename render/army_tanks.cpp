@@ -1,0 +1,354 @@
+// The live army: every vehicle under its placement, its ground shadow and
+// the beam weapons of masers, MechaG, hunters and the beam-throwing hero.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/report.h"
+#include "render/army.h"
+#include "render/palette.h"
+#include "render/primitives.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29577951f;
+constexpr float kPlaneHalf = 8.0f;
+
+void callList(unsigned id)
+{
+    if (id != 0) {
+        glCallList(id);
+    }
+}
+
+// The monster a vehicle's beam points at.
+struct BeamTarget {
+    float x = 0, z = 0;
+    float top = 0, bottom = 0;
+    int dead = 0;
+};
+
+BeamTarget nearestMonster(const Vehicle& v, const Monster& player, const Target* targetList)
+{
+    float best = 10000.0f;
+    const Target* nearest = nullptr;
+    for (const Target* t = targetList != nullptr ? targetList->next : nullptr; t != nullptr; t = t->next) {
+        const float dx = t->x - v.x;
+        const float dz = t->z - v.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d < best) {
+            best = d;
+            nearest = t;
+        }
+    }
+    BeamTarget out;
+    const Monster* monster = &player;
+    if (nearest != nullptr && std::sqrt(v.x * v.x + v.z * v.z) >= best) {
+        monster = &nearest->monster;
+        out.x = nearest->x;
+        out.z = nearest->z;
+    }
+    out.top = monster->bodyTop;
+    out.bottom = monster->bodyBottom;
+    out.dead = monster->dead;
+    return out;
+}
+
+void drawModel(const Vehicle& v, int gameFrame, int detail)
+{
+    const DisplayListIds& l = gameState().lists;
+    const float turn = v.heading * kDegreesPerRadian;
+    switch (v.type) {
+    case kTank:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn, 0, 1, 0);
+        callList(l.dlTank);
+        break;
+    case kMaser:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn, 0, 1, 0);
+        glScalef(0.15f, 0.15f, 0.15f);
+        callList(l.dlMaser);
+        break;
+    case kHelo:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn + 180.0f, 0, 1, 0);
+        drawHelo((gameFrame * 9) % 360, 0);
+        break;
+    case kMechaG:
+        glTranslatef(v.x, 0.0f, v.z);
+        glRotatef(turn, 0, 1, 0);
+        drawMechaG(v.hitPoints, gameFrame, detail);
+        break;
+    case kHunter:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn, 0, 1, 0);
+        drawHunter(v.hitPoints);
+        break;
+    case kHero:
+        glTranslatef(v.x, 0.0f, v.z);
+        glRotatef(turn, 0, 1, 0);
+        drawHero(v.variant, v.hitPoints, v.steps, v.firing, 0, detail);
+        break;
+    case kBomber:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn + 180.0f, 0, 1, 0);
+        glScalef(3.0f, 3.0f, 3.0f);
+        drawBomber((gameFrame * 2) % 360);
+        break;
+    case kLauncher:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn, 0, 1, 0);
+        callList(l.dlLauncher);
+        break;
+    case kFighter:
+        glTranslatef(v.x, v.y, v.z);
+        glRotatef(turn + 180.0f, 0, 1, 0);
+        glScalef(2.0f, 2.0f, 2.0f);
+        drawFighter();
+        break;
+    default:
+        reportError("Bogus Vehicle in Tank List! (drawTanks)");
+        break;
+    }
+}
+
+// Shadows lie just above the ground although the translation is to y = 0:
+// the shapes put them at -0.997 themselves. The plain quads of the helo,
+// hunter and hero are drawn by drawFlatShadows instead.
+void drawVehicleShadow(const Vehicle& v)
+{
+    const DisplayListIds& l = gameState().lists;
+    switch (v.type) {
+    case kHelo:
+    case kHunter:
+    case kHero:
+    case kMechaG:  // its model draws its own
+        return;
+    default:
+        break;
+    }
+    glPushMatrix();
+    glTranslatef(v.x, 0.0f, v.z);
+    glRotatef(v.heading * kDegreesPerRadian, 0, 1, 0);
+    switch (v.type) {
+    case kBomber:
+        callList(l.dlBomberShadow);
+        break;
+    case kFighter:
+        callList(l.dlFighterShadow);
+        break;
+    case kTank:
+    case kMaser:
+    case kLauncher:
+        callList(l.dlTankShadow);
+        break;
+    default:
+        reportError("Bogus Vehicle in Tank List! (drawTanks)");
+        break;
+    }
+    glPopMatrix();
+}
+
+// One quad of a vehicle's shadow, (cx, cz) and half extents (sx, sz) in the
+// vehicle's own frame, turned and placed as glRotatef and glTranslatef
+// would, with the corners in drawShadow's order.
+void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
+{
+    constexpr float kShadowY = -0.997f;
+    const float c = std::cos(v.heading);
+    const float s = std::sin(v.heading);
+    const float corners[4][2] = {{cx + sx, cz + sz}, {cx + sx, cz - sz}, {cx - sx, cz - sz}, {cx - sx, cz + sz}};
+    for (const auto& k : corners) {
+        glVertex3f(v.x + k[0] * c + k[1] * s, kShadowY, v.z - k[0] * s + k[1] * c);
+    }
+}
+
+// The shadows that are plain quads, all in one run. They are opaque and lie
+// on the ground, so drawing them ahead of the models gives the picture that
+// drawing each with its vehicle would, for a fraction of the cost of a
+// matrix change and a draw per vehicle.
+void drawFlatShadows(const Vehicle* first, int view)
+{
+    glColor4fv(darkGrey);
+    glBegin(GL_QUADS);
+    for (const Vehicle* v = first; v != nullptr; v = v->next) {
+        if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
+            continue;
+        }
+        switch (v->type) {
+        case kHelo:
+            emitTurnedShadow(*v, 0.0f, 0.0f, 0.14f, 0.18f);
+            emitTurnedShadow(*v, 0.0f, -0.22f, 0.04f, 0.1f);
+            break;
+        case kHunter:
+            emitTurnedShadow(*v, 0.0f, 0.0f, 0.14f, 0.22f);
+            break;
+        case kHero:
+            emitTurnedShadow(*v, 0.0f, 0.0f, 0.12f, 0.08f);
+            break;
+        default:
+            break;
+        }
+    }
+    glEnd();
+}
+
+void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int windowWidth)
+{
+    if (v.firing < 1 || v.distance < 0.5f || v.distance > v.maxRange || t.dead) {
+        return;
+    }
+    switch (v.type) {
+    case kMaser:
+        drawMaser(v.x, v.y + 0.375f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
+                  windowWidth, view, detail);
+        break;
+    case kMechaG:
+        drawMaser(v.x, v.y + 0.8f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
+                  windowWidth, view, detail);
+        break;
+    case kHunter:
+        drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, windowWidth,
+                  view, detail);
+        break;
+    case kHero:
+        if (v.variant == 1 && v.firing > 10 && v.firing < 30) {
+            drawHeroBeam(t.x, t.z, v.x, v.y + 0.275f, v.z, skyBlue, t.top, t.bottom);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, const Target* targetList,
+               int detail, int view, int windowWidth)
+{
+    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
+    const Vehicle* first = tankList != nullptr ? tankList->next : nullptr;
+    if (shadows) {
+        drawFlatShadows(first, view);
+    }
+    for (const Vehicle* v = first; v != nullptr; v = v->next) {
+        if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
+            continue;
+        }
+        const BeamTarget target = nearestMonster(*v, player, targetList);
+
+        glPushMatrix();
+        drawModel(*v, gameFrame, detail);
+        glPopMatrix();
+
+        if (shadows) {
+            drawVehicleShadow(*v);
+        }
+        drawBeam(*v, target, detail, view, windowWidth);
+    }
+}
+
+void drawMaser(float x, float y, float z, int vehicleType, float targetX, float targetZ, float targetTop,
+               float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
+               int detail)
+{
+    const float ex = targetX + jitterX;
+    const float ey = targetBottom + (targetTop - targetBottom) * 0.5f + jitterY;
+    const float ez = targetZ + jitterZ;
+    const bool close = view == kMonsterView || view == kArmyView;
+    const float width = static_cast<float>(windowWidth);
+
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+
+    glLineWidth(width * (close ? 0.0057f : 0.0029f));
+    glColor4fv(white);
+    glBegin(GL_LINES);
+    glVertex3f(x, y, z);
+    glVertex3f(ex, ey, ez);
+    glEnd();
+
+    const float* glow = white;
+    switch (vehicleType) {
+    case kMaser:
+        glow = skyBlue;
+        break;
+    case kMechaG:
+        glow = red;
+        break;
+    case kHunter:
+        glow = orange;
+        break;
+    default:
+        reportError("Invalid Vehicle Type (drawMaser)");
+        break;
+    }
+    if (detail != kDetailVector) {
+        glEnable(GL_BLEND);
+    }
+    glLineWidth(width * (close ? 0.011f : 0.0057f));
+    glColor4fv(glow);
+    glBegin(GL_LINES);
+    glVertex3f(x, y, z);
+    glVertex3f(ex, ey, ez);
+    glEnd();
+
+    if (blending) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glLineWidth(lineWidth);
+}
+
+void drawHeroBeam(float targetX, float targetZ, float x, float y, float z, const float* colour,
+                  float targetTop, float targetBottom)
+{
+    GLint shadeModel = GL_SMOOTH;
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+
+    float d = std::sqrt(x * x + z * z);
+    if (d == 0.0f) {
+        d = 0.0001f;
+    }
+    const float w = 0.16f / d;
+    const float zz = z == 0.0f ? 0.0001f : z;
+    float a = std::atan(x / zz);
+    if (zz > 0.0f) {
+        a += kPi;
+    }
+    a += kPi;
+    const float r = d - 0.22f;
+    const float m = targetBottom + (targetTop - targetBottom) * 0.5f;
+
+    glBegin(GL_QUADS);
+    glColor4fv(colour);
+    glVertex3f(std::sin(a + w) * r, y, std::cos(a + w) * r);
+    glVertex3f(std::sin(a - w) * r, y, std::cos(a - w) * r);
+    glColor4fv(white);
+    glVertex3f(targetX - 0.04f, m, targetZ - 0.04f);
+    glVertex3f(targetX + 0.04f, m, targetZ + 0.04f);
+
+    glColor4fv(colour);
+    glVertex3f(std::sin(a) * r, y + 0.03f, std::cos(a) * r);
+    glVertex3f(std::sin(a) * r, y - 0.03f, std::cos(a) * r);
+    glColor4fv(white);
+    glVertex3f(targetX, m - 0.02f, targetZ);
+    glVertex3f(targetX, m + 0.02f, targetZ);
+    glEnd();
+
+    if (culling) {
+        glEnable(GL_CULL_FACE);
+    }
+    glShadeModel(static_cast<GLenum>(shadeModel));
+}
+
+} // namespace stompwick

@@ -1,0 +1,113 @@
+// The wrecks. A wreck's `reload` counts the frames since it was hit: ground
+// wrecks sink a little and melt flat and wide with it, flying ones tumble
+// and spin faster, and the big fighters stand battered in every part (the
+// hero bleaching towards white). Wrecks cast no shadows of their own and
+// fire no beams.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/report.h"
+#include "render/army.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29577951f;
+constexpr float kPlaneHalf = 8.0f;
+
+void callList(unsigned id)
+{
+    if (id != 0) {
+        glCallList(id);
+    }
+}
+
+void meltOnTheGround(const Vehicle& w, float widen, float flatten, unsigned list)
+{
+    glTranslatef(w.x, w.y - 0.015f, w.z);
+    glScalef(widen, flatten, widen);
+    glRotatef(w.heading * kDegreesPerRadian, 0, 1, 0);
+    callList(list);
+}
+
+void drawWreck(const Vehicle& w, int gameFrame, int detail)
+{
+    const DisplayListIds& l = gameState().lists;
+    const float n = static_cast<float>(w.reload);
+    const float h = w.heading * kDegreesPerRadian;
+    switch (w.type) {
+    case kTank:
+        meltOnTheGround(w, 1.0f + 0.015f * n, 1.0f - 0.015f * n, l.dlTankSlag);
+        break;
+    case kLauncher:
+        meltOnTheGround(w, 1.0f + 0.015f * n, 1.0f - 0.015f * n, l.dlLauncherSlag);
+        break;
+    case kMaser:
+        // The maser model is built large and shown at 0.15.
+        glTranslatef(w.x, w.y - 0.015f, w.z);
+        glScalef(0.15f + 0.002f * n, 0.15f - 0.004f * n, 0.15f + 0.002f * n);
+        glRotatef(h, 0, 1, 0);
+        callList(l.dlMaserSlag);
+        break;
+    case kHelo:
+        glTranslatef(w.x, w.y, w.z);
+        glRotatef(4.0f * n, 1, 0, 0);
+        glRotatef(1.5f * n, 0, 0, 1);
+        glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
+        drawHelo((gameFrame * 9) % 360, 1);
+        break;
+    case kHunter:
+        glTranslatef(w.x, w.y, w.z);
+        glRotatef(4.0f * n, 1, 0, 0);
+        glRotatef(1.5f * n, 0, 0, 1);
+        glRotatef(h + 10.0f * n, 0, 1, 0);
+        drawHunter(0);
+        break;
+    case kBomber:
+        glTranslatef(w.x, w.y, w.z);
+        glRotatef(1.5f * n, 0, 0, 1);
+        glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
+        glScalef(3.0f, 3.0f, 3.0f);
+        drawBomber((gameFrame * 2) % 360);
+        break;
+    case kFighter:
+        glTranslatef(w.x, w.y, w.z);
+        glRotatef(1.5f * n, 0, 0, 1);
+        glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
+        glScalef(2.0f, 2.0f, 2.0f);
+        drawFighter();
+        break;
+    case kMechaG:
+        glTranslatef(w.x, 0.0f, w.z);
+        glRotatef(h, 0, 1, 0);
+        drawMechaG(0, gameFrame, detail);
+        break;
+    case kHero:
+        glTranslatef(w.x, 0.0f, w.z);
+        glRotatef(h, 0, 1, 0);
+        drawHero(w.variant, 0, w.steps, w.firing, w.reload, detail);
+        break;
+    default:
+        reportError("Bogus Vehicle in Tank List! (drawSlagTanks)");
+        break;
+    }
+}
+
+} // namespace
+
+void drawSlagTanks(const Vehicle* slagList, int gameFrame, int detail)
+{
+    for (const Vehicle* w = slagList != nullptr ? slagList->next : nullptr; w != nullptr; w = w->next) {
+        if (std::fabs(w->x) > kPlaneHalf || std::fabs(w->z) > kPlaneHalf) {
+            continue;
+        }
+        glPushMatrix();
+        drawWreck(*w, gameFrame, detail);
+        glPopMatrix();
+    }
+}
+
+} // namespace stompwick

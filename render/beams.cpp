@@ -1,0 +1,99 @@
+// The mouth beam of Googelon and Flutter: a bundle of lines from the mouth
+// to a point ahead, with freshly shaken tips every frame so that it
+// flickers, and its trace on the ground.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/random.h"
+#include "render/army.h"
+#include "render/palette.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kMouthHeight = 0.2f;
+constexpr float kReach = 4.0f;
+constexpr float kGroundMark = -0.997f;
+
+// How far the beam reaches: looking down steeply enough it meets the ground
+// 1.2 below the mouth, otherwise it runs its full length.
+float beamLength(int tilt)
+{
+    float length = kReach;
+    if (tilt >= 175) {
+        length = 1.2f / std::cos(static_cast<float>(900 - tilt) * kTenthDegree);
+    }
+    return std::clamp(length, 0.0f, kReach);
+}
+
+int lineCount(int detail)
+{
+    switch (detail) {
+    case kDetailMedium:
+        return 25;
+    case kDetailHigh:
+        return 40;
+    default:
+        return 4;
+    }
+}
+
+} // namespace
+
+void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, int detail)
+{
+    GLint shadeModel = GL_SMOOTH;
+    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+
+    const bool flutter = monsterType == kFlutter;
+    const float* colour = flutter ? orange2 : blue;
+    glLineWidth(5.01f);
+
+    const float length = beamLength(tilt);
+    const float t = static_cast<float>(std::abs(tilt)) * kTenthDegree;
+    float endY = tilt < 0 ? kMouthHeight + std::sin(t) * length : kMouthHeight - std::sin(t) * length;
+    endY = std::max(endY, -1.0f);
+    const float theta = static_cast<float>(heading + 900) * kTenthDegree;
+    const float endX = x - std::cos(theta) * length;
+    const float endZ = z + std::sin(theta) * length;
+
+    const bool fine = detail == kDetailMedium || detail == kDetailHigh;
+    if (fine) {
+        glShadeModel(GL_SMOOTH);
+    }
+    const int lines = lineCount(detail);
+    glBegin(GL_LINES);
+    for (int i = 0; i < lines; ++i) {
+        const float jx = endX + 0.04f * uniformRandom(-1.0f, 1.0f);
+        const float jy = endY + 0.04f * uniformRandom(-1.0f, 1.0f);
+        const float jz = endZ + 0.04f * uniformRandom(-1.0f, 1.0f);
+        const float g = 0.5f + 0.5f * uniformRandom(-1.0f, 1.0f);
+        if (flutter) {
+            glColor3f(0.95f, g, 0.0f);
+        } else {
+            glColor3f(0.0f, g, 0.95f);
+        }
+        glVertex3f(jx, jy, jz);
+        glColor4fv(colour);
+        glVertex3f(x, kMouthHeight, z);
+    }
+    glEnd();
+    glShadeModel(static_cast<GLenum>(shadeModel));
+
+    if (fine) {
+        glColor4fv(darkGrey);
+        glBegin(GL_LINES);
+        glVertex3f(x, kGroundMark, z);
+        glVertex3f(endX, kGroundMark, endZ);
+        glEnd();
+    }
+    glLineWidth(lineWidth);
+}
+
+} // namespace stompwick

@@ -1,0 +1,47 @@
+// The blasts: a yellow ball growing with the explosion's age. At High
+// detail it fades as it grows; at Low the coarse balls flicker, shown only
+// on the odd frames of their life.
+#include <GL/gl.h>
+
+#include "game/game_state.h"
+#include "render/army.h"
+#include "render/palette.h"
+
+namespace stompwick {
+
+void drawExplosions(const Explosion* explosionList, int detail)
+{
+    const DisplayListIds& l = gameState().lists;
+    const bool high = detail == kDetailHigh;
+    // The fade is lent to the shared yellow only for the blasts: the grid
+    // marks, road marks and yellow roofs of the next frame are drawn with the
+    // same entry and would otherwise pick up the last blast's alpha.
+    const float yellowAlpha = yellow[3];
+    if (high) {
+        glEnable(GL_BLEND);
+    }
+    glColor4fv(yellow);
+    for (const Explosion* e = explosionList != nullptr ? explosionList->next : nullptr; e != nullptr;
+         e = e->next) {
+        if (high) {
+            yellow[3] = static_cast<float>(11 - e->age) * 0.1f;
+            glColor4fv(yellow);
+        }
+        glPushMatrix();
+        glTranslatef(e->x, e->y, e->z);
+        if (e->age >= 1 && e->age <= kBallSizes) {
+            if (detail != kDetailLow) {
+                glCallList(l.dlBall[e->age]);
+            } else if (e->age % 2 == 1) {
+                glCallList(l.dlSmallBall[e->age]);
+            }
+        }
+        glPopMatrix();
+    }
+    if (high) {
+        glDisable(GL_BLEND);
+    }
+    yellow[3] = yellowAlpha;
+}
+
+} // namespace stompwick

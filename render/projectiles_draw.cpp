@@ -1,0 +1,179 @@
+// Shells, shots and droplets in flight, the fires of the fire table and the
+// scorch trail that a burning run leaves on the ground.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "game/game_state.h"
+#include "game/report.h"
+#include "render/army.h"
+#include "render/palette.h"
+#include "render/primitives.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr float kPlaneHalf = 8.0f;
+constexpr float kGroundMark = -0.997f;
+// Room for 50 points; the 50th slot is never filled.
+constexpr int kScorchSlots = 50;
+constexpr int kScorchPoints = kScorchSlots - 1;
+
+void callList(unsigned id)
+{
+    if (id != 0) {
+        glCallList(id);
+    }
+}
+
+bool onThePlane(float x, float z)
+{
+    return std::fabs(x) <= kPlaneHalf && std::fabs(z) <= kPlaneHalf;
+}
+
+// Every white shell of the frame shows the same spin, so the spun box is
+// compiled once and called for each of them.
+void rebuildShell(unsigned id, int spin, int christmas, int detail)
+{
+    if (id == 0) {
+        return;
+    }
+    const float angle = static_cast<float>(spin);
+    glDeleteLists(id, 1);
+    glNewList(id, GL_COMPILE);
+    if (detail == kDetailMedium || detail == kDetailHigh) {
+        drawSpinningBox(0.05f, 0.05f, 0.05f, angle, white);
+    } else {
+        drawSpinningFlatBox(0.035f, 0.035f, 0.035f, angle, white);
+    }
+    if (christmas) {
+        // A ribbon across the box: the shells come as presents.
+        drawSpinningBox(0.01f, 0.051f, 0.051f, angle, red);
+        drawSpinningBox(0.051f, 0.051f, 0.01f, angle, red);
+    }
+    glEndList();
+}
+
+void drawSpunShell(const Projectile& p, float degrees, unsigned list)
+{
+    glPushMatrix();
+    glTranslatef(p.x, p.y, p.z);
+    glRotatef(degrees, 1, 0, 0);
+    glRotatef(degrees, 0, 1, 0);
+    callList(list);
+    glPopMatrix();
+}
+
+bool castsShadow(int kind)
+{
+    return kind == kBallistic || kind == kStraightShot || kind == kTechsShot || kind == kHeroShot;
+}
+
+// The shadows go down together after the shots: they are opaque and lie on
+// the ground under the depth test, so the picture is the same as drawing
+// each under its shot, and one run of quads costs far less than hundreds.
+void drawShellShadows(const Projectile* first)
+{
+    glColor4fv(darkGrey);
+    for (const Projectile* p = first; p != nullptr; p = p->next) {
+        if (onThePlane(p->x, p->z) && castsShadow(p->kind)) {
+            drawShadow(p->x, p->z, 0.05f, 0.05f);
+        }
+    }
+}
+
+void drawFires(const Fire* fireTable, int fireCount)
+{
+    for (int i = 0; i < fireCount; ++i) {
+        const Fire& f = fireTable[i];
+        if (!onThePlane(f.x, f.z)) {
+            continue;
+        }
+        // Red to yellow by its glow, standing on the ground.
+        const float flame[4] = {1.0f, f.glow, 0.0f, 0.0f};
+        makeitPyr(12, flame, f.x, f.height - 1.0f, f.z, f.width, f.height, f.depth);
+    }
+}
+
+void drawScorchTrail(const float (&points)[kScorchSlots][2], int count)
+{
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glColor4fv(darkGrey);
+    glLineWidth(2.01f);
+    glBegin(GL_LINES);
+    for (int i = 1; i < count; ++i) {
+        const float dx = points[i][0] - points[i - 1][0];
+        const float dz = points[i][1] - points[i - 1][1];
+        // Points of two different runs are not joined.
+        if (std::fabs(dx) < 0.3f && std::fabs(dz) < 0.3f) {
+            glVertex3f(points[i][0], kGroundMark, points[i][1]);
+            glVertex3f(points[i - 1][0], kGroundMark, points[i - 1][1]);
+        }
+    }
+    glEnd();
+    glLineWidth(lineWidth);
+}
+
+} // namespace
+
+void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire* fireTable, int fireCount,
+                     int christmas, int detail)
+{
+    const DisplayListIds& l = gameState().lists;
+    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
+    const int spin = (gameFrame * 100) % 3600;
+    const float spinDegrees = static_cast<float>(spin) * 0.1f;
+    rebuildShell(l.dlShell, spin, christmas, detail);
+
+    float scorch[kScorchSlots][2] = {};
+    int scorchCount = 0;
+    for (const Projectile* p = projectileList != nullptr ? projectileList->next : nullptr; p != nullptr;
+         p = p->next) {
+        if (!onThePlane(p->x, p->z)) {
+            continue;
+        }
+        switch (p->kind) {
+        case kBallistic:
+        case kStraightShot:
+            glPushMatrix();
+            glTranslatef(p->x, p->y, p->z);
+            callList(l.dlShell);
+            glPopMatrix();
+            break;
+        case kTechsShot:
+            drawSpunShell(*p, spinDegrees, l.dlShellRed);
+            break;
+        case kHeroShot:
+            drawSpunShell(*p, spinDegrees, l.dlShellCyanLarge);
+            break;
+        case kDroplet:
+            glPushMatrix();
+            glTranslatef(p->x, p->y, p->z);
+            callList(l.dlShellCyanSmall);
+            glPopMatrix();
+            break;
+        case kBurningSpot:
+            break;  // its flame is one of the fires
+        case kScorchPoint:
+            if (scorchCount < kScorchPoints) {
+                scorch[scorchCount][0] = p->x;
+                scorch[scorchCount][1] = p->z;
+                ++scorchCount;
+            }
+            break;
+        default:
+            reportError("Bogus Projectile in Projectile List! (drawProjectiles)");
+            break;
+        }
+    }
+
+    if (shadows && projectileList != nullptr) {
+        drawShellShadows(projectileList->next);
+    }
+    drawFires(fireTable, fireCount);
+    drawScorchTrail(scorch, scorchCount);
+}
+
+} // namespace stompwick

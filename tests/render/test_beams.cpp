@@ -1,0 +1,238 @@
+// The monsters' mouth beams, caught in feedback mode, and the widths of the
+// army's maser beams, measured in the pixels.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "game/game_state.h"
+#include "render/army.h"
+#include "render/palette.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 480;
+constexpr float kHalf = 6.0f;
+
+struct End {
+    float p[3];
+    float c[4];
+};
+struct Line {
+    End a, b;
+};
+
+class BeamTest : public ::testing::Test {
+protected:
+    BeamTest() : ctx_(kSize, kSize)
+    {
+        testing::freshGame();
+        resetPalette();
+        glViewport(0, 0, kSize, kSize);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glShadeModel(GL_FLAT);
+        glLineWidth(1.0f);
+    }
+    ~BeamTest() override { resetGameState(); }
+
+    std::vector<Line> lines(const std::function<void()>& draw)
+    {
+        std::vector<GLfloat> buffer(1 << 16);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const int n = glRenderMode(GL_RENDER);
+        EXPECT_GE(n, 0);
+        const float scale = kSize / (2 * kHalf);
+        auto end = [&](const GLfloat* f) {
+            End e{};
+            e.p[0] = f[0] / scale - kHalf;
+            e.p[1] = f[1] / scale - kHalf;
+            e.p[2] = kHalf - f[2] * 2 * kHalf;
+            std::copy(f + 3, f + 7, e.c);
+            return e;
+        };
+        std::vector<Line> out;
+        for (int i = 0; i < n;) {
+            const int token = static_cast<int>(buffer[i++]);
+            if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
+                ADD_FAILURE() << "unexpected token " << token;
+                break;
+            }
+            out.push_back({end(&buffer[i]), end(&buffer[i + 7])});
+            i += 14;
+        }
+        return out;
+    }
+
+    OffscreenContext ctx_;
+};
+
+bool onGround(const Line& l)
+{
+    return std::fabs(l.a.p[1] + 0.997f) < 1e-3f && std::fabs(l.b.p[1] + 0.997f) < 1e-3f;
+}
+
+TEST_F(BeamTest, LineCountAndGroundTraceByDetail)
+{
+    struct Case {
+        int detail;
+        size_t bundle;
+        bool trace;
+    };
+    for (const Case c : {Case{kDetailVector, 4, false}, Case{kDetailLow, 4, false}, Case{kDetailMedium, 25, true},
+                         Case{kDetailHigh, 40, true}}) {
+        const auto all = lines([&] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, c.detail); });
+        const size_t traces = static_cast<size_t>(std::count_if(all.begin(), all.end(), onGround));
+        EXPECT_EQ(all.size() - traces, c.bundle) << "detail " << c.detail;
+        EXPECT_EQ(traces, c.trace ? 1u : 0u) << "detail " << c.detail;
+    }
+}
+
+TEST_F(BeamTest, ReachAndEndHeightFollowHeadingAndTilt)
+{
+    const float down15 = 0.2f - 4 * std::sin(15 * kPi / 180);
+    const float up40 = 0.2f + 4 * std::sin(40 * kPi / 180);
+    const float reach50 = 1.2f / std::cos(50 * kPi / 180);
+    struct Case {
+        float x, z;
+        int heading, tilt;
+        float end[3];
+    };
+    const Case cases[] = {
+        {0, 0, 0, 150, {0, down15, 4}},                // the set-up tilt, along +z
+        {0, 0, 900, 150, {4, down15, 0}},              // heading 900 along +x
+        {0, 0, 0, 400, {0, -1, reach50}},              // steep: meets the ground
+        {0, 0, 0, -400, {0, up40, 4}},                 // looking up
+        {1.5f, -1, 1800, 0, {1.5f, 0.2f, -5}},  // another monster, backwards
+    };
+    for (const Case& c : cases) {
+        const auto all = lines([&] { drawMonsterBeam(c.x, c.z, c.heading, c.tilt, kFlutter, kDetailMedium); });
+        for (const Line& l : all) {
+            if (onGround(l)) {
+                EXPECT_NEAR(l.a.p[0], c.x, 1e-3f);
+                EXPECT_NEAR(l.b.p[0], c.end[0], 1e-2f);
+                EXPECT_NEAR(l.b.p[2], c.end[2], 1e-2f);
+                continue;
+            }
+            // The tip, shaken by at most 0.04 on each axis, then the mouth.
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(l.a.p[k], c.end[k], 0.041f) << "heading " << c.heading << " tilt " << c.tilt;
+            }
+            const float mouth[3] = {c.x, 0.2f, c.z};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(l.b.p[k], mouth[k], 1e-3f);
+            }
+            EXPECT_FLOAT_EQ(l.a.c[0], 0.95f);   // Flutter's orange tips
+            EXPECT_NEAR(l.b.c[1], orange2[1], 1e-3f);
+        }
+    }
+}
+
+TEST_F(BeamTest, BundleFlickersAndLeavesTheStateAsFound)
+{
+    glShadeModel(GL_FLAT);
+    glLineWidth(3.0f);
+    const auto first = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
+    const auto second = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
+    ASSERT_EQ(first.size(), second.size());
+    int moved = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        moved += std::fabs(first[i].a.p[0] - second[i].a.p[0]) > 1e-4f;
+    }
+    EXPECT_GT(moved, 20);
+    // Googelon's tips are blue-green, the mouth end blue.
+    EXPECT_FLOAT_EQ(first[0].a.c[2], 0.95f);
+    EXPECT_FLOAT_EQ(first[0].a.c[0], 0.0f);
+    EXPECT_FLOAT_EQ(first[0].b.c[2], blue[2]);
+
+    GLint shade = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    EXPECT_EQ(shade, GL_FLAT);
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_FLOAT_EQ(width, 3.0f);
+}
+
+// Widths across a vertical beam in the middle row: the lit run, and the run
+// bright in red (the white core shows through the blue glow).
+struct Widths {
+    int glow = 0;
+    int core = 0;
+};
+
+Widths measure(const OffscreenContext& ctx)
+{
+    Widths w;
+    for (int x = 0; x < kSize; ++x) {
+        const auto p = ctx.pixel(x, kSize / 2);
+        w.glow += p.r + p.g + p.b > 0;
+        w.core += p.r > 90;
+    }
+    return w;
+}
+
+TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
+{
+    struct Case {
+        int windowWidth, view;
+        float core, glow;
+    };
+    // 800 wide: 4.56 and 8.8 close up, 2.32 and 4.56 from the Overview.
+    const Case cases[] = {
+        {800, kMonsterView, 4.56f, 8.8f}, {800, kArmyView, 4.56f, 8.8f},
+        {800, kOverview, 2.32f, 4.56f},   {800, kMapView, 2.32f, 4.56f},
+        {1600, kOverview, 4.64f, 9.12f},
+    };
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // as start-up sets it
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLineWidth(1.5f);
+        // From the gun straight up to the middle of a body from -1 to 3.
+        drawMaser(0.0f, -4.0f, 0.0f, kMaser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
+        glFinish();
+        const Widths w = measure(ctx_);
+        // The rasteriser rounds a line's width to whole pixels.
+        EXPECT_NEAR(w.core, c.core, 0.5f) << c.windowWidth << " view " << c.view;
+        EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.windowWidth << " view " << c.view;
+        GLfloat width = 0;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_FLOAT_EQ(width, 1.5f);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    }
+}
+
+TEST_F(BeamTest, MaserGlowColourByVehicle)
+{
+    struct Case {
+        int type;
+        const float* glow;
+    };
+    testing::ReportCapture reports;
+    for (const Case c : {Case{kMaser, skyBlue}, Case{kMechaG, red}, Case{kHunter, orange}, Case{kTank, white}}) {
+        const auto all = lines([&] {
+            drawMaser(0, 0, 0, c.type, 1, 1, 1, 0, 0, 0, 0, 800, kOverview, kDetailLow);
+        });
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_FLOAT_EQ(all[0].a.c[1], white[1]) << "the core is white";
+        EXPECT_FLOAT_EQ(all[1].a.c[0], c.glow[0]) << "type " << c.type;
+        EXPECT_FLOAT_EQ(all[1].a.c[1], c.glow[1]) << "type " << c.type;
+        const float end[3] = {1, 0.5f, 1};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(all[1].b.p[k], end[k], 1e-3f);
+    }
+    EXPECT_EQ(reports.count("Invalid Vehicle Type (drawMaser)"), 1);
+}
+
+} // namespace
+} // namespace stompwick

@@ -1,0 +1,450 @@
+#include "tools/shot/gallery_army.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/startup.h"
+#include "render/army.h"
+#include "render/gl_state.h"
+#include "render/palette.h"
+#include "render/primitives.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kRows = 7;
+constexpr int kLot = 128;
+constexpr int kSheetWidth = kColumns * kLot;
+constexpr int kSheetHeight = kRows * kLot;
+
+// Starting hit points of the three big fighters.
+constexpr int kMechaGNew = 50;
+constexpr int kHunterNew = 20;
+constexpr int kHeroNew = 100;
+
+// One lot: what it draws and how far the camera stands from its centre.
+struct Lot {
+    std::function<void(int detail, int christmas)> draw;
+    float distance = 2.0f;
+    float lookY = -0.6f;
+    float lookX = 0.0f;
+};
+
+// A one-record list on the stack, the way the drawing routines take them.
+struct OneVehicle {
+    Vehicle head;
+    Vehicle v;
+    OneVehicle(int type, float y, int hitPoints)
+    {
+        v.type = static_cast<signed char>(type);
+        v.y = y;
+        v.hitPoints = hitPoints;
+        head.next = &v;
+    }
+};
+
+// Typical heights of the flying types, lowered a little to fit the lots.
+float restingHeight(int type)
+{
+    switch (type) {
+    case kHelo:
+    case kHunter:
+        return -0.45f;
+    case kMechaG:
+        return -0.6f;
+    case kHero:
+        return -0.42f;
+    case kBomber:
+        return -0.35f;
+    case kFighter:
+        return -0.45f;
+    default:
+        return -1.0f;
+    }
+}
+
+int newHitPoints(int type)
+{
+    switch (type) {
+    case kMechaG:
+        return kMechaGNew;
+    case kHunter:
+        return kHunterNew;
+    case kHero:
+        return kHeroNew;
+    default:
+        return 1;
+    }
+}
+
+float cameraDistance(int type)
+{
+    switch (type) {
+    case kMechaG:
+    case kHero:
+        return 2.6f;
+    case kBomber:
+        return 2.4f;
+    default:
+        return 1.5f;
+    }
+}
+
+float lookHeight(int type)
+{
+    return type == kMechaG || type == kHero ? -0.45f : -0.8f;
+}
+
+Lot liveVehicle(int type, int hitPoints, int variant = 0, int steps = 0)
+{
+    Lot lot;
+    lot.distance = cameraDistance(type);
+    lot.lookY = lookHeight(type);
+    lot.draw = [=](int detail, int) {
+        OneVehicle one(type, restingHeight(type), hitPoints);
+        one.v.variant = static_cast<signed char>(variant);
+        one.v.steps = steps;
+        one.v.heading = 0.4f;
+        const Monster nobody;
+        drawTanks(&one.head, 6, nobody, nullptr, detail, kOverview, kLot);
+    };
+    return lot;
+}
+
+Lot wreck(int type, int age, int variant = 0)
+{
+    Lot lot;
+    lot.distance = cameraDistance(type);
+    lot.lookY = lookHeight(type);
+    lot.draw = [=](int detail, int) {
+        OneVehicle one(type, restingHeight(type), 0);
+        one.v.reload = age;
+        one.v.variant = static_cast<signed char>(variant);
+        one.v.heading = 0.4f;
+        drawSlagTanks(&one.head, 6, detail);
+    };
+    return lot;
+}
+
+// Projectiles of one kind scattered over the lot.
+Lot shots(int kind, int count)
+{
+    Lot lot;
+    lot.distance = 1.6f;
+    lot.draw = [=](int detail, int christmas) {
+        std::vector<Projectile> records(static_cast<size_t>(count) + 1);
+        for (int i = 1; i <= count; ++i) {
+            Projectile& p = records[static_cast<size_t>(i)];
+            p.kind = static_cast<signed char>(kind);
+            p.x = -0.5f + 0.33f * static_cast<float>((i - 1) % 4);
+            p.z = -0.4f + 0.4f * static_cast<float>((i - 1) / 4);
+            p.y = -0.9f + 0.12f * static_cast<float>(i % 5);
+            records[static_cast<size_t>(i - 1)].next = &p;
+        }
+        drawProjectiles(&records[0], 2, nullptr, 0, christmas, detail);
+    };
+    return lot;
+}
+
+// One white shell seen from close by, at the spin of the given frame.
+Lot closeShell(int gameFrame)
+{
+    Lot lot;
+    lot.distance = 0.25f;
+    lot.lookY = -0.7f;
+    lot.draw = [=](int detail, int christmas) {
+        Projectile records[2];
+        records[1].kind = kBallistic;
+        records[1].y = -0.7f;
+        records[0].next = &records[1];
+        drawProjectiles(&records[0], gameFrame, nullptr, 0, christmas, detail);
+    };
+    return lot;
+}
+
+Lot scorchTrail()
+{
+    Lot lot;
+    lot.distance = 1.6f;
+    lot.draw = [](int detail, int christmas) {
+        // A curved run, a jump of 0.4 (no line across it), and a second run.
+        std::vector<Projectile> records(31);
+        for (int i = 1; i <= 30; ++i) {
+            Projectile& p = records[static_cast<size_t>(i)];
+            p.kind = kScorchPoint;
+            const float t = static_cast<float>(i) * 0.05f;
+            p.x = -0.7f + t + (i > 15 ? 0.4f : 0.0f);
+            p.z = 0.3f * std::sin(t * 3.0f);
+            records[static_cast<size_t>(i - 1)].next = &p;
+        }
+        drawProjectiles(&records[0], 0, nullptr, 0, christmas, detail);
+    };
+    return lot;
+}
+
+Lot fires()
+{
+    Lot lot;
+    lot.distance = 1.7f;
+    lot.lookY = -0.7f;
+    lot.draw = [](int detail, int christmas) {
+        Fire table[5];
+        for (int i = 0; i < 5; ++i) {
+            table[i].x = -0.6f + 0.3f * static_cast<float>(i);
+            table[i].z = 0.0f;
+            table[i].width = 0.1f;
+            table[i].depth = 0.1f;
+            table[i].height = 0.08f + 0.04f * static_cast<float>(i);
+            table[i].glow = 0.2f * static_cast<float>(i);
+        }
+        const Projectile none;
+        drawProjectiles(&none, 0, table, 5, christmas, detail);
+    };
+    return lot;
+}
+
+void drawBlasts(const std::vector<int>& ages, int detail)
+{
+    std::vector<Explosion> records(ages.size() + 1);
+    for (size_t i = 0; i < ages.size(); ++i) {
+        Explosion& e = records[i + 1];
+        e.age = ages[i];
+        e.x = ages.size() == 1 ? 0.0f : -0.4f + 0.4f * static_cast<float>(i);
+        e.y = -0.6f;
+        records[i].next = &e;
+    }
+    // The frame draws blasts as points at Vector detail.
+    glPushAttrib(GL_POLYGON_BIT);
+    if (detail == kDetailVector) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    }
+    drawExplosions(&records[0], detail);
+    glPopAttrib();
+}
+
+Lot blast(std::vector<int> ages)
+{
+    Lot lot;
+    lot.distance = 1.5f;
+    lot.draw = [ages](int detail, int) { drawBlasts(ages, detail); };
+    return lot;
+}
+
+// A grey post where a monster's body stands, from -1 to 0.6.
+void drawStandIn(float x, float z)
+{
+    drawShadedBox(x, -0.2f, z, 0.08f, 0.8f, 0.08f, grey);
+}
+
+Lot vehicleBeam(int type, int view, int variant = 0)
+{
+    Lot lot;
+    lot.distance = 2.4f;
+    lot.lookX = 0.6f;
+    lot.lookY = -0.4f;
+    lot.draw = [=](int detail, int) {
+        drawStandIn(0, 0);
+        OneVehicle one(type, restingHeight(type), newHitPoints(type));
+        one.v.x = 1.2f;
+        one.v.heading = -kPi / 2;  // facing the monster at the origin
+        one.v.variant = static_cast<signed char>(variant);
+        one.v.firing = type == kHero ? 20 : 1;
+        one.v.distance = 1.2f;
+        one.v.maxRange = 3.0f;
+        one.v.jitterY = 0.05f;
+        Monster target;
+        target.bodyTop = 0.6f;
+        target.bodyBottom = -1.0f;
+        drawTanks(&one.head, 6, target, nullptr, detail, view, kLot * 4);
+    };
+    return lot;
+}
+
+Lot monsterBeam(int type, int tilt, float x = 0.0f)
+{
+    Lot lot;
+    lot.distance = 4.2f;
+    lot.lookX = 1.8f + x;
+    lot.lookY = -0.5f;
+    lot.draw = [=](int detail, int) {
+        drawStandIn(x, 0);
+        drawMonsterBeam(x, 0, 900, tilt, type, detail);
+    };
+    return lot;
+}
+
+std::vector<Lot> lots()
+{
+    std::vector<Lot> all;
+    // Row 1: every type whole.
+    for (int type = kTank; type <= kFighter; ++type) {
+        all.push_back(liveVehicle(type, newHitPoints(type), 0, 5));
+    }
+    all.push_back(liveVehicle(kHero, kHeroNew, 1, 17));
+    // Row 2: battered.
+    for (int hp : {45, 25, 5}) all.push_back(liveVehicle(kMechaG, hp));
+    for (int hp : {16, 12, 4}) all.push_back(liveVehicle(kHunter, hp));
+    for (int hp : {45, 15}) all.push_back(liveVehicle(kHero, hp, 0, 3));
+    for (int hp : {55, 5}) all.push_back(liveVehicle(kHero, hp, 1, 9));
+    // Row 3: fresh wrecks.
+    for (int type = kTank; type <= kFighter; ++type) all.push_back(wreck(type, 1));
+    all.push_back(wreck(kTank, 39));
+    // Row 4: older wrecks.
+    for (int type : {kTank, kMaser, kLauncher}) all.push_back(wreck(type, 20));
+    for (int type : {kHelo, kHunter}) all.push_back(wreck(type, 12));
+    for (int type : {kBomber, kFighter}) all.push_back(wreck(type, 4));
+    all.push_back(wreck(kHero, 5));
+    all.push_back(wreck(kHero, 10));
+    all.push_back(wreck(kMaser, 38));
+    // Row 5: projectiles and fires, then the first blasts.
+    all.push_back(shots(kBallistic, 8));
+    all.push_back(shots(kTechsShot, 8));
+    all.push_back(shots(kHeroShot, 8));
+    all.push_back(shots(kDroplet, 8));
+    all.push_back(scorchTrail());
+    all.push_back(fires());
+    all.push_back(shots(kStraightShot, 12));
+    for (int age = 1; age <= 3; ++age) all.push_back(blast({age}));
+    // Row 6: the rest of a blast's life.
+    for (int age = 4; age <= 10; ++age) all.push_back(blast({age}));
+    all.push_back(blast({2, 5, 9}));
+    all.push_back(closeShell(0));
+    all.push_back(closeShell(4));
+    // Row 7: beams.
+    all.push_back(vehicleBeam(kMaser, kOverview));
+    all.push_back(vehicleBeam(kMechaG, kOverview));
+    all.push_back(vehicleBeam(kHunter, kOverview));
+    all.push_back(vehicleBeam(kHero, kOverview, 1));
+    all.push_back(vehicleBeam(kMaser, kMonsterView));
+    all.push_back(monsterBeam(kGoogelon, 150));
+    all.push_back(monsterBeam(kGoogelon, 400));
+    all.push_back(monsterBeam(kFlutter, 150));
+    all.push_back(monsterBeam(kFlutter, -300));
+    all.push_back(monsterBeam(kGoogelon, 200, -0.8f));
+    return all;
+}
+
+void drawLotGround()
+{
+    glColor3fv(groundGreen);
+    glBegin(GL_QUADS);
+    glVertex3f(-1.2f, -1, 1.2f);
+    glVertex3f(1.2f, -1, 1.2f);
+    glVertex3f(1.2f, -1, -1.2f);
+    glVertex3f(-1.2f, -1, -1.2f);
+    glEnd();
+}
+
+void drawLot(const Lot& lot, int index, int detail, int christmas)
+{
+    const int x = (index % kColumns) * kLot;
+    const int y = kSheetHeight - (index / kColumns + 1) * kLot;
+    glViewport(x, y, kLot, kLot);
+    glScissor(x + 1, y + 1, kLot - 2, kLot - 2);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.12f, 0.12f, 0.16f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!lot.draw) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(40.0, 1.0, 0.1, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const float d = lot.distance;
+    gluLookAt(lot.lookX + d, lot.lookY + 0.6 * d, d, lot.lookX, lot.lookY, 0, 0, 1, 0);
+
+    applyDetailRasterState(detail);
+    glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
+    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    glTranslatef(lot.lookX, 0, 0);
+    drawLotGround();
+    glPopMatrix();
+    if (detail != kDetailVector) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    lot.draw(detail, christmas);
+    glPopMatrix();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
+{
+    glClearColor(0, 0, 0, 1);
+    glViewport(0, 0, kSheetWidth, kSheetHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The same flicker on every sheet.
+    seedRandom(11u);
+    const std::vector<Lot> all = lots();
+    for (size_t i = 0; i < all.size(); ++i) {
+        drawLot(all[i], static_cast<int>(i), detail, christmas);
+    }
+    applyDetailRasterState(kDetailMedium);
+    glShadeModel(GL_FLAT);
+    glFinish();
+    return writePng(path, kSheetWidth, kSheetHeight, context.readPixels());
+}
+
+} // namespace
+
+bool writeArmyGallery(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+
+    OffscreenContext context(kSheetWidth, kSheetHeight);
+    if (!context.ok()) {
+        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+        return false;
+    }
+    // Lists belong to the context they were compiled in, so the catalogue is
+    // built afresh here.
+    GameState& g = gameState();
+    if (g.dataDir.empty()) {
+        findDataDirectory();
+    }
+    GlStartupGraphics graphics;
+    graphics.setFixedState();
+    graphics.compileCameraLists(g.lists);
+    graphics.buildDisplayLists(g.dataDir);
+    resetPalette();
+
+    const std::filesystem::path out(dir);
+    struct Sheet {
+        const char* name;
+        int detail, christmas;
+    };
+    const Sheet sheets[] = {
+        {"army_vector.png", kDetailVector, 0}, {"army_low.png", kDetailLow, 0},
+        {"army_medium.png", kDetailMedium, 0}, {"army_high.png", kDetailHigh, 0},
+        {"army_christmas.png", kDetailHigh, 1},
+    };
+    bool ok = true;
+    for (const Sheet& s : sheets) {
+        const std::string path = (out / s.name).string();
+        if (!writeSheet(context, path, s.detail, s.christmas)) {
+            std::fprintf(stderr, "stompwick-shot: could not write %s\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace stompwick
