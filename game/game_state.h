@@ -239,6 +239,7 @@ struct GameState {
     float armyEyeDistance = 0;
     DisplayListIds lists;
     MonsterListIds monsterLists;
+    int fontBase = 0; // first of the 256 glyph lists
 
     // Pacing of the army
     int spawnInterval = 0;

@@ -14,7 +14,7 @@ void drawLabel(float x, float y, const char* text)
 {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
-    drawText(fontBase, text);
+    drawText(gameState().fontBase, text);
     glPopMatrix();
 }
 

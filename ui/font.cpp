@@ -5,11 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/game_state.h"
 #include "game/report.h"
 
 namespace stompwick {
-
-int fontBase = 0;
 
 namespace {
 
@@ -71,8 +70,8 @@ int buildFont(int base)
 
 void createFont()
 {
-    fontBase = static_cast<int>(glGenLists(256));
-    if (!buildFont(fontBase)) {
+    gameState().fontBase = static_cast<int>(glGenLists(256));
+    if (!buildFont(gameState().fontBase)) {
         reportError("Can't create font");
         std::exit(1);
     }

@@ -6,9 +6,8 @@
 
 namespace stompwick {
 
-// First of the 256 consecutive list ids of the font; the glyph of byte c is
-// list fontBase + c. 0 until createFont has run.
-extern int fontBase;
+// The glyph of byte c is list gameState().fontBase + c; fontBase is 0 until
+// createFont has run.
 
 // One font unit in world units, in x and in y. The usual pen advance is six
 // units, so a string of n characters is 0.27 n wide.
@@ -28,7 +27,7 @@ constexpr int kGlyphTableEnd = 256;
 // The table, ended by a record of code 256.
 extern const GlyphRecord glyphTable[];
 
-// Reserves the 256 ids, stores the first in fontBase and builds the glyphs.
+// Reserves the 256 ids, stores the first in the game state and builds the glyphs.
 // A font that cannot be built is reported ("Can't create font") and ends
 // the program with status 1: without it no screen can say anything.
 void createFont();

@@ -13,7 +13,7 @@ void drawRow(float x, float y, const char* text)
 {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
-    drawText(fontBase, text);
+    drawText(gameState().fontBase, text);
     glPopMatrix();
 }
 
@@ -22,9 +22,9 @@ void drawKeyRow(float x, float y, const char* key, const char* label)
 {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
-    drawText(fontBase, key);
+    drawText(gameState().fontBase, key);
     glTranslatef(0.2f, 0.0f, 0.0f);
-    drawText(fontBase, label);
+    drawText(gameState().fontBase, label);
     glPopMatrix();
 }
 

@@ -41,7 +41,7 @@ void drawTable(const HighScoreEntry* table, float x, float y)
         if (text != nullptr) {
             glPushMatrix();
             glTranslatef(x, rowY, 0.0f);
-            drawText(fontBase, text);
+            drawText(gameState().fontBase, text);
             glPopMatrix();
         }
     }
@@ -105,7 +105,7 @@ void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
 
     glPushMatrix();
     glTranslatef(-2.0f, 1.4f, 0.0f);
-    drawText(fontBase, "High Scores");
+    drawText(gameState().fontBase, "High Scores");
     glPopMatrix();
 
     drawTable(googelonTable, -4.0f, 0.5f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/game_state.h"
 #include "render/palette.h"
 #include "ui/font.h"
 
@@ -59,7 +60,7 @@ void drawTextAt(float x, float y, const char* text)
 {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
-    drawText(fontBase, text);
+    drawText(gameState().fontBase, text);
     glPopMatrix();
 }
 

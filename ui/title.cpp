@@ -36,13 +36,13 @@ void drawTitle(int detail)
     glPushMatrix();
     glTranslatef(1.6f, 3.85f, 0.0f);
     glScalef(0.57f, 0.83f, 1.0f);
-    drawText(fontBase, kCredit);
+    drawText(gameState().fontBase, kCredit);
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(3.5f, -5.1f, 0.0f);
     glScalef(0.75f, 0.75f, 1.0f);
-    drawText(fontBase, "1.5beta");
+    drawText(gameState().fontBase, "1.5beta");
     glPopMatrix();
     glPopAttrib();
 }
@@ -52,7 +52,7 @@ void drawPressSpace()
     glColor4fv(white);
     glPushMatrix();
     glTranslatef(-3.85f, 2.3f, 0.0f);
-    drawText(fontBase, "Press the spacebar to begin");
+    drawText(gameState().fontBase, "Press the spacebar to begin");
     glPopMatrix();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 #include "ui/font.h"
@@ -41,7 +42,7 @@ protected:
     {
         glPushMatrix();
         glLoadIdentity();
-        drawText(fontBase, text);
+        drawText(gameState().fontBase, text);
         float m[16];
         glGetFloatv(GL_MODELVIEW_MATRIX, m);
         glPopMatrix();
@@ -57,7 +58,7 @@ protected:
         glRenderMode(GL_FEEDBACK);
         glPushMatrix();
         glLoadIdentity();
-        drawText(fontBase, text);
+        drawText(gameState().fontBase, text);
         glPopMatrix();
         const int used = glRenderMode(GL_RENDER);
         EXPECT_GE(used, 0) << "feedback buffer overflow";
@@ -110,7 +111,7 @@ TEST_F(FontTest, DrawTextLeavesListBaseAndAddsToTheCallersMatrix)
     glLoadIdentity();
     glTranslatef(1, 2, 0);
     glScalef(0.5f, 2, 1);
-    drawText(fontBase, "ab");
+    drawText(gameState().fontBase, "ab");
     GLint listBase = 0;
     glGetIntegerv(GL_LIST_BASE, &listBase);
     EXPECT_EQ(listBase, 7);
@@ -151,7 +152,7 @@ TEST_F(FontTest, TextIsDrawnInTheCurrentColour)
     glColor3f(1, 0, 0);
     glLoadIdentity();
     glScalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
-    drawText(fontBase, "I");
+    drawText(gameState().fontBase, "I");
     glFinish();
     // The stem of I runs at x = 2 units from y = 2 to 8.
     const auto stem = ctx_.pixel(45, 110);

@@ -127,7 +127,7 @@ protected:
     {
         glPushMatrix();
         glTranslatef(x, y, 0);
-        drawText(fontBase, text);
+        drawText(gameState().fontBase, text);
         glPopMatrix();
     }
 

@@ -187,7 +187,7 @@ protected:
             for (const auto& p : placed) {
                 glPushMatrix();
                 glTranslatef(p.x, p.y, 0);
-                drawText(fontBase, p.text.c_str());
+                drawText(gameState().fontBase, p.text.c_str());
                 glPopMatrix();
             }
         });
@@ -413,7 +413,7 @@ TEST_F(ScreensTest, TitleLogoStaysFilledAtVector)
         return feedback([] {
             glTranslatef(3.5f, -5.1f, 0);
             glScalef(0.75f, 0.75f, 1);
-            drawText(fontBase, "1.5beta");
+            drawText(gameState().fontBase, "1.5beta");
         });
     }()));
 }

@@ -91,7 +91,7 @@ bool writeScreensGallery(const std::string& dir)
         buildMonsterPartLists();
         buildFlutterLists();
     }
-    if (fontBase == 0) {
+    if (gameState().fontBase == 0) {
         createFont();
     }
     demoScores(g);
