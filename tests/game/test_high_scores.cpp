@@ -123,6 +123,13 @@ struct PlacementCase {
     Lines after;
 };
 
+// Test names carry the case's name; without this gtest would print the
+// struct's bytes, pointers and all, into every test's name.
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class Placement : public HighScoreFile, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(Placement, EntersTheScoreWhereItBelongs)
