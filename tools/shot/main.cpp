@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,38 @@ long startTimeFor(bool christmas)
     return static_cast<long>(std::mktime(&t));
 }
 
-void applyKeys(const ShotOptions& options, int frame)
+// Keys that are released later in the list are held down until then and,
+// like a keyboard's auto-repeat, pressed again every frame.
+bool releasedLater(const ShotOptions& options, int frame, int code)
 {
+    for (auto it = options.keys.upper_bound(frame); it != options.keys.end(); ++it) {
+        if (it->second.code == code) {
+            return it->second.release;
+        }
+    }
+    return false;
+}
+
+void applyKeys(const ShotOptions& options, int frame, std::set<int>& held)
+{
+    std::set<int> pressedNow;
     auto range = options.keys.equal_range(frame);
     for (auto it = range.first; it != range.second; ++it) {
-        if (it->second.release) {
+        const KeyEvent& e = it->second;
+        if (e.release) {
+            held.erase(e.code);
             keyReleased();
         } else {
-            keyPressed(it->second.code);
+            keyPressed(e.code);
+            pressedNow.insert(e.code);
+            if (releasedLater(options, frame, e.code)) {
+                held.insert(e.code);
+            }
+        }
+    }
+    for (int code : held) {
+        if (pressedNow.count(code) == 0) {
+            keyPressed(code);
         }
     }
 }
@@ -111,9 +136,10 @@ int main(int argc, char** argv)
     std::vector<double> timings;
     timings.reserve(static_cast<size_t>(options.frames));
     int written = 0;
+    std::set<int> held;
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
         simulatedClock = (frame * 50L) / 1000L;
-        applyKeys(options, frame);
+        applyKeys(options, frame, held);
         if (escaped) {
             break;
         }

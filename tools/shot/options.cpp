@@ -32,8 +32,9 @@ const char* shotUsage()
            "  --size WxH      surface size (default 640x480)\n"
            "  --seed S        seed of the random generator (default: the start time)\n"
            "  --every K       write every K-th frame; 0 writes only the last (default 0)\n"
-           "  --keys LIST     key presses, FRAME:CODE[,FRAME:CODE...]; FRAME:-CODE releases,\n"
-           "                  FRAME:ctrl holds Ctrl (the attack)\n"
+           "  --keys LIST     key presses, FRAME:CODE[,FRAME:CODE...]; FRAME:-CODE releases.\n"
+           "                  A key released later in the list is held, and repeats every\n"
+           "                  frame until then; FRAME:ctrl and FRAME:-ctrl for Ctrl (the attack)\n"
            "  --detail D      detail level -1 (Vector), 0, 1 or 2 after start-up\n"
            "  --view V        view 0 (Overview), 1 (Monster), 2 (Army) or 4 (Map) after start-up\n"
            "  --christmas     run as if started on 25 December\n"
@@ -61,6 +62,9 @@ bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, s
         long code = 0;
         if (codeText == "ctrl") {
             event.code = -5;
+        } else if (codeText == "-ctrl") {
+            event.code = -5;
+            event.release = true;
         } else if (!codeText.empty() && codeText[0] == '-' &&
                    parseInt(codeText.substr(1), 0, 255, code)) {
             event.release = true;
