@@ -33,9 +33,8 @@ void freeExplosions(Explosion*& head) { freeList(head); }
 void freeTrees(Tree*& head) { freeList(head); }
 void freeTargets(Target*& head) { freeList(head); }
 
-void resetGameState()
+void freeWorld(GameState& g)
 {
-    GameState& g = storage();
     freeTanks(g.tanks);
     freeTanks(g.slagTanks);
     freeProjectiles(g.projectiles);
@@ -43,6 +42,13 @@ void resetGameState()
     freeTrees(g.trees);
     freeTargets(g.targets);
     delete[] g.roadTable;
+    g.roadTable = nullptr;
+}
+
+void resetGameState()
+{
+    GameState& g = storage();
+    freeWorld(g);
     g = GameState();
 }
 

@@ -307,6 +307,9 @@ void freeExplosions(Explosion*& head);
 void freeTrees(Tree*& head);
 void freeTargets(Target*& head);
 
+// Frees the six lists and the road table; every head is then null.
+void freeWorld(GameState& g);
+
 // Inserts a record right after the head (newest first).
 template <typename Record>
 inline void insertAfterHead(Record* head, Record* record)

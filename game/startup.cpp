@@ -68,14 +68,7 @@ void startUp(StartupGraphics& graphics)
     g.previousView = 99;
     g.lastPauseKey = g.lastSoundKey = g.lastMusicKey = g.lastDetailKey = 0;
     g.mapScale = 35;
-    freeTanks(g.tanks);
-    freeTanks(g.slagTanks);
-    freeProjectiles(g.projectiles);
-    freeExplosions(g.explosions);
-    freeTrees(g.trees);
-    freeTargets(g.targets);
-    delete[] g.roadTable;
-    g.roadTable = nullptr;
+    freeWorld(g);
 
     // The date is read once: a game started on Christmas Day stays dressed
     // for it past midnight.
