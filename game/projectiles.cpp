@@ -1,10 +1,12 @@
 #include "game/projectiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/random.h"
 #include "game/report.h"
 #include "game/sound.h"
+#include "game/spatial_index.h"
 
 namespace stompwick {
 
@@ -32,6 +34,19 @@ constexpr HitBox kHitBoxes[kVehicleTypeCount] = {
     {0.25f, 0.25f, 0.25f},   // launcher
     {0.5f, 0.5f, 0.25f},     // fighter
 };
+
+// The widest a vehicle's hit box reaches from its position on x or z.
+constexpr float kVehicleReach = [] {
+    float reach = 0;
+    for (const HitBox& box : kHitBoxes) {
+        reach = std::max({reach, box.x, box.z});
+    }
+    return reach;
+}();
+
+// Half-extents of the box around a tree's position that a projectile hits.
+constexpr float kTreeReach = 0.25f;
+constexpr float kTreeHeightReach = 1.0f;
 
 // Points for each vehicle code 0..8 when struck.
 constexpr int kVehiclePoints[kVehicleTypeCount] = {5, 15, 8, 0, 0, 0, 25, 10, 20};
@@ -91,45 +106,106 @@ bool strikeMonsters(GameState& g, const Projectile& p)
     return struck;
 }
 
+// Nothing in the projectile step changes the vehicle and tree tables' copies
+// (a struck tree is changed through its live record), so each table is
+// indexed once per step, when a projectile first needs it. The indexes only
+// pick out which entries to test; the tests, and their table order, are
+// those of a walk over the whole table.
+struct StepIndexes {
+    bool vehicles = false;
+    bool trees = false;
+};
+
+GridIndex& vehicleIndex()
+{
+    static GridIndex index;
+    return index;
+}
+
+GridIndex& treeIndex()
+{
+    static GridIndex index;
+    return index;
+}
+
+const GridIndex& indexedVehicles(GameState& g, StepIndexes& built)
+{
+    GridIndex& index = vehicleIndex();
+    if (!built.vehicles) {
+        index.clear();
+        for (int i = 0; i < g.vehicleCount; ++i) {
+            const Vehicle& v = g.vehicleTable[i];
+            // tankHit reports an unknown type at every test, wherever the
+            // projectile is.
+            if (v.type < 0 || v.type >= kVehicleTypeCount) {
+                index.addEverywhere();
+            } else {
+                index.add(v.x, v.z);
+            }
+        }
+        index.build(2 * kVehicleReach);
+        built.vehicles = true;
+    }
+    return index;
+}
+
+const GridIndex& indexedTrees(GameState& g, StepIndexes& built)
+{
+    GridIndex& index = treeIndex();
+    if (!built.trees) {
+        index.clear();
+        for (int i = 0; i < g.treeCount; ++i) {
+            index.add(g.treeTable[i].x, g.treeTable[i].z);
+        }
+        index.build(2 * kTreeReach);
+        built.trees = true;
+    }
+    return index;
+}
+
 // Vehicle strikes at the new position, over the table built this frame.
-bool strikeVehicles(GameState& g, const Projectile& p)
+bool strikeVehicles(GameState& g, const Projectile& p, StepIndexes& built)
 {
     bool struck = false;
-    for (int i = 0; i < g.vehicleCount; ++i) {
+    indexedVehicles(g, built).forEachNear(p.x, p.z, kVehicleReach, [&](int i) {
         if (tankHit(&g.vehicleTable[i], p.x, p.y, p.z)) {
             addExplosion(p.x, p.y, p.z, p.owner);
             struck = true;
         }
-    }
+    });
     return struck;
 }
 
-bool strikeTrees(GameState& g, const Projectile& p)
+void strikeTree(GameState& g, const Projectile& p, int i, bool& struck)
 {
-    bool struck = false;
-    for (int i = 0; i < g.treeCount; ++i) {
-        const Tree& copy = g.treeTable[i];
-        if (!(std::fabs(copy.x - p.x) < 0.25f && std::fabs(copy.z - p.z) < 0.25f &&
-              std::fabs(copy.y + copy.top - p.y) < 1.0f)) {
-            continue;
+    const Tree& copy = g.treeTable[i];
+    if (!(std::fabs(copy.x - p.x) < kTreeReach && std::fabs(copy.z - p.z) < kTreeReach &&
+          std::fabs(copy.y + copy.top - p.y) < kTreeHeightReach)) {
+        return;
+    }
+    addExplosion(p.x, p.y, p.z, p.owner);
+    struck = true;
+    Tree* live = g.treeTablePtr[i];
+    if (live == nullptr) {
+        return;
+    }
+    if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
+        if (live->intact != 0 && live->kind == kBuildingClass) {
+            addScore(kScoreBuilding, p.owner);
         }
-        addExplosion(p.x, p.y, p.z, p.owner);
-        struck = true;
-        Tree* live = g.treeTablePtr[i];
-        if (live == nullptr) {
-            continue;
-        }
-        if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
-            if (live->intact != 0 && live->kind == kBuildingClass) {
-                addScore(kScoreBuilding, p.owner);
-            }
+        live->intact = 0;
+    } else if (p.kind == kBallistic || p.kind == kStraightShot) {
+        if (live->kind == kTreeClass) {
             live->intact = 0;
-        } else if (p.kind == kBallistic || p.kind == kStraightShot) {
-            if (live->kind == kTreeClass) {
-                live->intact = 0;
-            }
         }
     }
+}
+
+bool strikeTrees(GameState& g, const Projectile& p, StepIndexes& built)
+{
+    bool struck = false;
+    indexedTrees(g, built).forEachNear(p.x, p.z, kTreeReach,
+                                       [&](int i) { strikeTree(g, p, i, struck); });
     return struck;
 }
 
@@ -225,6 +301,7 @@ void updateProjectiles()
     maxZ += 9;
 
     g.fireCount = 0;
+    StepIndexes indexes;
 
     Projectile* prev = g.projectiles;
     Projectile* p = prev->next;
@@ -264,11 +341,11 @@ void updateProjectiles()
             if (!inert) {
                 // Army shells leave their own launcher unharmed for a few steps.
                 if (p->age >= 8 || kind == kTechsShot || kind == kBurningSpot) {
-                    if (strikeVehicles(g, *p)) {
+                    if (strikeVehicles(g, *p, indexes)) {
                         live = false;
                     }
                 }
-                if (strikeTrees(g, *p)) {
+                if (strikeTrees(g, *p, indexes)) {
                     live = false;
                 }
             }
