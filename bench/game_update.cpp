@@ -14,6 +14,7 @@
 #include "game/random.h"
 #include "game/report.h"
 #include "game/simulation.h"
+#include "support/test_support.h"
 
 namespace stompwick {
 namespace {
@@ -70,12 +71,7 @@ bool worstCase()
 {
     quietGame(11);
     GameState& g = gameState();
-    g.tanks = newRecord<Vehicle>();
-    g.slagTanks = newRecord<Vehicle>();
-    g.projectiles = newRecord<Projectile>();
-    g.explosions = newRecord<Explosion>();
-    g.trees = newRecord<Tree>();
-    g.targets = newRecord<Target>();
+    testing::emptyLists();
     g.playing = 1;
     g.spawnInterval = 20;
     g.reloadTime = 43;

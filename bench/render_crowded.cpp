@@ -14,10 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "app/frame_driver.h"
-#include "game/clock.h"
+#include "bench/bench_startup.h"
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
@@ -150,12 +149,7 @@ OffscreenContext& context()
 void prepare(benchmark::State& state)
 {
     context().makeCurrent();
-    const std::string dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
-    setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
-    setClockSource([] { return 1780000000L; });
-    setExitHandler([] {});
-    surfaceResized(kWidth, kHeight);
-    surfaceReady();
+    startUpShippedCity(kWidth, kHeight);
     GameState& g = gameState();
     // A Googelon, so that its beam is one of the three.
     g.player.type = kGoogelon;

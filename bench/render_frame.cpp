@@ -5,12 +5,10 @@
 
 #include <GL/gl.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "app/frame_driver.h"
-#include "game/clock.h"
+#include "bench/bench_startup.h"
 #include "game/game_state.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
@@ -29,12 +27,7 @@ OffscreenContext& city()
     static std::unique_ptr<OffscreenContext> context;
     if (!context) {
         context = std::make_unique<OffscreenContext>(kWidth, kHeight);
-        const std::string dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
-        setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
-        setClockSource([] { return 1780000000L; });
-        setExitHandler([] {});
-        surfaceResized(kWidth, kHeight);
-        surfaceReady();
+        startUpShippedCity(kWidth, kHeight);
         // One step builds the frame's tables of the laid-out plane.
         frameStep();
     }

@@ -92,4 +92,12 @@ void drawText(int base, const char* text)
     glPopAttrib();
 }
 
+void drawTextAt(float x, float y, const char* text)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    drawText(gameState().fontBase, text);
+    glPopMatrix();
+}
+
 } // namespace stompwick

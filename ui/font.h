@@ -41,4 +41,8 @@ int buildFont(int base);
 // Bytes without a glyph draw nothing and do not move the pen.
 void drawText(int base, const char* text);
 
+// Draws text in the game's font with the pen starting at (x, y) of the
+// current matrix, and leaves the matrix as it was.
+void drawTextAt(float x, float y, const char* text);
+
 } // namespace stompwick

@@ -9,14 +9,6 @@ namespace stompwick {
 
 namespace {
 
-void drawRow(float x, float y, const char* text)
-{
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, text);
-    glPopMatrix();
-}
-
 // A key and its label share one matrix: the label follows the key's pen.
 void drawKeyRow(float x, float y, const char* key, const char* label)
 {
@@ -60,37 +52,37 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     glDisable(GL_DEPTH_TEST);
     glColor4fv(christmas ? groundGreen : yellow);
 
-    drawRow(-5.0f, 0.7f, "Views:");
+    drawTextAt(-5.0f, 0.7f, "Views:");
     drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
     drawKeyRow(-4.8f, -0.3f, "2", "-Overview");
     drawKeyRow(-4.8f, -0.8f, "3", "-Army");
 
-    drawRow(-0.7f, -2.0f, "Controls:");
-    drawRow(-0.5f, -2.5f, "mouse/arrows");
-    drawRow(3.1f, -2.5f, "-Move");
-    drawRow(-0.5f, -3.0f, "left btn/ctrl");
-    drawRow(3.1f, -3.0f, "-Attack");
-    drawRow(-0.5f, -3.5f, "a z");
-    drawRow(2.25f, -3.5f, "-Tilt Head");
-    drawRow(-0.5f, -4.0f, "ijkl");
-    drawRow(0.5f, -4.0f, "- Rotate Overview");
+    drawTextAt(-0.7f, -2.0f, "Controls:");
+    drawTextAt(-0.5f, -2.5f, "mouse/arrows");
+    drawTextAt(3.1f, -2.5f, "-Move");
+    drawTextAt(-0.5f, -3.0f, "left btn/ctrl");
+    drawTextAt(3.1f, -3.0f, "-Attack");
+    drawTextAt(-0.5f, -3.5f, "a z");
+    drawTextAt(2.25f, -3.5f, "-Tilt Head");
+    drawTextAt(-0.5f, -4.0f, "ijkl");
+    drawTextAt(0.5f, -4.0f, "- Rotate Overview");
 
-    drawRow(-5.0f, -2.0f, "Options:");
+    drawTextAt(-5.0f, -2.0f, "Options:");
     drawKeyRow(-4.8f, -2.5f, "d", "-Detail");
     if (const char* state = detailState(detail)) {
-        drawRow(kStateX, -2.5f, state);
+        drawTextAt(kStateX, -2.5f, state);
     }
     drawKeyRow(-4.8f, -3.0f, "s", "-Sound");
-    drawRow(kStateX, -3.0f, soundUnavailable ? kNotOffered : onOff(soundOn));
+    drawTextAt(kStateX, -3.0f, soundUnavailable ? kNotOffered : onOff(soundOn));
     drawKeyRow(-4.8f, -3.5f, "m", "-Music");
-    drawRow(kStateX, -3.5f, soundUnavailable ? kNotOffered : onOff(musicOn));
+    drawTextAt(kStateX, -3.5f, soundUnavailable ? kNotOffered : onOff(musicOn));
     drawKeyRow(-4.8f, -4.0f, "p", "-Pause");
-    drawRow(kStateX, -4.0f, onOff(paused));
+    drawTextAt(kStateX, -4.0f, onOff(paused));
     // Pointer grabbing and a help key are not offered.
     drawKeyRow(-4.8f, -4.5f, "g", "-PtGrab");
-    drawRow(kStateX, -4.5f, kNotOffered);
+    drawTextAt(kStateX, -4.5f, kNotOffered);
     drawKeyRow(-4.8f, -5.0f, "h", "-Help");
-    drawRow(kStateX, -5.0f, kNotOffered);
+    drawTextAt(kStateX, -5.0f, kNotOffered);
 
     glPopAttrib();
 }

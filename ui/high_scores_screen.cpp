@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "game/game_state.h"
-#include "render/monsters.h"
 #include "render/palette.h"
 #include "ui/font.h"
+#include "ui/overlay_parts.h"
 #include "ui/screens.h"
 
 namespace stompwick {
@@ -14,11 +14,7 @@ namespace {
 
 constexpr float kRowSpacing = 0.5f;
 
-void placeModel(float x, float y)
-{
-    glTranslatef(x, y, 7.2f);
-    glScalef(0.2f, 0.2f, 0.2f);
-}
+constexpr float kModelScale = 0.2f;
 
 // Three rows from y downwards. An empty first place says so; empty lower
 // places stay blank.
@@ -39,10 +35,7 @@ void drawTable(const HighScoreEntry* table, float x, float y)
             text = "  none";
         }
         if (text != nullptr) {
-            glPushMatrix();
-            glTranslatef(x, rowY, 0.0f);
-            drawText(gameState().fontBase, text);
-            glPopMatrix();
+            drawTextAt(x, rowY, text);
         }
     }
 }
@@ -55,58 +48,23 @@ void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
                     int detail)
 {
     glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    monster.energy = 100;
-    monster.dead = 0;
-    monster.deathCounter = 0;
+    monster = wholeAndAlive(monster);
 
-    glColor4fv(brown);
     glDisable(GL_DEPTH_TEST);
-    if (detail > kDetailLow) {
-        glEnable(GL_BLEND);
-    }
-    glBegin(GL_QUADS);
-    glVertex3f(-1.0f, 0.42f, 7.1f);
-    glVertex3f(-1.0f, -0.6f, 7.1f);
-    glVertex3f(1.0f, -0.6f, 7.1f);
-    glVertex3f(1.0f, 0.42f, 7.1f);
-    glEnd();
-    glDisable(GL_BLEND);
+    drawPanel(1.0f, 0.42f, -0.6f, 7.1f, detail);
 
-    if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
-    }
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    glLineWidth(2.01f);
+    const GLfloat lineWidth = beginPanelModels(detail);
 
-    glPushMatrix();
-    placeModel(-0.8f, 0.14f);
-    drawGoogelon(monster, gameFrame, christmas, detail);
-    glPopMatrix();
-
-    glPushMatrix();
-    placeModel(-0.8f, -0.23f);
-    drawVapour(monster, christmas, detail);
-    glPopMatrix();
-
-    glPushMatrix();
-    placeModel(0.14f, 0.1f);
-    drawTechs(monster, detail);
-    glPopMatrix();
-
-    glPushMatrix();
-    placeModel(0.14f, -0.26f);
-    drawFlutter(monster, gameFrame, christmas, steer, 0, detail);
-    glPopMatrix();
+    drawPanelMonster(kGoogelon, monster, -0.8f, 0.14f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(kVapour, monster, -0.8f, -0.23f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(kTechs, monster, 0.14f, 0.1f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(kFlutter, monster, 0.14f, -0.26f, kModelScale, gameFrame, christmas, steer, detail);
 
     glLineWidth(lineWidth);
     glColor4fv(white);
     glDisable(GL_DEPTH_TEST);
 
-    glPushMatrix();
-    glTranslatef(-2.0f, 1.4f, 0.0f);
-    drawText(gameState().fontBase, "High Scores");
-    glPopMatrix();
+    drawTextAt(-2.0f, 1.4f, "High Scores");
 
     drawTable(googelonTable, -4.0f, 0.5f);
     drawTable(vapourTable, -4.0f, -1.5f);

@@ -56,14 +56,6 @@ void drawEnergyBar(float energy)
     glEnd();
 }
 
-void drawTextAt(float x, float y, const char* text)
-{
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, text);
-    glPopMatrix();
-}
-
 } // namespace
 
 const float* energyColour(float energy)

@@ -7,6 +7,7 @@
 #include "render/army.h"
 #include "render/palette.h"
 #include "ui/font.h"
+#include "ui/overlay_parts.h"
 #include "ui/screens.h"
 
 namespace stompwick {
@@ -44,14 +45,6 @@ constexpr Row kTextOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kR
                                        kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
 constexpr Row kModelOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kRowMaser, kRowHelo,
                                         kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
-
-void drawLabel(float x, float y, const char* text)
-{
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, text);
-    glPopMatrix();
-}
 
 void drawModel(Row row, int gameFrame, int detail)
 {
@@ -129,17 +122,7 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
     const int spin = (deadFrames * 10) % 3600;
 
     glDisable(GL_DEPTH_TEST);
-    glColor4fv(brown);
-    if (detail > kDetailLow) {
-        glEnable(GL_BLEND);
-    }
-    glBegin(GL_QUADS);
-    glVertex3f(-0.97f, 0.25f, 7.0f);
-    glVertex3f(-0.97f, -1.05f, 7.0f);
-    glVertex3f(0.97f, -1.05f, 7.0f);
-    glVertex3f(0.97f, 0.25f, 7.0f);
-    glEnd();
-    glDisable(GL_BLEND);
+    drawPanel(0.97f, 0.25f, -1.05f, 7.0f, detail);
 
     glColor4fv(white);
     bool anything = false;
@@ -149,7 +132,7 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
     if (const char* format = headlineFormat(type, monstersJoined)) {
         char headline[64];
         std::snprintf(headline, sizeof headline, format, anything ? ":" : " nothing.");
-        drawLabel(-4.25f, 0.5f, headline);
+        drawTextAt(-4.25f, 0.5f, headline);
     } else {
         reportError("Bogus Monster! (doSummary)");
     }
@@ -162,15 +145,10 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
         char line[48];
         std::snprintf(line, sizeof line, counts[row] == 1 ? r.singular : r.plural,
                       static_cast<unsigned>(counts[row]));
-        drawLabel(r.textX, r.textY, line);
+        drawTextAt(r.textX, r.textY, line);
     }
 
-    if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
-    }
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    glLineWidth(2.01f);
+    const GLfloat lineWidth = beginPanelModels(detail);
     for (Row row : kModelOrder) {
         if (counts[row] <= 0) {
             continue;

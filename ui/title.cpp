@@ -50,10 +50,7 @@ void drawTitle(int detail)
 void drawPressSpace()
 {
     glColor4fv(white);
-    glPushMatrix();
-    glTranslatef(-3.85f, 2.3f, 0.0f);
-    drawText(gameState().fontBase, "Press the spacebar to begin");
-    glPopMatrix();
+    drawTextAt(-3.85f, 2.3f, "Press the spacebar to begin");
 }
 
 } // namespace stompwick

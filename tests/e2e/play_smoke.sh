@@ -9,91 +9,18 @@
 # Needs Xvfb, xdotool, xwininfo, xwd and python3.
 set -u
 
-fail() {
-    echo "play_smoke: FAIL: $*" >&2
-    if [ -n "${work:-}" ] && [ -s "$work/game.err" ]; then
-        echo "--- the game's error stream:" >&2
-        tail -n 40 "$work/game.err" >&2
-    fi
-    exit 1
-}
+smoke_name=play_smoke
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
 
-[ $# -eq 2 ] || { echo "usage: bash $0 BUILD_DIR SOURCE_DIR" >&2; exit 2; }
-build_dir=$(cd "$1" 2>/dev/null && pwd) || fail "no build directory '$1'"
-source_dir=$(cd "$2" 2>/dev/null && pwd) || fail "no source directory '$2'"
-game="$build_dir/stompwick"
-[ -x "$game" ] || fail "the game was not built: $game"
-[ -d "$source_dir/stompwick.data" ] || fail "no data directory: $source_dir/stompwick.data"
-for tool in Xvfb xdotool xwininfo xwd python3 timeout; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/stompwick-play-smoke.XXXXXX") || fail "no temporary directory"
+readSmokeArgs "$@"
+requireTools Xvfb xdotool xwininfo xwd python3 timeout
+makeWorkDir
 shots="$build_dir/e2e/play_smoke"
 mkdir -p "$shots" || fail "could not make $shots"
-xvfb_pid=""
-game_pid=""
 
-stopProcess() {
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.2
-        done
-        kill -KILL "$pid" 2>/dev/null
-    fi
-    wait "$pid" 2>/dev/null
-}
+startXvfb
+startGame ""
 
-cleanup() {
-    stopProcess "$game_pid"
-    stopProcess "$xvfb_pid"
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'fail "interrupted"' INT TERM HUP
-
-waitFor() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-gameRunning() { kill -0 "$game_pid" 2>/dev/null; }
-gameEnded() { ! gameRunning; }
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset \
-    3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-waitFor 15 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
-
-run_dir="$work/run"
-mkdir "$run_dir" || fail "could not make $run_dir"
-(
-    cd "$run_dir" || exit 1
-    unset STOMPWICKSCOREUNIQUE
-    export STOMPWICKDATADIR="$source_dir/stompwick.data/"
-    exec "$game"
-) </dev/null >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
-if [ -z "$window" ]; then
-    gameRunning || fail "the game ended before its window appeared"
-    fail "no window named \"stompwick\" within 20 s"
-fi
-# Start-up runs at the first paint and writes the high-score file.
-waitFor 30 test -s "$run_dir/stompwick_hiscore" || fail "start-up did not finish within 30 s"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
 sendKey() {
@@ -218,10 +145,6 @@ d=$(difference paused detail 0 0.1 1 1)
 above "$d" 0.01 || fail "D did not change the detail of the paused picture ($d)"
 
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-waitFor 10 gameEnded || fail "the game was still running 10 s after Escape"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "the game ended with status $status after Escape, not 0"
+expectCleanExit Escape
 
 echo "play_smoke: PASS (screenshots in $shots)"

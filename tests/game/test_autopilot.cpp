@@ -26,13 +26,7 @@ void emptyPlane(int type = kGoogelon)
 
 void placeVehicle(int type, float x, float z, float y = -1)
 {
-    Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
-    v->x = x;
-    v->y = y;
-    v->z = z;
-    v->hitPoints = 1;
-    insertAfterHead(gameState().tanks, v);
+    testing::placeVehicle(type, x, y, z);
 }
 
 Tree* placeBuilding(float x, float z, int intact = 1)

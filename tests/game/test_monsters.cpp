@@ -12,6 +12,8 @@
 namespace stompwick {
 namespace {
 
+using testing::placeTarget;
+using testing::placeVehicle;
 using testing::ReportCapture;
 
 // A plane with empty lists and a Googelon at the origin.
@@ -19,53 +21,15 @@ void emptyPlane(int type = kGoogelon)
 {
     testing::freshGame(5);
     GameState& g = gameState();
-    g.tanks = newRecord<Vehicle>();
-    g.slagTanks = newRecord<Vehicle>();
-    g.projectiles = newRecord<Projectile>();
-    g.explosions = newRecord<Explosion>();
-    g.trees = newRecord<Tree>();
-    g.targets = newRecord<Target>();
+    testing::emptyLists();
     g.soundUnavailable = 1;
     g.player.type = type;
     g.player = setPlayConditions(g.player);
 }
 
-Target* placeTarget(int type, float x, float z)
-{
-    Target* t = newRecord<Target>();
-    t->monster.type = type;
-    t->monster = setPlayConditions(t->monster);
-    t->x = x;
-    t->z = z;
-    insertAfterHead(gameState().targets, t);
-    return t;
-}
-
-Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints = 1)
-{
-    Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
-    v->x = x;
-    v->y = y;
-    v->z = z;
-    v->hitPoints = hitPoints;
-    insertAfterHead(gameState().tanks, v);
-    return v;
-}
-
 Tree* placeTree(int kind, int type, float x, float z)
 {
-    Tree* w = newRecord<Tree>();
-    w->kind = static_cast<signed char>(kind);
-    w->type = static_cast<signed char>(type);
-    w->x = x;
-    w->y = -1;
-    w->z = z;
-    w->top = buildingHeight(kind, type);
-    w->fallDirection = -1;
-    w->intact = 1;
-    insertAfterHead(gameState().trees, w);
-    return w;
+    return testing::placeTree(kind, type, x, z, buildingHeight(kind, type));
 }
 
 std::vector<const Projectile*> projectilesOfKind(int kind)

@@ -10,6 +10,7 @@
 namespace stompwick {
 namespace {
 
+using testing::placeVehicle;
 using testing::ReportCapture;
 
 // Empty lists and a Googelon-sized player's monster at the origin.
@@ -19,12 +20,7 @@ protected:
     {
         testing::freshGame(7);
         GameState& g = gameState();
-        g.tanks = newRecord<Vehicle>();
-        g.slagTanks = newRecord<Vehicle>();
-        g.projectiles = newRecord<Projectile>();
-        g.explosions = newRecord<Explosion>();
-        g.trees = newRecord<Tree>();
-        g.targets = newRecord<Target>();
+        testing::emptyLists();
         g.player = bodyOf(kGoogelon);
         g.detail = kDetailMedium;
     }
@@ -45,18 +41,6 @@ protected:
     static int projectiles() { return listLength(gameState().projectiles); }
     static int explosions() { return listLength(gameState().explosions); }
 
-    static Vehicle* addVehicle(int type, float x, float y, float z, int hitPoints = 1)
-    {
-        Vehicle* v = newRecord<Vehicle>();
-        v->type = static_cast<signed char>(type);
-        v->x = x;
-        v->y = y;
-        v->z = z;
-        v->hitPoints = hitPoints;
-        insertAfterHead(gameState().tanks, v);
-        return v;
-    }
-
     // What buildVehicleTable would store for the current tank list.
     static void tableOfTanks()
     {
@@ -72,16 +56,7 @@ protected:
     static Tree* addTreeAt(int kind, int type, float x, float z, float top)
     {
         GameState& g = gameState();
-        Tree* t = newRecord<Tree>();
-        t->kind = static_cast<signed char>(kind);
-        t->type = static_cast<signed char>(type);
-        t->x = x;
-        t->y = -1;
-        t->z = z;
-        t->top = top;
-        t->intact = 1;
-        t->fallDirection = -1;
-        insertAfterHead(g.trees, t);
+        Tree* t = testing::placeTree(kind, type, x, z, top);
         g.treeTable[g.treeCount] = *t;
         g.treeTablePtr[g.treeCount] = t;
         ++g.treeCount;
@@ -264,7 +239,7 @@ TEST_F(ProjectileTest, KindTable)
         // Vehicles: a young and an old projectile landing on a tank.
         for (int startAge : {0, 7}) {
             SetUp();
-            addVehicle(kTank, 4, -1, 4);
+            placeVehicle(kTank, 4, -1, 4);
             tableOfTanks();
             addProjectile(4, -0.85f, 3.95f, r.kind, 0, 0, 0.05f, 0, &owner);
             firstProjectile()->age = static_cast<signed char>(startAge);
@@ -392,8 +367,8 @@ TEST_F(ProjectileTest, ShellMeetingTwoVehiclesMakesTwoExplosions)
 {
     GameState& g = gameState();
     Monster owner;
-    addVehicle(kTank, 4, -1, 4);
-    addVehicle(kTank, 4.2f, -1, 4);
+    placeVehicle(kTank, 4, -1, 4);
+    placeVehicle(kTank, 4.2f, -1, 4);
     tableOfTanks();
     addProjectile(4.1f, -0.85f, 4, kBallistic, 0, 0.05f, 0, 0, &owner);
     firstProjectile()->age = 8;
@@ -452,9 +427,9 @@ TEST_F(ProjectileTest, ExplosionDamagesOnceInItsFourthStepAndLastsSix)
 {
     GameState& g = gameState();
     Monster owner;
-    Vehicle* tank = addVehicle(kTank, 1, -1, 1, 5);
-    Vehicle* mecha = addVehicle(kMechaG, 1.3f, -1, 1, 50);
-    Vehicle* far = addVehicle(kHelo, 3, -1, 1, 5);
+    Vehicle* tank = placeVehicle(kTank, 1, -1, 1, 5);
+    Vehicle* mecha = placeVehicle(kMechaG, 1.3f, -1, 1, 50);
+    Vehicle* far = placeVehicle(kHelo, 3, -1, 1, 5);
     addExplosion(1.1f, -1, 1, &owner);
     std::vector<int> tankHitPoints;
     int steps = 0;

@@ -25,29 +25,12 @@ protected:
 
     static Tree* addObject(int kind, int type, float x, float z, bool intact = true)
     {
-        Tree* t = newRecord<Tree>();
-        t->kind = static_cast<signed char>(kind);
-        t->type = static_cast<signed char>(type);
-        t->x = x;
-        t->y = -1;
-        t->z = z;
-        t->top = 0.5f;
-        t->intact = intact ? 1 : 0;
-        t->fallDirection = -1;
-        insertAfterHead(gameState().trees, t);
-        return t;
+        return testing::placeTree(kind, type, x, z, 0.5f, intact ? 1 : 0);
     }
 
     static void step(int christmas = 0) { updateTrees(gameState().trees, christmas); }
 
-    static int countKind(int kind)
-    {
-        int n = 0;
-        for (const Projectile* p = gameState().projectiles->next; p != nullptr; p = p->next) {
-            n += p->kind == kind ? 1 : 0;
-        }
-        return n;
-    }
+    static int countKind(int kind) { return testing::countProjectiles(kind); }
     static int objects() { return listLength(gameState().trees); }
 };
 

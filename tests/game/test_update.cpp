@@ -14,6 +14,7 @@
 namespace stompwick {
 namespace {
 
+using testing::placeTarget;
 using testing::ReportCapture;
 
 // Empty lists, a monster of `type` at the origin facing +z, and a frame on
@@ -22,12 +23,7 @@ void emptyPlane(int type = kGoogelon)
 {
     testing::freshGame(3);
     GameState& g = gameState();
-    g.tanks = newRecord<Vehicle>();
-    g.slagTanks = newRecord<Vehicle>();
-    g.projectiles = newRecord<Projectile>();
-    g.explosions = newRecord<Explosion>();
-    g.trees = newRecord<Tree>();
-    g.targets = newRecord<Target>();
+    testing::emptyLists();
     g.soundUnavailable = 1;
     g.spawnInterval = 62;
     g.reloadTime = 43;
@@ -39,31 +35,11 @@ void emptyPlane(int type = kGoogelon)
 
 Tree* placeTree(int kind, int type, float x, float z, int intact = 1)
 {
-    Tree* w = newRecord<Tree>();
-    w->kind = static_cast<signed char>(kind);
-    w->type = static_cast<signed char>(type);
-    w->x = x;
-    w->y = -1;
-    w->z = z;
-    w->top = buildingHeight(kind, type);
-    w->fallDirection = -1;
-    w->intact = static_cast<signed char>(intact);
+    Tree* w = testing::placeTree(kind, type, x, z, buildingHeight(kind, type), intact);
     // As the previous frame's tree update left them.
     w->distance = std::hypot(x, z);
     w->bearing = std::atan2(x, z) + kPi;
-    insertAfterHead(gameState().trees, w);
     return w;
-}
-
-Target* placeTarget(int type, float x, float z)
-{
-    Target* t = newRecord<Target>();
-    t->monster.type = type;
-    t->monster = setPlayConditions(t->monster);
-    t->x = x;
-    t->z = z;
-    insertAfterHead(gameState().targets, t);
-    return t;
 }
 
 // True if one forward step moved the world.

@@ -32,12 +32,7 @@ protected:
     {
         testing::freshGame(11);
         GameState& g = gameState();
-        g.tanks = newRecord<Vehicle>();
-        g.slagTanks = newRecord<Vehicle>();
-        g.projectiles = newRecord<Projectile>();
-        g.explosions = newRecord<Explosion>();
-        g.trees = newRecord<Tree>();
-        g.targets = newRecord<Target>();
+        testing::emptyLists();
         g.player = bodyOf(kGoogelon);
         g.reloadTime = 43;
         g.shellSpread = 200;
@@ -99,14 +94,7 @@ protected:
                     g.targets);
     }
 
-    static int countKind(int kind)
-    {
-        int n = 0;
-        for (const Projectile* p = gameState().projectiles->next; p != nullptr; p = p->next) {
-            n += p->kind == kind ? 1 : 0;
-        }
-        return n;
-    }
+    static int countKind(int kind) { return testing::countProjectiles(kind); }
     static int projectiles() { return listLength(gameState().projectiles); }
     static int explosions() { return listLength(gameState().explosions); }
     static int tanks() { return listLength(gameState().tanks); }

@@ -24,6 +24,7 @@
 #include "render/army.h"
 #include "render/palette.h"
 #include "render/primitives.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -82,12 +83,7 @@ protected:
     {
         testing::freshGame();
         resetPalette();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCube(kSize, kHalf);
         glDisable(GL_CULL_FACE);
         glShadeModel(GL_FLAT);
     }
@@ -111,12 +107,8 @@ protected:
 
     Emitted feedback(const std::function<void()>& draw)
     {
-        std::vector<GLfloat> buffer(1 << 20);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const int n = glRenderMode(GL_RENDER);
-        EXPECT_GE(n, 0) << "feedback buffer overflow";
+        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, draw);
+        const int n = static_cast<int>(buffer.size());
         Emitted out;
         for (int i = 0; i < n;) {
             const int token = static_cast<int>(buffer[i++]);
@@ -430,16 +422,7 @@ protected:
         player_.bodyTop = 1.0f;
         player_.bodyBottom = -0.6f;
     }
-    ~ArmyListTest() override
-    {
-        Vehicle* v = head_.next;
-        while (v != nullptr) {
-            Vehicle* next = v->next;
-            delete v;
-            v = next;
-        }
-        head_.next = nullptr;
-    }
+    ~ArmyListTest() override { testing::freeRecordsAfter(head_); }
 
     Vehicle* add(int type, float x, float z)
     {
@@ -658,16 +641,7 @@ protected:
         l.dlShellCyanLarge = marker(kCyanLargeM);
         l.dlShellCyanSmall = marker(kCyanSmallM);
     }
-    ~ProjectileTest() override
-    {
-        Projectile* p = head_.next;
-        while (p != nullptr) {
-            Projectile* next = p->next;
-            delete p;
-            p = next;
-        }
-        head_.next = nullptr;
-    }
+    ~ProjectileTest() override { testing::freeRecordsAfter(head_); }
     void add(int kind, float x, float z, float y = 0.0f)
     {
         Projectile* p = newRecord<Projectile>();

@@ -11,6 +11,7 @@
 #include "game/game_state.h"
 #include "render/army.h"
 #include "render/palette.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -34,12 +35,7 @@ protected:
     {
         testing::freshGame();
         resetPalette();
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCube(kSize, kHalf);
         glShadeModel(GL_FLAT);
         glLineWidth(1.0f);
     }
@@ -47,12 +43,8 @@ protected:
 
     std::vector<Line> lines(const std::function<void()>& draw)
     {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const int n = glRenderMode(GL_RENDER);
-        EXPECT_GE(n, 0);
+        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 16, draw);
+        const int n = static_cast<int>(buffer.size());
         const float scale = kSize / (2 * kHalf);
         auto end = [&](const GLfloat* f) {
             End e{};

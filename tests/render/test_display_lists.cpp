@@ -16,6 +16,7 @@
 #include "render/display_lists.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -168,18 +169,10 @@ struct Emitted {
 Emitted emitted(unsigned list)
 {
     constexpr float kHalf = 250.0f;
-    glViewport(0, 0, 500, 500);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testing::orthoCube(500, kHalf);
     glDisable(GL_CULL_FACE);
-    std::vector<GLfloat> buffer(1 << 20);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    glCallList(list);
-    const int n = glRenderMode(GL_RENDER);
+    const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, [list] { glCallList(list); });
+    const int n = static_cast<int>(buffer.size());
     Emitted out;
     auto vertex = [&](const GLfloat* v) {
         const float obj[3] = {v[0] - kHalf, v[1] - kHalf, kHalf - v[2] * 2 * kHalf};
@@ -246,11 +239,7 @@ TEST_F(DisplayListsTest, GroundAndGridCoverThePlane)
 std::vector<unsigned char> picture(unsigned list, float half, float tiltX, float turnY, bool setWhite)
 {
     glViewport(0, 0, kPictureSize, kPictureSize);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-half, half, -half, half, -10 * half, 10 * half);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testing::orthoCamera(-half, half, -half, half, -10 * half, 10 * half);
     glRotatef(tiltX, 1, 0, 0);
     glRotatef(turnY, 0, 1, 0);
     glClearColor(0, 0, 0, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 #include "ui/font.h"
@@ -30,11 +31,7 @@ protected:
     FontTest() : ctx_(kSize, kSize)
     {
         glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, 4, 0, 4, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCamera(0, 4, 0, 4, -1, 1);
         createFont();
     }
 
@@ -53,15 +50,13 @@ protected:
     // Every line segment the text emits, in object coordinates.
     static std::vector<Segment> segments(const char* text)
     {
-        std::vector<GLfloat> buffer(20000);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        glPushMatrix();
-        glLoadIdentity();
-        drawText(gameState().fontBase, text);
-        glPopMatrix();
-        const int used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
+        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_2D, 20000, [text] {
+            glPushMatrix();
+            glLoadIdentity();
+            drawText(gameState().fontBase, text);
+            glPopMatrix();
+        });
+        const int used = static_cast<int>(buffer.size());
         std::vector<Segment> out;
         for (int i = 0; i < used;) {
             const int token = static_cast<int>(buffer[i]);

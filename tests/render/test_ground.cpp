@@ -1,7 +1,6 @@
 // The ground, the moving grid, the roads and the homing arrow, drawn
 // offscreen from straight above and read back pixel by pixel.
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "render/gl_state.h"
 #include "game/startup.h"
 #include "render/ground.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -42,12 +42,7 @@ protected:
 
     void lookDown(float extent)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, 0.1, 50);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 10, 0, 0, -1, 0, 0, 0, -1);
+        testing::lookStraightDown(extent);
         extent_ = extent;
     }
 

@@ -2,7 +2,6 @@
 // into object coordinates: bar ends and colours, the stacking of the other
 // monsters' bars, and the texts.
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "game/game_state.h"
 #include "render/palette.h"
+#include "support/gl_test_support.h"
 #include "tools/offscreen/offscreen.h"
 #include "ui/font.h"
 #include "ui/hud.h"
@@ -20,14 +20,7 @@ namespace {
 
 constexpr int kSize = 600;
 
-struct Point {
-    float x, y, z;
-    float rgba[4];
-};
-struct Primitive {
-    bool polygon; // else a line segment
-    std::vector<Point> points;
-};
+using Primitive = testing::FeedbackPrimitive;
 
 // The overlay camera: 60 degrees, aspect 1, eye at (0, 0, 9).
 class HudTest : public ::testing::Test {
@@ -35,59 +28,15 @@ protected:
     HudTest() : ctx_(kSize, kSize)
     {
         glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, 1.0, 0.1, 20.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 0, 9, 0, 0, 0, 0, 1, 0);
+        testing::overlayCamera();
         glDisable(GL_CULL_FACE);
         resetPalette();
         createFont();
     }
 
-    std::vector<Primitive> feedback(const std::function<void()>& draw)
+    static std::vector<Primitive> feedback(const std::function<void()>& draw)
     {
-        double mv[16], pr[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        std::vector<GLfloat> buffer(200000);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const int used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-        auto vertex = [&](int at) {
-            double x, y, z;
-            gluUnProject(buffer[at], buffer[at + 1], buffer[at + 2], mv, pr, vp, &x, &y, &z);
-            Point p{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), {}};
-            for (int k = 0; k < 4; ++k) {
-                p.rgba[k] = buffer[at + 3 + k];
-            }
-            return p;
-        };
-        std::vector<Primitive> out;
-        for (int i = 0; i < used;) {
-            const int token = static_cast<int>(buffer[i]);
-            if (token == GL_POLYGON_TOKEN) {
-                const int n = static_cast<int>(buffer[i + 1]);
-                Primitive p{true, {}};
-                for (int k = 0; k < n; ++k) {
-                    p.points.push_back(vertex(i + 2 + 7 * k));
-                }
-                out.push_back(p);
-                i += 2 + 7 * n;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                out.push_back({false, {vertex(i + 1), vertex(i + 8)}});
-                i += 15;
-            } else {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-        }
-        return out;
+        return testing::objectFeedback(200000, false, draw);
     }
 
     // The line segments, or the filled shapes: GL may hand a quad back as

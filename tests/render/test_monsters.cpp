@@ -17,6 +17,7 @@
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -159,11 +160,7 @@ protected:
                   const std::vector<Plane>& keep = {}, const float clear[3] = nullptr)
     {
         glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCamera(-kHalf, kHalf, -kHalf, kHalf, -10, 10);
         if (camera == Camera::kSide) {
             glRotatef(-90, 0, 1, 0);
         } else if (camera == Camera::kTop) {

@@ -10,6 +10,7 @@
 
 #include "render/palette.h"
 #include "render/primitives.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -63,12 +64,7 @@ class PrimitivesTest : public ::testing::Test {
 protected:
     PrimitivesTest() : ctx_(kSize, kSize)
     {
-        glViewport(0, 0, kSize, kSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, -kHalf, kHalf);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCube(kSize, kHalf);
         glDisable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glShadeModel(GL_FLAT);
@@ -78,13 +74,9 @@ protected:
     // Every polygon that the drawing emits, degenerate ones left out.
     std::vector<Polygon> feedback(const std::function<void()>& draw, bool textured = false)
     {
-        std::vector<GLfloat> buffer(1 << 18);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), textured ? GL_3D_COLOR_TEXTURE : GL_3D_COLOR,
-                         buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const int n = glRenderMode(GL_RENDER);
-        EXPECT_GE(n, 0) << "feedback buffer overflow";
+        const std::vector<GLfloat> buffer =
+            testing::feedbackOf(textured ? GL_3D_COLOR_TEXTURE : GL_3D_COLOR, 1 << 18, draw);
+        const int n = static_cast<int>(buffer.size());
         const int stride = textured ? 11 : 7;
         std::vector<Polygon> out;
         for (int i = 0; i < n;) {

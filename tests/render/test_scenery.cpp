@@ -15,6 +15,7 @@
 #include "render/scenery.h"
 #include "render/scenery_models.h"
 #include "render/textures.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -40,16 +41,9 @@ protected:
     }
     void TearDown() override { resetGameState(); }
 
-    // Looking straight down on the square |x|, |z| <= extent; +x to the
-    // right, -z up the picture.
     void lookDown(float extent)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-extent, extent, -extent, extent, 0.1, 50);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 10, 0, 0, -1, 0, 0, 0, -1);
+        testing::lookStraightDown(extent);
         extent_ = extent;
     }
 
@@ -71,19 +65,11 @@ protected:
     // camera is an identity-like orthographic box of +-2), with its colour.
     std::vector<Vertex> feedback(const std::function<void()>& drawing)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -2, 2, -2, 2);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        testing::orthoCamera(-2, 2, -2, 2, -2, 2);
         glDisable(GL_CULL_FACE);
-        std::vector<GLfloat> buffer(1 << 20);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        drawing();
-        const GLint used = glRenderMode(GL_RENDER);
+        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, drawing);
+        const GLint used = static_cast<GLint>(buffer.size());
         glEnable(GL_CULL_FACE);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
 
         std::vector<Vertex> vertices;
         auto take = [&](GLint& i) {
@@ -416,11 +402,7 @@ TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
 TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
 {
     gameState().lists.texOfficeSign = buildOfficeSignTexture();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.25, 0.25, 1.1, 1.4, 0.1, 50); // exactly the sign, seen from the front
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testing::orthoCamera(-0.25, 0.25, 1.1, 1.4, 0.1, 50); // exactly the sign, seen from the front
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
 
     for (int detail : {kDetailMedium, kDetailHigh}) {
@@ -451,11 +433,7 @@ TEST_F(SceneryTest, MissingTextureLeavesTheSurfaceInItsPlainColour)
     const unsigned sign = buildOfficeSignTexture();
     glCallList(sign);
     gameState().lists.texTreeWood = 0;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.5, 0.5, -1, 0.5, 0.1, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testing::orthoCamera(-0.5, 0.5, -1, 0.5, 0.1, 50);
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     for (int type : {0, 1}) {
         draw({object(kTreeClass, type, 0, 0)}, kDetailHigh, 0, kOverview);
@@ -472,11 +450,7 @@ TEST_F(SceneryTest, EveryTrunkWearsTheWoodTextureWhateverWasDrawnBetween)
     const std::vector<unsigned char> black(64 * 64, 0);
     gameState().lists.texTreeWood = compileTextureList(black.data(), 64, 64, true, false);
     gameState().lists.texOfficeSign = buildOfficeSignTexture();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -1, 1.6, 0.1, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    testing::orthoCamera(-2, 2, -1, 1.6, 0.1, 50);
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     const std::vector<Tree> trees = {object(kTreeClass, 0, -1, 0), object(kBuildingClass, 37, 0, -1),
                                      object(kTreeClass, 1, 1, 0)};

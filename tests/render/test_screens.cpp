@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "render/display_lists.h"
 #include "render/monsters.h"
 #include "render/palette.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 #include "ui/font.h"
@@ -27,14 +27,7 @@ namespace {
 
 constexpr int kSize = 500;
 
-struct Point {
-    float x, y, z;
-    float rgba[4];
-};
-struct Primitive {
-    bool polygon; // else a line segment
-    std::vector<Point> points;
-};
+using Primitive = testing::FeedbackPrimitive;
 using Primitives = std::vector<Primitive>;
 
 class ScreensTest : public ::testing::Test {
@@ -48,7 +41,7 @@ protected:
         buildFlutterLists();
         createFont();
         glViewport(0, 0, kSize, kSize);
-        overlaySpace();
+        testing::overlayCamera();
         glDisable(GL_CULL_FACE);
         glShadeModel(GL_FLAT);
         resetPalette();
@@ -106,60 +99,9 @@ protected:
         return false;
     }
 
-    // The camera of the overlays: 60 degrees, aspect 1, eye at (0, 0, 9).
-    static void overlaySpace()
+    static Primitives feedback(const std::function<void()>& draw)
     {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, 1.0, 0.1, 20.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(0, 0, 9, 0, 0, 0, 0, 1, 0);
-    }
-
-    Primitives feedback(const std::function<void()>& draw)
-    {
-        double mv[16], pr[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        std::vector<GLfloat> buffer(1 << 20);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        draw();
-        const int used = glRenderMode(GL_RENDER);
-        EXPECT_GE(used, 0) << "feedback buffer overflow";
-        auto vertex = [&](int at) {
-            double x, y, z;
-            gluUnProject(buffer[at], buffer[at + 1], buffer[at + 2], mv, pr, vp, &x, &y, &z);
-            Point p{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), {}};
-            std::memcpy(p.rgba, &buffer[at + 3], sizeof p.rgba);
-            return p;
-        };
-        Primitives out;
-        for (int i = 0; i < used;) {
-            const int token = static_cast<int>(buffer[i]);
-            if (token == GL_POLYGON_TOKEN) {
-                const int n = static_cast<int>(buffer[i + 1]);
-                Primitive p{true, {}};
-                for (int k = 0; k < n; ++k) {
-                    p.points.push_back(vertex(i + 2 + 7 * k));
-                }
-                out.push_back(p);
-                i += 2 + 7 * n;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-                out.push_back({false, {vertex(i + 1), vertex(i + 8)}});
-                i += 15;
-            } else if (token == GL_POINT_TOKEN) {
-                out.push_back({false, {vertex(i + 1)}});
-                i += 8;
-            } else {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-        }
-        return out;
+        return testing::objectFeedback(1 << 20, true, draw);
     }
 
     // The text strokes (lines in the plane z = 0), or everything else.

@@ -8,6 +8,7 @@
 
 #include "game/clock.h"
 #include "game/game_state.h"
+#include "game/level.h"
 #include "game/random.h"
 #include "game/report.h"
 
@@ -116,6 +117,64 @@ void freshGame(unsigned seed, long clock)
     resetGameState();
     seedRandom(seed);
     setClockSource([clock] { return clock; });
+}
+
+void emptyLists()
+{
+    GameState& g = gameState();
+    g.tanks = newRecord<Vehicle>();
+    g.slagTanks = newRecord<Vehicle>();
+    g.projectiles = newRecord<Projectile>();
+    g.explosions = newRecord<Explosion>();
+    g.trees = newRecord<Tree>();
+    g.targets = newRecord<Target>();
+}
+
+Target* placeTarget(int type, float x, float z)
+{
+    Target* t = newRecord<Target>();
+    t->monster.type = type;
+    t->monster = setPlayConditions(t->monster);
+    t->x = x;
+    t->z = z;
+    insertAfterHead(gameState().targets, t);
+    return t;
+}
+
+Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints)
+{
+    Vehicle* v = newRecord<Vehicle>();
+    v->type = static_cast<signed char>(type);
+    v->x = x;
+    v->y = y;
+    v->z = z;
+    v->hitPoints = hitPoints;
+    insertAfterHead(gameState().tanks, v);
+    return v;
+}
+
+Tree* placeTree(int kind, int type, float x, float z, float top, int intact)
+{
+    Tree* t = newRecord<Tree>();
+    t->kind = static_cast<signed char>(kind);
+    t->type = static_cast<signed char>(type);
+    t->x = x;
+    t->y = -1;
+    t->z = z;
+    t->top = top;
+    t->intact = static_cast<signed char>(intact);
+    t->fallDirection = -1;
+    insertAfterHead(gameState().trees, t);
+    return t;
+}
+
+int countProjectiles(int kind)
+{
+    int n = 0;
+    for (const Projectile* p = gameState().projectiles->next; p != nullptr; p = p->next) {
+        n += p->kind == kind ? 1 : 0;
+    }
+    return n;
 }
 
 } // namespace stompwick::testing

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace stompwick {
+struct Target;
+struct Tree;
+struct Vehicle;
+} // namespace stompwick
+
 namespace stompwick::testing {
 
 // Collects every reportError text while it lives.
@@ -72,5 +78,39 @@ std::string sourceDir();
 
 // Resets the game state, seeds the generator and installs a fixed clock.
 void freshGame(unsigned seed = 1, long clock = 1000000);
+
+// Frees every record after a head that the test owns itself (one on the
+// stack or in a fixture) and leaves the head empty.
+template <typename Record>
+void freeRecordsAfter(Record& head)
+{
+    Record* r = head.next;
+    while (r != nullptr) {
+        Record* next = r->next;
+        delete r;
+        r = next;
+    }
+    head.next = nullptr;
+}
+
+// Gives each of the six lists of the game state (vehicles, wrecks,
+// projectiles, blasts, trees, other monsters) an empty head, as on a plane
+// with nothing on it. The heads are expected to be null, as a reset leaves
+// them.
+void emptyLists();
+
+// Another monster of `type` at (x, z), set up for play as a game's start
+// sets one up, at the head of the game state's list.
+Target* placeTarget(int type, float x, float z);
+
+// A vehicle of `type` at (x, y, z) at the head of the game state's list.
+Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints = 1);
+
+// An object of `kind` and `type` standing on the ground at (x, z), its top
+// at `top`, at the head of the game state's list.
+Tree* placeTree(int kind, int type, float x, float z, float top, int intact = 1);
+
+// How many projectiles of `kind` the game state's list holds.
+int countProjectiles(int kind);
 
 } // namespace stompwick::testing

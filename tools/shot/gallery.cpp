@@ -1,7 +1,6 @@
 #include "tools/shot/gallery.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include "render/palette.h"
 #include "render/scenery.h"
 #include "tools/offscreen/offscreen.h"
+#include "tools/shot/sheet.h"
 
 namespace stompwick {
 
@@ -61,61 +61,25 @@ std::vector<Tree> galleryObjects()
     return objects;
 }
 
-void drawLotGround(int christmas)
-{
-    glColor3fv(christmas ? snowWhite : groundGreen);
-    glBegin(GL_QUADS);
-    glVertex3f(-0.7f, -1, 0.7f);
-    glVertex3f(0.7f, -1, 0.7f);
-    glVertex3f(0.7f, -1, -0.7f);
-    glVertex3f(-0.7f, -1, -0.7f);
-    glEnd();
-}
-
 void drawLot(const Tree& object, int index, int detail, int christmas)
 {
-    const int column = index % kColumns;
-    const int row = index / kColumns;
-    const int x = column * kLot;
-    const int y = kSheetHeight - (row + 1) * kLot;
-    glViewport(x, y, kLot, kLot);
-    glScissor(x + 1, y + 1, kLot - 2, kLot - 2);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.12f, 0.12f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
     glDisable(GL_SCISSOR_TEST);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(2.3, 1.3, 2.3, 0, -0.35, 0, 0, 1, 0);
-
-    applyDetailRasterState(detail);
-    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
-    glDisable(GL_DEPTH_TEST);
-    drawLotGround(christmas);
-    if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
-    }
+    lotCamera(2.3, 1.3, 2.3, 0, -0.35, 0);
+    setLotRasterState(detail);
+    drawLotGround(detail, 0.7f, christmas ? snowWhite : groundGreen);
     drawtrees(&object, 1, 3, detail, christmas, kOverview);
     glPopMatrix();
 }
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
 {
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 0, kSheetWidth, kSheetHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearSheet(kSheetWidth, kSheetHeight);
     const std::vector<Tree> objects = galleryObjects();
     for (size_t i = 0; i < objects.size(); ++i) {
         drawLot(objects[i], static_cast<int>(i), detail, christmas);
     }
-    applyDetailRasterState(kDetailMedium);
-    glFinish();
-    return writePng(path, kSheetWidth, kSheetHeight, context.readPixels());
+    return finishSheet(context, path);
 }
 
 // The bottom-left corner of the sheet-sized buffer, where the city frames
@@ -138,9 +102,7 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
     g.view = view;
     g.detail = kDetailHigh;
     applyDetailRasterState(g.detail);
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 0, kSheetWidth, kSheetHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearSheet(kSheetWidth, kSheetHeight);
     surfaceResized(kCitySize, kCitySize);
     frameStep();
     glFinish();
@@ -151,9 +113,6 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
 
 bool writeGallery(const std::string& dir)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-
     // A fixed day that is not Christmas, so that every run draws the same.
     std::tm day{};
     day.tm_year = 2026 - 1900;
@@ -164,33 +123,19 @@ bool writeGallery(const std::string& dir)
     const long start = static_cast<long>(std::mktime(&day));
     setClockSource([start] { return start; });
 
-    OffscreenContext context(kSheetWidth, kSheetHeight);
-    if (!context.ok()) {
-        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+    const std::unique_ptr<OffscreenContext> context = openSheetContext(dir, kSheetWidth, kSheetHeight);
+    if (!context) {
         return false;
     }
     setExitHandler([] {});
     surfaceResized(kCitySize, kCitySize);
     surfaceReady();
 
-    const std::filesystem::path out(dir);
-    struct Sheet {
-        const char* name;
-        int detail, christmas;
-    };
-    const Sheet sheets[] = {
-        {"gallery_vector.png", kDetailVector, 0}, {"gallery_low.png", kDetailLow, 0},
-        {"gallery_medium.png", kDetailMedium, 0}, {"gallery_high.png", kDetailHigh, 0},
-        {"gallery_christmas.png", kDetailHigh, 1},
-    };
-    bool ok = true;
-    for (const Sheet& s : sheets) {
-        if (!writeSheet(context, (out / s.name).string(), s.detail, s.christmas)) {
-            std::fprintf(stderr, "stompwick-shot: could not write %s\n", (out / s.name).string().c_str());
-            ok = false;
-        }
-    }
+    bool ok = writeDetailSheets(dir, "gallery_", [&](const std::string& path, int detail, int christmas) {
+        return writeSheet(*context, path, detail, christmas);
+    });
 
+    const std::filesystem::path out(dir);
     struct City {
         const char* name;
         int view;
@@ -200,7 +145,7 @@ bool writeGallery(const std::string& dir)
                            {"city_army.png", kArmyView},
                            {"city_map.png", kMapView}};
     for (const City& c : cities) {
-        if (!writeCityFrame(context, (out / c.name).string(), c.view)) {
+        if (!writeCityFrame(*context, (out / c.name).string(), c.view)) {
             std::fprintf(stderr, "stompwick-shot: could not write %s\n", (out / c.name).string().c_str());
             ok = false;
         }

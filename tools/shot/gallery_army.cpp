@@ -1,11 +1,8 @@
 #include "tools/shot/gallery_army.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "tools/offscreen/offscreen.h"
+#include "tools/shot/sheet.h"
 
 namespace stompwick {
 
@@ -335,51 +333,22 @@ std::vector<Lot> lots()
     return all;
 }
 
-void drawLotGround()
-{
-    glColor3fv(groundGreen);
-    glBegin(GL_QUADS);
-    glVertex3f(-1.2f, -1, 1.2f);
-    glVertex3f(1.2f, -1, 1.2f);
-    glVertex3f(1.2f, -1, -1.2f);
-    glVertex3f(-1.2f, -1, -1.2f);
-    glEnd();
-}
-
 void drawLot(const Lot& lot, int index, int detail, int christmas)
 {
-    const int x = (index % kColumns) * kLot;
-    const int y = kSheetHeight - (index / kColumns + 1) * kLot;
-    glViewport(x, y, kLot, kLot);
-    glScissor(x + 1, y + 1, kLot - 2, kLot - 2);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.12f, 0.12f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
     if (!lot.draw) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
     const float d = lot.distance;
-    gluLookAt(lot.lookX + d, lot.lookY + 0.6 * d, d, lot.lookX, lot.lookY, 0, 0, 1, 0);
-
-    applyDetailRasterState(detail);
+    lotCamera(lot.lookX + d, lot.lookY + 0.6 * d, d, lot.lookX, lot.lookY, 0);
+    setLotRasterState(detail);
     glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
-    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
-    glDisable(GL_DEPTH_TEST);
     glPushMatrix();
     glTranslatef(lot.lookX, 0, 0);
-    drawLotGround();
+    drawLotGround(detail, 1.2f, groundGreen);
     glPopMatrix();
-    if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
-    }
     lot.draw(detail, christmas);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
@@ -387,31 +356,23 @@ void drawLot(const Lot& lot, int index, int detail, int christmas)
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
 {
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 0, kSheetWidth, kSheetHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearSheet(kSheetWidth, kSheetHeight);
     // The same flicker on every sheet.
     seedRandom(11u);
     const std::vector<Lot> all = lots();
     for (size_t i = 0; i < all.size(); ++i) {
         drawLot(all[i], static_cast<int>(i), detail, christmas);
     }
-    applyDetailRasterState(kDetailMedium);
     glShadeModel(GL_FLAT);
-    glFinish();
-    return writePng(path, kSheetWidth, kSheetHeight, context.readPixels());
+    return finishSheet(context, path);
 }
 
 } // namespace
 
 bool writeArmyGallery(const std::string& dir)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-
-    OffscreenContext context(kSheetWidth, kSheetHeight);
-    if (!context.ok()) {
-        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+    const std::unique_ptr<OffscreenContext> context = openSheetContext(dir, kSheetWidth, kSheetHeight);
+    if (!context) {
         return false;
     }
     // Lists belong to the context they were compiled in, so the catalogue is
@@ -426,25 +387,9 @@ bool writeArmyGallery(const std::string& dir)
     graphics.buildDisplayLists(g.dataDir);
     resetPalette();
 
-    const std::filesystem::path out(dir);
-    struct Sheet {
-        const char* name;
-        int detail, christmas;
-    };
-    const Sheet sheets[] = {
-        {"army_vector.png", kDetailVector, 0}, {"army_low.png", kDetailLow, 0},
-        {"army_medium.png", kDetailMedium, 0}, {"army_high.png", kDetailHigh, 0},
-        {"army_christmas.png", kDetailHigh, 1},
-    };
-    bool ok = true;
-    for (const Sheet& s : sheets) {
-        const std::string path = (out / s.name).string();
-        if (!writeSheet(context, path, s.detail, s.christmas)) {
-            std::fprintf(stderr, "stompwick-shot: could not write %s\n", path.c_str());
-            ok = false;
-        }
-    }
-    return ok;
+    return writeDetailSheets(dir, "army_", [&](const std::string& path, int detail, int christmas) {
+        return writeSheet(*context, path, detail, christmas);
+    });
 }
 
 } // namespace stompwick

@@ -4,8 +4,6 @@
 #include <GL/glu.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "game/game_state.h"
@@ -17,6 +15,7 @@
 #include "render/palette.h"
 #include "render/scenery_models.h"
 #include "tools/offscreen/offscreen.h"
+#include "tools/shot/sheet.h"
 
 namespace stompwick {
 
@@ -156,64 +155,39 @@ void drawModel(const Pose& p, int christmas, int detail)
     glPopMatrix();
 }
 
-void drawGround(float half)
+// The monster's own eye camera, as the Monster view places it.
+void eyeCamera(const Monster& m)
 {
-    glColor3fv(groundGreen);
-    glBegin(GL_QUADS);
-    glVertex3f(-half, -1, half);
-    glVertex3f(half, -1, half);
-    glVertex3f(half, -1, -half);
-    glVertex3f(-half, -1, -half);
-    glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 0.1, 15.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    callList(gameState().lists.dlMonsterEyeCamera);
+    glRotatef(36.0f, 1, 0, 0);
+    glRotatef(-static_cast<float>(m.heading) * 0.1f, 0, 1, 0);
 }
 
 void drawLot(const Pose& pose, int column, int row, int christmas, int detail)
 {
-    const int x = column * kLot;
-    const int y = kSheetHeight - (row + 1) * kLot;
-    glViewport(x, y, kLot, kLot);
-    glScissor(x + 1, y + 1, kLot - 2, kLot - 2);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.12f, 0.12f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearLot(column, row, kLot, kSheetHeight);
     glDisable(GL_SCISSOR_TEST);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
     if (pose.camera == Camera::kEye) {
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(90.0, 1.0, 0.1, 15.0);
-        glMatrixMode(GL_MODELVIEW);
-        callList(gameState().lists.dlMonsterEyeCamera);
-        glRotatef(36.0f, 1, 0, 0);
-        glRotatef(-static_cast<float>(pose.monster.heading) * 0.1f, 0, 1, 0);
+        eyeCamera(pose.monster);
     } else {
-        glMatrixMode(GL_PROJECTION);
-        gluPerspective(40.0, 1.0, 0.1, 20.0);
-        glMatrixMode(GL_MODELVIEW);
-        gluLookAt(1.6, 0.5, 2.4, 0, -0.45, 0, 0, 1, 0);
+        lotCamera(1.6, 0.5, 2.4, 0, -0.45, 0);
     }
-
-    applyDetailRasterState(detail);
+    setLotRasterState(detail);
     glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
-    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
-    glDisable(GL_DEPTH_TEST);
-    drawGround(pose.camera == Camera::kEye ? 4.0f : 0.9f);
-    if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
-    }
+    drawLotGround(detail, pose.camera == Camera::kEye ? 4.0f : 0.9f, groundGreen);
     drawModel(pose, christmas, detail);
     glPopMatrix();
 }
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
 {
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 0, kSheetWidth, kSheetHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearSheet(kSheetWidth, kSheetHeight);
     for (int row = 0; row < kRows; ++row) {
         // The same monsters on every sheet.
         seedRandom(7u + static_cast<unsigned>(row));
@@ -222,22 +196,16 @@ bool writeSheet(const OffscreenContext& context, const std::string& path, int de
             drawLot(poses[column], column, row, christmas, detail);
         }
     }
-    applyDetailRasterState(kDetailMedium);
     glShadeModel(GL_FLAT);
-    glFinish();
-    return writePng(path, kSheetWidth, kSheetHeight, context.readPixels());
+    return finishSheet(context, path);
 }
 
 } // namespace
 
 bool writeMonsterGallery(const std::string& dir)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-
-    OffscreenContext context(kSheetWidth, kSheetHeight);
-    if (!context.ok()) {
-        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+    const std::unique_ptr<OffscreenContext> context = openSheetContext(dir, kSheetWidth, kSheetHeight);
+    if (!context) {
         return false;
     }
     // Lists belong to the context they were compiled in: whatever ids the
@@ -249,25 +217,9 @@ bool writeMonsterGallery(const std::string& dir)
     buildFlutterLists();
     resetPalette();
 
-    const std::filesystem::path out(dir);
-    struct Sheet {
-        const char* name;
-        int detail, christmas;
-    };
-    const Sheet sheets[] = {
-        {"monsters_vector.png", kDetailVector, 0}, {"monsters_low.png", kDetailLow, 0},
-        {"monsters_medium.png", kDetailMedium, 0}, {"monsters_high.png", kDetailHigh, 0},
-        {"monsters_christmas.png", kDetailHigh, 1},
-    };
-    bool ok = true;
-    for (const Sheet& s : sheets) {
-        const std::string path = (out / s.name).string();
-        if (!writeSheet(context, path, s.detail, s.christmas)) {
-            std::fprintf(stderr, "stompwick-shot: could not write %s\n", path.c_str());
-            ok = false;
-        }
-    }
-    return ok;
+    return writeDetailSheets(dir, "monsters_", [&](const std::string& path, int detail, int christmas) {
+        return writeSheet(*context, path, detail, christmas);
+    });
 }
 
 } // namespace stompwick

@@ -14,6 +14,7 @@
 #include "render/monsters.h"
 #include "render/palette.h"
 #include "tools/offscreen/offscreen.h"
+#include "tools/shot/sheet.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/screens.h"
@@ -68,8 +69,7 @@ bool shoot(OffscreenContext& ctx, const std::string& path, int detail, const std
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     enterOverlaySpace(detail);
     draw();
-    glFinish();
-    return writePng(path, kSize, kSize, ctx.readPixels());
+    return writeFrame(ctx, path);
 }
 
 } // namespace

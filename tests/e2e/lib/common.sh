@@ -1,0 +1,125 @@
+# Shared by the end-to-end tests that drive the real game window: argument
+# checks, an X server of their own, starting the game from a fresh working
+# directory, waiting, and cleaning up on every way out.
+#
+# A script sets smoke_name (the prefix of its messages) and sources this
+# file; it lives in lib/ so that CTest, which runs every e2e/*.sh, does not
+# take it for a test.
+
+fail() {
+    echo "$smoke_name: FAIL: $*" >&2
+    if [ -n "${work:-}" ] && [ -s "$work/game.err" ]; then
+        echo "--- the game's error stream:" >&2
+        tail -n 40 "$work/game.err" >&2
+    fi
+    exit 1
+}
+
+# Takes the script's BUILD_DIR SOURCE_DIR; sets build_dir, source_dir and
+# game.
+readSmokeArgs() {
+    [ $# -eq 2 ] || { echo "usage: bash $0 BUILD_DIR SOURCE_DIR" >&2; exit 2; }
+    build_dir=$(cd "$1" 2>/dev/null && pwd) || fail "no build directory '$1'"
+    source_dir=$(cd "$2" 2>/dev/null && pwd) || fail "no source directory '$2'"
+    game="$build_dir/stompwick"
+    [ -x "$game" ] || fail "the game was not built: $game"
+    [ -d "$source_dir/stompwick.data" ] || fail "no data directory: $source_dir/stompwick.data"
+}
+
+requireTools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+    done
+}
+
+stopProcess() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$pid" 2>/dev/null
+    fi
+    wait "$pid" 2>/dev/null
+}
+
+cleanup() {
+    stopProcess "$game_pid"
+    stopProcess "$xvfb_pid"
+    rm -rf "$work"
+}
+
+# Makes the scratch directory (work) and, from here on, stops the game and
+# the X server and removes work however the script ends.
+makeWorkDir() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/stompwick-${smoke_name//_/-}.XXXXXX") || fail "no temporary directory"
+    xvfb_pid=""
+    game_pid=""
+    trap cleanup EXIT
+    trap 'fail "interrupted"' INT TERM HUP
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+waitFor() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+gameRunning() { kill -0 "$game_pid" 2>/dev/null; }
+gameEnded() { ! gameRunning; }
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+startXvfb() {
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset \
+        3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    waitFor 15 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+}
+
+# Starts the game from a fresh working directory, so that the high-score
+# file it finds there is its own, and waits until start-up has run. Sets
+# run_dir, game_pid and window.
+startGame() {
+    run_dir="$work/run$1"
+    mkdir "$run_dir" || fail "could not make $run_dir"
+    (
+        cd "$run_dir" || exit 1
+        unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
+        export STOMPWICKDATADIR="$source_dir/stompwick.data"
+        exec "$game"
+    ) </dev/null >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
+    if [ -z "$window" ]; then
+        gameRunning || fail "the game ended before its window appeared"
+        fail "no window named \"stompwick\" within 20 s"
+    fi
+    # Start-up runs at the first paint and writes the high-score file;
+    # input sent before it would reach a game that has not started yet.
+    if ! waitFor 30 test -s "$run_dir/stompwick_hiscore"; then
+        gameRunning || fail "the game ended during start-up"
+        fail "start-up did not write stompwick_hiscore within 30 s"
+    fi
+}
+
+# Waits for the game to end by itself and checks that its status is 0.
+expectCleanExit() {
+    waitFor 10 gameEnded || fail "the game was still running 10 s after $1"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "the game ended with status $status after $1, not 0"
+}
