@@ -86,14 +86,6 @@ bool writeScreensGallery(const std::string& dir)
     GlStartupGraphics graphics;
     startUp(graphics);
     GameState& g = gameState();
-    // Until the catalogue builds them itself.
-    if (g.monsterLists.dlGoogelonBody == 0) {
-        buildMonsterPartLists();
-        buildFlutterLists();
-    }
-    if (gameState().fontBase == 0) {
-        createFont();
-    }
     demoScores(g);
 
     Monster demo;
