@@ -33,6 +33,16 @@ echo "$out" | grep -q '^frames 11,' || fail "Escape did not end the run: $out"
 "$shot" --frames 7 --out d >/dev/null 2>&1
 [ "$(ls d)" = "frame_00007.png" ] || fail "--every 0 wrote: $(ls d)"
 
+# The gallery writes every sheet, the same on every run.
+"$shot" --gallery g1 >/dev/null 2>&1 || fail "--gallery failed"
+"$shot" --gallery g2 >/dev/null 2>&1 || fail "--gallery failed the second time"
+for sheet in gallery_vector gallery_high city_map monsters_high army_low screens_title_medium; do
+    [ -s "g1/$sheet.png" ] || fail "the gallery wrote no $sheet.png"
+done
+for f in g1/*.png; do
+    cmp -s "$f" "g2/$(basename "$f")" || fail "$(basename "$f") differs between two gallery runs"
+done
+
 for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--bogus"; do
     # shellcheck disable=SC2086
     if "$shot" $bad >/dev/null 2>&1; then
