@@ -91,33 +91,24 @@ bool playerStepBlocked(const GameState& g, float t)
     return false;
 }
 
+template <typename Record>
+void shiftList(Record* head, float dx, float dz)
+{
+    for (Record* r = head != nullptr ? head->next : nullptr; r != nullptr; r = r->next) {
+        r->x -= dx;
+        r->z -= dz;
+    }
+}
+
 // The player's monster stays at the origin: a step moves the world instead.
 void shiftWorld(GameState& g, float dx, float dz)
 {
-    auto shiftVehicles = [&](Vehicle* head) {
-        for (Vehicle* v = head ? head->next : nullptr; v != nullptr; v = v->next) {
-            v->x -= dx;
-            v->z -= dz;
-        }
-    };
-    shiftVehicles(g.tanks);
-    for (Explosion* e = g.explosions ? g.explosions->next : nullptr; e != nullptr; e = e->next) {
-        e->x -= dx;
-        e->z -= dz;
-    }
-    for (Projectile* p = g.projectiles ? g.projectiles->next : nullptr; p != nullptr; p = p->next) {
-        p->x -= dx;
-        p->z -= dz;
-    }
-    shiftVehicles(g.slagTanks);
-    for (Tree* w = g.trees ? g.trees->next : nullptr; w != nullptr; w = w->next) {
-        w->x -= dx;
-        w->z -= dz;
-    }
-    for (Target* t = g.targets ? g.targets->next : nullptr; t != nullptr; t = t->next) {
-        t->x -= dx;
-        t->z -= dz;
-    }
+    shiftList(g.tanks, dx, dz);
+    shiftList(g.explosions, dx, dz);
+    shiftList(g.projectiles, dx, dz);
+    shiftList(g.slagTanks, dx, dz);
+    shiftList(g.trees, dx, dz);
+    shiftList(g.targets, dx, dz);
     g.planeOriginX -= dx;
     g.planeOriginZ -= dz;
 }
