@@ -36,7 +36,9 @@ sendKeys() {
 geometry=$(surfaceGeometry)
 [ "$geometry" = "456x328+0+25" ] || fail "the GL surface is '$geometry', not 456x328+0+25 below the menu bar"
 timeout 10 xdotool windowsize --sync "$window" 400 300 || fail "could not resize the window"
-waitFor 5 test "$(surfaceGeometry)" = "400x275+0+25" \
+# The surface follows a moment after the window: read it again until then.
+surfaceIs() { [ "$(surfaceGeometry)" = "$1" ]; }
+waitFor 5 surfaceIs "400x275+0+25" \
     || fail "after resizing the window to 400x300 the GL surface is '$(surfaceGeometry)', not 400x275+0+25"
 
 sendKeys key 6
