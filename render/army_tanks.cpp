@@ -2,6 +2,7 @@
 // the beam weapons of masers, MechaG, hunters and the beam-throwing hero.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/game_state.h"
@@ -167,16 +168,49 @@ void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
     }
 }
 
+// Whether a box that holds all that a vehicle draws of its own, model and
+// shadow, however it is turned, posed and battered, is out of view. The
+// reach of each type across is what its model and shadow were measured to
+// span from its place, plus at least 0.1 to spare (the bomber, scaled 3,
+// spans 0.8 with its shadow). Upright, every model lies within 0.5 of its
+// height, except MechaG and the hero, which stand on the ground whatever
+// their height, between 1.02 below and 0.33 above y = 0. A vehicle of an
+// unknown type always counts as in view, so that it is still reported.
+bool outOfView(const ViewVolume& volume, const Vehicle& v)
+{
+    static constexpr float kReach[kVehicleTypeCount] = {
+        0.4f,   // tank
+        0.45f,  // maser
+        0.65f,  // helo, its tail rotor
+        0.9f,   // MechaG, its tail
+        0.6f,   // hunter
+        0.75f,  // hero, its arms raised
+        1.0f,   // bomber
+        0.4f,   // launcher
+        0.85f,  // fighter
+    };
+    if (v.type < 0 || v.type >= kVehicleTypeCount) {
+        return false;
+    }
+    const float reach = kReach[v.type];
+    const float bottom = std::min(v.y - 0.5f, -1.1f);
+    const float top = std::max(v.y + 0.5f, 0.5f);
+    return volume.excludes(v.x - reach, bottom, v.z - reach, v.x + reach, top, v.z + reach);
+}
+
 // The shadows that are plain quads, all in one run. They are opaque and lie
 // on the ground, so drawing them ahead of the models gives the picture that
 // drawing each with its vehicle would, for a fraction of the cost of a
 // matrix change and a draw per vehicle.
-void drawFlatShadows(const Vehicle* first, int view)
+void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
 {
-    glColor4fv(darkGrey);
     glBegin(GL_QUADS);
+    glColor4fv(darkGrey);  // inside the run: see drawColouredShadow
     for (const Vehicle* v = first; v != nullptr; v = v->next) {
         if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
+            continue;
+        }
+        if (outOfView(volume, *v)) {
             continue;
         }
         switch (v->type) {
@@ -232,8 +266,9 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
 {
     const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
     const Vehicle* first = tankList != nullptr ? tankList->next : nullptr;
+    const ViewVolume volume;
     if (shadows) {
-        drawFlatShadows(first, view);
+        drawFlatShadows(first, view, volume);
     }
     for (const Vehicle* v = first; v != nullptr; v = v->next) {
         if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
@@ -241,12 +276,15 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
         }
         const BeamTarget target = nearestMonster(*v, player, targetList);
 
-        glPushMatrix();
-        drawModel(*v, gameFrame, detail);
-        glPopMatrix();
+        // A beam can cross the screen from a vehicle that is out of it.
+        if (!outOfView(volume, *v)) {
+            glPushMatrix();
+            drawModel(*v, gameFrame, detail);
+            glPopMatrix();
 
-        if (shadows) {
-            drawVehicleShadow(*v);
+            if (shadows) {
+                drawVehicleShadow(*v);
+            }
         }
         drawBeam(*v, target, detail, view, windowWidth);
     }

@@ -77,12 +77,14 @@ void uprightCylinder(const float* side, const float* cap, int withTop, int detai
 }
 
 // A ground triangle, wound to face up whatever order its corners come in.
+// Its colour goes inside the run, like drawColouredShadow's.
 void shadowTriangle(float x0, float z0, float x1, float z1, float x2, float z2)
 {
     constexpr float kShadowY = -0.997f;
     // y of (p1 - p0) x (p2 - p1): positive when the triangle faces up.
     const float up = (z1 - z0) * (x2 - x1) - (x1 - x0) * (z2 - z1);
     glBegin(GL_TRIANGLES);
+    glColor4fv(darkGrey);
     glVertex3f(x0, kShadowY, z0);
     if (up >= 0.0f) {
         glVertex3f(x1, kShadowY, z1);
@@ -232,21 +234,22 @@ void drawFighterModel()
 
 // -------------------------------------------------------------- shadows
 
+// The shadows are called between vehicle models: their colour goes inside
+// their runs, so that they are laid out like the models (see
+// drawColouredShadow).
 void drawBomberShadowModel()
 {
-    glColor4fv(darkGrey);
-    drawShadow(0.0f, -0.1f, 0.12f, 0.5f);
-    drawShadow(0.0f, 0.0f, 0.4f, 0.1f);
-    drawShadow(0.0f, -0.5f, 0.2f, 0.05f);
+    drawColouredShadow(0.0f, -0.1f, 0.12f, 0.5f, darkGrey);
+    drawColouredShadow(0.0f, 0.0f, 0.4f, 0.1f, darkGrey);
+    drawColouredShadow(0.0f, -0.5f, 0.2f, 0.05f, darkGrey);
     shadowTriangle(-0.12f, 0.4f, 0.12f, 0.4f, 0.0f, 0.8f);
     shadowTriangle(-0.4f, 0.1f, 0.4f, 0.1f, 0.0f, 0.2f);
 }
 
 void drawFighterShadowModel()
 {
-    glColor4fv(darkGrey);
-    drawShadow(0.0f, -0.066f, 0.08f, 0.33f);
-    drawShadow(0.0f, -0.33f, 0.13f, 0.033f);
+    drawColouredShadow(0.0f, -0.066f, 0.08f, 0.33f, darkGrey);
+    drawColouredShadow(0.0f, -0.33f, 0.13f, 0.033f, darkGrey);
     shadowTriangle(-0.2f, 0.13f, 0.2f, 0.13f, 0.0f, 0.33f);
     shadowTriangle(0.0f, -0.33f, -0.33f, 0.0f, 0.33f, 0.0f);
     shadowTriangle(-0.08f, 0.26f, 0.08f, 0.26f, 0.0f, 0.54f);
@@ -261,18 +264,17 @@ constexpr float kColumns[3] = {-0.15f, 0.0f, 0.15f};
 
 void drawWindowGridModel()
 {
-    glColor4fv(darkGrey);
     for (const float y : {0.3f, 0.6f}) {
         for (const float x : kColumns) {
-            drawPaneBack(x, y, -0.303f, kPaneHalfWidth, kPaneHalfHeight);
+            drawPaneBack(x, y, -0.303f, kPaneHalfWidth, kPaneHalfHeight, darkGrey);
         }
-        drawPaneFront(-0.15f, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight);
-        drawPaneFront(0.0f, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight);
+        drawPaneFront(-0.15f, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight, darkGrey);
+        drawPaneFront(0.0f, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight, darkGrey);
     }
     // Sideways panes on the flanks: 0.1 tall, 0.2 wide.
     for (const float z : kColumns) {
-        drawPaneRight(0.303f, 0.6f, z, 0.05f, 0.1f);
-        drawPaneLeft(-0.303f, 0.6f, z, 0.05f, 0.1f);
+        drawPaneRight(0.303f, 0.6f, z, 0.05f, 0.1f, darkGrey);
+        drawPaneLeft(-0.303f, 0.6f, z, 0.05f, 0.1f, darkGrey);
     }
 }
 
@@ -283,17 +285,16 @@ void drawTallBlockModel(bool panes)
     if (!panes) {
         return;
     }
-    glColor4fv(darkGrey);
     for (const float y : {0.3f, 0.6f, 0.9f, 1.2f}) {
         for (const float x : kColumns) {
-            drawPaneBack(x, y, -0.303f, kPaneHalfWidth, kPaneHalfHeight);
-            drawPaneFront(x, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight);
+            drawPaneBack(x, y, -0.303f, kPaneHalfWidth, kPaneHalfHeight, darkGrey);
+            drawPaneFront(x, y, 0.303f, kPaneHalfWidth, kPaneHalfHeight, darkGrey);
         }
     }
     for (const float y : {0.3f, 0.6f}) {
-        drawPaneRight(0.303f, y, -0.15f, kPaneHalfHeight, kPaneHalfWidth);
-        drawPaneLeft(-0.303f, y, -0.15f, kPaneHalfHeight, kPaneHalfWidth);
-        drawPaneLeft(-0.303f, y, 0.15f, kPaneHalfHeight, kPaneHalfWidth);
+        drawPaneRight(0.303f, y, -0.15f, kPaneHalfHeight, kPaneHalfWidth, darkGrey);
+        drawPaneLeft(-0.303f, y, -0.15f, kPaneHalfHeight, kPaneHalfWidth, darkGrey);
+        drawPaneLeft(-0.303f, y, 0.15f, kPaneHalfHeight, kPaneHalfWidth, darkGrey);
     }
 }
 
@@ -303,12 +304,11 @@ void drawTanBlockModel(bool panes)
     if (!panes) {
         return;
     }
-    glColor4fv(darkGrey);
     for (const float c : kColumns) {
-        drawPaneFront(c, 0.6f, 0.303f, 0.05f, 0.15f);
-        drawPaneBack(c, 0.6f, -0.303f, 0.05f, 0.15f);
-        drawPaneRight(0.303f, 0.6f, c, 0.15f, 0.05f);
-        drawPaneLeft(-0.303f, 0.6f, c, 0.15f, 0.05f);
+        drawPaneFront(c, 0.6f, 0.303f, 0.05f, 0.15f, darkGrey);
+        drawPaneBack(c, 0.6f, -0.303f, 0.05f, 0.15f, darkGrey);
+        drawPaneRight(0.303f, 0.6f, c, 0.15f, 0.05f, darkGrey);
+        drawPaneLeft(-0.303f, 0.6f, c, 0.15f, 0.05f, darkGrey);
     }
 }
 
@@ -320,12 +320,11 @@ void drawPeakHouseModel(bool panes)
     if (!panes) {
         return;
     }
-    glColor4fv(darkGrey);
-    drawPaneLeft(-0.303f, 0.15f, 0.0f, 0.15f, 0.05f);  // the door
-    drawPaneRight(0.303f, 0.25f, 0.0f, 0.05f, 0.05f);
-    drawPaneBack(-0.15f, 0.25f, -0.352f, 0.05f, 0.05f);
-    drawPaneBack(0.0f, 0.25f, -0.352f, 0.05f, 0.05f);
-    drawPaneFront(0.15f, 0.25f, 0.352f, 0.05f, 0.05f);
+    drawPaneLeft(-0.303f, 0.15f, 0.0f, 0.15f, 0.05f, darkGrey);  // the door
+    drawPaneRight(0.303f, 0.25f, 0.0f, 0.05f, 0.05f, darkGrey);
+    drawPaneBack(-0.15f, 0.25f, -0.352f, 0.05f, 0.05f, darkGrey);
+    drawPaneBack(0.0f, 0.25f, -0.352f, 0.05f, 0.05f, darkGrey);
+    drawPaneFront(0.15f, 0.25f, 0.352f, 0.05f, 0.05f, darkGrey);
 }
 
 void drawWaterTankModel(int cylinderDetail)
@@ -392,9 +391,8 @@ void drawBrownBlockModel(bool panes)
     if (!panes) {
         return;
     }
-    glColor4fv(darkGrey);
-    drawPaneRight(0.303f, 0.22f, 0.0f, kPaneHalfHeight, kPaneHalfWidth);
-    drawPaneLeft(-0.303f, 0.22f, 0.0f, kPaneHalfHeight, kPaneHalfWidth);
+    drawPaneRight(0.303f, 0.22f, 0.0f, kPaneHalfHeight, kPaneHalfWidth, darkGrey);
+    drawPaneLeft(-0.303f, 0.22f, 0.0f, kPaneHalfHeight, kPaneHalfWidth, darkGrey);
 }
 
 void drawFunnelTowerModel()
@@ -407,14 +405,13 @@ void drawFunnelTowerModel()
 // The house's windows: two rows of two on a side wall, 0.16 tall.
 void houseWindows(bool right, bool left)
 {
-    glColor4fv(darkGrey);
     for (const float y : {0.2f, 0.4f}) {
         for (const float z : {-0.15f, 0.15f}) {
             if (right) {
-                drawPaneRight(0.303f, y, z, 0.08f, 0.05f);
+                drawPaneRight(0.303f, y, z, 0.08f, 0.05f, darkGrey);
             }
             if (left) {
-                drawPaneLeft(-0.303f, y, z, 0.08f, 0.05f);
+                drawPaneLeft(-0.303f, y, z, 0.08f, 0.05f, darkGrey);
             }
         }
     }
@@ -445,10 +442,9 @@ void drawPorchHouseModel(bool panes)
     if (!panes) {
         return;
     }
-    glColor4fv(darkGrey);
     // Doors onto the porch, standing on its floor.
-    drawPaneRight(-0.098f, 0.22f, -0.1f, 0.12f, 0.05f);
-    drawPaneRight(-0.098f, 0.22f, 0.1f, 0.12f, 0.05f);
+    drawPaneRight(-0.098f, 0.22f, -0.1f, 0.12f, 0.05f, darkGrey);
+    drawPaneRight(-0.098f, 0.22f, 0.1f, 0.12f, 0.05f, darkGrey);
     houseWindows(false, true);
 }
 
@@ -578,10 +574,7 @@ void buildDisplayLists(const std::string& dataDir)
 
     buildMonsterPartLists();
 
-    l.dlTankShadow = compileList([] {
-        glColor4fv(darkGrey);
-        drawShadow(0.0f, 0.0f, 0.16f, 0.16f);
-    });
+    l.dlTankShadow = compileList([] { drawColouredShadow(0.0f, 0.0f, 0.16f, 0.16f, darkGrey); });
     l.dlBomberShadow = compileList(drawBomberShadowModel);
     l.dlFighterShadow = compileList(drawFighterShadowModel);
 

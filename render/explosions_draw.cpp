@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "render/army.h"
 #include "render/palette.h"
+#include "render/primitives.h"
 
 namespace stompwick {
 
@@ -17,6 +18,7 @@ void drawExplosions(const Explosion* explosionList, int detail)
     // marks, road marks and yellow roofs of the next frame are drawn with the
     // same entry and would otherwise pick up the last blast's alpha.
     const float yellowAlpha = yellow[3];
+    const ViewVolume volume;
     if (high) {
         glEnable(GL_BLEND);
     }
@@ -26,6 +28,14 @@ void drawExplosions(const Explosion* explosionList, int detail)
         if (high) {
             yellow[3] = static_cast<float>(11 - e->age) * 0.1f;
             glColor4fv(yellow);
+        }
+        // The largest ball reaches 0.3 from its centre. One wholly out of view
+        // is left out, after its colour is set, so that the colour left
+        // current is the last blast's either way.
+        constexpr float kReach = 0.35f;
+        if (volume.excludes(e->x - kReach, e->y - kReach, e->z - kReach, e->x + kReach, e->y + kReach,
+                            e->z + kReach)) {
+            continue;
         }
         glPushMatrix();
         glTranslatef(e->x, e->y, e->z);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/report.h"
 
@@ -68,11 +69,27 @@ void setShade(const float* colour, float f)
     glColor4f(colour[0] * f, colour[1] * f, colour[2] * f, colour[3]);
 }
 
-// Shade colours; a null colour leaves the current colour alone.
+// Shade colours; a null colour leaves the current colour alone. A flat
+// colour is set once at the start of each run, inside it: on the software
+// renderer a run whose vertices carry no colour of their own is laid out
+// differently from the shaded ones around it, and every change of layout
+// between two runs costs far more than the run itself. The pixels are the
+// same as with the colour set before the run for colours on whole steps of
+// the colour buffer (0, darkGrey's 0.2, 1); for others smooth shading may
+// round a pixel one step the other way.
 struct BoxPaint {
     const float* colour = nullptr;
+    const float* flatColour = nullptr;
     Shades shades = kStandardShades;
     bool textured = false;
+
+    void begin(GLenum mode) const
+    {
+        glBegin(mode);
+        if (flatColour != nullptr) {
+            glColor4fv(flatColour);
+        }
+    }
 
     void shade(float f) const
     {
@@ -100,7 +117,7 @@ void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topS
 {
     const auto& c = k.c;
     if (faces & kWalls) {
-        glBegin(GL_QUAD_STRIP);
+        paint.begin(GL_QUAD_STRIP);
         paint.shade(paint.shades.front);
         if (paint.textured) {
             texVertex(1, 1, c[0]);
@@ -134,7 +151,7 @@ void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topS
         glEnd();
     }
     if (faces & (kBottom | kTop)) {
-        glBegin(GL_QUADS);
+        paint.begin(GL_QUADS);
         if (faces & kBottom) {
             paint.shade(paint.shades.back);
             vertex(c[6]);
@@ -161,9 +178,11 @@ void emitShadedBox(const Corners& k, const float* colour, const Shades& shades)
     emitBox(k, paint, kAllFaces, shades.top);
 }
 
-void emitPlainBox(const Corners& k)
+void emitPlainBox(const Corners& k, const float* flatColour = nullptr)
 {
-    emitBox(k, BoxPaint{}, kAllFaces, 1.0f);
+    BoxPaint paint;
+    paint.flatColour = flatColour;
+    emitBox(k, paint, kAllFaces, 1.0f);
 }
 
 // Pyramid and roof templates, by type (index 0 unused, 12 is the open
@@ -256,6 +275,35 @@ public:
     CullAndShadeGuard& operator=(const CullAndShadeGuard&) = delete;
 };
 
+// The one quadric of every sphere, made on first use and kept for the run.
+// Without lighting nothing reads a normal; without them the sphere's runs
+// are laid out like the other colourless shapes (see BoxPaint), and the
+// vertices GLU emits are the same.
+GLUquadric* sphereQuadric()
+{
+    static GLUquadric* const quadric = [] {
+        GLUquadric* q = gluNewQuadric();
+        if (q != nullptr) {
+            gluQuadricNormals(q, GLU_NONE);
+        }
+        return q;
+    }();
+    return quadric;
+}
+
+// One pane; a colour, if given, goes inside the run (see BoxPaint).
+void emitPane(const float (&corners)[4][3], const float* colour)
+{
+    glBegin(GL_QUADS);
+    if (colour != nullptr) {
+        glColor4fv(colour);
+    }
+    for (const auto& c : corners) {
+        glVertex3fv(c);
+    }
+    glEnd();
+}
+
 } // namespace
 
 void drawShadedBox(float x, float y, float z, float sx, float sy, float sz, const float* colour)
@@ -287,8 +335,7 @@ void drawTexturedWalls(float x, float y, float z, float sx, float sy, float sz, 
 
 void drawFlatBox(float x, float y, float z, float sx, float sy, float sz, const float* colour)
 {
-    glColor4fv(colour);
-    emitPlainBox(boxCorners(x, y, z, sx, sy, sz));
+    emitPlainBox(boxCorners(x, y, z, sx, sy, sz), colour);
 }
 
 void drawPlainBox(float x, float y, float z, float sx, float sy, float sz)
@@ -352,8 +399,7 @@ void drawSpinningBox(float sx, float sy, float sz, float angle, const float* col
 
 void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float* colour)
 {
-    glColor4fv(colour);
-    emitPlainBox(spinningCorners(sx, sy, sz, angle));
+    emitPlainBox(spinningCorners(sx, sy, sz, angle), colour);
 }
 
 void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail)
@@ -470,7 +516,7 @@ void drawSphere(const float* sphere, int resolution)
         drawPlainBox(sphere[0], sphere[1], sphere[2], half, half, half);
         return;
     }
-    GLUquadric* quadric = gluNewQuadric();
+    GLUquadric* quadric = sphereQuadric();
     if (quadric == nullptr) {
         return;
     }
@@ -478,13 +524,20 @@ void drawSphere(const float* sphere, int resolution)
     glTranslatef(sphere[0], sphere[1], sphere[2]);
     gluSphere(quadric, radius, 3 * resolution, 3 * resolution);
     glPopMatrix();
-    gluDeleteQuadric(quadric);
 }
 
 void drawShadow(float x, float z, float sx, float sz)
 {
+    drawColouredShadow(x, z, sx, sz, nullptr);
+}
+
+void drawColouredShadow(float x, float z, float sx, float sz, const float* colour)
+{
     constexpr float kShadowY = -0.997f;
     glBegin(GL_QUADS);
+    if (colour != nullptr) {
+        glColor4fv(colour);
+    }
     glVertex3f(x + sx, kShadowY, z + sz);
     glVertex3f(x + sx, kShadowY, z - sz);
     glVertex3f(x - sx, kShadowY, z - sz);
@@ -494,42 +547,100 @@ void drawShadow(float x, float z, float sx, float sz)
 
 void drawPaneFront(float x, float y, float z, float sx, float sy)
 {
-    glBegin(GL_QUADS);
-    glVertex3f(x + sx, y - sy, z);
-    glVertex3f(x + sx, y + sy, z);
-    glVertex3f(x - sx, y + sy, z);
-    glVertex3f(x - sx, y - sy, z);
-    glEnd();
+    drawPaneFront(x, y, z, sx, sy, nullptr);
 }
 
 void drawPaneBack(float x, float y, float z, float sx, float sy)
 {
-    glBegin(GL_QUADS);
-    glVertex3f(x - sx, y - sy, z);
-    glVertex3f(x - sx, y + sy, z);
-    glVertex3f(x + sx, y + sy, z);
-    glVertex3f(x + sx, y - sy, z);
-    glEnd();
+    drawPaneBack(x, y, z, sx, sy, nullptr);
 }
 
 void drawPaneRight(float x, float y, float z, float sy, float sz)
 {
-    glBegin(GL_QUADS);
-    glVertex3f(x, y + sy, z - sz);
-    glVertex3f(x, y + sy, z + sz);
-    glVertex3f(x, y - sy, z + sz);
-    glVertex3f(x, y - sy, z - sz);
-    glEnd();
+    drawPaneRight(x, y, z, sy, sz, nullptr);
 }
 
 void drawPaneLeft(float x, float y, float z, float sy, float sz)
 {
-    glBegin(GL_QUADS);
-    glVertex3f(x, y - sy, z - sz);
-    glVertex3f(x, y - sy, z + sz);
-    glVertex3f(x, y + sy, z + sz);
-    glVertex3f(x, y + sy, z - sz);
-    glEnd();
+    drawPaneLeft(x, y, z, sy, sz, nullptr);
+}
+
+void drawPaneFront(float x, float y, float z, float sx, float sy, const float* colour)
+{
+    const float corners[4][3] = {
+        {x + sx, y - sy, z}, {x + sx, y + sy, z}, {x - sx, y + sy, z}, {x - sx, y - sy, z}};
+    emitPane(corners, colour);
+}
+
+void drawPaneBack(float x, float y, float z, float sx, float sy, const float* colour)
+{
+    const float corners[4][3] = {
+        {x - sx, y - sy, z}, {x - sx, y + sy, z}, {x + sx, y + sy, z}, {x + sx, y - sy, z}};
+    emitPane(corners, colour);
+}
+
+void drawPaneRight(float x, float y, float z, float sy, float sz, const float* colour)
+{
+    const float corners[4][3] = {
+        {x, y + sy, z - sz}, {x, y + sy, z + sz}, {x, y - sy, z + sz}, {x, y - sy, z - sz}};
+    emitPane(corners, colour);
+}
+
+void drawPaneLeft(float x, float y, float z, float sy, float sz, const float* colour)
+{
+    const float corners[4][3] = {
+        {x, y - sy, z - sz}, {x, y - sy, z + sz}, {x, y + sy, z + sz}, {x, y + sy, z - sz}};
+    emitPane(corners, colour);
+}
+
+ViewVolume::ViewVolume()
+{
+    GLint mode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    rendering_ = mode == GL_RENDER;
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                sum += projection[k * 4 + row] * modelView[column * 4 + k];
+            }
+            clip_[column * 4 + row] = sum;
+        }
+    }
+}
+
+bool ViewVolume::excludes(float x0, float y0, float z0, float x1, float y1, float z1) const
+{
+    // Clip coordinates are linear in the object's, so a box all of whose
+    // corners lie beyond one plane of the volume lies beyond it whole. The
+    // margin keeps a corner that GL's float arithmetic might see a hair
+    // inside from counting as outside.
+    constexpr double kMargin = 1e-3;
+    if (!rendering_) {
+        return false;
+    }
+    bool beyond[6] = {true, true, true, true, true, true};
+    for (int k = 0; k < 8; ++k) {
+        const double p[3] = {(k & 1) ? x1 : x0, (k & 2) ? y1 : y0, (k & 4) ? z1 : z0};
+        double c[4];
+        for (int row = 0; row < 4; ++row) {
+            c[row] = clip_[row] * p[0] + clip_[4 + row] * p[1] + clip_[8 + row] * p[2] + clip_[12 + row];
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            const double slack = kMargin * (std::fabs(c[axis]) + std::fabs(c[3]));
+            if (!(c[axis] < -c[3] - slack)) {
+                beyond[2 * axis] = false;
+            }
+            if (!(c[axis] > c[3] + slack)) {
+                beyond[2 * axis + 1] = false;
+            }
+        }
+    }
+    return std::any_of(std::begin(beyond), std::end(beyond), [](bool b) { return b; });
 }
 
 void drawMarkedBox(float x, float y, float z, float sx, float sy, float sz, int mode, int withLeft,

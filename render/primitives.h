@@ -25,7 +25,7 @@ void drawWalls(float x, float y, float z, float sx, float sy, float sz, const fl
 // The four walls with texture coordinates, each wall showing the whole
 // texture once with t = 1 at the top. The caller binds and enables it.
 void drawTexturedWalls(float x, float y, float z, float sx, float sy, float sz, const float* colour);
-// Six faces in one colour, set once.
+// Six faces in one colour, given at the start of each of its two runs.
 void drawFlatBox(float x, float y, float z, float sx, float sy, float sz, const float* colour);
 // Six faces in the current colour.
 void drawPlainBox(float x, float y, float z, float sx, float sy, float sz);
@@ -58,12 +58,41 @@ void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop)
 void drawSphere(const float* sphere, int resolution);
 // A ground quad just above y = -1.
 void drawShadow(float x, float z, float sx, float sz);
+// The same quad in the given colour, which it sets (and leaves current).
+// The colour is given inside the run, so that the run is laid out like the
+// shaded shapes around it: the software renderer pays dearly for every
+// change of vertex layout from one run to the next.
+void drawColouredShadow(float x, float z, float sx, float sz, const float* colour);
 // Window panes, laid a hair outside a wall; their facing matters because
 // back faces are culled.
 void drawPaneFront(float x, float y, float z, float sx, float sy);  // faces +z
 void drawPaneBack(float x, float y, float z, float sx, float sy);   // faces -z
 void drawPaneRight(float x, float y, float z, float sy, float sz);  // faces +x
 void drawPaneLeft(float x, float y, float z, float sy, float sz);   // faces -x
+// The same panes in the given colour, which they set (and leave current)
+// inside their runs, like drawColouredShadow.
+void drawPaneFront(float x, float y, float z, float sx, float sy, const float* colour);
+void drawPaneBack(float x, float y, float z, float sx, float sy, const float* colour);
+void drawPaneRight(float x, float y, float z, float sy, float sz, const float* colour);
+void drawPaneLeft(float x, float y, float z, float sy, float sz, const float* colour);
+// The view volume of the model-view and projection matrices current when it
+// is made. A shape wholly outside it puts no pixel on the screen, so the
+// passes that draw hundreds of objects ask it first and leave out those that
+// cannot be seen; on the software renderer every triangle costs its set-up
+// even when it is clipped away. In feedback and selection modes, which
+// report every call (pass-through markers, hits), it leaves nothing out.
+class ViewVolume {
+public:
+    ViewVolume();
+    // Whether the box [x0, x1] x [y0, y1] x [z0, z1] lies wholly outside the
+    // volume, with room to spare for rounding.
+    bool excludes(float x0, float y0, float z0, float x1, float y1, float z1) const;
+
+private:
+    bool rendering_ = true;
+    double clip_[16];  // projection x model-view, column-major
+};
+
 // The title's letter boxes: mode -1 draws only a grey front face; mode 0
 // white sides and bottom, mode > 0 white sides and a grey bottom, both with
 // a translucent black front. No top or back face.

@@ -2,6 +2,7 @@
 // scorch trail that a burning run leaves on the ground.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/game_state.h"
@@ -65,6 +66,15 @@ void drawSpunShell(const Projectile& p, float degrees, unsigned list)
     glPopMatrix();
 }
 
+// A shot, spun any way, with its shadow on the ground below it: the largest
+// spinning box reaches 0.09 from its centre.
+bool shotOutOfView(const ViewVolume& volume, const Projectile& p)
+{
+    constexpr float kReach = 0.15f;
+    return volume.excludes(p.x - kReach, std::min(p.y, -1.0f) - kReach, p.z - kReach, p.x + kReach,
+                           p.y + kReach, p.z + kReach);
+}
+
 bool castsShadow(int kind)
 {
     return kind == kBallistic || kind == kStraightShot || kind == kTechsShot || kind == kHeroShot;
@@ -73,21 +83,30 @@ bool castsShadow(int kind)
 // The shadows go down together after the shots: they are opaque and lie on
 // the ground under the depth test, so the picture is the same as drawing
 // each under its shot, and one run of quads costs far less than hundreds.
-void drawShellShadows(const Projectile* first)
+void drawShellShadows(const Projectile* first, const ViewVolume& volume)
 {
     glColor4fv(darkGrey);
     for (const Projectile* p = first; p != nullptr; p = p->next) {
-        if (onThePlane(p->x, p->z) && castsShadow(p->kind)) {
+        if (onThePlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
             drawShadow(p->x, p->z, 0.05f, 0.05f);
         }
     }
 }
 
-void drawFires(const Fire* fireTable, int fireCount)
+void drawFires(const Fire* fireTable, int fireCount, const ViewVolume& volume)
 {
     for (int i = 0; i < fireCount; ++i) {
         const Fire& f = fireTable[i];
         if (!onThePlane(f.x, f.z)) {
+            continue;
+        }
+        // The flame stands on the ground, twice its height tall.
+        const float rx = std::fabs(f.width) + 0.01f;
+        const float rz = std::fabs(f.depth) + 0.01f;
+        const float apex = 2.0f * f.height - 1.0f;
+        const float low = std::min(apex, -1.0f) - 0.01f;
+        const float high = std::max(apex, -1.0f) + 0.01f;
+        if (volume.excludes(f.x - rx, low, f.z - rz, f.x + rx, high, f.z + rz)) {
             continue;
         }
         // Red to yellow by its glow, standing on the ground.
@@ -127,11 +146,19 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     const float spinDegrees = static_cast<float>(spin) * 0.1f;
     rebuildShell(l.dlShell, spin, christmas, detail);
 
+    const ViewVolume volume;
     float scorch[kScorchSlots][2] = {};
     int scorchCount = 0;
     for (const Projectile* p = projectileList != nullptr ? projectileList->next : nullptr; p != nullptr;
          p = p->next) {
         if (!onThePlane(p->x, p->z)) {
+            continue;
+        }
+        // The scorch points are joined to their neighbours in the list and
+        // bogus kinds are reported, so only the shots proper are left out.
+        const bool shot = p->kind == kBallistic || p->kind == kStraightShot || p->kind == kTechsShot ||
+                          p->kind == kHeroShot || p->kind == kDroplet;
+        if (shot && shotOutOfView(volume, *p)) {
             continue;
         }
         switch (p->kind) {
@@ -170,9 +197,9 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     }
 
     if (shadows && projectileList != nullptr) {
-        drawShellShadows(projectileList->next);
+        drawShellShadows(projectileList->next, volume);
     }
-    drawFires(fireTable, fireCount);
+    drawFires(fireTable, fireCount, volume);
     drawScorchTrail(scorch, scorchCount);
 }
 

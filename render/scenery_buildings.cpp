@@ -90,12 +90,25 @@ TextureScope::~TextureScope()
     currentTexture = 0;
 }
 
+// Lets go of the storage of the current image before a texture list
+// re-specifies it. Drawing already queued with the old image is still to be
+// done; re-specifying an image of the same size in place makes the software
+// renderer finish all of it first, while one of another size in between
+// makes it give the old storage up to that drawing and take fresh storage.
+// The list sets every parameter again, so nothing of the stand-in remains.
+void releaseTextureImage()
+{
+    static const unsigned char kTexel = 255;
+    glTexImage2D(GL_TEXTURE_2D, 0, 1, 1, 1, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, &kTexel);
+}
+
 bool useTexture(unsigned id)
 {
     if (id == 0) {
         return false;
     }
     if (!textureScopeOpen || id != currentTexture) {
+        releaseTextureImage();
         glCallList(id);
         currentTexture = textureScopeOpen ? id : 0;
     }
@@ -335,10 +348,9 @@ void drawCottage(const float* wallColour, const float* roofColour, int detail)
     makeitPyr(13, roofColour, 0.1f, 0.54f, 0, 0.3f, 0.25f, 0.297f);
     drawOpenBox(-0.1f, 0.4f, 0, 0.3f, 0.4f, 0.3f, wallColour);
     if (withPanes(detail)) {
-        glColor4fv(darkGrey);
-        drawPaneRight(0.203f, 0.15f, -0.15f, 0.15f, 0.05f);
-        drawPaneRight(0.203f, 0.15f, 0.1f, 0.08f, 0.12f);
-        drawPaneLeft(-0.403f, 0.15f, -0.15f, 0.15f, 0.05f);
+        drawPaneRight(0.203f, 0.15f, -0.15f, 0.15f, 0.05f, darkGrey);
+        drawPaneRight(0.203f, 0.15f, 0.1f, 0.08f, 0.12f, darkGrey);
+        drawPaneLeft(-0.403f, 0.15f, -0.15f, 0.15f, 0.05f, darkGrey);
     }
 }
 
