@@ -150,7 +150,7 @@ void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, V
         v->hitPoints -= 1;
         addScore(vehicleScoreCode(v->type), attacker);
         if (v->hitPoints <= 0) {
-            playSound(kCueMelted);
+            playSoundAt(kCueMelted, v->x, v->z);
             v->hitPoints = -99; // melted: it becomes a wreck, not a blast
         }
     }
@@ -167,31 +167,6 @@ bool beamHitsMonster(const BeamFrame& beam, const Monster& m, float mx, float mz
     }
     const float dy = (m.bodyTop + m.bodyBottom) / 2.0f - 0.2f;
     return beam.covers(mx - beam.x, mz - beam.z, dy, lateral, vertical);
-}
-
-// Walking rules shared by the player's monster and the Targets.
-struct BlockLimits {
-    float nearDistance;
-    float angleLimit;
-};
-
-BlockLimits blockLimits(int type)
-{
-    if (type == kFlutter) {
-        return {1.2f, 1.0f};
-    }
-    return {0.8f, 0.8f};
-}
-
-bool treeBlocksFlyer(const Tree& tree)
-{
-    return buildingHeight(tree.kind, tree.type) > 0.0f ||
-           (tree.intact && tree.kind == kBuildingClass && tree.type == 3);
-}
-
-bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
-{
-    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || v.type == kHero || v.type == kMechaG;
 }
 
 // True when something stands in the way of Target `self` walking along `t`.
@@ -237,16 +212,6 @@ bool targetBlocked(const GameState& g, const Target& self, float t)
     return false;
 }
 
-void regainEnergy(Monster& m)
-{
-    m.energy += m.regen;
-    if (m.energy > 100.0f) {
-        m.energy = 100.0f;
-    }
-    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
-    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
-}
-
 } // namespace
 
 bool isAhead(float direction, float bearing, float limit)
@@ -261,6 +226,35 @@ float bearingFrom(float x, float z, float px, float pz)
         b += kTwoPi;
     }
     return b;
+}
+
+BlockLimits blockLimits(int type)
+{
+    if (type == kFlutter) {
+        return {1.2f, 1.0f};
+    }
+    return {0.8f, 0.8f};
+}
+
+bool treeBlocksFlyer(const Tree& tree)
+{
+    return buildingHeight(tree.kind, tree.type) > 0.0f ||
+           (tree.intact && tree.kind == kBuildingClass && tree.type == 3);
+}
+
+bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
+{
+    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || v.type == kHero || v.type == kMechaG;
+}
+
+void regainEnergy(Monster& m)
+{
+    m.energy += m.regen;
+    if (m.energy > 100.0f) {
+        m.energy = 100.0f;
+    }
+    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
+    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
 }
 
 void addMonster()
@@ -479,7 +473,7 @@ void killMonster(float x, float z, Monster& monster)
     }
     // The collapse.
     if (monster.type != kVapour) {
-        playSound(kCueCollapse);
+        playSoundAt(kCueCollapse, x, z);
     }
     if (monster.type == kFlutter) {
         addDeathFires(x, -0.75f, z);

@@ -40,4 +40,23 @@ bool isAhead(float direction, float bearing, float limit);
 // [0, 2 pi).
 float bearingFrom(float x, float z, float px, float pz);
 
+// Walking rules shared by the player's monster and the Targets: how near an
+// object must be, and how nearly ahead, to stand in the way.
+struct BlockLimits {
+    float nearDistance;
+    float angleLimit;
+};
+BlockLimits blockLimits(int type);
+
+// Flutter flies over everything but tall objects and standing pylons.
+bool treeBlocksFlyer(const Tree& tree);
+
+// A vehicle at the height of the monster's body; heroes and MechaGs stand
+// in the way at any height.
+bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m);
+
+// Energy regained in a frame while alive (capped at 100), and the legs'
+// sway from the walk counter.
+void regainEnergy(Monster& m);
+
 } // namespace stompwick

@@ -229,11 +229,11 @@ void addProjectile(float x, float y, float z, int kind, float vx, float vy, floa
                    float spread, Monster* owner)
 {
     if (kind == kBallistic) {
-        playSound(kCueShell);
+        playSoundAt(kCueShell, x, z);
     } else if (kind == kStraightShot) {
-        playSound(kCueMissile);
+        playSoundAt(kCueMissile, x, z);
     } else if (kind == kTechsShot || kind == kHeroShot) {
-        playSound(kCueHeavyShot);
+        playSoundAt(kCueHeavyShot, x, z);
     }
     if (spread != 0.0f) {
         vx += randomStep() * 5.0f * 0.001f / spread;
@@ -372,7 +372,7 @@ void updateExplosions(Explosion* explosions, Vehicle* tanks)
     while (e != nullptr) {
         ++e->age;
         if (e->age == 2) {
-            playSound(kCueExplosion);
+            playSoundAt(kCueExplosion, e->x, e->z);
         }
         if (e->age == 4 && tanks != nullptr) {
             for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {

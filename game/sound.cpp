@@ -1,11 +1,57 @@
 #include "game/sound.h"
 
+#include "game/game_state.h"
+
 namespace stompwick {
 
-// There is no sound device; the hooks stay so that the simulation marks the
-// moments a sound would play.
-void playSound(int /*cue*/) {}
-void stopSound(int /*cue*/) {}
-void updateSound() {}
+namespace {
+
+SoundSink* installedSink = nullptr;
+
+// Hooks stay silent until start-up found a device.
+SoundSink* liveSink()
+{
+    return gameState().soundUnavailable ? nullptr : installedSink;
+}
+
+} // namespace
+
+void setSoundSink(SoundSink* sink)
+{
+    installedSink = sink;
+}
+
+SoundSink* soundSink()
+{
+    return installedSink;
+}
+
+void playSound(int cue)
+{
+    if (SoundSink* s = liveSink()) {
+        s->play(cue, SoundPlace{});
+    }
+}
+
+void playSoundAt(int cue, float x, float z)
+{
+    if (SoundSink* s = liveSink()) {
+        s->play(cue, SoundPlace{true, x, z});
+    }
+}
+
+void stopSound(int cue)
+{
+    if (SoundSink* s = liveSink()) {
+        s->stop(cue);
+    }
+}
+
+void updateSound()
+{
+    if (SoundSink* s = liveSink()) {
+        s->update();
+    }
+}
 
 } // namespace stompwick

@@ -1,5 +1,7 @@
-// The sound hooks. The game has no sound output: the simulation calls these
-// at the points where a sound belongs, and they do nothing.
+// The sound hooks and the seam the sound output plugs into. The simulation
+// calls the hooks at the moments a sound belongs; the game library itself
+// makes no sound. An upper layer installs a SoundSink at start-up, and
+// without one the hooks do nothing.
 #pragma once
 
 namespace stompwick {
@@ -8,16 +10,41 @@ namespace stompwick {
 enum SoundCue : int {
     kCueShell = 0,       // a kind-0 shot
     kCueMissile = 1,     // a kind-1 shot
-    kCueArmyBeam = 2,    // an army beam is firing
+    kCueArmyBeam = 2,    // an army beam is firing (loops until stopped)
     kCueExplosion = 3,
-    kCueMonsterAttack = 4,
+    kCueMonsterAttack = 4, // loops while the player's monster attacks
     kCueMelted = 5,      // a vehicle melted by a beam
     kCueCollapse = 6,    // a collapse or a monster's death
     kCueHeavyShot = 7,   // a kind-2 or kind-4 shot
     kCueMusic = 8,
 };
+constexpr int kSoundCueCount = 9;
+
+// Where a sound happens, in the plane around the player's monster (which
+// stands at the origin). Unplaced sounds are heard from the middle.
+struct SoundPlace {
+    bool placed = false;
+    float x = 0.0f;
+    float z = 0.0f;
+};
+
+class SoundSink {
+public:
+    virtual ~SoundSink() = default;
+    // Start-up asks once; false when no sound device could be had.
+    virtual bool open() = 0;
+    virtual void play(int cue, const SoundPlace& where) = 0;
+    virtual void stop(int cue) = 0;
+    // Once per simulated frame, before the frame's hooks.
+    virtual void update() = 0;
+};
+
+// The installed sink, or none (nullptr). The caller keeps ownership.
+void setSoundSink(SoundSink* sink);
+SoundSink* soundSink();
 
 void playSound(int cue);
+void playSoundAt(int cue, float x, float z);
 void stopSound(int cue);
 void updateSound();
 

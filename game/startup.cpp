@@ -8,6 +8,7 @@
 #include "game/level.h"
 #include "game/random.h"
 #include "game/report.h"
+#include "game/sound.h"
 
 namespace stompwick {
 
@@ -87,9 +88,12 @@ void startUp(StartupGraphics& graphics)
     graphics.buildDisplayLists(g.dataDir);
     readRoadTable();
 
-    g.soundUnavailable = 1;
-    g.soundOn = 0;
-    g.musicOn = 0;
+    // Sound and music start on when the installed sink opens a device.
+    SoundSink* sink = soundSink();
+    const int sound = sink != nullptr && sink->open() ? 1 : 0;
+    g.soundUnavailable = 1 - sound;
+    g.soundOn = sound;
+    g.musicOn = sound;
 
     g.repeatNames = std::getenv("STOMPWICKSCOREUNIQUE") != nullptr ? 0 : 1;
 

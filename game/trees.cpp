@@ -58,7 +58,7 @@ void actOnItsOwn(Tree& w, int christmas)
             ++w.counter;
         }
         if (w.fallDirection == -1) {
-            playSound(kCueCollapse);
+            playSoundAt(kCueCollapse, w.x, w.z);
             w.fallDirection = gameRand() % 360;
             w.top = -0.4f;
         }
@@ -67,7 +67,7 @@ void actOnItsOwn(Tree& w, int christmas)
 
 void collapse(const Tree& w)
 {
-    playSound(kCueCollapse);
+    playSoundAt(kCueCollapse, w.x, w.z);
     if (w.kind == kBuildingClass) {
         const float speed = std::sqrt(0.015f) * 0.7071f;
         const int layers = debrisLayers(w.type);

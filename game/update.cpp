@@ -23,16 +23,6 @@ bool notEmpty(const Record* head)
     return head != nullptr && head->next != nullptr;
 }
 
-float normalisedRadians(float a)
-{
-    if (a < 0.0f) {
-        a += kTwoPi;
-    } else if (a >= kTwoPi) {
-        a -= kTwoPi;
-    }
-    return a;
-}
-
 void joinMonsters(const GameState& g)
 {
     const int n = g.gameFrame;
@@ -56,24 +46,22 @@ void bringVehicle(GameState& g)
 bool playerStepBlocked(const GameState& g, float t)
 {
     const Monster& m = g.player;
-    const bool flutter = m.type == kFlutter;
-    const float nearDistance = flutter ? 1.2f : 0.8f;
-    const float limit = flutter ? 1.0f : 0.8f;
+    const BlockLimits lim = blockLimits(m.type);
+    const float nearDistance = lim.nearDistance;
+    const float limit = lim.angleLimit;
 
     if (g.trees != nullptr) {
         for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            if (w->distance < nearDistance && isAhead(t, w->bearing, limit)) {
-                if (!flutter || buildingHeight(w->kind, w->type) > 0.0f ||
-                    (w->intact && w->kind == kBuildingClass && w->type == 3)) {
-                    return true;
-                }
+            if (w->distance < nearDistance && isAhead(t, w->bearing, limit) &&
+                (m.type != kFlutter || treeBlocksFlyer(*w))) {
+                return true;
             }
         }
     }
     if (g.tanks != nullptr) {
         for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
             if (v->distance < m.reach && isAhead(t, normalisedRadians(v->heading), 0.75f) &&
-                ((v->y >= m.bodyBottom && v->y <= m.bodyTop) || v->type == kHero || v->type == kMechaG)) {
+                vehicleAtBodyHeight(*v, m)) {
                 return true;
             }
         }
@@ -295,9 +283,7 @@ void doUpdate()
     updatePuffs(m, m.dead);
 
     if (m.energy > 0.0f) {
-        m.energy = std::min(100.0f, m.energy + m.regen);
-        m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
-        m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
+        regainEnergy(m);
     } else {
         killMonster(0.0f, 0.0f, m);
     }

@@ -173,16 +173,6 @@ Monster* nearestMonster(Target* targets, Monster* playerMonster, float x, float 
     return best;
 }
 
-float normaliseAngle(float a)
-{
-    if (a < 0) {
-        a += kTwoPi;
-    } else if (a >= kTwoPi) {
-        a -= kTwoPi;
-    }
-    return a;
-}
-
 } // namespace
 
 void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tree* trees,
@@ -312,7 +302,7 @@ int pathBlocked(const Vehicle* vehicle, float distance, float heading, float y)
     if (g.trees == nullptr) {
         return 0;
     }
-    const float h = normaliseAngle(heading);
+    const float h = normalisedRadians(heading);
     for (const Tree* tree = g.trees->next; tree != nullptr; tree = tree->next) {
         const float u = atTarget ? std::sqrt((tree->x - tx) * (tree->x - tx) +
                                              (tree->z - tz) * (tree->z - tz))
@@ -324,7 +314,7 @@ int pathBlocked(const Vehicle* vehicle, float distance, float heading, float y)
             continue; // the vehicle passes over it
         }
         float b = atTarget ? std::atan2(tree->x - tx, tree->z - tz) + kPi : tree->bearing;
-        b = normaliseAngle(b);
+        b = normalisedRadians(b);
         if (std::fabs(h - b) < 0.31f || std::fabs(h - b + kTwoPi) < 0.31f ||
             std::fabs(h - b - kTwoPi) < 0.31f) {
             return 1;
