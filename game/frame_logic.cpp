@@ -5,6 +5,7 @@
 
 #include "game/clock.h"
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/simulation.h"
 
 namespace stompwick {
@@ -53,7 +54,7 @@ void pickArmyEye(GameState& g)
     g.armyEyeDistance = 0.0f;
     for (const Vehicle* v = g.tanks ? g.tanks->next : nullptr; v != nullptr && g.armyEyeHeight <= -9999.0f;
          v = v->next) {
-        if (std::fabs(v->x) <= 8.0f && std::fabs(v->z) <= 8.0f && v->hitPoints >= 1 && v->distance < 10.0f) {
+        if (onPlane(v->x, v->z) && v->hitPoints >= 1 && v->distance < 10.0f) {
             g.armyEyeHeight = v->y + 0.4f;
             g.armyEyeAngle = v->heading + kPi;
             g.armyEyeDistance = v->distance + 1.5f;
@@ -63,22 +64,14 @@ void pickArmyEye(GameState& g)
 
 void normaliseMonster(Monster& m)
 {
-    if (m.heading < 0) {
-        m.heading += 3600;
-    } else if (m.heading >= 3600) {
-        m.heading -= 3600;
-    }
+    m.heading = wrapTenths(m.heading);
     m.tilt = std::clamp(m.tilt, -400, 400);
 }
 
 void normaliseAngles(GameState& g)
 {
     g.cameraElevation = std::clamp(g.cameraElevation, 0.0f, 600.0f);
-    if (g.cameraAzimuth < 0.0f) {
-        g.cameraAzimuth += 3600.0f;
-    } else if (g.cameraAzimuth >= 3600.0f) {
-        g.cameraAzimuth -= 3600.0f;
-    }
+    g.cameraAzimuth = wrapTenths(g.cameraAzimuth);
     normaliseMonster(g.player);
     for (Target* t = g.targets ? g.targets->next : nullptr; t != nullptr; t = t->next) {
         normaliseMonster(t->monster);

@@ -76,18 +76,6 @@ constexpr float kTenthDegree = 0.0017453292f;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
 
-// An angle brought into [0, 2 pi) by one addition or subtraction of a turn,
-// the way headings and bearings are compared.
-inline float normalisedRadians(float a)
-{
-    if (a < 0.0f) {
-        a += kTwoPi;
-    } else if (a >= kTwoPi) {
-        a -= kTwoPi;
-    }
-    return a;
-}
-
 // ---------------------------------------------------------------- records
 
 struct VapourPuff {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/geometry.h"
 #include "game/random.h"
 #include "game/report.h"
 #include "game/sound.h"
@@ -318,8 +319,7 @@ void updateProjectiles()
         }
         bool live = !struck && p->y > -0.9f && p->y < 9.0f && p->x > minX && p->x < maxX &&
                     p->z > minZ && p->z < maxZ;
-        const bool grounded =
-            std::fabs(p->x) <= 8 && std::fabs(p->z) <= 8 && p->y <= -0.9f && !inert;
+        const bool grounded = onPlane(p->x, p->z) && p->y <= -0.9f && !inert;
         if (struck || grounded) {
             addExplosion(p->x, p->y, p->z, p->owner);
         }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/geometry.h"
 #include "game/high_scores.h"
 #include "game/level.h"
 #include "game/monsters.h"
@@ -60,7 +61,7 @@ bool playerStepBlocked(const GameState& g, float t)
     }
     if (g.tanks != nullptr) {
         for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
-            if (v->distance < m.reach && isAhead(t, normalisedRadians(v->heading), 0.75f) &&
+            if (v->distance < m.reach && isAhead(t, wrapRadians(v->heading), 0.75f) &&
                 vehicleAtBodyHeight(*v, m)) {
                 return true;
             }
@@ -133,7 +134,7 @@ void buildTreeTables(GameState& g)
         g.treeTable[g.treeCount] = *w;
         g.treeTablePtr[g.treeCount] = w;
         ++g.treeCount;
-        if (std::fabs(w->x) <= 8.0f && std::fabs(w->z) <= 8.0f) {
+        if (onPlane(w->x, w->z)) {
             g.nearTreeTable[g.nearTreeCount] = *w;
             g.nearTreeTablePtr[g.nearTreeCount] = w;
             ++g.nearTreeCount;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/geometry.h"
 #include "game/level.h"
 #include "game/random.h"
 #include "game/report.h"
@@ -144,35 +145,6 @@ void setTypeValues(Vehicle& v, int reloadTime, Tree* trees)
     }
 }
 
-// The nearest monster to (x, z): a Target's, or the player's at the origin
-// when it is strictly nearer.
-Monster* nearestMonster(Target* targets, Monster* playerMonster, float x, float z, float& mx,
-                        float& mz, float& distance)
-{
-    Monster* best = nullptr;
-    float bestDistance = 10000;
-    mx = mz = 0;
-    if (targets != nullptr) {
-        for (Target* t = targets->next; t != nullptr; t = t->next) {
-            const float d = std::sqrt((x - t->x) * (x - t->x) + (z - t->z) * (z - t->z));
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &t->monster;
-                mx = t->x;
-                mz = t->z;
-            }
-        }
-    }
-    const float playerDistance = std::sqrt(x * x + z * z);
-    if (playerDistance < bestDistance) {
-        bestDistance = playerDistance;
-        best = playerMonster;
-        mx = mz = 0;
-    }
-    distance = bestDistance;
-    return best;
-}
-
 } // namespace
 
 void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tree* trees,
@@ -232,10 +204,10 @@ void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tre
             v->x /= 2 + uniformRandom(-0.5f, 0.5f);
             v->z /= 2 + uniformRandom(-0.5f, 0.5f);
         }
-        float mx = 0, mz = 0, distance = 0;
-        v->target = nearestMonster(targets, playerMonster, v->x, v->z, mx, mz, distance);
-        v->distance = distance;
-        v->heading = std::atan2(v->x - mx, v->z - mz) + kPi;
+        const NearestMonster nearest = nearestMonster(targets, v->x, v->z, rootDistance);
+        v->target = nearest.target != nullptr ? &nearest.target->monster : playerMonster;
+        v->distance = nearest.distance;
+        v->heading = std::atan2(v->x - nearest.x, v->z - nearest.z) + kPi;
 
         const bool taken = pathBlocked(v, v->distance, v->heading, v->y) != 0 ||
                            std::sqrt(v->x * v->x + v->z * v->z) > 16;
@@ -302,7 +274,7 @@ int pathBlocked(const Vehicle* vehicle, float distance, float heading, float y)
     if (g.trees == nullptr) {
         return 0;
     }
-    const float h = normalisedRadians(heading);
+    const float h = wrapRadians(heading);
     for (const Tree* tree = g.trees->next; tree != nullptr; tree = tree->next) {
         const float u = atTarget ? std::sqrt((tree->x - tx) * (tree->x - tx) +
                                              (tree->z - tz) * (tree->z - tz))
@@ -314,7 +286,7 @@ int pathBlocked(const Vehicle* vehicle, float distance, float heading, float y)
             continue; // the vehicle passes over it
         }
         float b = atTarget ? std::atan2(tree->x - tx, tree->z - tz) + kPi : tree->bearing;
-        b = normalisedRadians(b);
+        b = wrapRadians(b);
         if (std::fabs(h - b) < 0.31f || std::fabs(h - b + kTwoPi) < 0.31f ||
             std::fabs(h - b - kTwoPi) < 0.31f) {
             return 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/geometry.h"
 #include "game/projectiles.h"
 #include "game/random.h"
 #include "game/report.h"
@@ -29,8 +30,9 @@ bool leavesWreck(int type)
            type == kFighter;
 }
 
-// The nearest monster, Targets first in list order, the player's monster at
-// the origin last; a candidate wins only when strictly nearer.
+// The monster a unit is after: the nearest, the player's when it is
+// strictly nearer than every Target or when no Target is on the plane, so
+// that even a unit lost beyond every monster has a quarry to be too far from.
 struct Quarry {
     Monster* monster = nullptr;
     float x = 0, z = 0;
@@ -39,41 +41,9 @@ struct Quarry {
 
 Quarry findQuarry(const Vehicle& v, Monster* player, Target* targets)
 {
-    Quarry q;
-    float best = 10000.0f;
-    if (targets != nullptr) {
-        for (Target* t = targets->next; t != nullptr; t = t->next) {
-            const float d = std::hypot(v.x - t->x, v.z - t->z);
-            if (d < best) {
-                best = d;
-                q.monster = &t->monster;
-                q.x = t->x;
-                q.z = t->z;
-            }
-        }
-    }
-    const float d = std::hypot(v.x, v.z);
-    if (d < best || q.monster == nullptr) {
-        // Even a unit lost beyond every monster is after the player's
-        // monster, so that it has a quarry to be too far from.
-        best = d;
-        q.monster = player;
-        q.x = 0;
-        q.z = 0;
-    }
-    q.distance = best;
-    return q;
-}
-
-float wrapAngle(float a)
-{
-    while (a >= kTwoPi) {
-        a -= kTwoPi;
-    }
-    while (a < 0) {
-        a += kTwoPi;
-    }
-    return a;
+    const NearestMonster nearest = nearestMonster(targets, v.x, v.z, hypotDistance);
+    return {nearest.target != nullptr ? &nearest.target->monster : player, nearest.x, nearest.z,
+            nearest.distance};
 }
 
 // Everything the weapons of one step need to know.
@@ -246,7 +216,7 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
             if (std::fabs(bearing - kTwoPi - v->heading) < std::fabs(aim - v->heading)) {
                 aim = bearing - kTwoPi;
             }
-            v->heading = wrapAngle(0.8f * v->heading + 0.2f * aim);
+            v->heading = wrapRadians(0.8f * v->heading + 0.2f * aim);
             if (flyer) {
                 v->reload = 0;
             }

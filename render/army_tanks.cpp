@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -15,15 +17,6 @@ namespace stompwick {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951f;
-constexpr float kPlaneHalf = 8.0f;
-
-void callList(unsigned id)
-{
-    if (id != 0) {
-        glCallList(id);
-    }
-}
 
 // The monster a vehicle's beam points at.
 struct BeamTarget {
@@ -32,25 +25,15 @@ struct BeamTarget {
     int dead = 0;
 };
 
-BeamTarget nearestMonster(const Vehicle& v, const Monster& player, const Target* targetList)
+BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* targetList)
 {
-    float best = 10000.0f;
-    const Target* nearest = nullptr;
-    for (const Target* t = targetList != nullptr ? targetList->next : nullptr; t != nullptr; t = t->next) {
-        const float dx = t->x - v.x;
-        const float dz = t->z - v.z;
-        const float d = std::sqrt(dx * dx + dz * dz);
-        if (d < best) {
-            best = d;
-            nearest = t;
-        }
-    }
+    const NearestMonster nearest = nearestMonster(targetList, v.x, v.z, rootDistance);
     BeamTarget out;
     const Monster* monster = &player;
-    if (nearest != nullptr && std::sqrt(v.x * v.x + v.z * v.z) >= best) {
-        monster = &nearest->monster;
-        out.x = nearest->x;
-        out.z = nearest->z;
+    if (nearest.target != nullptr) {
+        monster = &nearest.target->monster;
+        out.x = nearest.x;
+        out.z = nearest.z;
     }
     out.top = monster->bodyTop;
     out.bottom = monster->bodyBottom;
@@ -207,7 +190,7 @@ void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
     glBegin(GL_QUADS);
     glColor4fv(darkGrey);  // inside the run: see drawColouredShadow
     for (const Vehicle* v = first; v != nullptr; v = v->next) {
-        if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
+        if (view != kMapView && !onPlane(v->x, v->z)) {
             continue;
         }
         if (outOfView(volume, *v)) {
@@ -271,10 +254,10 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
         drawFlatShadows(first, view, volume);
     }
     for (const Vehicle* v = first; v != nullptr; v = v->next) {
-        if (view != kMapView && (std::fabs(v->x) > kPlaneHalf || std::fabs(v->z) > kPlaneHalf)) {
+        if (view != kMapView && !onPlane(v->x, v->z)) {
             continue;
         }
-        const BeamTarget target = nearestMonster(*v, player, targetList);
+        const BeamTarget target = beamTarget(*v, player, targetList);
 
         // A beam can cross the screen from a vehicle that is out of it.
         if (!outOfView(volume, *v)) {

@@ -8,6 +8,7 @@
 
 #include "game/game_state.h"
 #include "render/army.h"
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -18,13 +19,6 @@ namespace {
 const DisplayListIds& lists()
 {
     return gameState().lists;
-}
-
-void callList(unsigned id)
-{
-    if (id != 0) {
-        glCallList(id);
-    }
 }
 
 // A box that stays whole while the hit points are above its limit. A limit

@@ -8,22 +8,15 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
+#include "render/gl_lists.h"
 
 namespace stompwick {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951f;
-constexpr float kPlaneHalf = 8.0f;
-
-void callList(unsigned id)
-{
-    if (id != 0) {
-        glCallList(id);
-    }
-}
 
 void meltOnTheGround(const Vehicle& w, float widen, float flatten, unsigned list)
 {
@@ -101,7 +94,7 @@ void drawWreck(const Vehicle& w, int gameFrame, int detail)
 void drawSlagTanks(const Vehicle* slagList, int gameFrame, int detail)
 {
     for (const Vehicle* w = slagList != nullptr ? slagList->next : nullptr; w != nullptr; w = w->next) {
-        if (std::fabs(w->x) > kPlaneHalf || std::fabs(w->z) > kPlaneHalf) {
+        if (!onPlane(w->x, w->z)) {
             continue;
         }
         glPushMatrix();

@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game/report.h"
 #include "render/army.h"
+#include "render/gl_lists.h"
 #include "render/ground.h"
 #include "render/scenery.h"
 #include "render/views.h"

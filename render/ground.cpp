@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <cmath>
 
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/scenery_models.h"
 

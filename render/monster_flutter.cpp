@@ -1,5 +1,6 @@
 // Flutter: a small flyer. Its wings flap on a beat of about 20 frames and it
 // banks into its turns.
+#include "render/gl_lists.h"
 #include "render/monsters.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,7 @@
 // Googelon: a red walker. The legs step against each other with the walk's
 // sway, the tail swings on its own beat, and the head turns with the tilt
 // that also aims the beam.
+#include "render/gl_lists.h"
 #include "render/monsters.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,6 @@
 // Techs: a grey machine on a rolling ball. When its death runs out it falls
 // to pieces and only its two side panels are left, tumbling apart.
+#include "render/gl_lists.h"
 #include "render/monsters.h"
 
 #include <GL/gl.h>

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -15,23 +17,10 @@ namespace stompwick {
 
 namespace {
 
-constexpr float kPlaneHalf = 8.0f;
 constexpr float kGroundMark = -0.997f;
 // Room for 50 points; the 50th slot is never filled.
 constexpr int kScorchSlots = 50;
 constexpr int kScorchPoints = kScorchSlots - 1;
-
-void callList(unsigned id)
-{
-    if (id != 0) {
-        glCallList(id);
-    }
-}
-
-bool onThePlane(float x, float z)
-{
-    return std::fabs(x) <= kPlaneHalf && std::fabs(z) <= kPlaneHalf;
-}
 
 // Every white shell of the frame shows the same spin, so the spun box is
 // compiled once and called for each of them.
@@ -87,7 +76,7 @@ void drawShellShadows(const Projectile* first, const ViewVolume& volume)
 {
     glColor4fv(darkGrey);
     for (const Projectile* p = first; p != nullptr; p = p->next) {
-        if (onThePlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
+        if (onPlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
             drawShadow(p->x, p->z, 0.05f, 0.05f);
         }
     }
@@ -97,7 +86,7 @@ void drawFires(const Fire* fireTable, int fireCount, const ViewVolume& volume)
 {
     for (int i = 0; i < fireCount; ++i) {
         const Fire& f = fireTable[i];
-        if (!onThePlane(f.x, f.z)) {
+        if (!onPlane(f.x, f.z)) {
             continue;
         }
         // The flame stands on the ground, twice its height tall.
@@ -151,7 +140,7 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     int scorchCount = 0;
     for (const Projectile* p = projectileList != nullptr ? projectileList->next : nullptr; p != nullptr;
          p = p->next) {
-        if (!onThePlane(p->x, p->z)) {
+        if (!onPlane(p->x, p->z)) {
             continue;
         }
         // The scorch points are joined to their neighbours in the list and

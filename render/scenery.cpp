@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <cmath>
 
+#include "game/geometry.h"
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery_models.h"
@@ -91,7 +93,7 @@ void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int chri
     for (int i = 0; i < count; ++i) {
         const Tree& tree = trees[i];
         glShadeModel(GL_FLAT);
-        if (view != kMapView && (std::fabs(tree.x) > 8.0f || std::fabs(tree.z) > 8.0f)) {
+        if (view != kMapView && !onPlane(tree.x, tree.z)) {
             continue;
         }
         switch (tree.kind) {

@@ -2,6 +2,7 @@
 #include <GL/glu.h>
 
 #include "game/report.h"
+#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery.h"
@@ -64,16 +65,6 @@ float currentLineWidth()
     return width;
 }
 
-} // namespace
-
-void callList(unsigned id)
-{
-    if (id != 0) {
-        glCallList(id);
-    }
-}
-
-namespace {
 bool textureScopeOpen = false;
 unsigned currentTexture = 0;
 } // namespace

@@ -6,11 +6,6 @@
 
 namespace stompwick {
 
-// Calls a list of the catalogue if it was built. An id that stayed 0 (a
-// missing texture, a list not compiled) draws nothing, quietly: GL itself
-// would flag list 0 as an error.
-void callList(unsigned id);
-
 // Makes a texture list's image current and turns 2D texturing on, if the
 // texture was loaded. Without it the surface is drawn in its plain colour:
 // turning texturing on would show whatever image was specified last.

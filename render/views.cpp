@@ -1,5 +1,7 @@
 #include "render/views.h"
 
+#include "game/geometry.h"
+#include "render/gl_lists.h"
 #include "render/monsters.h"
 #include "render/scenery_models.h"
 
@@ -66,7 +68,7 @@ void setOverview()
 
 void drawMonster(float x, Monster monster, float z, int isOther, int view)
 {
-    if (std::fabs(x) > 8.0f || std::fabs(z) > 8.0f) {
+    if (!onPlane(x, z)) {
         return;
     }
     const GameState& g = gameState();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "game/game_state.h"
+#include "game/geometry.h"
 #include "render/palette.h"
 #include "ui/font.h"
 
@@ -82,7 +83,7 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     float offset = 0.0f;
     for (const Target* t = targetListHead != nullptr ? targetListHead->next : nullptr; t != nullptr;
          t = t->next) {
-        if (std::fabs(t->x) > 8.0f || std::fabs(t->z) > 8.0f) {
+        if (!onPlane(t->x, t->z)) {
             continue;
         }
         offset -= kBarStep;

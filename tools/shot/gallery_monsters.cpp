@@ -10,6 +10,7 @@
 #include "game/level.h"
 #include "game/monsters.h"
 #include "game/random.h"
+#include "render/gl_lists.h"
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
