@@ -8,6 +8,7 @@
 #include "game/startup.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
+#include "ui/overlays.h"
 
 namespace stompwick {
 
@@ -253,6 +254,7 @@ void surfaceResized(int width, int height)
 
 void surfaceReady()
 {
+    setFrameOverlays(&uiOverlays());
     GlStartupGraphics graphics;
     startUp(graphics);
     levelReset();

@@ -7,12 +7,12 @@
 
 #include "game/game_state.h"
 #include "render/monsters.h"
+#include "render/overlays.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery.h"
 #include "render/textures.h"
 #include "render/title_logo.h"
-#include "ui/font.h"
 
 namespace stompwick {
 
@@ -638,7 +638,9 @@ void buildDisplayLists(const std::string& dataDir)
         });
     }
 
-    createFont();
+    if (FrameOverlays* overlays = frameOverlays()) {
+        overlays->buildFont();
+    }
 }
 
 } // namespace stompwick

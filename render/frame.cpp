@@ -8,15 +8,16 @@
 #include "render/army.h"
 #include "render/gl_lists.h"
 #include "render/ground.h"
+#include "render/overlays.h"
 #include "render/scenery.h"
 #include "render/views.h"
 #include "render/scenery_models.h"
-#include "ui/hud.h"
-#include "ui/screens.h"
 
 namespace stompwick {
 
 namespace {
+
+FrameOverlays* installedOverlays = nullptr;
 
 void reportGlError()
 {
@@ -125,32 +126,6 @@ void drawScene(GameState& g)
     glDisable(GL_FOG);
 }
 
-// Outside a game the demo monster's walk first shows the high scores, then
-// the help; its death brings the summary after 100 frames.
-void drawAttractScreens(const GameState& g)
-{
-    const Monster& m = g.player;
-    if (m.deadFrames <= 100 && g.choosing == 0) {
-        if (m.walkCounter < 150) {
-            drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
-                           g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
-        } else {
-            drawHelp(g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
-        }
-    }
-    drawTitle(g.detail);
-    if (g.choosing != 0) {
-        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail);
-    } else {
-        drawPressSpace();
-    }
-    if (m.deadFrames > 100 && g.choosing == 0) {
-        const int* k = g.killCount;
-        doSummary(m.type, m.deadFrames, k[kTank], k[kMaser], k[kHelo], k[kHunter], k[kMechaG], k[kHero],
-                  k[kBomber], k[kLauncher], k[kFighter], g.gameFrame, g.detail, g.monstersJoined);
-    }
-}
-
 void drawOverlays(GameState& g)
 {
     GLint viewport[4] = {0, 0, 0, 0};
@@ -171,14 +146,23 @@ void drawOverlays(GameState& g)
     }
     glLineWidth(g.hudLineWidth);
 
-    drawHud(g.targets, g.player.energy, g.player.score, g.paused);
-    if (g.playing == 0) {
-        drawAttractScreens(g);
+    if (FrameOverlays* overlays = frameOverlays()) {
+        overlays->draw(g);
     }
     glPopMatrix();
 }
 
 } // namespace
+
+void setFrameOverlays(FrameOverlays* overlays)
+{
+    installedOverlays = overlays;
+}
+
+FrameOverlays* frameOverlays()
+{
+    return installedOverlays;
+}
 
 void drawFrame()
 {

@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "render/display_lists.h"
 #include "render/gl_state.h"
+#include "render/overlays.h"
 #include "render/palette.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
@@ -130,6 +131,27 @@ TEST_F(DisplayListsTest, MissingTexturesLeaveTheirIdsZeroAndTheRestBuilt)
         EXPECT_TRUE(glIsList(id)) << name;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(DisplayListsTest, TheInstalledOverlaysBuildTheFontAfterEveryModel)
+{
+    struct FontRecorder final : FrameOverlays {
+        void buildFont() override
+        {
+            ++builds;
+            const DisplayListIds& l = gameState().lists;
+            modelsDone = glIsList(l.dlGroundFar) && glIsList(l.dlSmallBall[kBallSizes]);
+        }
+        void draw(const GameState&) override {}
+        int builds = 0;
+        bool modelsDone = false;
+    } overlays;
+    writeTextures();
+    setFrameOverlays(&overlays);
+    buildDisplayLists(dir_.path() + "/");
+    setFrameOverlays(nullptr);
+    EXPECT_EQ(overlays.builds, 1);
+    EXPECT_TRUE(overlays.modelsDone);
 }
 
 TEST_F(DisplayListsTest, ListsLeaveTheCallersMatrixAndSwitchesAlone)

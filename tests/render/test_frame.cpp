@@ -9,6 +9,7 @@
 #include "game/startup.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
+#include "render/overlays.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -238,6 +239,66 @@ TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
         EXPECT_EQ(after, before) << view;
     }
+}
+
+// Stands in for the layer above: records what the frame hands it and
+// paints a red square over the middle of the picture.
+class RecordingOverlays final : public FrameOverlays {
+public:
+    void buildFont() override {}
+    void draw(const GameState& g) override
+    {
+        ++draws;
+        sameState = &g == &gameState();
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColor3f(1, 0, 0);
+        glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
+        glPopAttrib();
+    }
+
+    int draws = 0;
+    bool sameState = false;
+    GLfloat projection[16] = {};
+    GLfloat modelview[16] = {};
+    GLfloat lineWidth = 0;
+};
+
+TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
+{
+    struct Installed {
+        explicit Installed(FrameOverlays* o) { setFrameOverlays(o); }
+        ~Installed() { setFrameOverlays(nullptr); }
+    };
+    frame();
+    expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 0.21f, 0.49f, 0, "grass with no overlays");
+
+    RecordingOverlays overlays;
+    {
+        const Installed installed(&overlays);
+        EXPECT_EQ(frameOverlays(), &overlays);
+        frame();
+    }
+    EXPECT_EQ(frameOverlays(), nullptr);
+    EXPECT_EQ(overlays.draws, 1);
+    EXPECT_TRUE(overlays.sameState);
+    expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 1, 0, 0, "the overlay over the scene");
+
+    // 60 degrees, aspect 1, depth 0.1 to 20; the camera 9 back from the origin.
+    const float cot30 = 1.7320508f;
+    EXPECT_NEAR(overlays.projection[0], cot30, 1e-4f);
+    EXPECT_NEAR(overlays.projection[5], cot30, 1e-4f);
+    EXPECT_NEAR(overlays.projection[10], -20.1f / 19.9f, 1e-4f);
+    EXPECT_NEAR(overlays.projection[14], -4.0f / 19.9f, 1e-4f);
+    const float lookingFromNine[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -9, 1};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(overlays.modelview[i], lookingFromNine[i], 1e-5f) << i;
+    }
+    EXPECT_NEAR(overlays.lineWidth, gameState().hudLineWidth, 1e-4f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/clock.h"
 #include "game/random.h"
+#include "ui/overlays.h"
 
 #include "tools/shot/gallery.h"
 #include "tools/shot/gallery_army.h"
@@ -40,6 +41,9 @@ void fixStartConditions()
 
 bool runGallery(const std::string& dir)
 {
+    // The sheets show the game's own overlays and font, whichever is
+    // written first.
+    setFrameOverlays(&uiOverlays());
     // Every sheet is written even when one of them fails.
     bool ok = true;
     for (bool (*write)(const std::string&) :

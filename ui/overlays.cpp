@@ -1,0 +1,60 @@
+#include "ui/overlays.h"
+
+#include "ui/font.h"
+#include "ui/hud.h"
+#include "ui/screens.h"
+
+namespace stompwick {
+
+namespace {
+
+// Outside a game the demo monster's walk first shows the high scores, then
+// the help; its death brings the summary after 100 frames.
+void drawAttractScreens(const GameState& g)
+{
+    const Monster& m = g.player;
+    if (m.deadFrames <= 100 && g.choosing == 0) {
+        if (m.walkCounter < 150) {
+            drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
+                           g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
+        } else {
+            drawHelp(g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
+        }
+    }
+    drawTitle(g.detail);
+    if (g.choosing != 0) {
+        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail);
+    } else {
+        drawPressSpace();
+    }
+    if (m.deadFrames > 100 && g.choosing == 0) {
+        const int* k = g.killCount;
+        doSummary(m.type, m.deadFrames, k[kTank], k[kMaser], k[kHelo], k[kHunter], k[kMechaG], k[kHero],
+                  k[kBomber], k[kLauncher], k[kFighter], g.gameFrame, g.detail, g.monstersJoined);
+    }
+}
+
+
+// The HUD in every frame; outside a game the attract screens over it.
+class UiOverlays final : public FrameOverlays {
+public:
+    void buildFont() override { createFont(); }
+
+    void draw(const GameState& g) override
+    {
+        drawHud(g.targets, g.player.energy, g.player.score, g.paused);
+        if (g.playing == 0) {
+            drawAttractScreens(g);
+        }
+    }
+};
+
+} // namespace
+
+FrameOverlays& uiOverlays()
+{
+    static UiOverlays overlays;
+    return overlays;
+}
+
+} // namespace stompwick
