@@ -1,4 +1,4 @@
-#include "bench/bench_startup.h"
+#include "bench_startup.h"
 
 #include <cstdlib>
 #include <string>

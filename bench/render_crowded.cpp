@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/frame_driver.h"
-#include "bench/bench_startup.h"
+#include "bench_startup.h"
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/frame_driver.h"
-#include "bench/bench_startup.h"
+#include "bench_startup.h"
 #include "game/game_state.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
