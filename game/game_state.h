@@ -6,6 +6,28 @@
 // their predecessor. The per-frame tables are flat arrays of value copies
 // with a parallel array of pointers back to the live records: read the copy,
 // write through the pointer.
+//
+// Names that say less or other than they mean:
+//
+// - `player`: the monster at the origin. In a game the player walks it; in
+//   the attract mode the autopilot walks it as the demonstration.
+// - positions: the player's monster never moves. Walking moves the world
+//   under it, so every x, z is relative to it; `planeOriginX/Z` is where
+//   the world's own origin has got to.
+// - `Target` / `targets`: the other monsters on the plane, driven by the
+//   computer; nothing to do with aiming. What a unit aims at is its
+//   `Vehicle::target`, a monster (the player's or a Target's).
+// - `Vehicle` / `tanks` (the tank list, `freeTanks`): every army unit, of
+//   any VehicleType; `kTank` is the one type that is a tank.
+// - `slagTanks`: the wrecks, destroyed units of any type, melted or not. A
+//   wreck's `reload` is its age in frames.
+// - `Tree` / `trees` / `treeTable`: any fixed object, a building, a tree, a
+//   water tile or a hill piece. `kind` says which (a TreeClass; only
+//   kTreeClass is a tree), `type` the model within the kind.
+// - `Projectile` / `projectiles`: shells, shots and debris, but also burning
+//   spots, scorch points and droplets (see ProjectileKind).
+// - `explosions`: the blasts.
+// - headings: a Monster's are tenths of a degree, a Vehicle's radians.
 #pragma once
 
 #include <cstdint>
