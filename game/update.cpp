@@ -227,7 +227,9 @@ void removeFinishedTargets(GameState& g)
 void updatePacing(GameState& g)
 {
     const float n = static_cast<float>(g.gameFrame);
-    g.spawnInterval = std::max(20, static_cast<int>(62.0f - 0.0005f * n));
+    // In double: in float 0.0005 * 60000 comes out a hair above 30 and the
+    // interval one frame short.
+    g.spawnInterval = std::max(20, static_cast<int>(62.0 - 0.0005 * g.gameFrame));
     g.shellSpread = std::min(500.0f, 200.0f + 0.002f * n);
     g.reloadTime = std::max(43, static_cast<int>(43.0f - 0.0005f * n));
 }

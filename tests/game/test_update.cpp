@@ -299,7 +299,10 @@ TEST(DoUpdatePacing, FollowsTheFrameWithinItsLimits)
         int spawnInterval;
         float shellSpread;
     };
-    const Case cases[] = {{0, 62, 200}, {2000, 61, 204}, {84000, 20, 368}, {200000, 20, 500}};
+    // 60000, 62000 and 82000 land exactly on a whole interval: the product
+    // must not come out a hair above it.
+    const Case cases[] = {{0, 62, 200},      {2000, 61, 204},   {60000, 32, 320}, {62000, 31, 324},
+                          {82000, 21, 364}, {84000, 20, 368}, {200000, 20, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         emptyPlane();
