@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/file_io.h"
 #include "game/random.h"
 #include "game/report.h"
 #include "game/vehicle_create.h"
@@ -41,7 +42,7 @@ void reportJunk(const char* fileName)
 void readTanks(GameState& g)
 {
     g.pathBuffer = g.dataDir + "DATA/tank.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in tank.data\n");
         return;
@@ -91,7 +92,7 @@ void expandHill(Tree* record)
 void readTrees(GameState& g)
 {
     g.pathBuffer = g.dataDir + "DATA/tree.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in tree.data\n");
         return;
@@ -301,7 +302,7 @@ void readRoadTable()
     g.roadTable = nullptr;
 
     g.pathBuffer = g.dataDir + "DATA/road.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in road.data\n");
         return;
@@ -332,7 +333,7 @@ void readRoadTable()
     }
     table[n - 1].kind = kRoadEndMark;
 
-    file = std::fopen(g.pathBuffer.c_str(), "r");
+    file = openRegularFile(g.pathBuffer);
     if (file != nullptr) {
         for (int i = n - 2; i >= 0; --i) {
             float x = 0, z = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -144,6 +145,28 @@ TEST_F(LevelFixture, MissingFilesAreReportedAndTheLevelStillStands)
     ASSERT_NE(gameState().trees, nullptr);
     EXPECT_EQ(gameState().trees->next, nullptr);
     EXPECT_EQ(gameState().tanks->next, nullptr);
+}
+
+TEST_F(LevelFixture, DataFilesThatAreNotRegularFilesCountAsMissing)
+{
+    // tree.data a directory, tank.data and road.data FIFOs that nobody
+    // writes: each is reported as missing, and nothing waits for a writer.
+    std::filesystem::create_directories(dir.path() + "/DATA/tree.data");
+    testing::ReleasedFifo tankFifo(dir.path() + "/DATA/tank.data");
+    testing::ReleasedFifo roadFifo(dir.path() + "/DATA/road.data");
+    ASSERT_TRUE(tankFifo.made() && roadFifo.made());
+    ReportCapture reports;
+    levelReset();
+    readRoadTable();
+    EXPECT_EQ(reports.count("Could not load in tree.data\n"), 1);
+    EXPECT_EQ(reports.count("Could not load in tank.data\n"), 1);
+    EXPECT_EQ(reports.count("Could not load in road.data\n"), 1);
+    EXPECT_EQ(reports.messages().size(), 3u);
+    EXPECT_FALSE(tankFifo.released());
+    EXPECT_FALSE(roadFifo.released());
+    EXPECT_EQ(gameState().trees->next, nullptr);
+    EXPECT_EQ(gameState().tanks->next, nullptr);
+    EXPECT_EQ(gameState().roadTable, nullptr);
 }
 
 TEST_F(LevelFixture, TruncatedAndJunkFilesEndReading)
