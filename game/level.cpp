@@ -107,8 +107,13 @@ void readTrees(GameState& g)
         if (r != RecordRead::ok || (x == 0 && z == 0 && objectClass == 0 && type == 0)) {
             break;
         }
-        if (g.trees == nullptr || !treeListHasRoom()) {
+        if (g.trees == nullptr) {
             continue;
+        }
+        // Nothing past the limit could be placed: stop reading there rather
+        // than go through the rest of a file that may be endless.
+        if (!treeListHasRoom()) {
+            break;
         }
         Tree* tree = newRecord<Tree>();
         if (tree == nullptr) {
@@ -135,7 +140,7 @@ void readTrees(GameState& g)
             expandHill(tree);
             if (!treeListHasRoom()) {
                 delete tree;
-                continue;
+                break;
             }
         }
         insertAfterHead(g.trees, tree);
@@ -147,8 +152,11 @@ void readTrees(GameState& g)
 
 bool treeListHasRoom()
 {
+    // Below the table's size, not up to it: the per-frame tables keep their
+    // last slot free, and a list as long as the table overflows the near
+    // table every frame.
     const GameState& g = gameState();
-    if (listLength(g.trees) < kTreeTableSize) {
+    if (listLength(g.trees) < kTreeTableSize - 1) {
         return true;
     }
     if (!treeListFullReported) {

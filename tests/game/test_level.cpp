@@ -7,6 +7,7 @@
 
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/simulation.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -198,17 +199,42 @@ TEST_F(LevelFixture, TreeListNeverOutgrowsTheTreeTable)
     for (int i = 0; i < 850; ++i) {
         data << (i % 40) * 0.5 + 1 << ' ' << (i / 40) * 0.5 + 1 << " 0 1\n";
     }
-    data << "4 4 3 13\n0 0 0 0\n";
+    // Reading stops at the limit: the junk past it is never reached.
+    data << "4 4 3 13\nhouse 1 0 1\n0 0 0 0\n";
     dir.write("DATA/tree.data", data.str());
+    dir.write("DATA/tank.data", "0 0 0\n");
     ReportCapture reports;
     levelReset();
-    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize);
+    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize - 1);
     EXPECT_EQ(reports.count("Too many objects for the tree table; the rest are left out"), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
     // Nothing more gets in at run time either.
     Tree tmpl;
     tmpl.kind = kBuildingClass;
     EXPECT_EQ(addTree(tmpl, 33, 0, 0), nullptr);
-    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize);
+    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize - 1);
+}
+
+TEST_F(LevelFixture, ObjectsAsManyAsTheTableHoldsNeverOverflowTheNearTable)
+{
+    // Exactly kTreeTableSize objects, all near the monster.
+    std::ostringstream data;
+    for (int i = 0; i < kTreeTableSize; ++i) {
+        data << (i % 40) * 0.35 - 7 << ' ' << (i / 40) * 0.35 - 7 << " 0 1\n";
+    }
+    data << "0 0 0 0\n";
+    dir.write("DATA/tree.data", data.str());
+    ReportCapture reports;
+    levelReset();
+    GameState& g = gameState();
+    g.soundUnavailable = 1;
+    g.player.dead = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        doUpdate();
+    }
+    EXPECT_EQ(g.nearTreeCount, kTreeTableSize - 1);
+    EXPECT_EQ(reports.count("Too many trees on the plane"), 0);
+    EXPECT_EQ(reports.count("Too many objects for the tree table; the rest are left out"), 1);
 }
 
 TEST_F(LevelFixture, ResetPutsBackPacingCameraAndCounters)
