@@ -16,6 +16,23 @@ namespace {
 // are then left out.
 bool treeListFullReported = false;
 
+// The same for the vehicles a level's files bring.
+bool vehicleListFullReported = false;
+
+// True while the level's files may add another vehicle without the vehicle
+// table overflowing on the first frame; reports once per level otherwise.
+bool levelVehicleListHasRoom(const GameState& g)
+{
+    if (listLength(g.tanks) < kVehicleTableSize - 1) {
+        return true;
+    }
+    if (!vehicleListFullReported) {
+        vehicleListFullReported = true;
+        reportError("Too many vehicles for the vehicle table; the rest are left out");
+    }
+    return false;
+}
+
 enum class RecordRead { ok, end, junk };
 
 // Reads one record of `count` numbers; the format gives their types. A file
@@ -55,6 +72,9 @@ void readTanks(GameState& g)
             reportJunk("tank.data");
         }
         if (r != RecordRead::ok || (x == 0 && z == 0 && type == 0)) {
+            break;
+        }
+        if (!levelVehicleListHasRoom(g)) {
             break;
         }
         addNewTank(g.targets, x, z, type, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
@@ -131,10 +151,10 @@ void readTrees(GameState& g)
         tree->bearing = 0;
         tree->top = buildingHeight(objectClass, type);
 
-        if (objectClass == kBuildingClass && type == 31) {
-            addNewTank(g.targets, x, z, kMaser, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
-        } else if (objectClass == kBuildingClass && type == 32) {
-            addNewTank(g.targets, x, z, kHelo, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
+        const bool pad = objectClass == kBuildingClass && (type == 31 || type == 32);
+        if (pad && levelVehicleListHasRoom(g)) {
+            addNewTank(g.targets, x, z, type == 31 ? kMaser : kHelo, g.tanks, g.trees, g.gameFrame,
+                       g.reloadTime, &g.player);
         }
         if (objectClass == kHillClass && type == 13) {
             expandHill(tree);
@@ -298,6 +318,7 @@ void levelReset()
     g.trees = newRecord<Tree>();
     g.targets = newRecord<Target>();
     treeListFullReported = false;
+    vehicleListFullReported = false;
 
     readTanks(g);
     readTrees(g);

@@ -137,6 +137,36 @@ TEST_F(LevelFixture, TankFileGivesExplicitVehicles)
     EXPECT_EQ(army[1]->target, nullptr);
 }
 
+TEST_F(LevelFixture, LevelFilesBringNoMoreVehiclesThanTheTableHolds)
+{
+    std::ostringstream army;
+    for (int i = 0; i < 1000; ++i) {
+        army << (i % 40) * 0.3 - 5.95 << ' ' << (i / 40) * 0.3 - 5.95 << " 0\n";
+    }
+    army << "0 0 0\n";
+    dir.write("DATA/tank.data", army.str());
+    // The pads still stand once the list is full, without their vehicles.
+    dir.write("DATA/tree.data", "5 5 1 31\n-5 5 1 32\n0 0 0 0\n");
+    const std::string full = "Too many vehicles for the vehicle table; the rest are left out";
+    GameState& g = gameState();
+    for (int reset = 0; reset < 2; ++reset) {
+        SCOPED_TRACE(reset);
+        ReportCapture reports;
+        levelReset();
+        EXPECT_EQ(listLength(g.tanks), kVehicleTableSize - 1);
+        EXPECT_EQ(trees().size(), 2u);
+        EXPECT_EQ(reports.count(full), 1);
+        EXPECT_EQ(reports.messages().size(), 1u);
+
+        g.soundUnavailable = 1;
+        g.player.dead = 1; // no vehicle joins
+        for (int frame = 0; frame < 3; ++frame) {
+            doUpdate();
+        }
+        EXPECT_EQ(reports.count("Too many tanks on plane"), 0);
+    }
+}
+
 TEST_F(LevelFixture, MissingFilesAreReportedAndTheLevelStillStands)
 {
     ReportCapture reports;
