@@ -283,6 +283,8 @@ Monster setPlayConditions(Monster monster)
 
 void levelReset()
 {
+    // The old level's full tables tell how often they were full.
+    flushRepeatedReports();
     GameState& g = gameState();
     g.monstersJoined = 0;
     g.vehicleCount = 0;

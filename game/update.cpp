@@ -127,7 +127,7 @@ void buildTreeTables(GameState& g)
         // The tree list is kept below the table's size; should it ever grow
         // past it, the last slot is reused rather than the table overrun.
         if (g.treeCount >= kTreeTableSize) {
-            reportError("Too many trees on the plane");
+            reportOncePerLevel("Too many trees on the plane");
             g.treeCount = kTreeTableSize - 1;
         }
         g.treeTable[g.treeCount] = *w;
@@ -138,7 +138,7 @@ void buildTreeTables(GameState& g)
             g.nearTreeTablePtr[g.nearTreeCount] = w;
             ++g.nearTreeCount;
             if (g.nearTreeCount >= kTreeTableSize) {
-                reportError("Too many trees on the plane");
+                reportOncePerLevel("Too many trees on the plane");
                 g.nearTreeCount = kTreeTableSize - 1;
             }
         }

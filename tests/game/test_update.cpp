@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/report.h"
 #include "game/simulation.h"
 #include "support/test_support.h"
 
@@ -465,7 +467,10 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
     doUpdate();
     EXPECT_EQ(g.treeCount, 800);
     EXPECT_EQ(g.nearTreeCount, 799);
-    EXPECT_EQ(reports.count("Too many trees on the plane"), 6);
+    // Told once per level, the repeats counted.
+    EXPECT_TRUE(reports.messages().empty());
+    flushRepeatedReports();
+    EXPECT_EQ(reports.messages(), std::vector<std::string>{"Too many trees on the plane (repeated 6 times)"});
 }
 
 
