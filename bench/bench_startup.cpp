@@ -5,6 +5,7 @@
 
 #include "app/frame_driver.h"
 #include "game/clock.h"
+#include "game/report.h"
 
 namespace stompwick {
 
@@ -14,6 +15,7 @@ void startUpShippedCity(int width, int height)
     setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
     setClockSource([] { return 1780000000L; });
     setExitHandler([] {});
+    setReportsSilenced(true);
     surfaceResized(width, height);
     surfaceReady();
 }

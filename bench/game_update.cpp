@@ -28,7 +28,7 @@ void quietGame(unsigned seed)
     resetGameState();
     seedRandom(seed);
     setClockSource([] { return 1000000L; });
-    setReportListener([](const std::string&) {});
+    setReportsSilenced(true);
     GameState& g = gameState();
     g.soundUnavailable = 1;
     g.detail = kDetailMedium;

@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include "game/report.h"
+
 namespace stompwick {
 
 namespace {
@@ -50,6 +52,7 @@ void resetGameState()
     GameState& g = storage();
     freeWorld(g);
     g = GameState();
+    discardRepeatedReports();
 }
 
 } // namespace stompwick

@@ -302,6 +302,7 @@ struct GameState {
     std::string playerName;
     HighScoreEntry highScores[kMonsterTypeCount][kHighScorePlaces];
     int repeatNames = 0;
+    int scoreFileDamageReported = 0; // once per start-up
 };
 
 // The one game state of the process. It lives in static storage: the

@@ -7,8 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "game/file_io.h"
 #include "game/game_state.h"
 #include "game/report.h"
 
@@ -102,32 +107,66 @@ bool parseLine(const std::string& line, HighScoreEntry& entry, bool& junk)
 
 enum class ReadResult { kRead, kMissing, kUnreadable };
 
-// Reads the whole file into `table`. A place that does not parse reads as
-// empty, the rest are kept, and the damage is reported once.
+// Twelve lines of the format hold a few kilobytes at most; a file longer
+// than this is no table, and reading on (from a device, say) might never end.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+
+// The file is only repaired when a score is entered, so every entry until
+// then reads the same damage: it is told once per start-up.
+void reportDamage(const std::string& path)
+{
+    GameState& game = gameState();
+    if (game.scoreFileDamageReported != 0) {
+        return;
+    }
+    game.scoreFileDamageReported = 1;
+    reportError("High score file damaged: " + path);
+}
+
+// Reads the whole file into `table`. In each monster's table the places
+// that parse are kept, best first, and the rest are empty, so a damaged line
+// never leaves a hole above good scores. Damage is reported once.
 ReadResult readTable(const std::string& path, Table& table)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = openRegularFileDescriptor(path);
+    if (fd < 0) {
         return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
     }
     std::string contents;
     char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        contents.append(buffer, got);
+    bool failed = false;
+    bool tooLong = false;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        const size_t room = kMaxFileBytes - contents.size();
+        if (static_cast<size_t>(got) > room) {
+            contents.append(buffer, room);
+            tooLong = true;
+            break;
+        }
+        contents.append(buffer, static_cast<size_t>(got));
     }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    close(fd);
     if (failed) {
         return ReadResult::kUnreadable;
     }
 
-    bool damaged = false;
+    bool damaged = tooLong;
+    HighScoreEntry lines[kFileLines];
+    bool parsed[kFileLines] = {};
     size_t pos = 0;
     for (int line = 0; line < kFileLines; ++line) {
-        HighScoreEntry& entry = entryOfLine(table, line);
         if (pos >= contents.size()) {
-            setEmpty(entry);
             damaged = true;
             continue;
         }
@@ -136,11 +175,8 @@ ReadResult readTable(const std::string& path, Table& table)
             eol = contents.size();
         }
         bool junk = false;
-        if (!parseLine(contents.substr(pos, eol - pos), entry, junk)) {
-            setEmpty(entry);
-            damaged = true;
-        }
-        damaged = damaged || junk;
+        parsed[line] = parseLine(contents.substr(pos, eol - pos), lines[line], junk);
+        damaged = damaged || !parsed[line] || junk;
         pos = eol + 1;
     }
     if (pos < contents.size()
@@ -148,19 +184,88 @@ ReadResult readTable(const std::string& path, Table& table)
                        [](char c) { return !isSpace(c); })) {
         damaged = true;
     }
+    for (int first = 0; first < kFileLines; first += kHighScorePlaces) {
+        std::vector<HighScoreEntry> kept;
+        for (int line = first; line < first + kHighScorePlaces; ++line) {
+            if (parsed[line]) {
+                kept.push_back(lines[line]);
+            }
+        }
+        // A whole table is taken as written; one that lost a line is built
+        // again from what is left, and placing a score needs it best first.
+        if (static_cast<int>(kept.size()) < kHighScorePlaces) {
+            std::stable_sort(kept.begin(), kept.end(),
+                             [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
+        }
+        for (int place = 0; place < kHighScorePlaces; ++place) {
+            HighScoreEntry& entry = entryOfLine(table, first + place);
+            if (place < static_cast<int>(kept.size())) {
+                entry = kept[static_cast<size_t>(place)];
+            } else {
+                setEmpty(entry);
+            }
+        }
+    }
     if (damaged) {
-        reportError("High score file damaged: " + path);
+        reportDamage(path);
     }
     return ReadResult::kRead;
 }
 
+// The file a score path names once symbolic links are followed: a linked
+// score file is replaced where it lies, and the link stays a link.
+std::string linkTarget(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    fs::path current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec))) {
+            break;
+        }
+        const fs::path link = fs::read_symlink(current, ec);
+        if (ec) {
+            break;
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return current.string();
+}
+
+// New files get what the process's umask allows, as any file it creates.
+mode_t newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 // Writes the table to a file beside `path` and moves it over the old one
 // only once it is complete, so a crash or a full disk keeps the old table.
+// The file is new and has a name of its own (mkostemp opens with O_CREAT |
+// O_EXCL, which never follows a link): a link planted in the directory
+// cannot redirect the write, and two runs writing at once each move their
+// own complete file.
 bool writeTable(const std::string& path, const Table& table)
 {
-    const std::string temp = path + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "w");
+    const std::string target = linkTarget(path);
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : target.substr(0, slash);
+    struct stat old {};
+    const mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
+                                                                                 : newFileMode();
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
     if (file == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
         return false;
     }
     bool ok = true;
@@ -170,11 +275,19 @@ bool writeTable(const std::string& path, const Table& table)
     }
     ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     ok = (std::fclose(file) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
-        std::remove(temp.c_str());
+        unlink(temp.c_str());
+        return false;
     }
-    return ok;
+    // The rename itself lasts only once the directory is on disk. A file
+    // system that cannot sync a directory has still made the move.
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
 }
 
 // Puts (score, name) into one monster's table. With repeatNames off a name
@@ -216,6 +329,7 @@ void placeScore(HighScoreEntry (&places)[kHighScorePlaces], int score, const std
 void loadHighScores()
 {
     GameState& game = gameState();
+    game.scoreFileDamageReported = 0;
     const std::string path = game.scoreFilePath.empty() ? std::string(kHighScoreFileName)
                                                         : game.scoreFilePath;
     Table table;

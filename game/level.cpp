@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/file_io.h"
 #include "game/random.h"
 #include "game/report.h"
 #include "game/vehicle_create.h"
@@ -14,6 +15,23 @@ namespace {
 // One report per level when the tree list is full, however many objects
 // are then left out.
 bool treeListFullReported = false;
+
+// The same for the vehicles a level's files bring.
+bool vehicleListFullReported = false;
+
+// True while the level's files may add another vehicle without the vehicle
+// table overflowing on the first frame; reports once per level otherwise.
+bool levelVehicleListHasRoom(const GameState& g)
+{
+    if (listLength(g.tanks) < kVehicleTableSize - 1) {
+        return true;
+    }
+    if (!vehicleListFullReported) {
+        vehicleListFullReported = true;
+        reportError("Too many vehicles for the vehicle table; the rest are left out");
+    }
+    return false;
+}
 
 enum class RecordRead { ok, end, junk };
 
@@ -41,7 +59,7 @@ void reportJunk(const char* fileName)
 void readTanks(GameState& g)
 {
     g.pathBuffer = g.dataDir + "DATA/tank.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in tank.data\n");
         return;
@@ -54,6 +72,9 @@ void readTanks(GameState& g)
             reportJunk("tank.data");
         }
         if (r != RecordRead::ok || (x == 0 && z == 0 && type == 0)) {
+            break;
+        }
+        if (!levelVehicleListHasRoom(g)) {
             break;
         }
         addNewTank(g.targets, x, z, type, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
@@ -91,7 +112,7 @@ void expandHill(Tree* record)
 void readTrees(GameState& g)
 {
     g.pathBuffer = g.dataDir + "DATA/tree.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in tree.data\n");
         return;
@@ -106,8 +127,13 @@ void readTrees(GameState& g)
         if (r != RecordRead::ok || (x == 0 && z == 0 && objectClass == 0 && type == 0)) {
             break;
         }
-        if (g.trees == nullptr || !treeListHasRoom()) {
+        if (g.trees == nullptr) {
             continue;
+        }
+        // Nothing past the limit could be placed: stop reading there rather
+        // than go through the rest of a file that may be endless.
+        if (!treeListHasRoom()) {
+            break;
         }
         Tree* tree = newRecord<Tree>();
         if (tree == nullptr) {
@@ -125,16 +151,16 @@ void readTrees(GameState& g)
         tree->bearing = 0;
         tree->top = buildingHeight(objectClass, type);
 
-        if (objectClass == kBuildingClass && type == 31) {
-            addNewTank(g.targets, x, z, kMaser, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
-        } else if (objectClass == kBuildingClass && type == 32) {
-            addNewTank(g.targets, x, z, kHelo, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
+        const bool pad = objectClass == kBuildingClass && (type == 31 || type == 32);
+        if (pad && levelVehicleListHasRoom(g)) {
+            addNewTank(g.targets, x, z, type == 31 ? kMaser : kHelo, g.tanks, g.trees, g.gameFrame,
+                       g.reloadTime, &g.player);
         }
         if (objectClass == kHillClass && type == 13) {
             expandHill(tree);
             if (!treeListHasRoom()) {
                 delete tree;
-                continue;
+                break;
             }
         }
         insertAfterHead(g.trees, tree);
@@ -146,8 +172,11 @@ void readTrees(GameState& g)
 
 bool treeListHasRoom()
 {
+    // Below the table's size, not up to it: the per-frame tables keep their
+    // last slot free, and a list as long as the table overflows the near
+    // table every frame.
     const GameState& g = gameState();
-    if (listLength(g.trees) < kTreeTableSize) {
+    if (listLength(g.trees) < kTreeTableSize - 1) {
         return true;
     }
     if (!treeListFullReported) {
@@ -254,6 +283,8 @@ Monster setPlayConditions(Monster monster)
 
 void levelReset()
 {
+    // The old level's full tables tell how often they were full.
+    flushRepeatedReports();
     GameState& g = gameState();
     g.monstersJoined = 0;
     g.vehicleCount = 0;
@@ -289,6 +320,7 @@ void levelReset()
     g.trees = newRecord<Tree>();
     g.targets = newRecord<Target>();
     treeListFullReported = false;
+    vehicleListFullReported = false;
 
     readTanks(g);
     readTrees(g);
@@ -301,7 +333,7 @@ void readRoadTable()
     g.roadTable = nullptr;
 
     g.pathBuffer = g.dataDir + "DATA/road.data";
-    std::FILE* file = std::fopen(g.pathBuffer.c_str(), "r");
+    std::FILE* file = openRegularFile(g.pathBuffer);
     if (file == nullptr) {
         reportError("Could not load in road.data\n");
         return;
@@ -332,7 +364,7 @@ void readRoadTable()
     }
     table[n - 1].kind = kRoadEndMark;
 
-    file = std::fopen(g.pathBuffer.c_str(), "r");
+    file = openRegularFile(g.pathBuffer);
     if (file != nullptr) {
         for (int i = n - 2; i >= 0; --i) {
             float x = 0, z = 0;

@@ -78,7 +78,7 @@ void storeFire(GameState& g, const Projectile& p)
     // A full table keeps taking fires in its last slot, never past it.
     ++g.fireCount;
     if (g.fireCount >= kFireTableSize) {
-        reportError("Too many fires on plane");
+        reportOncePerLevel("Too many fires on plane");
         g.fireCount = kFireTableSize - 1;
     }
 }

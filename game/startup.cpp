@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/clock.h"
+#include "game/file_io.h"
 #include "game/high_scores.h"
 #include "game/level.h"
 #include "game/random.h"
@@ -15,7 +16,7 @@ namespace stompwick {
 namespace {
 bool fileOpens(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openRegularFile(path);
     if (f == nullptr) {
         return false;
     }

@@ -128,7 +128,7 @@ void buildTreeTables(GameState& g)
         // The tree list is kept below the table's size; should it ever grow
         // past it, the last slot is reused rather than the table overrun.
         if (g.treeCount >= kTreeTableSize) {
-            reportError("Too many trees on the plane");
+            reportOncePerLevel("Too many trees on the plane");
             g.treeCount = kTreeTableSize - 1;
         }
         g.treeTable[g.treeCount] = *w;
@@ -139,7 +139,7 @@ void buildTreeTables(GameState& g)
             g.nearTreeTablePtr[g.nearTreeCount] = w;
             ++g.nearTreeCount;
             if (g.nearTreeCount >= kTreeTableSize) {
-                reportError("Too many trees on the plane");
+                reportOncePerLevel("Too many trees on the plane");
                 g.nearTreeCount = kTreeTableSize - 1;
             }
         }
@@ -228,7 +228,9 @@ void removeFinishedTargets(GameState& g)
 void updatePacing(GameState& g)
 {
     const float n = static_cast<float>(g.gameFrame);
-    g.spawnInterval = std::max(20, static_cast<int>(62.0f - 0.0005f * n));
+    // In double: in float 0.0005 * 60000 comes out a hair above 30 and the
+    // interval one frame short.
+    g.spawnInterval = std::max(20, static_cast<int>(62.0 - 0.0005 * g.gameFrame));
     g.shellSpread = std::min(500.0f, 200.0f + 0.002f * n);
     g.reloadTime = std::max(43, static_cast<int>(43.0f - 0.0005f * n));
 }

@@ -308,7 +308,7 @@ void buildVehicleTable()
             g.vehicleTable[count] = *v;
             ++count;
             if (count > kVehicleTableSize - 1) {
-                reportError(overflowMessage);
+                reportOncePerLevel(overflowMessage);
                 --count;
             }
         }

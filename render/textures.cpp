@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/file_io.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -38,7 +39,7 @@ void loadTexture(const std::string& dataDir, const std::string& fileName, int wi
                  unsigned char* buffer, unsigned& listId, bool linear, bool repeat)
 {
     const std::string path = dataDir + fileName;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) {
         reportError("Cannot find texture file in data directory");
         return;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "game/game_state.h"
@@ -54,6 +59,17 @@ protected:
 
     void writeFile(const Lines& lines) const { dir.write(kPath, join(lines)); }
 
+    // The names in a directory below the test's (its own by default): a
+    // write must leave nothing behind but the file it wrote.
+    std::set<std::string> entries(const std::string& relative = ".") const
+    {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() + "/" + relative)) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    }
+
     static const HighScoreEntry& entry(int type, int place)
     {
         return gameState().highScores[type][place];
@@ -70,7 +86,7 @@ TEST_F(HighScoreFile, MissingFileIsCreatedWithTwelveEmptyPlaces)
     loadHighScores();
 
     EXPECT_EQ(fileLines(), emptyFileLines());
-    EXPECT_FALSE(dir.exists(kPath + ".tmp"));
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
     EXPECT_TRUE(reports.messages().empty());
     for (int type = 0; type < kMonsterTypeCount; ++type) {
         for (int place = 0; place < kHighScorePlaces; ++place) {
@@ -111,7 +127,7 @@ TEST_F(HighScoreFile, TechsAndFlutterScoresLandOnTheirLines)
     expected[6] = "30 Fay";
     expected[9] = "40 Tess";
     EXPECT_EQ(fileLines(), expected);
-    EXPECT_FALSE(dir.exists(kPath + ".tmp"));
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
 }
 
 struct PlacementCase {
@@ -241,14 +257,17 @@ TEST_F(HighScoreFile, DamagedFileKeepsWhatParsesAndReportsOnce)
     struct {
         const char* label;
         std::string contents;
-        int keptPlaces; // leading Googelon places that survive
+        Lines kept; // the Googelon places that survive, best first
     } const cases[] = {
-        {"missing lines", "9 A\n8 B\n", 2},
-        {"junk line", "9 A\n8 B\n7 C\n!!garbage\n", 3},
-        {"word for a score", "9 A\nnine B\n7 C\n", 1},
-        {"score without name", "9 A\n8\n7 C\n", 1},
-        {"empty file", "", 0},
-        {"trailing junk", join(emptyFileLines()) + "more stuff\n", 0},
+        {"missing lines", "9 A\n8 B\n", {"9 A", "8 B"}},
+        {"junk line", "9 A\n8 B\n7 C\n!!garbage\n", {"9 A", "8 B", "7 C"}},
+        {"word for a score", "9 A\nnine B\n7 C\n", {"9 A", "7 C"}},
+        {"score without name", "9 A\n8\n7 C\n", {"9 A", "7 C"}},
+        {"garbage at the top", "!!garbage\n9 A\n8 B\n", {"9 A", "8 B"}},
+        {"only the last parses", "x\ny\n7 C\n", {"7 C"}},
+        {"out of order around junk", "5 B\nzz\n9 A\n", {"9 A", "5 B"}},
+        {"empty file", "", {}},
+        {"trailing junk", join(emptyFileLines()) + "more stuff\n", {"-1 -", "-1 -", "-1 -"}},
     };
     const std::string message = "High score file damaged: " + kPath;
     for (const auto& c : cases) {
@@ -262,13 +281,15 @@ TEST_F(HighScoreFile, DamagedFileKeepsWhatParsesAndReportsOnce)
 
         EXPECT_EQ(reports.count(message), 1);
         EXPECT_EQ(reports.messages().size(), 1u);
-        const char* names[] = {"A", "B", "C"};
-        for (int place = 0; place < c.keptPlaces; ++place) {
-            EXPECT_STREQ(entry(kGoogelon, place).name, names[place]);
-        }
-        if (c.keptPlaces < kHighScorePlaces && c.keptPlaces > 0) {
-            EXPECT_EQ(entry(kGoogelon, c.keptPlaces).score, -1);
-            EXPECT_STREQ(entry(kGoogelon, c.keptPlaces).name, "");
+        for (int place = 0; place < kHighScorePlaces; ++place) {
+            SCOPED_TRACE(place);
+            if (place < static_cast<int>(c.kept.size())) {
+                EXPECT_EQ(std::to_string(entry(kGoogelon, place).score) + " " + entry(kGoogelon, place).name,
+                          c.kept[place]);
+            } else {
+                EXPECT_EQ(entry(kGoogelon, place).score, -1);
+                EXPECT_STREQ(entry(kGoogelon, place).name, "");
+            }
         }
         EXPECT_EQ(entry(kTechs, 2).score, -1);
     }
@@ -292,18 +313,43 @@ TEST_F(HighScoreFile, EntryRepairsADamagedFile)
     EXPECT_TRUE(reports.messages().empty());
 }
 
+// While it lives, writing a file past a few bytes fails, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_ {};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
 TEST_F(HighScoreFile, FailedWriteLeavesTheOldFile)
 {
     Lines old = emptyFileLines();
     old[0] = "77 Keeper";
     writeFile(old);
-    // A directory where the new file would go: fails even for root.
-    std::filesystem::create_directory(dir.path() + "/" + kPath + ".tmp");
-
-    enterHighScore(kPath, kGoogelon, 99, 1, "Lost");
+    {
+        FileSizeLimit limit(8);
+        enterHighScore(kPath, kGoogelon, 99, 1, "Lost");
+    }
 
     EXPECT_EQ(dir.read(kPath), join(old));
     EXPECT_EQ(reports.count("Couldn't write high score file: " + kPath), 1);
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
 }
 
 TEST_F(HighScoreFile, UncreatableFileIsReportedAndEntriesDoNothing)
@@ -329,6 +375,149 @@ TEST_F(HighScoreFile, UnreadableFileIsNotReplaced)
 
     EXPECT_EQ(reports.count("Couldn't read high score file: " + kPath), 1);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/" + kPath));
+}
+
+TEST_F(HighScoreFile, DamagedTopLineLetsNoLowScorePushAGoodOneOut)
+{
+    Lines file = emptyFileLines();
+    file[0] = "garbage";
+    file[1] = "5000 keep1";
+    file[2] = "4000 keep2";
+    writeFile(file);
+    loadHighScores();
+    enterHighScore(kPath, kGoogelon, 10, 0, "Anonymous");
+    enterHighScore(kPath, kGoogelon, 20, 0, "Anonymous");
+
+    const Lines written = fileLines();
+    ASSERT_EQ(written.size(), 12u);
+    EXPECT_EQ(written[0], "5000 keep1");
+    EXPECT_EQ(written[1], "4000 keep2");
+    EXPECT_EQ(written[2], "20 demo");
+    // Once per start-up: not again when the first death reads the file.
+    EXPECT_EQ(reports.count("High score file damaged: " + kPath), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
+}
+
+TEST_F(HighScoreFile, TemporaryFileNeverFollowsALinkNorTakesAnotherRunsFile)
+{
+    namespace fs = std::filesystem;
+    const std::string temp = kPath + ".tmp";
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link in the old temporary name" : "another run's temporary file");
+        fs::remove(dir.path() + "/" + temp);
+        dir.write("victim", "precious\n");
+        if (link) {
+            fs::create_symlink("victim", dir.path() + "/" + temp);
+        } else {
+            dir.write(temp, "half written by another run\n");
+        }
+        writeFile(emptyFileLines());
+
+        enterHighScore(kPath, kGoogelon, 42, 1, "Me");
+
+        EXPECT_EQ(fileLines()[0], "42 Me");
+        EXPECT_FALSE(fs::is_symlink(dir.path() + "/" + kPath));
+        EXPECT_EQ(dir.read("victim"), "precious\n");
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + temp));
+        } else {
+            EXPECT_EQ(dir.read(temp), "half written by another run\n");
+        }
+        EXPECT_EQ(entries(), (std::set<std::string>{kPath, temp, "victim"}));
+    }
+}
+
+TEST_F(HighScoreFile, LinkedScoreFileIsWrittenWhereItPointsAndStaysALink)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.path() + "/shared");
+    fs::create_symlink("shared/scores", dir.path() + "/" + kPath);
+    const std::string target = dir.path() + "/shared/scores";
+
+    // A link to nothing yet: the file is made where the link points.
+    loadHighScores();
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + kPath));
+    EXPECT_EQ(dir.read("shared/scores"), join(emptyFileLines()));
+
+    enterHighScore(kPath, kVapour, 7, 1, "Vi");
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + kPath));
+    EXPECT_EQ(fs::read_symlink(dir.path() + "/" + kPath), fs::path("shared/scores"));
+    EXPECT_EQ(fileLines()[3], "7 Vi");
+    EXPECT_EQ(entries(), (std::set<std::string>{kPath, "shared"}));
+    EXPECT_EQ(entries("shared"), std::set<std::string>{"scores"});
+    EXPECT_TRUE(reports.messages().empty());
+}
+
+TEST_F(HighScoreFile, ScoreFileKeepsItsPermissionBits)
+{
+    namespace fs = std::filesystem;
+    // Group-writable, as a table shared by a group of players is.
+    for (const mode_t mode : {0660, 0604}) {
+        SCOPED_TRACE(mode);
+        writeFile(emptyFileLines());
+        ASSERT_EQ(chmod((dir.path() + "/" + kPath).c_str(), mode), 0);
+
+        enterHighScore(kPath, kTechs, 3, 1, "T");
+
+        struct stat st {};
+        ASSERT_EQ(stat((dir.path() + "/" + kPath).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+        EXPECT_EQ(fileLines()[9], "3 T");
+    }
+}
+
+TEST_F(HighScoreFile, ScoreFileThatIsNotARegularFileIsUnreadableAndKept)
+{
+    namespace fs = std::filesystem;
+    const std::string path = dir.path() + "/" + kPath;
+    const std::string message = "Couldn't read high score file: " + kPath;
+    for (const char* kind : {"directory", "fifo", "device"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(path);
+        std::optional<testing::ReleasedFifo> fifo;
+        if (kind == std::string("directory")) {
+            fs::create_directory(path);
+        } else if (kind == std::string("fifo")) {
+            fifo.emplace(path);
+            ASSERT_TRUE(fifo->made());
+        } else {
+            fs::create_symlink("/dev/null", path);
+        }
+        reports.clear();
+
+        loadHighScores();
+        enterHighScore(kPath, kGoogelon, 50, 1, "Me");
+
+        EXPECT_EQ(reports.count(message), 1);
+        EXPECT_EQ(reports.messages().size(), 1u);
+        EXPECT_EQ(entries(), std::set<std::string>{kPath});
+        if (fifo) {
+            EXPECT_FALSE(fifo->released());
+            EXPECT_TRUE(fs::is_fifo(path));
+        } else if (kind == std::string("device")) {
+            EXPECT_TRUE(fs::is_symlink(path));
+        } else {
+            EXPECT_TRUE(fs::is_directory(path));
+        }
+    }
+}
+
+TEST_F(HighScoreFile, ScoreFilePastTheSizeLimitIsDamagedAndNotReadWhole)
+{
+    // Twelve good lines and then more than twelve lines of the format can
+    // ever hold, if only blank ones.
+    Lines lines = emptyFileLines();
+    lines[0] = "9 A";
+    dir.write(kPath, join(lines) + std::string(100 * 1024, '\n'));
+
+    loadHighScores();
+    EXPECT_EQ(reports.count("High score file damaged: " + kPath), 1);
+    EXPECT_EQ(entry(kGoogelon, 0).score, 9);
+
+    enterHighScore(kPath, kGoogelon, 5, 1, "B");
+    lines[1] = "5 B";
+    EXPECT_EQ(dir.read(kPath), join(lines));
+    EXPECT_EQ(reports.messages().size(), 1u);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/simulation.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -135,6 +137,36 @@ TEST_F(LevelFixture, TankFileGivesExplicitVehicles)
     EXPECT_EQ(army[1]->target, nullptr);
 }
 
+TEST_F(LevelFixture, LevelFilesBringNoMoreVehiclesThanTheTableHolds)
+{
+    std::ostringstream army;
+    for (int i = 0; i < 1000; ++i) {
+        army << (i % 40) * 0.3 - 5.95 << ' ' << (i / 40) * 0.3 - 5.95 << " 0\n";
+    }
+    army << "0 0 0\n";
+    dir.write("DATA/tank.data", army.str());
+    // The pads still stand once the list is full, without their vehicles.
+    dir.write("DATA/tree.data", "5 5 1 31\n-5 5 1 32\n0 0 0 0\n");
+    const std::string full = "Too many vehicles for the vehicle table; the rest are left out";
+    GameState& g = gameState();
+    for (int reset = 0; reset < 2; ++reset) {
+        SCOPED_TRACE(reset);
+        ReportCapture reports;
+        levelReset();
+        EXPECT_EQ(listLength(g.tanks), kVehicleTableSize - 1);
+        EXPECT_EQ(trees().size(), 2u);
+        EXPECT_EQ(reports.count(full), 1);
+        EXPECT_EQ(reports.messages().size(), 1u);
+
+        g.soundUnavailable = 1;
+        g.player.dead = 1; // no vehicle joins
+        for (int frame = 0; frame < 3; ++frame) {
+            doUpdate();
+        }
+        EXPECT_EQ(reports.count("Too many tanks on plane"), 0);
+    }
+}
+
 TEST_F(LevelFixture, MissingFilesAreReportedAndTheLevelStillStands)
 {
     ReportCapture reports;
@@ -144,6 +176,28 @@ TEST_F(LevelFixture, MissingFilesAreReportedAndTheLevelStillStands)
     ASSERT_NE(gameState().trees, nullptr);
     EXPECT_EQ(gameState().trees->next, nullptr);
     EXPECT_EQ(gameState().tanks->next, nullptr);
+}
+
+TEST_F(LevelFixture, DataFilesThatAreNotRegularFilesCountAsMissing)
+{
+    // tree.data a directory, tank.data and road.data FIFOs that nobody
+    // writes: each is reported as missing, and nothing waits for a writer.
+    std::filesystem::create_directories(dir.path() + "/DATA/tree.data");
+    testing::ReleasedFifo tankFifo(dir.path() + "/DATA/tank.data");
+    testing::ReleasedFifo roadFifo(dir.path() + "/DATA/road.data");
+    ASSERT_TRUE(tankFifo.made() && roadFifo.made());
+    ReportCapture reports;
+    levelReset();
+    readRoadTable();
+    EXPECT_EQ(reports.count("Could not load in tree.data\n"), 1);
+    EXPECT_EQ(reports.count("Could not load in tank.data\n"), 1);
+    EXPECT_EQ(reports.count("Could not load in road.data\n"), 1);
+    EXPECT_EQ(reports.messages().size(), 3u);
+    EXPECT_FALSE(tankFifo.released());
+    EXPECT_FALSE(roadFifo.released());
+    EXPECT_EQ(gameState().trees->next, nullptr);
+    EXPECT_EQ(gameState().tanks->next, nullptr);
+    EXPECT_EQ(gameState().roadTable, nullptr);
 }
 
 TEST_F(LevelFixture, TruncatedAndJunkFilesEndReading)
@@ -175,17 +229,42 @@ TEST_F(LevelFixture, TreeListNeverOutgrowsTheTreeTable)
     for (int i = 0; i < 850; ++i) {
         data << (i % 40) * 0.5 + 1 << ' ' << (i / 40) * 0.5 + 1 << " 0 1\n";
     }
-    data << "4 4 3 13\n0 0 0 0\n";
+    // Reading stops at the limit: the junk past it is never reached.
+    data << "4 4 3 13\nhouse 1 0 1\n0 0 0 0\n";
     dir.write("DATA/tree.data", data.str());
+    dir.write("DATA/tank.data", "0 0 0\n");
     ReportCapture reports;
     levelReset();
-    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize);
+    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize - 1);
     EXPECT_EQ(reports.count("Too many objects for the tree table; the rest are left out"), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
     // Nothing more gets in at run time either.
     Tree tmpl;
     tmpl.kind = kBuildingClass;
     EXPECT_EQ(addTree(tmpl, 33, 0, 0), nullptr);
-    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize);
+    EXPECT_EQ(listLength(gameState().trees), kTreeTableSize - 1);
+}
+
+TEST_F(LevelFixture, ObjectsAsManyAsTheTableHoldsNeverOverflowTheNearTable)
+{
+    // Exactly kTreeTableSize objects, all near the monster.
+    std::ostringstream data;
+    for (int i = 0; i < kTreeTableSize; ++i) {
+        data << (i % 40) * 0.35 - 7 << ' ' << (i / 40) * 0.35 - 7 << " 0 1\n";
+    }
+    data << "0 0 0 0\n";
+    dir.write("DATA/tree.data", data.str());
+    ReportCapture reports;
+    levelReset();
+    GameState& g = gameState();
+    g.soundUnavailable = 1;
+    g.player.dead = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        doUpdate();
+    }
+    EXPECT_EQ(g.nearTreeCount, kTreeTableSize - 1);
+    EXPECT_EQ(reports.count("Too many trees on the plane"), 0);
+    EXPECT_EQ(reports.count("Too many objects for the tree table; the rest are left out"), 1);
 }
 
 TEST_F(LevelFixture, ResetPutsBackPacingCameraAndCounters)

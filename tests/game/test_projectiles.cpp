@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/projectiles.h"
+#include "game/report.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -387,9 +388,16 @@ TEST_F(ProjectileTest, FireTableStopsAt149)
     }
     updateProjectiles();
     EXPECT_EQ(g.fireCount, 149);
-    // Every fire past the 149th is reported and lands in the last slot.
-    EXPECT_EQ(reports.count("Too many fires on plane"), 160 - 149);
-    EXPECT_EQ(reports.messages().size(), 11u);
+    // Every fire past the 149th lands in the last slot; the first is
+    // reported, the others counted and told with the next level.
+    EXPECT_EQ(reports.count("Too many fires on plane"), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
+    updateProjectiles();
+    EXPECT_EQ(reports.messages().size(), 1u);
+    flushRepeatedReports();
+    EXPECT_EQ(reports.count("Too many fires on plane (repeated " + std::to_string(2 * (160 - 149) - 1) +
+                            " times)"),
+              1);
 
     // The table is rebuilt, not appended to.
     freeProjectiles(g.projectiles);

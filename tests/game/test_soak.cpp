@@ -16,8 +16,10 @@
 namespace stompwick {
 namespace {
 
-bool isTableOverflow(const std::string& message)
+bool isTableOverflow(const std::string& reported)
 {
+    // The count of a level's repeats comes with the next level.
+    const std::string message = reported.substr(0, reported.find(" (repeated "));
     return message == "Too many fires on plane" || message == "Too many tanks on plane" ||
            message == "Too Many Tanks on Plane" || message == "Too many trees on the plane";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,23 @@ TEST_F(StartupFixture, DataDirectorySearch)
         EXPECT_EQ(gameState().dataDir, c.expected) << c.env.value_or("(unset)");
         EXPECT_EQ(reports.count("Could not find the data files\n"), c.reports);
     }
+}
+
+TEST_F(StartupFixture, DataDirectoryWithoutARegularMarkerFileIsPassedOver)
+{
+    // A marker that is a directory or a FIFO does not make a data
+    // directory, and the FIFO is not waited on.
+    TempDir local;
+    std::filesystem::create_directories(local.path() + "/stompwick.data/stompwick.sho");
+    TempDir data;
+    testing::ReleasedFifo fifo(data.path() + "/stompwick.sho");
+    ASSERT_TRUE(fifo.made());
+    ScopedEnv env("STOMPWICKDATADIR", data.path());
+    ScopedCwd in(local.path());
+    ReportCapture reports;
+    findDataDirectory();
+    EXPECT_EQ(reports.count("Could not find the data files\n"), 1);
+    EXPECT_FALSE(fifo.released());
 }
 
 TEST_F(StartupFixture, VeryLongDataDirectoryIsHandledWhole)

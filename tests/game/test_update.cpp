@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/report.h"
 #include "game/simulation.h"
 #include "support/test_support.h"
 
@@ -299,7 +301,10 @@ TEST(DoUpdatePacing, FollowsTheFrameWithinItsLimits)
         int spawnInterval;
         float shellSpread;
     };
-    const Case cases[] = {{0, 62, 200}, {2000, 61, 204}, {84000, 20, 368}, {200000, 20, 500}};
+    // 60000, 62000 and 82000 land exactly on a whole interval: the product
+    // must not come out a hair above it.
+    const Case cases[] = {{0, 62, 200},      {2000, 61, 204},   {60000, 32, 320}, {62000, 31, 324},
+                          {82000, 21, 364}, {84000, 20, 368}, {200000, 20, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         emptyPlane();
@@ -462,7 +467,10 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
     doUpdate();
     EXPECT_EQ(g.treeCount, 800);
     EXPECT_EQ(g.nearTreeCount, 799);
-    EXPECT_EQ(reports.count("Too many trees on the plane"), 6);
+    // Told once per level, the repeats counted.
+    EXPECT_TRUE(reports.messages().empty());
+    flushRepeatedReports();
+    EXPECT_EQ(reports.messages(), std::vector<std::string>{"Too many trees on the plane (repeated 6 times)"});
 }
 
 

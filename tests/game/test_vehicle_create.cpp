@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
+#include "game/report.h"
 #include "game/vehicle_create.h"
 #include "support/test_support.h"
 
@@ -250,8 +251,12 @@ TEST_F(VehicleFixture, VehicleTableOverflowKeeps199WithTheListsMessages)
     insertAfterHead(g.tanks, newRecord<Vehicle>());
     reports.clear();
     buildVehicleTable();
+    // Told once per level, the repeats counted.
+    EXPECT_TRUE(reports.messages().empty());
+    flushRepeatedReports();
     EXPECT_EQ(reports.count("Too many tanks on plane"), 0);
-    EXPECT_EQ(reports.count("Too Many Tanks on Plane"), 2);
+    EXPECT_EQ(reports.count("Too Many Tanks on Plane (repeated 2 times)"), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,23 @@ TEST_F(TexturesTest, MissingFileIsReportedAndLeavesTheIdZero)
     loadTexture(dir_.path() + "/", "TEXTURES/real.tex", kWidth, kHeight, buffer_, id, true, true);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(reports.count("Cannot find texture file in data directory"), 2);
+}
+
+TEST_F(TexturesTest, FileThatIsNotRegularIsReportedMissing)
+{
+    // Neither a directory nor a FIFO that nobody writes is read as a texture,
+    // and the FIFO is not waited on.
+    std::filesystem::create_directories(dir_.path() + "/TEXTURES/dir.tex");
+    testing::ReleasedFifo fifo(dir_.path() + "/TEXTURES/fifo.tex");
+    ASSERT_TRUE(fifo.made());
+    testing::ReportCapture reports;
+    for (const char* name : {"TEXTURES/dir.tex", "TEXTURES/fifo.tex"}) {
+        unsigned id = 0;
+        loadTexture(dir_.path() + "/", name, kWidth, kHeight, buffer_, id, false, false);
+        EXPECT_EQ(id, 0u) << name;
+    }
+    EXPECT_EQ(reports.count("Cannot find texture file in data directory"), 2);
+    EXPECT_FALSE(fifo.released());
 }
 
 TEST_F(TexturesTest, ListSetsFilterWrapAndModulate)

@@ -1,9 +1,12 @@
 #include "support/test_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/clock.h"
@@ -71,6 +74,40 @@ std::string TempDir::read(const std::string& relative) const
 bool TempDir::exists(const std::string& relative) const
 {
     return fs::exists(fs::path(path_) / relative);
+}
+
+ReleasedFifo::ReleasedFifo(std::string path, int releaseAfterMs)
+    : path_(std::move(path))
+{
+    made_ = mkfifo(path_.c_str(), 0600) == 0;
+    if (!made_) {
+        return;
+    }
+    releaser_ = std::thread([this, releaseAfterMs] {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(releaseAfterMs);
+        while (!stop_.load()) {
+            if (std::chrono::steady_clock::now() >= due) {
+                // Succeeds only while a reader waits in open().
+                const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    released_ = true;
+                    close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+ReleasedFifo::~ReleasedFifo()
+{
+    stop_ = true;
+    if (releaser_.joinable()) {
+        releaser_.join();
+    }
+    if (made_) {
+        unlink(path_.c_str());
+    }
 }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)

@@ -1,8 +1,10 @@
 // Small fixtures shared by the test programs.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace stompwick {
@@ -46,6 +48,28 @@ public:
 
 private:
     std::string path_;
+};
+
+// A FIFO made at `path` for one scope. Code that opens it for reading would
+// wait for a writer forever; after `releaseAfterMs` a writer opens and closes
+// it, so such code comes back (with nothing read) and the test fails instead
+// of hanging. `released()` says whether that was needed.
+class ReleasedFifo {
+public:
+    explicit ReleasedFifo(std::string path, int releaseAfterMs = 1500);
+    ~ReleasedFifo();
+    ReleasedFifo(const ReleasedFifo&) = delete;
+    ReleasedFifo& operator=(const ReleasedFifo&) = delete;
+
+    bool made() const { return made_; }
+    bool released() const { return released_.load(); }
+
+private:
+    std::string path_;
+    bool made_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    std::thread releaser_;
 };
 
 // Sets (or unsets, with no value) an environment variable for one scope.

@@ -1,0 +1,20 @@
+// Opening the game's own files for reading. Only regular files are read: a
+// directory would read as empty, a FIFO would hold start-up until somebody
+// writes to it, a device might never end.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace stompwick {
+
+// Opens `path` read-only if it is a regular file and returns the
+// descriptor, else -1 with errno set: as open() sets it when there is no
+// such file, EISDIR for a directory, EINVAL for anything else that is not a
+// regular file. Never waits for a writer.
+int openRegularFileDescriptor(const std::string& path);
+
+// The same as a stream for reading, or null.
+std::FILE* openRegularFile(const std::string& path);
+
+} // namespace stompwick
