@@ -76,7 +76,7 @@ void addVehicles(Digest& d, const GameState& g, const Vehicle* head)
                         v->heading, v->speed, v->jitterX, v->jitterY, v->jitterZ}) {
             d.add(f);
         }
-        for (int i : {v->reload, v->firing, v->hitPoints, v->steps, int(v->type), int(v->variant)}) {
+        for (int i : {v->reload, v->firing, v->hitPoints, v->steps, vehicleTypeIndex(v->type), int(v->variant)}) {
             d.add(i);
         }
     }
@@ -178,8 +178,8 @@ StateCounts stateCounts()
     c.targets = countOf(g.targets);
     for (const Vehicle* v = g.tanks ? g.tanks->next : nullptr; v != nullptr; v = v->next) {
         ++c.vehicleTotal;
-        if (v->type >= 0 && v->type < kVehicleTypeCount) {
-            ++c.vehicles[static_cast<int>(v->type)];
+        if (isVehicleType(v->type)) {
+            ++c.vehicles[vehicleTypeIndex(v->type)];
         }
         c.strayPointers += monsterIndex(g, v->target) < 0 ? 1 : 0;
     }

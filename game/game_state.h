@@ -14,6 +14,7 @@
 
 #include "game/display_list_ids.h"
 #include "game/monster_list_ids.h"
+#include "game/vehicle_types.h"
 
 namespace stompwick {
 
@@ -26,19 +27,6 @@ enum MonsterType : int {
     kFlutter = 3,
 };
 constexpr int kMonsterTypeCount = 4;
-
-enum VehicleType : int {
-    kTank = 0,
-    kMaser = 1,
-    kHelo = 2,
-    kMechaG = 3,
-    kHunter = 4,
-    kHero = 5,
-    kBomber = 6,
-    kLauncher = 7,
-    kFighter = 8,
-};
-constexpr int kVehicleTypeCount = 9;
 
 enum ProjectileKind : int {
     kBallistic = 0,   // falls under gravity: shells, bombs, debris
@@ -147,7 +135,7 @@ struct Vehicle {
     int firing = 0;
     int hitPoints = 0;
     int steps = 0;
-    signed char type = 0;
+    VehicleType type = VehicleType::tank;
     signed char variant = 0;
 };
 

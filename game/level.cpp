@@ -126,9 +126,9 @@ void readTrees(GameState& g)
         tree->top = buildingHeight(objectClass, type);
 
         if (objectClass == kBuildingClass && type == 31) {
-            addNewTank(g.targets, x, z, kMaser, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
+            addNewTank(g.targets, x, z, vehicleTypeIndex(VehicleType::maser), g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
         } else if (objectClass == kBuildingClass && type == 32) {
-            addNewTank(g.targets, x, z, kHelo, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
+            addNewTank(g.targets, x, z, vehicleTypeIndex(VehicleType::helo), g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
         }
         if (objectClass == kHillClass && type == 13) {
             expandHill(tree);

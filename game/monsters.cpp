@@ -115,35 +115,14 @@ void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, V
     for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {
         const float dx = v->x - beam.x;
         const float dz = v->z - beam.z;
-        bool hit = false;
-        switch (v->type) {
-        case kTank:
-        case kMaser:
-        case kLauncher:
-            // Ground units only burn where the beam meets them.
-            hit = std::fabs(v->z - zEnd) <= 0.31f && std::fabs(v->y - hEnd) <= 0.3f &&
-                  std::fabs(v->x - xEnd) <= 0.31f;
-            break;
-        case kHelo:
-        case kHunter:
-            hit = beam.covers(dx, dz, v->y - 0.2f, 0.15f, 0.15f);
-            break;
-        case kMechaG:
-            hit = beam.covers(dx, dz, v->y, 0.25f, 0.55f);
-            break;
-        case kHero:
-            hit = beam.covers(dx, dz, v->y, 0.2f, 0.55f);
-            break;
-        case kBomber:
-            hit = beam.covers(dx, dz, v->y, 0.5f, 0.4f);
-            break;
-        case kFighter:
-            hit = beam.covers(dx, dz, v->y, 0.4f, 0.3f);
-            break;
-        default:
+        if (!isVehicleType(v->type)) {
             reportError("Bogus Vehicle in Tank List! (updateBeam)");
-            break;
+            continue;
         }
+        const VehicleBeamBox& box = vehicleInfo(v->type).beamBox;
+        const bool hit = box.atBeamEnd ? std::fabs(v->z - zEnd) <= box.lateral && std::fabs(v->y - hEnd) <= box.vertical &&
+                                             std::fabs(v->x - xEnd) <= box.lateral
+                                       : beam.covers(dx, dz, v->y + box.dy, box.lateral, box.vertical);
         if (!hit) {
             continue;
         }
@@ -244,7 +223,7 @@ bool treeBlocksFlyer(const Tree& tree)
 
 bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
 {
-    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || v.type == kHero || v.type == kMechaG;
+    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || (isVehicleType(v.type) && vehicleInfo(v.type).tall);
 }
 
 void regainEnergy(Monster& m)

@@ -112,10 +112,10 @@ TEST_F(LevelFixture, PadsBringTheirVehicles)
     EXPECT_FLOAT_EQ(list[1]->top, -0.4f);
     const auto army = tanks();
     ASSERT_EQ(army.size(), 2u);
-    EXPECT_EQ(army[0]->type, kHelo);
+    EXPECT_EQ(army[0]->type, VehicleType::helo);
     EXPECT_FLOAT_EQ(army[0]->x, -2);
     EXPECT_FLOAT_EQ(army[0]->z, 3);
-    EXPECT_EQ(army[1]->type, kMaser);
+    EXPECT_EQ(army[1]->type, VehicleType::maser);
     EXPECT_FLOAT_EQ(army[1]->x, 0.5f);
     EXPECT_FLOAT_EQ(army[1]->z, 0.5f);
 }
@@ -127,10 +127,10 @@ TEST_F(LevelFixture, TankFileGivesExplicitVehicles)
     levelReset();
     const auto army = tanks();
     ASSERT_EQ(army.size(), 2u);
-    EXPECT_EQ(army[0]->type, kLauncher);
+    EXPECT_EQ(army[0]->type, VehicleType::launcher);
     EXPECT_FLOAT_EQ(army[0]->x, -5);
     EXPECT_EQ(army[0]->reload, 43 / 3);
-    EXPECT_EQ(army[1]->type, kTank);
+    EXPECT_EQ(army[1]->type, VehicleType::tank);
     EXPECT_FLOAT_EQ(army[1]->y, -1);
     EXPECT_EQ(army[1]->target, nullptr);
 }

@@ -78,7 +78,7 @@ TEST(DoUpdateWalk, TheWholeWorldMovesUnderTheMonster)
     wreck->x = 6;
     wreck->z = 6;
     wreck->reload = 1;
-    wreck->type = kTank;
+    wreck->type = VehicleType::tank;
     insertAfterHead(g.slagTanks, wreck);
     Explosion* e = newRecord<Explosion>();
     e->x = 1;
@@ -139,25 +139,25 @@ TEST(DoUpdateWalk, VehiclesBlockAtBodyHeightHeroesAndMechaGsAtAnyHeight)
 {
     struct Case {
         int monster;
-        int vehicle;
+        VehicleType vehicle;
         float y;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, kTank, -1.0f, true},
-        {kFlutter, kTank, -1.0f, false}, // flies over it
-        {kFlutter, kHelo, 0.0f, true},
-        {kFlutter, kHero, -0.42f, true},
-        {kFlutter, kMechaG, -0.6f, true},
-        {kGoogelon, kBomber, 1.5f, false},
-        {kVapour, kHero, -0.42f, false},
+        {kGoogelon, VehicleType::tank, -1.0f, true},
+        {kFlutter, VehicleType::tank, -1.0f, false}, // flies over it
+        {kFlutter, VehicleType::helo, 0.0f, true},
+        {kFlutter, VehicleType::hero, -0.42f, true},
+        {kFlutter, VehicleType::mechaG, -0.6f, true},
+        {kGoogelon, VehicleType::bomber, 1.5f, false},
+        {kVapour, VehicleType::hero, -0.42f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " vehicle " << c.vehicle);
         emptyPlane(c.monster);
         GameState& g = gameState();
         Vehicle* v = newRecord<Vehicle>();
-        v->type = static_cast<signed char>(c.vehicle);
+        v->type = c.vehicle;
         v->x = 0;
         v->y = c.y;
         v->z = 0.2f;
@@ -335,7 +335,7 @@ TEST(DoUpdateRemoval, AFinishedMonsterLeavesNoPointerToItself)
     blast->x = 7;
     insertAfterHead(g.explosions, blast);
     Vehicle* hunter = newRecord<Vehicle>();
-    hunter->type = kTank;
+    hunter->type = VehicleType::tank;
     hunter->target = &gone->monster;
     hunter->x = 30; // out of everybody's way
     hunter->y = -1;
@@ -370,7 +370,7 @@ TEST(DoUpdateRemoval, AVanishedQuarryIsNotChasedThroughAStalePointer)
     gone->monster.deathCounter = 45;
     gone->monster.deadFrames = 251;
     Vehicle* v = newRecord<Vehicle>();
-    v->type = kTank;
+    v->type = VehicleType::tank;
     v->target = &gone->monster;
     v->y = -1;
     v->x = 30;
@@ -553,7 +553,7 @@ TEST(SimulateFrame, TheArmyViewRidesTheFirstCloseUnit)
     GameState& g = gameState();
     auto add = [&](float x, int hitPoints) {
         Vehicle* v = newRecord<Vehicle>();
-        v->type = kTank;
+        v->type = VehicleType::tank;
         v->x = x;
         v->y = -1;
         v->z = 3;

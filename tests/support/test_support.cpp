@@ -141,10 +141,10 @@ Target* placeTarget(int type, float x, float z)
     return t;
 }
 
-Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints)
+Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints)
 {
     Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
+    v->type = type;
     v->x = x;
     v->y = y;
     v->z = z;

@@ -2,13 +2,22 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "game/vehicle_types.h"
 
 namespace stompwick {
 struct Target;
 struct Tree;
 struct Vehicle;
+
+// Test messages name a vehicle type by its number.
+inline std::ostream& operator<<(std::ostream& out, VehicleType type)
+{
+    return out << static_cast<int>(type);
+}
 } // namespace stompwick
 
 namespace stompwick::testing {
@@ -104,7 +113,7 @@ void emptyLists();
 Target* placeTarget(int type, float x, float z);
 
 // A vehicle of `type` at (x, y, z) at the head of the game state's list.
-Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints = 1);
+Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints = 1);
 
 // An object of `kind` and `type` standing on the ground at (x, z), its top
 // at `top`, at the head of the game state's list.
