@@ -87,7 +87,7 @@ bool worstCase()
     templateTree.fallDirection = -1;
     templateTree.intact = 1;
     for (int i = 0; i < 799; ++i) {
-        templateTree.kind = static_cast<signed char>(i % 3 == 0 ? kTreeClass : kHillClass);
+        templateTree.kind = i % 3 == 0 ? TreeClass::tree : TreeClass::hill;
         const float x = -7.8f + 0.55f * static_cast<float>(i % 29);
         const float z = -7.8f + 0.55f * static_cast<float>(i / 29);
         if (addTree(templateTree, 2, x, z) == nullptr) {

@@ -42,7 +42,7 @@ Goal chooseGoal(const GameState& g, float x, float z)
     Candidate building;
     if (g.trees != nullptr) {
         for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            if (!w->intact || w->kind != kBuildingClass) {
+            if (!w->intact || w->kind != TreeClass::building) {
                 continue;
             }
             const float d = std::hypot(w->x - x, w->z - z);

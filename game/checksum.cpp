@@ -150,7 +150,7 @@ std::uint64_t stateChecksum()
         }
         d.add(w->counter);
         d.add(w->fallDirection);
-        d.add(w->kind);
+        d.add(static_cast<signed char>(w->kind));
         d.add(w->type);
         d.add(w->intact);
     }
@@ -198,7 +198,7 @@ StateCounts stateCounts()
     c.fires = g.fireCount;
     for (const Tree* w = g.trees ? g.trees->next : nullptr; w != nullptr; w = w->next) {
         ++c.trees;
-        if (w->kind == kBuildingClass && w->intact) {
+        if (w->kind == TreeClass::building && w->intact) {
             ++c.intactBuildings;
         }
     }

@@ -14,6 +14,7 @@
 
 #include "game/display_list_ids.h"
 #include "game/monster_list_ids.h"
+#include "game/object_types.h"
 #include "game/vehicle_types.h"
 
 namespace stompwick {
@@ -36,13 +37,6 @@ enum ProjectileKind : int {
     kHeroShot = 4,
     kScorchPoint = 5,
     kDroplet = 6,
-};
-
-enum TreeClass : int {
-    kTreeClass = 0,
-    kBuildingClass = 1,
-    kWaterClass = 2,
-    kHillClass = 3,
 };
 
 enum DetailLevel : int {
@@ -165,8 +159,8 @@ struct Tree {
     float top = 0;
     int counter = 0;
     int fallDirection = 0;
-    signed char kind = 0;
-    signed char type = 0;
+    TreeClass kind = TreeClass::tree;
+    signed char type = 0; // its number within the class (see object_types.h)
     signed char intact = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/level.h"
+#include "game/object_types.h"
 #include "game/projectiles.h"
 #include "game/random.h"
 #include "game/report.h"
@@ -93,17 +94,7 @@ bool monsterBeamBox(int type, float& lateral, float& vertical)
 
 float treeBeamHalfHeight(const Tree& tree)
 {
-    if (tree.kind == kBuildingClass) {
-        switch (tree.type) {
-        case 1: case 11: case 14: case 22: case 23: case 24:
-            return 0.8f;
-        case 5: case 6: case 13: case 28: case 31: case 32:
-            return 0.3f;
-        default:
-            break;
-        }
-    }
-    return 0.5f;
+    return tree.kind == TreeClass::building ? buildingInfo(tree.type).beamHalfHeight : 0.5f;
 }
 
 void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, Vehicle* tanks,
@@ -218,7 +209,7 @@ BlockLimits blockLimits(int type)
 bool treeBlocksFlyer(const Tree& tree)
 {
     return buildingHeight(tree.kind, tree.type) > 0.0f ||
-           (tree.intact && tree.kind == kBuildingClass && tree.type == 3);
+           (tree.intact && tree.kind == TreeClass::building && asBuildingType(tree.type) == BuildingType::pylon);
 }
 
 bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
@@ -406,7 +397,7 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
         const float e = treeBeamHalfHeight(*tree);
         const float dy = e + tree->y - 0.2f;
         if (beam.covers(tree->x - x, tree->z - z, dy, 0.4f, e)) {
-            if (tree->intact && tree->kind == kBuildingClass) {
+            if (tree->intact && tree->kind == TreeClass::building) {
                 addScore(kScoreBuilding, attacker);
             }
             tree->intact = 0;

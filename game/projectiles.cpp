@@ -163,12 +163,12 @@ void strikeTree(GameState& g, const Projectile& p, int i, bool& struck)
         return;
     }
     if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
-        if (live->intact != 0 && live->kind == kBuildingClass) {
+        if (live->intact != 0 && live->kind == TreeClass::building) {
             addScore(kScoreBuilding, p.owner);
         }
         live->intact = 0;
     } else if (p.kind == kBallistic || p.kind == kStraightShot) {
-        if (live->kind == kTreeClass) {
+        if (live->kind == TreeClass::tree) {
             live->intact = 0;
         }
     }

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "game/level.h"
+#include "game/object_types.h"
 #include "game/random.h"
 #include "game/report.h"
+#include "game/trees.h"
 
 namespace stompwick {
 
@@ -63,12 +64,12 @@ void setTypeValues(Vehicle& v, int reloadTime, Tree* trees)
                 flame->x = v.x;
                 flame->y = -1;
                 flame->z = v.z;
-                flame->kind = kBuildingClass;
-                flame->type = 33;
+                flame->kind = TreeClass::building;
+                flame->type = static_cast<signed char>(BuildingType::flameColumn);
                 flame->counter = 0;
                 flame->fallDirection = -1;
                 flame->intact = 1;
-                flame->top = buildingHeight(kBuildingClass, 33);
+                flame->top = buildingHeight(TreeClass::building, flame->type);
                 insertAfterHead(trees, flame);
             }
         }

@@ -32,7 +32,7 @@ void placeVehicle(VehicleType type, float x, float z, float y = -1)
 Tree* placeBuilding(float x, float z, int intact = 1)
 {
     Tree* w = newRecord<Tree>();
-    w->kind = kBuildingClass;
+    w->kind = TreeClass::building;
     w->type = 2;
     w->x = x;
     w->y = -1;

@@ -54,12 +54,16 @@ TEST(BuildingHeight, FollowsTheHeightTable)
         {2, 4, -0.8f},  {3, 0, -0.4f},  {3, 5, -0.6f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(buildingHeight(c.objectClass, c.type), c.height)
+        EXPECT_FLOAT_EQ(objectHeight(c.objectClass, c.type), c.height)
+            << "class " << c.objectClass << " type " << c.type;
+        EXPECT_FLOAT_EQ(buildingHeight(static_cast<TreeClass>(c.objectClass), c.type), c.height)
             << "class " << c.objectClass << " type " << c.type;
     }
     ReportCapture reports;
-    EXPECT_FLOAT_EQ(buildingHeight(4, 1), 0.0f);
-    EXPECT_EQ(reports.count("invalid building type (buildingHeight)"), 1);
+    EXPECT_FLOAT_EQ(objectHeight(4, 1), 0.0f);
+    EXPECT_FLOAT_EQ(objectHeight(257, 1), 0.0f); // not taken for its low byte
+    EXPECT_FLOAT_EQ(buildingHeight(static_cast<TreeClass>(4), 1), 0.0f);
+    EXPECT_EQ(reports.count("invalid building type (buildingHeight)"), 3);
 }
 
 TEST_F(LevelFixture, TreesEndInReverseFileOrderAndStopAtTheTerminator)
@@ -72,7 +76,7 @@ TEST_F(LevelFixture, TreesEndInReverseFileOrderAndStopAtTheTerminator)
     EXPECT_FLOAT_EQ(list[0]->x, 3);
     EXPECT_EQ(list[0]->type, 5);
     EXPECT_FLOAT_EQ(list[0]->top, -0.2f);
-    EXPECT_EQ(list[1]->kind, 0); // a tree at the origin is kept
+    EXPECT_EQ(list[1]->kind, TreeClass::tree); // a tree at the origin is kept
     EXPECT_EQ(list[1]->type, 1);
     EXPECT_FLOAT_EQ(list[2]->x, 1);
     for (const Tree* t : list) {
@@ -96,7 +100,7 @@ TEST_F(LevelFixture, WholeHillExpandsIntoNinePiecesInLinkOrder)
     for (size_t i = 0; i < list.size(); ++i) {
         const int piece = expectedOrder[i];
         EXPECT_EQ(list[i]->type, piece);
-        EXPECT_EQ(list[i]->kind, kHillClass);
+        EXPECT_EQ(list[i]->kind, TreeClass::hill);
         EXPECT_NEAR(list[i]->x, 1.5f + offsets[piece][0], 1e-5);
         EXPECT_NEAR(list[i]->z, -2.0f + offsets[piece][1], 1e-5);
         EXPECT_FLOAT_EQ(list[i]->top, piece == 0 ? -0.4f : -0.6f);
@@ -183,7 +187,7 @@ TEST_F(LevelFixture, TreeListNeverOutgrowsTheTreeTable)
     EXPECT_EQ(reports.count("Too many objects for the tree table; the rest are left out"), 1);
     // Nothing more gets in at run time either.
     Tree tmpl;
-    tmpl.kind = kBuildingClass;
+    tmpl.kind = TreeClass::building;
     EXPECT_EQ(addTree(tmpl, 33, 0, 0), nullptr);
     EXPECT_EQ(listLength(gameState().trees), kTreeTableSize);
 }

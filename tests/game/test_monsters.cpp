@@ -27,7 +27,7 @@ void emptyPlane(int type = kGoogelon)
     g.player = setPlayConditions(g.player);
 }
 
-Tree* placeTree(int kind, int type, float x, float z)
+Tree* placeTree(TreeClass kind, int type, float x, float z)
 {
     return testing::placeTree(kind, type, x, z, buildingHeight(kind, type));
 }
@@ -191,9 +191,9 @@ TEST(UpdateBeam, WrecksBuildingsForPointsAndTreesForNone)
 {
     emptyPlane();
     GameState& g = gameState();
-    Tree* building = placeTree(kBuildingClass, 2, 0, 2);
-    Tree* tree = placeTree(kTreeClass, 0, 0, 3);
-    Tree* beside = placeTree(kBuildingClass, 2, 1.5f, 2);
+    Tree* building = placeTree(TreeClass::building, 2, 0, 2);
+    Tree* tree = placeTree(TreeClass::tree, 0, 0, 3);
+    Tree* beside = placeTree(TreeClass::building, 2, 1.5f, 2);
     playerBeam(0, 100, {building, tree, beside});
     EXPECT_EQ(building->intact, 0);
     EXPECT_EQ(tree->intact, 0);
@@ -379,7 +379,7 @@ TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
         SCOPED_TRACE(type);
         emptyPlane();
         Target* t = placeTarget(type, 3, 3);
-        placeTree(kBuildingClass, 2, 3, 3.5f); // straight ahead, 0.5 away
+        placeTree(TreeClass::building, 2, 3, 3.5f); // straight ahead, 0.5 away
         t->monster.forward = 1;
         const float energy = t->monster.energy = 60;
         updateTargets();

@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    static Tree* addTreeAt(int kind, int type, float x, float z, float top)
+    static Tree* addTreeAt(TreeClass kind, int type, float x, float z, float top)
     {
         GameState& g = gameState();
         Tree* t = testing::placeTree(kind, type, x, z, top);
@@ -250,18 +250,18 @@ TEST_F(ProjectileTest, KindTable)
         }
 
         // A tree and a building, each struck where its top is.
-        for (int treeClass : {kTreeClass, kBuildingClass}) {
+        for (TreeClass treeClass : {TreeClass::tree, TreeClass::building}) {
             SetUp();
             owner.score = 0;
             Tree* t = addTreeAt(treeClass, 4, 5, 5, 0.2f);
             addProjectile(5.1f, -0.75f, 5.1f, r.kind, 0, 0, 0, 0, &owner);
             updateProjectiles();
-            const bool destroyed = treeClass == kTreeClass ? r.destroysTree : r.destroysBuilding;
+            const bool destroyed = treeClass == TreeClass::tree ? r.destroysTree : r.destroysBuilding;
             EXPECT_EQ(t->intact, destroyed ? 0 : 1) << "class " << treeClass;
             const bool struck = r.kind != kScorchPoint && r.kind != kDroplet;
             EXPECT_EQ(explosions(), struck ? 1 : 0) << "class " << treeClass;
             EXPECT_EQ(projectiles(), struck ? 0 : 1) << "class " << treeClass;
-            const bool scores = treeClass == kBuildingClass && r.destroysBuilding;
+            const bool scores = treeClass == TreeClass::building && r.destroysBuilding;
             EXPECT_EQ(owner.score, scores ? 50 : 0) << "class " << treeClass;
         }
     }
@@ -270,7 +270,7 @@ TEST_F(ProjectileTest, KindTable)
 TEST_F(ProjectileTest, BuildingScoresOnlyWhileIntact)
 {
     Monster owner;
-    Tree* t = addTreeAt(kBuildingClass, 4, 5, 5, 0.2f);
+    Tree* t = addTreeAt(TreeClass::building, 4, 5, 5, 0.2f);
     t->intact = 0;
     gameState().treeTable[0].intact = 1; // a stale copy does not count
     addProjectile(5, -0.75f, 5, kHeroShot, 0, 0, 0, 0, &owner);

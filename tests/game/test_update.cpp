@@ -33,7 +33,7 @@ void emptyPlane(int type = kGoogelon)
     g.player = setPlayConditions(g.player);
 }
 
-Tree* placeTree(int kind, int type, float x, float z, int intact = 1)
+Tree* placeTree(TreeClass kind, int type, float x, float z, int intact = 1)
 {
     Tree* w = testing::placeTree(kind, type, x, z, buildingHeight(kind, type), intact);
     // As the previous frame's tree update left them.
@@ -56,7 +56,7 @@ TEST(DoUpdateWalk, BackwardWinsAndIsPaidOnce)
 {
     emptyPlane();
     GameState& g = gameState();
-    Tree* w = placeTree(kTreeClass, 0, 3, 3);
+    Tree* w = placeTree(TreeClass::tree, 0, 3, 3);
     g.player.energy = 50;
     g.player.forward = 1;
     g.player.backward = 1;
@@ -72,7 +72,7 @@ TEST(DoUpdateWalk, TheWholeWorldMovesUnderTheMonster)
     emptyPlane();
     GameState& g = gameState();
     g.player.heading = 900; // +x
-    Tree* w = placeTree(kTreeClass, 0, 5, 5);
+    Tree* w = placeTree(TreeClass::tree, 0, 5, 5);
     Target* t = placeTarget(kVapour, 4, -4);
     Vehicle* wreck = newRecord<Vehicle>();
     wreck->x = 6;
@@ -98,21 +98,22 @@ TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
 {
     struct Case {
         int monster;
-        int kind, type, intact;
+        TreeClass kind;
+        int type, intact;
         float distance;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, kTreeClass, 0, 1, 0.79f, true},
-        {kGoogelon, kTreeClass, 0, 1, 0.81f, false},
-        {kGoogelon, kWaterClass, 0, 0, 0.5f, true},     // destroyed, still listed
-        {kVapour, kBuildingClass, 1, 1, 0.3f, false},   // walks through everything
-        {kFlutter, kBuildingClass, 1, 1, 1.19f, true},  // tall
-        {kFlutter, kBuildingClass, 1, 1, 1.21f, false},
-        {kFlutter, kTreeClass, 0, 1, 1.0f, true},       // trees stand 0.5 high
-        {kFlutter, kBuildingClass, 5, 1, 1.0f, false},  // low: flown over
-        {kFlutter, kBuildingClass, 3, 1, 1.0f, true},   // a standing pylon
-        {kFlutter, kBuildingClass, 3, 0, 1.0f, false},  // a fallen one
+        {kGoogelon, TreeClass::tree, 0, 1, 0.79f, true},
+        {kGoogelon, TreeClass::tree, 0, 1, 0.81f, false},
+        {kGoogelon, TreeClass::water, 0, 0, 0.5f, true},     // destroyed, still listed
+        {kVapour, TreeClass::building, 1, 1, 0.3f, false},   // walks through everything
+        {kFlutter, TreeClass::building, 1, 1, 1.19f, true},  // tall
+        {kFlutter, TreeClass::building, 1, 1, 1.21f, false},
+        {kFlutter, TreeClass::tree, 0, 1, 1.0f, true},       // trees stand 0.5 high
+        {kFlutter, TreeClass::building, 5, 1, 1.0f, false},  // low: flown over
+        {kFlutter, TreeClass::building, 3, 1, 1.0f, true},   // a standing pylon
+        {kFlutter, TreeClass::building, 3, 0, 1.0f, false},  // a fallen one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " object " << c.kind << "/" << c.type
@@ -131,7 +132,7 @@ TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
 TEST(DoUpdateWalk, ATreeBesideThePathDoesNotBlock)
 {
     emptyPlane();
-    placeTree(kTreeClass, 0, 0.7f, -0.1f); // 98 degrees off the heading
+    placeTree(TreeClass::tree, 0, 0.7f, -0.1f); // 98 degrees off the heading
     EXPECT_TRUE(stepsForward());
 }
 
@@ -445,7 +446,7 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
     GameState& g = gameState();
     // 790 trees far away and 800 near ones make more than either table holds.
     for (int i = 0; i < 800; ++i) {
-        placeTree(kHillClass, 2, -7.9f + 0.02f * static_cast<float>(i % 790), 7.5f - 0.001f * i);
+        placeTree(TreeClass::hill, 2, -7.9f + 0.02f * static_cast<float>(i % 790), 7.5f - 0.001f * i);
     }
     ReportCapture reports;
     g.player.dead = 1;
@@ -456,7 +457,7 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
 
     // Beyond what the tree table holds: reported, never written past.
     for (int i = 0; i < 5; ++i) {
-        placeTree(kHillClass, 2, 20, 20 + i);
+        placeTree(TreeClass::hill, 2, 20, 20 + i);
     }
     reports.clear();
     doUpdate();

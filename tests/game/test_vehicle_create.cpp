@@ -8,6 +8,7 @@
 #include "game/level.h"
 #include "game/random.h"
 #include "game/vehicle_create.h"
+#include "game/vehicle_types.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -160,7 +161,7 @@ TEST_F(VehicleFixture, PerTypeValuesAndTheHerosFlameColumn)
     const Tree* flame = gameState().trees->next;
     ASSERT_NE(flame, nullptr);
     EXPECT_EQ(flame->next, nullptr);
-    EXPECT_EQ(flame->kind, kBuildingClass);
+    EXPECT_EQ(flame->kind, TreeClass::building);
     EXPECT_EQ(flame->type, 33);
     EXPECT_FLOAT_EQ(flame->x, 2);
     EXPECT_FLOAT_EQ(flame->z, 3);

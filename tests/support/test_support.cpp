@@ -153,10 +153,10 @@ Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints
     return v;
 }
 
-Tree* placeTree(int kind, int type, float x, float z, float top, int intact)
+Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intact)
 {
     Tree* t = newRecord<Tree>();
-    t->kind = static_cast<signed char>(kind);
+    t->kind = kind;
     t->type = static_cast<signed char>(type);
     t->x = x;
     t->y = -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/object_types.h"
 #include "game/vehicle_types.h"
 
 namespace stompwick {
@@ -13,10 +14,15 @@ struct Target;
 struct Tree;
 struct Vehicle;
 
-// Test messages name a vehicle type by its number.
+// Test messages name a vehicle type or an object class by its number.
 inline std::ostream& operator<<(std::ostream& out, VehicleType type)
 {
     return out << static_cast<int>(type);
+}
+
+inline std::ostream& operator<<(std::ostream& out, TreeClass objectClass)
+{
+    return out << static_cast<int>(objectClass);
 }
 } // namespace stompwick
 
@@ -117,7 +123,7 @@ Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints
 
 // An object of `kind` and `type` standing on the ground at (x, z), its top
 // at `top`, at the head of the game state's list.
-Tree* placeTree(int kind, int type, float x, float z, float top, int intact = 1);
+Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intact = 1);
 
 // How many projectiles of `kind` the game state's list holds.
 int countProjectiles(int kind);
