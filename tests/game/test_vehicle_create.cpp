@@ -9,6 +9,7 @@
 #include "game/random.h"
 #include "game/vehicle_create.h"
 #include "game/vehicle_types.h"
+#include "game/vehicle_types.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -257,6 +258,28 @@ TEST_F(VehicleFixture, VehicleTableOverflowKeeps199WithTheListsMessages)
     buildVehicleTable();
     EXPECT_EQ(reports.count("Too many tanks on plane"), 0);
     EXPECT_EQ(reports.count("Too Many Tanks on Plane"), 2);
+}
+
+// The arrival odds at the edges of each share of the roll and of each
+// type's first frame.
+TEST(ArrivingVehicleType, RollAndFrameEdges)
+{
+    using T = VehicleType;
+    struct Case {
+        int roll, frame;
+        VehicleType type;
+    };
+    const Case cases[] = {
+        {0, 750, T::tank},     {0, 751, T::maser},    {27, 751, T::maser},   {28, 0, T::helo},
+        {44, 0, T::helo},      {45, 0, T::launcher},  {59, 0, T::launcher},  {60, 1000, T::tank},
+        {60, 1001, T::bomber}, {64, 1001, T::bomber}, {65, 750, T::tank},    {65, 751, T::fighter},
+        {69, 751, T::fighter}, {70, 5000, T::tank},   {89, 5000, T::tank},   {90, 3000, T::tank},
+        {90, 3001, T::hero},   {91, 3001, T::hero},   {92, 2000, T::tank},   {92, 2001, T::hunter},
+        {96, 2001, T::hunter}, {97, 1250, T::tank},   {97, 1251, T::mechaG}, {99, 1251, T::mechaG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(arrivingVehicleType(c.roll, c.frame), c.type) << "roll " << c.roll << " frame " << c.frame;
+    }
 }
 
 } // namespace
