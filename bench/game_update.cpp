@@ -48,10 +48,10 @@ bool shippedCityAtGameStart()
     return g.trees != nullptr && g.trees->next != nullptr;
 }
 
-Vehicle* addVehicle(int type, float x, float y, float z)
+Vehicle* addVehicle(VehicleType type, float x, float y, float z)
 {
     Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
+    v->type = type;
     v->x = x;
     v->y = y;
     v->z = z;
@@ -87,7 +87,7 @@ bool worstCase()
     templateTree.fallDirection = -1;
     templateTree.intact = 1;
     for (int i = 0; i < 799; ++i) {
-        templateTree.kind = static_cast<signed char>(i % 3 == 0 ? kTreeClass : kHillClass);
+        templateTree.kind = i % 3 == 0 ? TreeClass::tree : TreeClass::hill;
         const float x = -7.8f + 0.55f * static_cast<float>(i % 29);
         const float z = -7.8f + 0.55f * static_cast<float>(i / 29);
         if (addTree(templateTree, 2, x, z) == nullptr) {
@@ -107,7 +107,7 @@ bool worstCase()
     const float heights[kVehicleTypeCount] = {-1, -1, 0, -0.6f, 0, -0.42f, 1.5f, -1, 1};
     for (int i = 0; i < 199; ++i) {
         const int type = i % kVehicleTypeCount;
-        addVehicle(type, -7.5f + 0.075f * i, heights[type], 7.5f - 0.07f * i);
+        addVehicle(static_cast<VehicleType>(type), -7.5f + 0.075f * i, heights[type], 7.5f - 0.07f * i);
     }
     for (int i = 0; i < 400; ++i) {
         const float x = -7.0f + 0.035f * i;

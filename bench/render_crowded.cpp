@@ -37,10 +37,10 @@ constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
 constexpr int kProjectiles = 400;
 constexpr int kExplosions = 60;
 
-Vehicle* newVehicle(int type, float x, float z)
+Vehicle* newVehicle(VehicleType type, float x, float z)
 {
     Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
+    v->type = type;
     v->x = x;
     v->z = z;
     v->heading = std::atan2(-x, -z);
@@ -49,25 +49,25 @@ Vehicle* newVehicle(int type, float x, float z)
     v->firing = 1;
     v->steps = static_cast<int>(x * 10);
     switch (type) {
-    case kHelo:
-    case kHunter:
+    case VehicleType::helo:
+    case VehicleType::hunter:
         v->y = 0.0f;
         v->hitPoints = 14;
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         v->y = -0.6f;
         v->hitPoints = 30;
         break;
-    case kHero:
+    case VehicleType::hero:
         v->y = -0.42f;
         v->hitPoints = 60;
         v->variant = static_cast<signed char>(static_cast<int>(std::fabs(x * 7)) % 2);
         v->firing = 20;
         break;
-    case kBomber:
+    case VehicleType::bomber:
         v->y = 1.5f;
         break;
-    case kFighter:
+    case VehicleType::fighter:
         v->y = 1.0f;
         break;
     default:
@@ -99,11 +99,11 @@ void crowdThePlane()
     freeTanks(g.tanks);
     g.tanks = newRecord<Vehicle>();
     for (int i = 0; i < kVehicles; ++i) {
-        insertAfterHead(g.tanks, newVehicle(i % kVehicleTypeCount, uniformRandom(-7.5f, 7.5f),
+        insertAfterHead(g.tanks, newVehicle(kAllVehicleTypes[i % kVehicleTypeCount], uniformRandom(-7.5f, 7.5f),
                                             uniformRandom(-7.5f, 7.5f)));
     }
     for (int i = 0; i < kWrecks; ++i) {
-        insertAfterHead(g.slagTanks, newVehicle(i % kVehicleTypeCount, uniformRandom(-7, 7), uniformRandom(-7, 7)));
+        insertAfterHead(g.slagTanks, newVehicle(kAllVehicleTypes[i % kVehicleTypeCount], uniformRandom(-7, 7), uniformRandom(-7, 7)));
     }
     const int kinds[] = {kBallistic, kStraightShot, kTechsShot, kHeroShot, kDroplet, kScorchPoint};
     for (int i = 0; i < kProjectiles; ++i) {

@@ -20,21 +20,16 @@ struct Candidate {
     bool found() const { return distance < kNotFound; }
 };
 
-// Goal classes: what the monster is after decides how it walks.
-constexpr int kClassBuilding = 5; // also heroes and the fallbacks
-constexpr int kClassMechaG = 3;
+// Goal classes: what the monster is after decides how it walks. A class is
+// the number of the vehicle type it is after; buildings and the fallbacks
+// share the hero's.
+constexpr int kClassMechaG = vehicleTypeIndex(VehicleType::mechaG);
+constexpr int kClassHunter = vehicleTypeIndex(VehicleType::hunter);
+constexpr int kClassBuilding = vehicleTypeIndex(VehicleType::hero);
 
 float vehicleAimHeight(const Vehicle& v)
 {
-    switch (v.type) {
-    case kMechaG:
-    case kHero:
-    case kBomber:
-    case kFighter:
-        return v.y + 0.5f;
-    default:
-        return v.y;
-    }
+    return vehicleInfo(v.type).aimHigh ? v.y + 0.5f : v.y;
 }
 
 struct Goal {
@@ -47,7 +42,7 @@ Goal chooseGoal(const GameState& g, float x, float z)
     Candidate building;
     if (g.trees != nullptr) {
         for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            if (!w->intact || w->kind != kBuildingClass) {
+            if (!w->intact || w->kind != TreeClass::building) {
                 continue;
             }
             const float d = std::hypot(w->x - x, w->z - z);
@@ -71,11 +66,11 @@ Goal chooseGoal(const GameState& g, float x, float z)
                 towardCentre = {d, v->y, b};
             }
             if (d <= 8.0f) {
-                if (v->type < 0 || v->type >= kVehicleTypeCount) {
+                if (!isVehicleType(v->type)) {
                     reportError("Bogus Vehicle! (autopilot)");
                     continue;
                 }
-                Candidate& c = byType[static_cast<int>(v->type)];
+                Candidate& c = byType[vehicleTypeIndex(v->type)];
                 if (d < c.distance) {
                     c = {d, vehicleAimHeight(*v), b};
                 }
@@ -83,13 +78,15 @@ Goal chooseGoal(const GameState& g, float x, float z)
         }
     }
 
-    const Candidate& tank = byType[kTank];
-    const Candidate& helo = byType[kHelo];
+    auto of = [&byType](VehicleType type) -> const Candidate& { return byType[vehicleTypeIndex(type)]; };
+    const Candidate& tank = of(VehicleType::tank);
+    const Candidate& helo = of(VehicleType::helo);
     // The strongest threats first, whatever their distance within 8.
-    const int priority[] = {kHero, kMechaG, kHunter, kMaser, kLauncher};
-    for (int type : priority) {
-        if (byType[type].found()) {
-            return {byType[type], type};
+    const VehicleType priority[] = {VehicleType::hero, VehicleType::mechaG, VehicleType::hunter, VehicleType::maser,
+                                    VehicleType::launcher};
+    for (VehicleType type : priority) {
+        if (of(type).found()) {
+            return {of(type), vehicleTypeIndex(type)};
         }
     }
     if (building.distance < tank.distance && building.distance < helo.distance) {
@@ -98,16 +95,16 @@ Goal chooseGoal(const GameState& g, float x, float z)
         return {c, kClassBuilding};
     }
     if (helo.distance < tank.distance) {
-        return {helo, kHelo};
+        return {helo, vehicleTypeIndex(VehicleType::helo)};
     }
-    if (tank.found() && byType[kBomber].distance < tank.distance) {
-        return {byType[kBomber], kBomber};
+    if (tank.found() && of(VehicleType::bomber).distance < tank.distance) {
+        return {of(VehicleType::bomber), vehicleTypeIndex(VehicleType::bomber)};
     }
-    if (tank.found() && byType[kFighter].distance < tank.distance) {
-        return {byType[kFighter], kFighter};
+    if (tank.found() && of(VehicleType::fighter).distance < tank.distance) {
+        return {of(VehicleType::fighter), vehicleTypeIndex(VehicleType::fighter)};
     }
     if (tank.found()) {
-        return {tank, kTank};
+        return {tank, vehicleTypeIndex(VehicleType::tank)};
     }
     if (towardCentre.found()) {
         return {towardCentre, kClassBuilding};
@@ -143,7 +140,8 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
         groundRules();
         break;
     case kVapour:
-        if ((goalClass == 3 || goalClass == 4 || goalClass == 5) && distance < 0.2f) {
+        if ((goalClass == kClassMechaG || goalClass == kClassHunter || goalClass == kClassBuilding) &&
+            distance < 0.2f) {
             break;
         }
         if (m.energy > 5.0f && (turn < 10 || distance < 4.0f)) {

@@ -76,7 +76,7 @@ void addVehicles(Digest& d, const GameState& g, const Vehicle* head)
                         v->heading, v->speed, v->jitterX, v->jitterY, v->jitterZ}) {
             d.add(f);
         }
-        for (int i : {v->reload, v->firing, v->hitPoints, v->steps, int(v->type), int(v->variant)}) {
+        for (int i : {v->reload, v->firing, v->hitPoints, v->steps, vehicleTypeIndex(v->type), int(v->variant)}) {
             d.add(i);
         }
     }
@@ -150,7 +150,7 @@ std::uint64_t stateChecksum()
         }
         d.add(w->counter);
         d.add(w->fallDirection);
-        d.add(w->kind);
+        d.add(static_cast<signed char>(w->kind));
         d.add(w->type);
         d.add(w->intact);
     }
@@ -178,8 +178,8 @@ StateCounts stateCounts()
     c.targets = countOf(g.targets);
     for (const Vehicle* v = g.tanks ? g.tanks->next : nullptr; v != nullptr; v = v->next) {
         ++c.vehicleTotal;
-        if (v->type >= 0 && v->type < kVehicleTypeCount) {
-            ++c.vehicles[static_cast<int>(v->type)];
+        if (isVehicleType(v->type)) {
+            ++c.vehicles[vehicleTypeIndex(v->type)];
         }
         c.strayPointers += monsterIndex(g, v->target) < 0 ? 1 : 0;
     }
@@ -198,7 +198,7 @@ StateCounts stateCounts()
     c.fires = g.fireCount;
     for (const Tree* w = g.trees ? g.trees->next : nullptr; w != nullptr; w = w->next) {
         ++c.trees;
-        if (w->kind == kBuildingClass && w->intact) {
+        if (w->kind == TreeClass::building && w->intact) {
             ++c.intactBuildings;
         }
     }

@@ -36,6 +36,8 @@
 
 #include "game/display_list_ids.h"
 #include "game/monster_list_ids.h"
+#include "game/object_types.h"
+#include "game/vehicle_types.h"
 
 namespace stompwick {
 
@@ -49,19 +51,6 @@ enum MonsterType : int {
 };
 constexpr int kMonsterTypeCount = 4;
 
-enum VehicleType : int {
-    kTank = 0,
-    kMaser = 1,
-    kHelo = 2,
-    kMechaG = 3,
-    kHunter = 4,
-    kHero = 5,
-    kBomber = 6,
-    kLauncher = 7,
-    kFighter = 8,
-};
-constexpr int kVehicleTypeCount = 9;
-
 enum ProjectileKind : int {
     kBallistic = 0,   // falls under gravity: shells, bombs, debris
     kStraightShot = 1,
@@ -70,13 +59,6 @@ enum ProjectileKind : int {
     kHeroShot = 4,
     kScorchPoint = 5,
     kDroplet = 6,
-};
-
-enum TreeClass : int {
-    kTreeClass = 0,
-    kBuildingClass = 1,
-    kWaterClass = 2,
-    kHillClass = 3,
 };
 
 enum DetailLevel : int {
@@ -157,7 +139,7 @@ struct Vehicle {
     int firing = 0;
     int hitPoints = 0;
     int steps = 0;
-    signed char type = 0;
+    VehicleType type = VehicleType::tank;
     signed char variant = 0;
 };
 
@@ -187,8 +169,8 @@ struct Tree {
     float top = 0;
     int counter = 0;
     int fallDirection = 0;
-    signed char kind = 0;
-    signed char type = 0;
+    TreeClass kind = TreeClass::tree;
+    signed char type = 0; // its number within the class (see object_types.h)
     signed char intact = 0;
 };
 

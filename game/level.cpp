@@ -6,17 +6,15 @@
 #include "game/file_io.h"
 #include "game/random.h"
 #include "game/report.h"
+#include "game/trees.h"
 #include "game/vehicle_create.h"
 
 namespace stompwick {
 
 namespace {
 
-// One report per level when the tree list is full, however many objects
-// are then left out.
-bool treeListFullReported = false;
-
-// The same for the vehicles a level's files bring.
+// One report per level when the vehicles a level's files bring would
+// overflow the vehicle table.
 bool vehicleListFullReported = false;
 
 // True while the level's files may add another vehicle without the vehicle
@@ -142,21 +140,23 @@ void readTrees(GameState& g)
         tree->x = x;
         tree->y = -1.0f;
         tree->z = z;
-        tree->kind = static_cast<signed char>(objectClass);
+        // The record keeps the low byte of what the file says, as it always
+        // has; the height is worked out from the numbers themselves.
+        tree->kind = static_cast<TreeClass>(static_cast<signed char>(objectClass));
         tree->type = static_cast<signed char>(type);
         tree->counter = 0;
         tree->fallDirection = -1;
         tree->intact = 1;
         tree->distance = 0;
         tree->bearing = 0;
-        tree->top = buildingHeight(objectClass, type);
+        tree->top = objectHeight(objectClass, type);
 
-        const bool pad = objectClass == kBuildingClass && (type == 31 || type == 32);
-        if (pad && levelVehicleListHasRoom(g)) {
-            addNewTank(g.targets, x, z, type == 31 ? kMaser : kHelo, g.tanks, g.trees, g.gameFrame,
-                       g.reloadTime, &g.player);
+        const bool building = objectClass == static_cast<int>(TreeClass::building);
+        if (building && buildingInfo(type).pad && levelVehicleListHasRoom(g)) {
+            addNewTank(g.targets, x, z, vehicleTypeIndex(buildingInfo(type).padVehicle), g.tanks, g.trees,
+                       g.gameFrame, g.reloadTime, &g.player);
         }
-        if (objectClass == kHillClass && type == 13) {
+        if (objectClass == static_cast<int>(TreeClass::hill) && type == kWholeHill) {
             expandHill(tree);
             if (!treeListHasRoom()) {
                 delete tree;
@@ -169,50 +169,6 @@ void readTrees(GameState& g)
 }
 
 } // namespace
-
-bool treeListHasRoom()
-{
-    // Below the table's size, not up to it: the per-frame tables keep their
-    // last slot free, and a list as long as the table overflows the near
-    // table every frame.
-    const GameState& g = gameState();
-    if (listLength(g.trees) < kTreeTableSize - 1) {
-        return true;
-    }
-    if (!treeListFullReported) {
-        treeListFullReported = true;
-        reportError("Too many objects for the tree table; the rest are left out");
-    }
-    return false;
-}
-
-float buildingHeight(int objectClass, int type)
-{
-    switch (objectClass) {
-    case kTreeClass:
-        return 0.5f;
-    case kBuildingClass:
-        switch (type) {
-        case 1: case 11: case 14: case 22: case 23: case 24: case 37:
-            return 0.8f;
-        case 5: case 6: case 13: case 28:
-            return -0.2f;
-        case 9:
-            return 0.2f;
-        case 31: case 32:
-            return -0.4f;
-        default:
-            return 0.0f;
-        }
-    case kWaterClass:
-        return -0.8f;
-    case kHillClass:
-        return type == 0 ? -0.4f : -0.6f;
-    default:
-        reportError("invalid building type (buildingHeight)");
-        return 0.0f;
-    }
-}
 
 Tree* addTree(const Tree& templateTree, int type, float x, float z)
 {
@@ -319,7 +275,7 @@ void levelReset()
     g.slagTanks = newRecord<Vehicle>();
     g.trees = newRecord<Tree>();
     g.targets = newRecord<Target>();
-    treeListFullReported = false;
+    reportFullTreeListAgain();
     vehicleListFullReported = false;
 
     readTanks(g);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/game_state.h"
+#include "game/trees.h"
 
 namespace stompwick {
 
@@ -18,14 +19,7 @@ void readRoadTable();
 // overflow.
 Tree* addTree(const Tree& templateTree, int type, float x, float z);
 
-// Height value of a fixed object of that class and type.
-float buildingHeight(int objectClass, int type);
-
 // The monster set up for its type (the caller stores it back).
 Monster setPlayConditions(Monster monster);
-
-// True while the tree list may take another record without the tree table
-// overflowing. Every creator of Trees asks before linking one.
-bool treeListHasRoom();
 
 } // namespace stompwick

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/level.h"
+#include "game/object_types.h"
 #include "game/projectiles.h"
 #include "game/random.h"
 #include "game/report.h"
@@ -93,17 +94,7 @@ bool monsterBeamBox(int type, float& lateral, float& vertical)
 
 float treeBeamHalfHeight(const Tree& tree)
 {
-    if (tree.kind == kBuildingClass) {
-        switch (tree.type) {
-        case 1: case 11: case 14: case 22: case 23: case 24:
-            return 0.8f;
-        case 5: case 6: case 13: case 28: case 31: case 32:
-            return 0.3f;
-        default:
-            break;
-        }
-    }
-    return 0.5f;
+    return tree.kind == TreeClass::building ? buildingInfo(tree.type).beamHalfHeight : 0.5f;
 }
 
 void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, Vehicle* tanks,
@@ -115,35 +106,14 @@ void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, V
     for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {
         const float dx = v->x - beam.x;
         const float dz = v->z - beam.z;
-        bool hit = false;
-        switch (v->type) {
-        case kTank:
-        case kMaser:
-        case kLauncher:
-            // Ground units only burn where the beam meets them.
-            hit = std::fabs(v->z - zEnd) <= 0.31f && std::fabs(v->y - hEnd) <= 0.3f &&
-                  std::fabs(v->x - xEnd) <= 0.31f;
-            break;
-        case kHelo:
-        case kHunter:
-            hit = beam.covers(dx, dz, v->y - 0.2f, 0.15f, 0.15f);
-            break;
-        case kMechaG:
-            hit = beam.covers(dx, dz, v->y, 0.25f, 0.55f);
-            break;
-        case kHero:
-            hit = beam.covers(dx, dz, v->y, 0.2f, 0.55f);
-            break;
-        case kBomber:
-            hit = beam.covers(dx, dz, v->y, 0.5f, 0.4f);
-            break;
-        case kFighter:
-            hit = beam.covers(dx, dz, v->y, 0.4f, 0.3f);
-            break;
-        default:
+        if (!isVehicleType(v->type)) {
             reportError("Bogus Vehicle in Tank List! (updateBeam)");
-            break;
+            continue;
         }
+        const VehicleBeamBox& box = vehicleInfo(v->type).beamBox;
+        const bool hit = box.atBeamEnd ? std::fabs(v->z - zEnd) <= box.lateral && std::fabs(v->y - hEnd) <= box.vertical &&
+                                             std::fabs(v->x - xEnd) <= box.lateral
+                                       : beam.covers(dx, dz, v->y + box.dy, box.lateral, box.vertical);
         if (!hit) {
             continue;
         }
@@ -239,12 +209,12 @@ BlockLimits blockLimits(int type)
 bool treeBlocksFlyer(const Tree& tree)
 {
     return buildingHeight(tree.kind, tree.type) > 0.0f ||
-           (tree.intact && tree.kind == kBuildingClass && tree.type == 3);
+           (tree.intact && tree.kind == TreeClass::building && asBuildingType(tree.type) == BuildingType::pylon);
 }
 
 bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
 {
-    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || v.type == kHero || v.type == kMechaG;
+    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || (isVehicleType(v.type) && vehicleInfo(v.type).tall);
 }
 
 void regainEnergy(Monster& m)
@@ -427,7 +397,7 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
         const float e = treeBeamHalfHeight(*tree);
         const float dy = e + tree->y - 0.2f;
         if (beam.covers(tree->x - x, tree->z - z, dy, 0.4f, e)) {
-            if (tree->intact && tree->kind == kBuildingClass) {
+            if (tree->intact && tree->kind == TreeClass::building) {
                 addScore(kScoreBuilding, attacker);
             }
             tree->intact = 0;

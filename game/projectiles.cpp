@@ -1,6 +1,5 @@
 #include "game/projectiles.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/geometry.h"
@@ -19,38 +18,12 @@ float randomStep()
     return static_cast<float>(gameRand() % 2001 - 1000);
 }
 
-struct HitBox {
-    float x, z, y;
-};
-
-// Half-extents per vehicle type, in type order.
-constexpr HitBox kHitBoxes[kVehicleTypeCount] = {
-    {0.25f, 0.25f, 0.25f},   // tank
-    {0.25f, 0.25f, 0.25f},   // maser
-    {0.375f, 0.375f, 0.35f}, // helo
-    {0.5f, 0.5f, 1.0f},      // MechaG
-    {0.3f, 0.3f, 0.2f},      // hunter
-    {0.2f, 0.2f, 1.0f},      // hero
-    {0.5f, 0.5f, 0.35f},     // bomber
-    {0.25f, 0.25f, 0.25f},   // launcher
-    {0.5f, 0.5f, 0.25f},     // fighter
-};
-
 // The widest a vehicle's hit box reaches from its position on x or z.
-constexpr float kVehicleReach = [] {
-    float reach = 0;
-    for (const HitBox& box : kHitBoxes) {
-        reach = std::max({reach, box.x, box.z});
-    }
-    return reach;
-}();
+const float kVehicleReach = widestVehicleHitReach();
 
 // Half-extents of the box around a tree's position that a projectile hits.
 constexpr float kTreeReach = 0.25f;
 constexpr float kTreeHeightReach = 1.0f;
-
-// Points for each vehicle code 0..8 when struck.
-constexpr int kVehiclePoints[kVehicleTypeCount] = {5, 15, 8, 0, 0, 0, 25, 10, 20};
 
 bool insideBody(float dx, float dz, float y, const Monster& m)
 {
@@ -138,7 +111,7 @@ const GridIndex& indexedVehicles(GameState& g, StepIndexes& built)
             const Vehicle& v = g.vehicleTable[i];
             // tankHit reports an unknown type at every test, wherever the
             // projectile is.
-            if (v.type < 0 || v.type >= kVehicleTypeCount) {
+            if (!isVehicleType(v.type)) {
                 index.addEverywhere();
             } else {
                 index.add(v.x, v.z);
@@ -191,12 +164,12 @@ void strikeTree(GameState& g, const Projectile& p, int i, bool& struck)
         return;
     }
     if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
-        if (live->intact != 0 && live->kind == kBuildingClass) {
+        if (live->intact != 0 && live->kind == TreeClass::building) {
             addScore(kScoreBuilding, p.owner);
         }
         live->intact = 0;
     } else if (p.kind == kBallistic || p.kind == kStraightShot) {
-        if (live->kind == kTreeClass) {
+        if (live->kind == TreeClass::tree) {
             live->intact = 0;
         }
     }
@@ -212,18 +185,29 @@ bool strikeTrees(GameState& g, const Projectile& p, StepIndexes& built)
 
 } // namespace
 
-int vehicleScoreCode(int vehicleType)
+int vehicleScoreCode(VehicleType vehicleType)
 {
-    switch (vehicleType) {
-    case kMechaG:
-        return kScoreMechaG;
-    case kHunter:
-        return kScoreHunter;
-    case kHero:
-        return kScoreHero;
-    default:
-        return (vehicleType >= 0 && vehicleType < kVehicleTypeCount) ? vehicleType : -1;
+    if (!isVehicleType(vehicleType)) {
+        return -1;
     }
+    // The units that take many hits score each one apart; their kill is
+    // counted when they are destroyed.
+    switch (vehicleType) {
+    case VehicleType::mechaG:
+        return kScoreMechaG;
+    case VehicleType::hunter:
+        return kScoreHunter;
+    case VehicleType::hero:
+        return kScoreHero;
+    case VehicleType::tank:
+    case VehicleType::maser:
+    case VehicleType::helo:
+    case VehicleType::bomber:
+    case VehicleType::launcher:
+    case VehicleType::fighter:
+        break;
+    }
+    return vehicleTypeIndex(vehicleType);
 }
 
 void addProjectile(float x, float y, float z, int kind, float vx, float vy, float vz,
@@ -401,11 +385,11 @@ bool tankHit(const Vehicle* vehicle, float x, float y, float z)
     if (vehicle == nullptr) {
         return false;
     }
-    if (vehicle->type < 0 || vehicle->type >= kVehicleTypeCount) {
+    if (!isVehicleType(vehicle->type)) {
         reportError("Bogus Vehicle in Tank List! (tankHit)");
         return false;
     }
-    const HitBox& box = kHitBoxes[static_cast<int>(vehicle->type)];
+    const VehicleBox& box = vehicleInfo(vehicle->type).hitBox;
     return std::fabs(vehicle->x - x) < box.x && std::fabs(vehicle->z - z) < box.z &&
            std::fabs(vehicle->y - y) < box.y;
 }
@@ -413,9 +397,9 @@ bool tankHit(const Vehicle* vehicle, float x, float y, float z)
 void addScore(int code, Monster* owner)
 {
     int points = 0;
-    if (code >= 0 && code < kVehicleTypeCount) {
+    if (isVehicleType(code)) {
         ++gameState().killCount[code];
-        points = kVehiclePoints[code];
+        points = vehicleInfo(static_cast<VehicleType>(code)).points;
     } else if (code == kScoreBeamOnPlayer) {
         points = 1;
     } else if (code == kScoreBuilding) {

@@ -33,7 +33,8 @@ bool tankHit(const Vehicle* vehicle, float x, float y, float z);
 // Counts a kill and credits the owner (if any) with the code's points.
 void addScore(int code, Monster* owner);
 
-// The score code of a struck or destroyed vehicle of that type; -1 above 8.
-int vehicleScoreCode(int vehicleType);
+// The score code of a struck or destroyed vehicle of that type; -1 for a
+// value that is no type.
+int vehicleScoreCode(VehicleType vehicleType);
 
 } // namespace stompwick

@@ -4,17 +4,15 @@
 
 #include "game/projectiles.h"
 #include "game/random.h"
+#include "game/report.h"
 #include "game/sound.h"
 
 namespace stompwick {
 
 namespace {
 
-// Sub-types of buildings and structures with their own behaviour.
-constexpr int kPylon = 3;
-constexpr int kWaterTower = 9;
-constexpr int kFountain = 29;
-constexpr int kFlameColumn = 33;
+bool treeListFullReported = false;
+
 constexpr int kFlameColumnFrames = 20;
 constexpr int kPylonFallFrames = 40;
 
@@ -23,37 +21,21 @@ float randomStep()
     return static_cast<float>(gameRand() % 2001 - 1000);
 }
 
-int debrisLayers(int type)
-{
-    switch (type) {
-    case 1:
-    case 11:
-    case 14:
-    case 22:
-    case 23:
-    case 24:
-        return 5;
-    case kFlameColumn:
-        return 0;
-    default:
-        return 3;
-    }
-}
-
 void actOnItsOwn(Tree& w, int christmas)
 {
-    if (w.type == kFlameColumn) {
+    const BuildingType type = asBuildingType(w.type);
+    if (type == BuildingType::flameColumn) {
         if (++w.counter >= kFlameColumnFrames) {
             w.intact = 0;
         }
-    } else if (w.type == kFountain) {
+    } else if (type == BuildingType::fountain) {
         // The fountains are frozen on 25 December.
         if (w.intact != 0 && christmas == 0) {
             const float vx = randomStep() * 0.005f * 0.001f * 2.0f;
             const float vz = randomStep() * 0.005f * 0.001f * 2.0f;
             addProjectile(w.x, -0.4f, w.z, kDroplet, vx, 0.05f, vz, 0, nullptr);
         }
-    } else if (w.type == kPylon && w.intact == 0) {
+    } else if (type == BuildingType::pylon && w.intact == 0) {
         if (w.counter < kPylonFallFrames) {
             ++w.counter;
         }
@@ -68,9 +50,9 @@ void actOnItsOwn(Tree& w, int christmas)
 void collapse(const Tree& w)
 {
     playSoundAt(kCueCollapse, w.x, w.z);
-    if (w.kind == kBuildingClass) {
+    if (w.kind == TreeClass::building) {
         const float speed = std::sqrt(0.015f) * 0.7071f;
-        const int layers = debrisLayers(w.type);
+        const int layers = buildingInfo(w.type).debrisLayers;
         for (int i = -1; i <= 1; ++i) {
             for (int j = 0; j < layers; ++j) {
                 for (int k = -1; k <= 1; ++k) {
@@ -84,7 +66,7 @@ void collapse(const Tree& w)
                 }
             }
         }
-        if (w.type == kWaterTower) {
+        if (asBuildingType(w.type) == BuildingType::waterTower) {
             for (int n = 0; n < 30; ++n) {
                 const float vx = randomStep() * 0.02f * 0.001f * 2.0f;
                 const float vy = randomStep() * 0.05f * 0.001f;
@@ -100,6 +82,27 @@ void collapse(const Tree& w)
 
 } // namespace
 
+bool treeListHasRoom()
+{
+    // Below the table's size, not up to it: the per-frame tables keep their
+    // last slot free, and a list as long as the table overflows the near
+    // table every frame.
+    const GameState& g = gameState();
+    if (listLength(g.trees) < kTreeTableSize - 1) {
+        return true;
+    }
+    if (!treeListFullReported) {
+        treeListFullReported = true;
+        reportError("Too many objects for the tree table; the rest are left out");
+    }
+    return false;
+}
+
+void reportFullTreeListAgain()
+{
+    treeListFullReported = false;
+}
+
 void updateTrees(Tree* trees, int christmas)
 {
     if (trees == nullptr) {
@@ -111,14 +114,14 @@ void updateTrees(Tree* trees, int christmas)
         w->distance = std::sqrt(w->x * w->x + w->z * w->z);
         w->bearing = std::atan2(w->x, w->z) + kPi;
 
-        if (w->kind == kBuildingClass) {
+        if (w->kind == TreeClass::building) {
             actOnItsOwn(*w, christmas);
         }
 
         // A fallen pylon stays where it lies; water and hills are never taken
         // off the plane.
-        const bool collapses = w->intact == 0 && (w->kind == kTreeClass ||
-                                                  (w->kind == kBuildingClass && w->type != kPylon));
+        const bool collapses = w->intact == 0 && (w->kind == TreeClass::tree ||
+                                                  (w->kind == TreeClass::building && asBuildingType(w->type) != BuildingType::pylon));
         Tree* next = w->next;
         if (collapses) {
             collapse(*w);

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "game/geometry.h"
-#include "game/level.h"
+#include "game/object_types.h"
 #include "game/random.h"
 #include "game/report.h"
+#include "game/trees.h"
 
 namespace stompwick {
 
@@ -13,38 +14,12 @@ namespace {
 
 constexpr int kPlacementAttempts = 1000;
 
-int drawVehicleType(int gameFrame)
+VehicleType drawVehicleType(int gameFrame)
 {
-    const int r = gameRand() % 100;
-    const int t = gameFrame;
-    if (r < 28 && t > 750) {
-        return kMaser;
-    }
-    if (r >= 28 && r < 45) {
-        return kHelo;
-    }
-    if (r >= 45 && r < 60) {
-        return kLauncher;
-    }
-    if (r >= 60 && r < 65 && t > 1000) {
-        return kBomber;
-    }
-    if (r >= 65 && r < 70 && t > 750) {
-        return kFighter;
-    }
-    if (r >= 90 && r < 92 && t > 3000) {
-        return kHero;
-    }
-    if (r >= 92 && r < 97 && t > 2000) {
-        return kHunter;
-    }
-    if (r >= 97 && t > 1250) {
-        return kMechaG;
-    }
-    return kTank;
+    return arrivingVehicleType(gameRand() % 100, gameFrame);
 }
 
-int countOfType(const Vehicle* tanks, int type)
+int countOfType(const Vehicle* tanks, VehicleType type)
 {
     int n = 0;
     if (tanks == nullptr) {
@@ -58,89 +33,60 @@ int countOfType(const Vehicle* tanks, int type)
     return n;
 }
 
-// Bombers and fighters come one at a time, MechaGs and heroes two at most.
-int capVehicleType(const Vehicle* tanks, int type)
+VehicleType capVehicleType(const Vehicle* tanks, VehicleType type)
 {
-    if ((type == kBomber || type == kFighter) && countOfType(tanks, type) >= 1) {
-        return kTank;
-    }
-    if ((type == kMechaG || type == kHero) && countOfType(tanks, type) >= 2) {
-        return kTank;
+    const int most = vehicleInfo(type).maxAtOnce;
+    if (most > 0 && countOfType(tanks, type) >= most) {
+        return VehicleType::tank;
     }
     return type;
 }
 
-struct TypeValues {
-    float maxRange, minRange, speed;
-    int hitPoints;
-};
-constexpr TypeValues kTypeValues[kVehicleTypeCount] = {
-    {6, 0.5f, 0.03f, 1},    // Tank
-    {3, 0.5f, 0.036f, 1},   // Maser
-    {4, 0.5f, 0.045f, 1},   // Helo
-    {4.5f, 0.5f, 0.03f, 50}, // MechaG
-    {4.5f, 0.5f, 0.036f, 20}, // Hunter
-    {4, 0.5f, 0.03f, 100},  // Hero
-    {1.5f, 0, 0.12f, 1},    // Bomber
-    {4, 0.5f, 0.024f, 1},   // Launcher
-    {5, 4.5f, 0.18f, 1},    // Fighter
-};
-
 void setTypeValues(Vehicle& v, int reloadTime, Tree* trees)
 {
-    if (v.type < 0 || v.type >= kVehicleTypeCount) {
+    if (!isVehicleType(v.type)) {
         reportError("Bogus Vehicle Type! (addNewTank)");
         return;
     }
-    const TypeValues& t = kTypeValues[v.type];
+    const VehicleTypeInfo& t = vehicleInfo(v.type);
     v.maxRange = t.maxRange;
     v.minRange = t.minRange;
     v.speed = t.speed;
     v.hitPoints = t.hitPoints;
+    v.y = t.arrivalYLow == t.arrivalYHigh ? t.arrivalYLow : uniformRandom(t.arrivalYLow, t.arrivalYHigh);
+    if (t.flyer) {
+        v.standOff = -1;
+    }
     switch (v.type) {
-    case kTank:
-    case kMaser:
-        v.y = -1;
-        break;
-    case kHelo:
-    case kHunter:
-        v.y = uniformRandom(-0.2f, 0.2f);
-        break;
-    case kMechaG:
-        v.y = -0.6f;
-        break;
-    case kHero:
-        v.y = -0.42f;
+    case VehicleType::hero:
         // The hero arrives in a column of flame.
         if (trees != nullptr && treeListHasRoom()) {
             if (Tree* flame = newRecord<Tree>()) {
                 flame->x = v.x;
                 flame->y = -1;
                 flame->z = v.z;
-                flame->kind = kBuildingClass;
-                flame->type = 33;
+                flame->kind = TreeClass::building;
+                flame->type = static_cast<signed char>(BuildingType::flameColumn);
                 flame->counter = 0;
                 flame->fallDirection = -1;
                 flame->intact = 1;
-                flame->top = buildingHeight(kBuildingClass, 33);
+                flame->top = buildingHeight(TreeClass::building, flame->type);
                 insertAfterHead(trees, flame);
             }
         }
         break;
-    case kBomber:
-        v.y = uniformRandom(1.25f, 1.75f);
-        v.standOff = -1;
-        break;
-    case kLauncher:
-        v.y = -1;
+    case VehicleType::launcher:
         v.reload = reloadTime / 3;
         break;
-    case kFighter:
-        v.y = uniformRandom(0.8f, 1.2f);
-        v.standOff = -1;
+    case VehicleType::fighter:
         v.reload = 0;
         break;
-    default:
+    case VehicleType::tank:
+    case VehicleType::maser:
+    case VehicleType::helo:
+    case VehicleType::mechaG:
+    case VehicleType::hunter:
+    case VehicleType::bomber:
         break;
     }
 }
@@ -150,7 +96,7 @@ void setTypeValues(Vehicle& v, int reloadTime, Tree* trees)
 void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tree* trees,
                 int gameFrame, int reloadTime, Monster* playerMonster)
 {
-    const int randomType = capVehicleType(tanks, drawVehicleType(gameFrame));
+    const VehicleType randomType = capVehicleType(tanks, drawVehicleType(gameFrame));
 
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     if (targets != nullptr) {
@@ -200,7 +146,7 @@ void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tre
             break;
         }
         v->y = -1;
-        if (randomType == kHero) {
+        if (randomType == VehicleType::hero) {
             v->x /= 2 + uniformRandom(-0.5f, 0.5f);
             v->z /= 2 + uniformRandom(-0.5f, 0.5f);
         }
@@ -218,9 +164,11 @@ void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tre
 
     v->target = nullptr;
     v->standOff = static_cast<float>(gameRand() % 1000) * 0.002f + 1;
-    v->type = static_cast<signed char>(randomType);
+    v->type = randomType;
     if (type != -1) {
-        v->type = static_cast<signed char>(type);
+        // A type from a file may be out of range; the record keeps its low
+        // byte, as it always has, and it is reported below.
+        v->type = static_cast<VehicleType>(static_cast<signed char>(type));
         v->x = x;
         v->z = z;
     }
@@ -228,9 +176,8 @@ void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tre
     v->firing = 0;
     v->steps = 0;
     v->variant = static_cast<signed char>(gameRand() % 2);
-    // A type from a file may be out of range; the char keeps only its low
-    // byte, so check the value that was asked for.
-    if (type != -1 && (type < 0 || type >= kVehicleTypeCount)) {
+    // Check the value that was asked for, not its low byte.
+    if (type != -1 && !isVehicleType(type)) {
         reportError("Bogus Vehicle Type! (addNewTank)");
     } else {
         setTypeValues(*v, reloadTime, trees);

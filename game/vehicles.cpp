@@ -18,16 +18,22 @@ float randomStep()
     return static_cast<float>(gameRand() % 2001 - 1000);
 }
 
-bool isFlyer(int type)
+// Unknown types are reported by the weapons' switch and otherwise go on
+// like a tank.
+bool isFlyer(VehicleType type)
 {
-    return type == kBomber || type == kFighter;
+    return isVehicleType(type) && vehicleInfo(type).flyer;
 }
 
 // Units whose remains linger as wrecks even when not melted.
-bool leavesWreck(int type)
+bool leavesWreck(VehicleType type)
 {
-    return type == kMechaG || type == kHunter || type == kHero || type == kBomber ||
-           type == kFighter;
+    return isVehicleType(type) && vehicleInfo(type).leavesWreck;
+}
+
+bool hasBeamJitter(VehicleType type)
+{
+    return isVehicleType(type) && vehicleInfo(type).beamJitter;
 }
 
 // The monster a unit is after: the nearest, the player's when it is
@@ -85,8 +91,12 @@ void fireHeavyUnit(Vehicle& v, Battle& b, float missileSpread)
 void fight(Vehicle& v, Battle& b)
 {
     const float spread = b.shellSpread;
+    if (!isVehicleType(v.type)) {
+        reportError("Bogus Vehicle in Tank List! (updateTanks)");
+        return;
+    }
     switch (v.type) {
-    case kTank:
+    case VehicleType::tank:
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime;
             const float s = std::sqrt(0.01f * v.distance) *
@@ -95,7 +105,7 @@ void fight(Vehicle& v, Battle& b)
                           std::cos(v.heading) * s, spread, nullptr);
         }
         break;
-    case kMaser:
+    case VehicleType::maser:
         if (v.reload <= 0 && v.firing <= 0 && gameRand() % 5 == 0) {
             v.firing = 20 + gameRand() % 5;
         }
@@ -107,19 +117,19 @@ void fight(Vehicle& v, Battle& b)
             b.quarry->monster->energy -= 0.3f;
         }
         break;
-    case kHelo:
+    case VehicleType::helo:
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime;
             fireAimed(v, b, v.y - 0.15f, kStraightShot, 15.0f, 2.0f * spread);
         }
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         fireHeavyUnit(v, b, 0.33f * spread);
         break;
-    case kHunter:
+    case VehicleType::hunter:
         fireHeavyUnit(v, b, 0.5f * spread);
         break;
-    case kHero:
+    case VehicleType::hero:
         if (v.reload <= 0 && v.firing <= 0 && gameRand() % 5 == 0) {
             v.firing = 40;
         }
@@ -138,27 +148,24 @@ void fight(Vehicle& v, Battle& b)
             }
         }
         break;
-    case kBomber:
+    case VehicleType::bomber:
         if (b.frame % 2 != 0) {
             addProjectile(v.x, v.y - 0.1f, v.z, kBallistic, 0, 0, 0, 0, nullptr);
         }
         break;
-    case kLauncher:
+    case VehicleType::launcher:
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime / 3;
             fireAimed(v, b, v.y + 0.2f, kStraightShot, 15.0f, 0.4f * spread);
         }
         break;
-    case kFighter:
+    case VehicleType::fighter:
         if (v.reload <= 0) {
             v.reload = 1000;
             for (int i = 0; i < 4; ++i) {
                 fireAimed(v, b, v.y - 0.1f, kStraightShot, 15.0f, 0.75f * spread);
             }
         }
-        break;
-    default:
-        reportError("Bogus Vehicle in Tank List! (updateTanks)");
         break;
     }
 }
@@ -190,11 +197,11 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
     Vehicle* prev = tanks;
     Vehicle* v = prev->next;
     while (v != nullptr) {
-        const int type = v->type;
+        const VehicleType type = v->type;
         v->reload -= 1;
-        if (type == kMechaG) {
+        if (type == VehicleType::mechaG) {
             v->reload -= 4;
-        } else if (type == kHunter) {
+        } else if (type == VehicleType::hunter) {
             v->reload -= 1;
         }
 
@@ -222,7 +229,7 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
             }
         }
 
-        if (type == kMaser || type == kHunter || type == kMechaG) {
+        if (hasBeamJitter(type)) {
             v->jitterX = randomStep() * 0.025f * 0.001f;
             v->jitterY = randomStep() * 0.025f * 0.001f;
             v->jitterZ = randomStep() * 0.025f * 0.001f;
@@ -259,8 +266,8 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
         if (v->hitPoints <= 0) {
             addExplosion(v->x, v->y, v->z, nullptr);
             prev->next = next;
-            if (type == kMechaG || type == kHunter || type == kHero) {
-                addScore(type, nullptr);
+            if (type == VehicleType::mechaG || type == VehicleType::hunter || type == VehicleType::hero) {
+                addScore(vehicleTypeIndex(type), nullptr); // the kill, without points
             }
             if ((v->hitPoints <= -99 || leavesWreck(type)) && slagTanks != nullptr) {
                 v->reload = 1;
@@ -304,18 +311,18 @@ void updateSlagTanks(Vehicle* slagTanks)
     Vehicle* prev = slagTanks;
     Vehicle* w = prev->next;
     while (w != nullptr) {
-        const int type = w->type;
+        const VehicleType type = w->type;
         const int age = ++w->reload;
         bool remove = false;
         if (w->z == 0.0f) {
             w->z = 0.0001f;
         }
 
-        if ((type == kHelo || type == kHunter) && w->y <= -0.9f) {
+        if ((type == VehicleType::helo || type == VehicleType::hunter) && w->y <= -0.9f) {
             addExplosion(w->x, -1.0f, w->z, nullptr);
             remove = true;
         }
-        if ((type == kHelo || type == kHunter || isFlyer(type)) && w->y > -1.0f) {
+        if ((type == VehicleType::helo || type == VehicleType::hunter || isFlyer(type)) && w->y > -1.0f) {
             w->y -= 0.04f;
         }
         if (isFlyer(type)) {
@@ -329,12 +336,12 @@ void updateSlagTanks(Vehicle* slagTanks)
         }
 
         if (age % 2 != 0) {
-            if (type == kMechaG) {
+            if (type == VehicleType::mechaG) {
                 const float ex = w->x + randomStep() * 0.15f * 0.001f;
                 const float ey = w->y + static_cast<float>(gameRand() % 1000) * 0.001f - 0.4f;
                 const float ez = w->z + randomStep() * 0.15f * 0.001f;
                 addExplosion(ex, ey, ez, nullptr);
-            } else if (type == kHunter || isFlyer(type)) {
+            } else if (type == VehicleType::hunter || isFlyer(type)) {
                 const float ex = w->x + randomStep() * 0.25f * 0.001f;
                 const float ey = w->y + randomStep() * 0.25f * 0.001f;
                 const float ez = w->z + randomStep() * 0.25f * 0.001f;
@@ -354,7 +361,7 @@ void updateSlagTanks(Vehicle* slagTanks)
                 }
             }
         }
-        if (type == kHero && age >= 40) {
+        if (type == VehicleType::hero && age >= 40) {
             for (int i = -1; i <= 1; ++i) {
                 for (int j = -1; j <= 1; ++j) {
                     for (int k = -1; k <= 1; ++k) {
@@ -372,7 +379,7 @@ void updateSlagTanks(Vehicle* slagTanks)
                 }
             }
         }
-        if (type == kMechaG && age >= 40) {
+        if (type == VehicleType::mechaG && age >= 40) {
             const float mechaSpeed = std::sqrt(0.015f) * 1.4f;
             for (int i = -1; i <= 1; ++i) {
                 for (int j = -1; j <= 1; ++j) {

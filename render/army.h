@@ -29,7 +29,7 @@ void drawSlagTanks(const Vehicle* slagList, int gameFrame, int detail);
 // from the gun at (x, y, z) to the middle of the monster's body, shaken by
 // the jitter. Widths follow the window width and are doubled in the Monster
 // and Army views.
-void drawMaser(float x, float y, float z, int vehicleType, float targetX, float targetZ, float targetTop,
+void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
                float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
                int detail);
 

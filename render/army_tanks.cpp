@@ -45,57 +45,58 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
 {
     const DisplayListIds& l = gameState().lists;
     const float turn = v.heading * kDegreesPerRadian;
+    if (!isVehicleType(v.type)) {
+        reportError("Bogus Vehicle in Tank List! (drawTanks)");
+        return;
+    }
     switch (v.type) {
-    case kTank:
+    case VehicleType::tank:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn, 0, 1, 0);
         callList(l.dlTank);
         break;
-    case kMaser:
+    case VehicleType::maser:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn, 0, 1, 0);
         glScalef(0.15f, 0.15f, 0.15f);
         callList(l.dlMaser);
         break;
-    case kHelo:
+    case VehicleType::helo:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn + 180.0f, 0, 1, 0);
         drawHelo((gameFrame * 9) % 360, 0);
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         glTranslatef(v.x, 0.0f, v.z);
         glRotatef(turn, 0, 1, 0);
         drawMechaG(v.hitPoints, gameFrame, detail);
         break;
-    case kHunter:
+    case VehicleType::hunter:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn, 0, 1, 0);
         drawHunter(v.hitPoints);
         break;
-    case kHero:
+    case VehicleType::hero:
         glTranslatef(v.x, 0.0f, v.z);
         glRotatef(turn, 0, 1, 0);
         drawHero(v.variant, v.hitPoints, v.steps, v.firing, 0, detail);
         break;
-    case kBomber:
+    case VehicleType::bomber:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn + 180.0f, 0, 1, 0);
         glScalef(3.0f, 3.0f, 3.0f);
         drawBomber((gameFrame * 2) % 360);
         break;
-    case kLauncher:
+    case VehicleType::launcher:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn, 0, 1, 0);
         callList(l.dlLauncher);
         break;
-    case kFighter:
+    case VehicleType::fighter:
         glTranslatef(v.x, v.y, v.z);
         glRotatef(turn + 180.0f, 0, 1, 0);
         glScalef(2.0f, 2.0f, 2.0f);
         drawFighter();
-        break;
-    default:
-        reportError("Bogus Vehicle in Tank List! (drawTanks)");
         break;
     }
 }
@@ -106,34 +107,33 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
 void drawVehicleShadow(const Vehicle& v)
 {
     const DisplayListIds& l = gameState().lists;
-    switch (v.type) {
-    case kHelo:
-    case kHunter:
-    case kHero:
-    case kMechaG:  // its model draws its own
+    if (!isVehicleType(v.type)) {
+        reportError("Bogus Vehicle in Tank List! (drawTanks)");
         return;
-    default:
+    }
+    unsigned list = 0;
+    switch (v.type) {
+    case VehicleType::helo:
+    case VehicleType::hunter:
+    case VehicleType::hero:
+    case VehicleType::mechaG:  // its model draws its own
+        return;
+    case VehicleType::bomber:
+        list = l.dlBomberShadow;
+        break;
+    case VehicleType::fighter:
+        list = l.dlFighterShadow;
+        break;
+    case VehicleType::tank:
+    case VehicleType::maser:
+    case VehicleType::launcher:
+        list = l.dlTankShadow;
         break;
     }
     glPushMatrix();
     glTranslatef(v.x, 0.0f, v.z);
     glRotatef(v.heading * kDegreesPerRadian, 0, 1, 0);
-    switch (v.type) {
-    case kBomber:
-        callList(l.dlBomberShadow);
-        break;
-    case kFighter:
-        callList(l.dlFighterShadow);
-        break;
-    case kTank:
-    case kMaser:
-    case kLauncher:
-        callList(l.dlTankShadow);
-        break;
-    default:
-        reportError("Bogus Vehicle in Tank List! (drawTanks)");
-        break;
-    }
+    callList(list);
     glPopMatrix();
 }
 
@@ -161,7 +161,7 @@ void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
 // unknown type always counts as in view, so that it is still reported.
 bool outOfView(const ViewVolume& volume, const Vehicle& v)
 {
-    static constexpr float kReach[kVehicleTypeCount] = {
+    static constexpr float kReach[kVehicleTypeCount] = {  // in VehicleType order
         0.4f,   // tank
         0.45f,  // maser
         0.65f,  // helo, its tail rotor
@@ -172,10 +172,10 @@ bool outOfView(const ViewVolume& volume, const Vehicle& v)
         0.4f,   // launcher
         0.85f,  // fighter
     };
-    if (v.type < 0 || v.type >= kVehicleTypeCount) {
+    if (!isVehicleType(v.type)) {
         return false;
     }
-    const float reach = kReach[v.type];
+    const float reach = kReach[vehicleTypeIndex(v.type)];
     const float bottom = std::min(v.y - 0.5f, -1.1f);
     const float top = std::max(v.y + 0.5f, 0.5f);
     return volume.excludes(v.x - reach, bottom, v.z - reach, v.x + reach, top, v.z + reach);
@@ -197,17 +197,22 @@ void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
             continue;
         }
         switch (v->type) {
-        case kHelo:
+        case VehicleType::helo:
             emitTurnedShadow(*v, 0.0f, 0.0f, 0.14f, 0.18f);
             emitTurnedShadow(*v, 0.0f, -0.22f, 0.04f, 0.1f);
             break;
-        case kHunter:
+        case VehicleType::hunter:
             emitTurnedShadow(*v, 0.0f, 0.0f, 0.14f, 0.22f);
             break;
-        case kHero:
+        case VehicleType::hero:
             emitTurnedShadow(*v, 0.0f, 0.0f, 0.12f, 0.08f);
             break;
-        default:
+        case VehicleType::tank:
+        case VehicleType::maser:
+        case VehicleType::mechaG:
+        case VehicleType::bomber:
+        case VehicleType::launcher:
+        case VehicleType::fighter:
             break;
         }
     }
@@ -220,24 +225,28 @@ void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int w
         return;
     }
     switch (v.type) {
-    case kMaser:
+    case VehicleType::maser:
         drawMaser(v.x, v.y + 0.375f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
                   windowWidth, view, detail);
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         drawMaser(v.x, v.y + 0.8f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
                   windowWidth, view, detail);
         break;
-    case kHunter:
+    case VehicleType::hunter:
         drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, windowWidth,
                   view, detail);
         break;
-    case kHero:
+    case VehicleType::hero:
         if (v.variant == 1 && v.firing > 10 && v.firing < 30) {
             drawHeroBeam(t.x, t.z, v.x, v.y + 0.275f, v.z, skyBlue, t.top, t.bottom);
         }
         break;
-    default:
+    case VehicleType::tank:
+    case VehicleType::helo:
+    case VehicleType::bomber:
+    case VehicleType::launcher:
+    case VehicleType::fighter:
         break;
     }
 }
@@ -273,7 +282,7 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
     }
 }
 
-void drawMaser(float x, float y, float z, int vehicleType, float targetX, float targetZ, float targetTop,
+void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
                float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
                int detail)
 {
@@ -294,20 +303,28 @@ void drawMaser(float x, float y, float z, int vehicleType, float targetX, float 
     glVertex3f(ex, ey, ez);
     glEnd();
 
-    const float* glow = white;
+    const float* glow = nullptr;
     switch (vehicleType) {
-    case kMaser:
+    case VehicleType::maser:
         glow = skyBlue;
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         glow = red;
         break;
-    case kHunter:
+    case VehicleType::hunter:
         glow = orange;
         break;
-    default:
-        reportError("Invalid Vehicle Type (drawMaser)");
+    case VehicleType::tank:
+    case VehicleType::helo:
+    case VehicleType::hero:
+    case VehicleType::bomber:
+    case VehicleType::launcher:
+    case VehicleType::fighter:
         break;
+    }
+    if (glow == nullptr) {
+        reportError("Invalid Vehicle Type (drawMaser)");
+        glow = white;
     }
     if (detail != kDetailVector) {
         glEnable(GL_BLEND);

@@ -31,60 +31,61 @@ void drawWreck(const Vehicle& w, int gameFrame, int detail)
     const DisplayListIds& l = gameState().lists;
     const float n = static_cast<float>(w.reload);
     const float h = w.heading * kDegreesPerRadian;
+    if (!isVehicleType(w.type)) {
+        reportError("Bogus Vehicle in Tank List! (drawSlagTanks)");
+        return;
+    }
     switch (w.type) {
-    case kTank:
+    case VehicleType::tank:
         meltOnTheGround(w, 1.0f + 0.015f * n, 1.0f - 0.015f * n, l.dlTankSlag);
         break;
-    case kLauncher:
+    case VehicleType::launcher:
         meltOnTheGround(w, 1.0f + 0.015f * n, 1.0f - 0.015f * n, l.dlLauncherSlag);
         break;
-    case kMaser:
+    case VehicleType::maser:
         // The maser model is built large and shown at 0.15.
         glTranslatef(w.x, w.y - 0.015f, w.z);
         glScalef(0.15f + 0.002f * n, 0.15f - 0.004f * n, 0.15f + 0.002f * n);
         glRotatef(h, 0, 1, 0);
         callList(l.dlMaserSlag);
         break;
-    case kHelo:
+    case VehicleType::helo:
         glTranslatef(w.x, w.y, w.z);
         glRotatef(4.0f * n, 1, 0, 0);
         glRotatef(1.5f * n, 0, 0, 1);
         glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
         drawHelo((gameFrame * 9) % 360, 1);
         break;
-    case kHunter:
+    case VehicleType::hunter:
         glTranslatef(w.x, w.y, w.z);
         glRotatef(4.0f * n, 1, 0, 0);
         glRotatef(1.5f * n, 0, 0, 1);
         glRotatef(h + 10.0f * n, 0, 1, 0);
         drawHunter(0);
         break;
-    case kBomber:
+    case VehicleType::bomber:
         glTranslatef(w.x, w.y, w.z);
         glRotatef(1.5f * n, 0, 0, 1);
         glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
         glScalef(3.0f, 3.0f, 3.0f);
         drawBomber((gameFrame * 2) % 360);
         break;
-    case kFighter:
+    case VehicleType::fighter:
         glTranslatef(w.x, w.y, w.z);
         glRotatef(1.5f * n, 0, 0, 1);
         glRotatef(h + 180.0f + 10.0f * n, 0, 1, 0);
         glScalef(2.0f, 2.0f, 2.0f);
         drawFighter();
         break;
-    case kMechaG:
+    case VehicleType::mechaG:
         glTranslatef(w.x, 0.0f, w.z);
         glRotatef(h, 0, 1, 0);
         drawMechaG(0, gameFrame, detail);
         break;
-    case kHero:
+    case VehicleType::hero:
         glTranslatef(w.x, 0.0f, w.z);
         glRotatef(h, 0, 1, 0);
         drawHero(w.variant, 0, w.steps, w.firing, w.reload, detail);
-        break;
-    default:
-        reportError("Bogus Vehicle in Tank List! (drawSlagTanks)");
         break;
     }
 }

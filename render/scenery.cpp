@@ -97,29 +97,27 @@ void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int chri
             continue;
         }
         switch (tree.kind) {
-        case kTreeClass:
+        case TreeClass::tree:
             drawTree(tree, detail, christmas);
             break;
-        case kBuildingClass:
+        case TreeClass::building:
             glPushMatrix();
             glTranslatef(tree.x, tree.y, tree.z);
             drawBuilding(tree, gameFrame, detail, christmas);
             glPopMatrix();
             break;
-        case kWaterClass:
+        case TreeClass::water:
             glPushMatrix();
             // A hair above the ground so that the tile wins without a depth test.
             glTranslatef(tree.x, -0.999f, tree.z);
             drawWaterTile(tree.type, christmas);
             glPopMatrix();
             break;
-        case kHillClass:
+        case TreeClass::hill:
             glPushMatrix();
             glTranslatef(tree.x, -1.0f, tree.z);
             drawHillTile(tree.type, christmas);
             glPopMatrix();
-            break;
-        default:
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "game/object_types.h"
 #include "game/report.h"
 #include "render/gl_lists.h"
 #include "render/palette.h"
@@ -348,17 +349,24 @@ void drawCottage(const float* wallColour, const float* roofColour, int detail)
 void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
 {
     const DisplayListIds& l = gameState().lists;
-    switch (tree.type) {
-    case 0:
+    if (!isBuildingType(tree.type)) {
+        // A negative number draws nothing and is not reported.
+        if (tree.type >= 0) {
+            reportError("Bogus Building in Tree List! (drawtrees)");
+        }
+        return;
+    }
+    switch (asBuildingType(tree.type)) {
+    case BuildingType::block:
         drawBlock(white, detail);
         break;
-    case 1:
+    case BuildingType::tallBlock:
         callDetailList(l.dlTallBlock, l.dlTallBlockLow, detail);
         break;
-    case 2:
+    case BuildingType::tanBlock:
         callDetailList(l.dlTanBlock, l.dlTanBlockLow, detail);
         break;
-    case 3: {
+    case BuildingType::pylon: {
         const float lineWidth = currentLineWidth();
         if (tree.counter != 0) {
             drawPylon(tree.counter, tree.fallDirection);
@@ -368,7 +376,7 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         glLineWidth(lineWidth);
         break;
     }
-    case 4:
+    case BuildingType::silo:
         glPushAttrib(GL_LIGHTING_BIT);
         if (detail <= kDetailLow) {
             glShadeModel(GL_FLAT);
@@ -376,19 +384,19 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         drawSilo(detail);
         glPopAttrib();
         break;
-    case 5:
+    case BuildingType::peakHouse:
         callDetailList(l.dlPeakHouse, l.dlPeakHouseLow, detail);
         break;
-    case 6:
+    case BuildingType::redSignShop:
         drawSignShop(gameFrame, red, yellow, detail);
         break;
-    case 7:
+    case BuildingType::pyramid:
         callList(l.dlPyramid);
         break;
-    case 8:
+    case BuildingType::shed:
         drawShed(tan, brown, detail);
         break;
-    case 9:
+    case BuildingType::waterTower:
         glPushAttrib(GL_LIGHTING_BIT);
         if (detail == kDetailVector) {
             glShadeModel(GL_FLAT);
@@ -401,99 +409,94 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         }
         glPopAttrib();
         break;
-    case 10: {
+    case BuildingType::mast: {
         const float lineWidth = currentLineWidth();
         callList(l.dlMast);
         glLineWidth(lineWidth);
         break;
     }
-    case 11:
+    case BuildingType::chimneys:
         glPushAttrib(GL_LIGHTING_BIT);
         drawChimneys(detail);
         glPopAttrib();
         break;
-    case 12:
+    case BuildingType::brownBlock:
         callDetailList(l.dlBrownBlock, l.dlBrownBlockLow, detail);
         break;
-    case 13:
+    case BuildingType::peakHouseTurned:
         glRotatef(180, 0, 1, 0);
         callDetailList(l.dlPeakHouse, l.dlPeakHouseLow, detail);
         break;
-    case 14:
+    case BuildingType::funnelTower:
         callList(l.dlFunnelTower);
         break;
-    case 15:
+    case BuildingType::redCottage:
         callList(l.dlCottageRed);
         break;
-    case 16:
+    case BuildingType::yellowCottage:
         callList(l.dlCottageYellow);
         break;
-    case 17:
+    case BuildingType::blueCottage:
         callList(l.dlCottageBlue);
         break;
-    case 18:
+    case BuildingType::greyBlock:
         glRotatef(90, 0, 1, 0);
         drawBlock(grey, detail);
         break;
-    case 19:
+    case BuildingType::house:
         callDetailList(l.dlHouse, l.dlHouseLow, detail);
         break;
-    case 20:
+    case BuildingType::crossHouse:
         callDetailList(l.dlCrossHouse, l.dlCrossHouseLow, detail);
         break;
-    case 21:
+    case BuildingType::porchHouse:
         callDetailList(l.dlPorchHouse, l.dlPorchHouseLow, detail);
         break;
-    case 22:
+    case BuildingType::greyOffice:
         drawOfficeTower(grey, 3, false, detail);
         break;
-    case 23:
+    case BuildingType::lightGreyOffice:
         drawOfficeTower(lightGrey, 3, false, detail);
         break;
-    case 24:
+    case BuildingType::whiteOffice:
         drawOfficeTower(white, 3, false, detail);
         break;
-    case 25:
+    case BuildingType::dish:
         drawDish();
         break;
-    case 26:
+    case BuildingType::screenLeft:
         drawPictureScreen(0, detail);
         break;
-    case 27:
+    case BuildingType::screenRight:
         drawPictureScreen(1, detail);
         break;
-    case 28:
+    case BuildingType::blueSignShop:
         glRotatef(-90, 0, 1, 0);
         drawSignShop(gameFrame, lightGrey, blue, detail);
         break;
-    case 29:
+    case BuildingType::fountain:
         drawFountain(christmas, detail);
         break;
-    case 30:
+    case BuildingType::greyShed:
         drawShed(tan, lightGrey, detail);
         break;
-    case 31:
+    case BuildingType::maserPad:
         callList(l.dlPadWhite);
         break;
-    case 32:
+    case BuildingType::heloPad:
         callList(l.dlPadYellow);
         break;
-    case 33:
+    case BuildingType::flameColumn:
         drawFlameColumn(tree.counter, detail);
         break;
-    case 34:
+    case BuildingType::lowBlueOffice:
         drawOfficeTower(darkBlue, 1, false, detail);
         break;
-    case 36:
+    case BuildingType::midBlueOffice:
         drawOfficeTower(darkBlue, 2, false, detail);
         break;
-    case 37:
+    case BuildingType::signOffice:
         drawOfficeTower(darkBlue, 3, true, detail);
-        break;
-    default:
-        if (tree.type >= 0) {
-            reportError("Bogus Building in Tree List! (drawtrees)");
-        }
         break;
     }
 }

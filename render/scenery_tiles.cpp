@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 
+#include "game/object_types.h"
 #include "render/palette.h"
 #include "render/scenery_models.h"
 
@@ -32,7 +33,7 @@ void setHillTopColour(int christmas)
 
 void drawWaterTile(int type, int christmas)
 {
-    if (type < 0 || type > 4) {
+    if (type < 0 || type >= kWaterTileCount) {
         return;
     }
     glColor4fv(christmas ? blue : navy);
@@ -58,9 +59,9 @@ void drawWaterTile(int type, int christmas)
 void drawHillTile(int type, int christmas)
 {
     // The slopes facing away from the light get a little darker.
-    static const float shadeStep[13] = {0,    0,    0.04f, 0.08f, 0.04f, 0.02f, 0.02f,
+    static const float shadeStep[kHillTileCount] = {0,    0,    0.04f, 0.08f, 0.04f, 0.02f, 0.02f,
                                         0.06f, 0.06f, 0.02f, 0.02f, 0.06f, 0.06f};
-    if (type < 0 || type > 12) {
+    if (type < 0 || type >= kHillTileCount) {
         return;
     }
     if (type == 0) {

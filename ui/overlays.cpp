@@ -28,9 +28,10 @@ void drawAttractScreens(const GameState& g)
         drawPressSpace();
     }
     if (m.deadFrames > 100 && g.choosing == 0) {
-        const int* k = g.killCount;
-        doSummary(m.type, m.deadFrames, k[kTank], k[kMaser], k[kHelo], k[kHunter], k[kMechaG], k[kHero],
-                  k[kBomber], k[kLauncher], k[kFighter], g.gameFrame, g.detail, g.monstersJoined);
+        auto k = [&g](VehicleType type) { return g.killCount[vehicleTypeIndex(type)]; };
+        using T = VehicleType;
+        doSummary(m.type, m.deadFrames, k(T::tank), k(T::maser), k(T::helo), k(T::hunter), k(T::mechaG), k(T::hero),
+                  k(T::bomber), k(T::launcher), k(T::fighter), g.gameFrame, g.detail, g.monstersJoined);
     }
 }
 

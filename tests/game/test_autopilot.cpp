@@ -24,7 +24,7 @@ void emptyPlane(int type = kGoogelon)
     g.player = setPlayConditions(g.player); // heading 0: facing +z
 }
 
-void placeVehicle(int type, float x, float z, float y = -1)
+void placeVehicle(VehicleType type, float x, float z, float y = -1)
 {
     testing::placeVehicle(type, x, y, z);
 }
@@ -32,7 +32,7 @@ void placeVehicle(int type, float x, float z, float y = -1)
 Tree* placeBuilding(float x, float z, int intact = 1)
 {
     Tree* w = newRecord<Tree>();
-    w->kind = kBuildingClass;
+    w->kind = TreeClass::building;
     w->type = 2;
     w->x = x;
     w->y = -1;
@@ -57,22 +57,22 @@ TEST(Autopilot, PicksTheStrongestThreatWithinEightOverNearerTanks)
     // straight ahead, so turning to it means not turning at all.
     struct Case {
         const char* what;
-        int type;
+        VehicleType type;
         float x;
         int turn;
     };
     const Case cases[] = {
-        {"hero", kHero, 7.9f, 22},
-        {"MechaG", kMechaG, -7.0f, -22},
-        {"hunter", kHunter, 6.0f, 22},
-        {"maser", kMaser, -5.0f, -22},
-        {"launcher", kLauncher, 4.0f, 22},
-        {"hero out of range", kHero, 8.5f, 0},
+        {"hero", VehicleType::hero, 7.9f, 22},
+        {"MechaG", VehicleType::mechaG, -7.0f, -22},
+        {"hunter", VehicleType::hunter, 6.0f, 22},
+        {"maser", VehicleType::maser, -5.0f, -22},
+        {"launcher", VehicleType::launcher, 4.0f, 22},
+        {"hero out of range", VehicleType::hero, 8.5f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         emptyPlane();
-        placeVehicle(kTank, 0, 1.0f);
+        placeVehicle(VehicleType::tank, 0, 1.0f);
         placeVehicle(c.type, c.x, 0);
         EXPECT_EQ(drive(), c.turn);
     }
@@ -91,14 +91,14 @@ TEST(Autopilot, BombersAndFightersOnlyWhenATankIsFartherAway)
         {"tank farther: the flyer", true, -4.0f, 22},
         {"tank nearer: the tank", true, -1.5f, -22},
     };
-    for (int flyer : {kBomber, kFighter}) {
+    for (VehicleType flyer : {VehicleType::bomber, VehicleType::fighter}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << c.what << " flyer " << flyer);
             emptyPlane();
             placeBuilding(0, 6);
             placeVehicle(flyer, 2.0f, 0, 1.0f);
             if (c.tank) {
-                placeVehicle(kTank, c.tankX, 0);
+                placeVehicle(VehicleType::tank, c.tankX, 0);
             }
             EXPECT_EQ(drive(), c.turn);
         }
@@ -115,12 +115,12 @@ TEST(Autopilot, TurnsAtMostThreeQuartersOfTheTurnRate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         emptyPlane(c.type);
-        placeVehicle(kTank, 0, -3.0f); // straight behind
+        placeVehicle(VehicleType::tank, 0, -3.0f); // straight behind
         gameState().player.heading = 10;
         EXPECT_EQ(std::abs(drive()), c.limit);
         // A small error turns by a fifteenth of it.
         emptyPlane(c.type);
-        placeVehicle(kTank, std::sin(0.1f) * 3, std::cos(0.1f) * 3); // 57 tenths right
+        placeVehicle(VehicleType::tank, std::sin(0.1f) * 3, std::cos(0.1f) * 3); // 57 tenths right
         EXPECT_EQ(drive(), 3);
     }
 }
@@ -136,7 +136,7 @@ TEST(Autopilot, AttacksOnlyWithEnergyAboveFifteenFacingAGoalWithinReach)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.energy << " at " << c.distance);
         emptyPlane();
-        placeVehicle(kTank, 0, c.distance);
+        placeVehicle(VehicleType::tank, 0, c.distance);
         gameState().player.energy = c.energy;
         drive();
         EXPECT_EQ(gameState().player.attacking, c.attacks ? 1 : 0);
@@ -170,7 +170,7 @@ TEST(Autopilot, WalksByItsRules)
         if (c.building) {
             placeBuilding(0, c.distance);
         } else {
-            placeVehicle(kTank, 0, c.distance);
+            placeVehicle(VehicleType::tank, 0, c.distance);
         }
         gameState().player.energy = c.energy;
         drive();
@@ -214,7 +214,7 @@ TEST(Autopilot, DrivesATargetFromItsOwnPositionAndLeavesThePlayersSteering)
     t->x = 5;
     t->z = 5;
     insertAfterHead(g.targets, t);
-    placeVehicle(kTank, 5, 4); // just south of the Target, far from the origin's view
+    placeVehicle(VehicleType::tank, 5, 4); // just south of the Target, far from the origin's view
     g.steer = 0.5f;
     autopilot(t->monster, t->x, t->z, t->monster);
     EXPECT_EQ(t->monster.heading, 26); // turning toward south, at Techs' limit
@@ -227,7 +227,7 @@ TEST(Autopilot, DrivesATargetFromItsOwnPositionAndLeavesThePlayersSteering)
 TEST(Autopilot, ReportsAnUnknownVehicleNearby)
 {
     emptyPlane();
-    placeVehicle(11, 0, 2);
+    placeVehicle(static_cast<VehicleType>(11), 0, 2);
     ReportCapture reports;
     drive();
     EXPECT_EQ(reports.count("Bogus Vehicle! (autopilot)"), 1);

@@ -125,7 +125,7 @@ TEST(Determinism, TheChecksumSeesEachPartOfTheState)
         {"a monster loses energy", [&] { g.targets->next->monster.energy -= 0.5f; }},
         {"a puff drifts", [&] { g.player.puffs[44].y += 0.01f; }},
         {"a score", [&] { g.player.score += 1; }},
-        {"a kill count", [&] { g.killCount[kLauncher] += 1; }},
+        {"a kill count", [&] { g.killCount[vehicleTypeIndex(VehicleType::launcher)] += 1; }},
         {"a random draw", [] { gameRand(); }},
         {"the plane moves", [&] { g.planeOriginX += 0.25f; }},
     };

@@ -56,12 +56,16 @@ TEST(BuildingHeight, FollowsTheHeightTable)
         {2, 4, -0.8f},  {3, 0, -0.4f},  {3, 5, -0.6f},
     };
     for (const Case& c : cases) {
-        EXPECT_FLOAT_EQ(buildingHeight(c.objectClass, c.type), c.height)
+        EXPECT_FLOAT_EQ(objectHeight(c.objectClass, c.type), c.height)
+            << "class " << c.objectClass << " type " << c.type;
+        EXPECT_FLOAT_EQ(buildingHeight(static_cast<TreeClass>(c.objectClass), c.type), c.height)
             << "class " << c.objectClass << " type " << c.type;
     }
     ReportCapture reports;
-    EXPECT_FLOAT_EQ(buildingHeight(4, 1), 0.0f);
-    EXPECT_EQ(reports.count("invalid building type (buildingHeight)"), 1);
+    EXPECT_FLOAT_EQ(objectHeight(4, 1), 0.0f);
+    EXPECT_FLOAT_EQ(objectHeight(257, 1), 0.0f); // not taken for its low byte
+    EXPECT_FLOAT_EQ(buildingHeight(static_cast<TreeClass>(4), 1), 0.0f);
+    EXPECT_EQ(reports.count("invalid building type (buildingHeight)"), 3);
 }
 
 TEST_F(LevelFixture, TreesEndInReverseFileOrderAndStopAtTheTerminator)
@@ -74,7 +78,7 @@ TEST_F(LevelFixture, TreesEndInReverseFileOrderAndStopAtTheTerminator)
     EXPECT_FLOAT_EQ(list[0]->x, 3);
     EXPECT_EQ(list[0]->type, 5);
     EXPECT_FLOAT_EQ(list[0]->top, -0.2f);
-    EXPECT_EQ(list[1]->kind, 0); // a tree at the origin is kept
+    EXPECT_EQ(list[1]->kind, TreeClass::tree); // a tree at the origin is kept
     EXPECT_EQ(list[1]->type, 1);
     EXPECT_FLOAT_EQ(list[2]->x, 1);
     for (const Tree* t : list) {
@@ -98,7 +102,7 @@ TEST_F(LevelFixture, WholeHillExpandsIntoNinePiecesInLinkOrder)
     for (size_t i = 0; i < list.size(); ++i) {
         const int piece = expectedOrder[i];
         EXPECT_EQ(list[i]->type, piece);
-        EXPECT_EQ(list[i]->kind, kHillClass);
+        EXPECT_EQ(list[i]->kind, TreeClass::hill);
         EXPECT_NEAR(list[i]->x, 1.5f + offsets[piece][0], 1e-5);
         EXPECT_NEAR(list[i]->z, -2.0f + offsets[piece][1], 1e-5);
         EXPECT_FLOAT_EQ(list[i]->top, piece == 0 ? -0.4f : -0.6f);
@@ -114,10 +118,10 @@ TEST_F(LevelFixture, PadsBringTheirVehicles)
     EXPECT_FLOAT_EQ(list[1]->top, -0.4f);
     const auto army = tanks();
     ASSERT_EQ(army.size(), 2u);
-    EXPECT_EQ(army[0]->type, kHelo);
+    EXPECT_EQ(army[0]->type, VehicleType::helo);
     EXPECT_FLOAT_EQ(army[0]->x, -2);
     EXPECT_FLOAT_EQ(army[0]->z, 3);
-    EXPECT_EQ(army[1]->type, kMaser);
+    EXPECT_EQ(army[1]->type, VehicleType::maser);
     EXPECT_FLOAT_EQ(army[1]->x, 0.5f);
     EXPECT_FLOAT_EQ(army[1]->z, 0.5f);
 }
@@ -129,10 +133,10 @@ TEST_F(LevelFixture, TankFileGivesExplicitVehicles)
     levelReset();
     const auto army = tanks();
     ASSERT_EQ(army.size(), 2u);
-    EXPECT_EQ(army[0]->type, kLauncher);
+    EXPECT_EQ(army[0]->type, VehicleType::launcher);
     EXPECT_FLOAT_EQ(army[0]->x, -5);
     EXPECT_EQ(army[0]->reload, 43 / 3);
-    EXPECT_EQ(army[1]->type, kTank);
+    EXPECT_EQ(army[1]->type, VehicleType::tank);
     EXPECT_FLOAT_EQ(army[1]->y, -1);
     EXPECT_EQ(army[1]->target, nullptr);
 }
@@ -240,7 +244,7 @@ TEST_F(LevelFixture, TreeListNeverOutgrowsTheTreeTable)
     EXPECT_EQ(reports.messages().size(), 1u);
     // Nothing more gets in at run time either.
     Tree tmpl;
-    tmpl.kind = kBuildingClass;
+    tmpl.kind = TreeClass::building;
     EXPECT_EQ(addTree(tmpl, 33, 0, 0), nullptr);
     EXPECT_EQ(listLength(gameState().trees), kTreeTableSize - 1);
 }

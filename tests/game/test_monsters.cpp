@@ -27,7 +27,7 @@ void emptyPlane(int type = kGoogelon)
     g.player = setPlayConditions(g.player);
 }
 
-Tree* placeTree(int kind, int type, float x, float z)
+Tree* placeTree(TreeClass kind, int type, float x, float z)
 {
     return testing::placeTree(kind, type, x, z, buildingHeight(kind, type));
 }
@@ -134,11 +134,11 @@ TEST(UpdateBeam, TanksBurnOnlyAtTheEndHelosAnywhereAlong)
     GameState& g = gameState();
     // Tilt 175 brings the end of the beam down to the ground, ~3.99 ahead.
     const float end = 1.2f / std::cos((900 - 175) * kTenthDegree);
-    Vehicle* tankAtEnd = placeVehicle(kTank, 0, -1, end);
-    Vehicle* tankHalfway = placeVehicle(kTank, 0, -1, end / 2);
+    Vehicle* tankAtEnd = placeVehicle(VehicleType::tank, 0, -1, end);
+    Vehicle* tankHalfway = placeVehicle(VehicleType::tank, 0, -1, end / 2);
     // The beam passes y = 0.2 - 1.2 * (z / end); a helo at half way, on it.
-    Vehicle* heloOnBeam = placeVehicle(kHelo, 0, -0.4f, end / 2);
-    Vehicle* heloBeside = placeVehicle(kHelo, 1.0f, -0.4f, end / 2);
+    Vehicle* heloOnBeam = placeVehicle(VehicleType::helo, 0, -0.4f, end / 2);
+    Vehicle* heloBeside = placeVehicle(VehicleType::helo, 1.0f, -0.4f, end / 2);
     playerBeam(0, 175);
 
     EXPECT_EQ(tankAtEnd->hitPoints, -99);   // melted
@@ -146,16 +146,16 @@ TEST(UpdateBeam, TanksBurnOnlyAtTheEndHelosAnywhereAlong)
     EXPECT_EQ(heloOnBeam->hitPoints, -99);
     EXPECT_EQ(heloBeside->hitPoints, 1);
     EXPECT_EQ(g.player.score, 5 + 8);       // a tank and a helo
-    EXPECT_EQ(g.killCount[kTank], 1);
-    EXPECT_EQ(g.killCount[kHelo], 1);
+    EXPECT_EQ(g.killCount[vehicleTypeIndex(VehicleType::tank)], 1);
+    EXPECT_EQ(g.killCount[vehicleTypeIndex(VehicleType::helo)], 1);
 }
 
 TEST(UpdateBeam, StrongUnitsLoseOneHitPointPerFrame)
 {
     emptyPlane();
     GameState& g = gameState();
-    Vehicle* hero = placeVehicle(kHero, 0, -0.42f, 2.0f, 100);
-    Vehicle* mechaG = placeVehicle(kMechaG, 0.1f, -0.6f, 1.0f, 50);
+    Vehicle* hero = placeVehicle(VehicleType::hero, 0, -0.42f, 2.0f, 100);
+    Vehicle* mechaG = placeVehicle(VehicleType::mechaG, 0.1f, -0.6f, 1.0f, 50);
     // Their hit boxes are measured from their base, so aim a little down.
     for (int frame = 0; frame < 3; ++frame) {
         playerBeam(0, 100);
@@ -191,9 +191,9 @@ TEST(UpdateBeam, WrecksBuildingsForPointsAndTreesForNone)
 {
     emptyPlane();
     GameState& g = gameState();
-    Tree* building = placeTree(kBuildingClass, 2, 0, 2);
-    Tree* tree = placeTree(kTreeClass, 0, 0, 3);
-    Tree* beside = placeTree(kBuildingClass, 2, 1.5f, 2);
+    Tree* building = placeTree(TreeClass::building, 2, 0, 2);
+    Tree* tree = placeTree(TreeClass::tree, 0, 0, 3);
+    Tree* beside = placeTree(TreeClass::building, 2, 1.5f, 2);
     playerBeam(0, 100, {building, tree, beside});
     EXPECT_EQ(building->intact, 0);
     EXPECT_EQ(tree->intact, 0);
@@ -208,7 +208,7 @@ TEST(UpdateBeam, UnknownTypesAreReportedAndNeverHit)
 {
     emptyPlane();
     ReportCapture reports;
-    Vehicle* bogus = placeVehicle(12, 0, -1, 4.0f);
+    Vehicle* bogus = placeVehicle(static_cast<VehicleType>(12), 0, -1, 4.0f);
     Target* strange = placeTarget(kGoogelon, 0, 2);
     strange->monster.type = 7;
     playerBeam(0, 100);
@@ -379,7 +379,7 @@ TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
         SCOPED_TRACE(type);
         emptyPlane();
         Target* t = placeTarget(type, 3, 3);
-        placeTree(kBuildingClass, 2, 3, 3.5f); // straight ahead, 0.5 away
+        placeTree(TreeClass::building, 2, 3, 3.5f); // straight ahead, 0.5 away
         t->monster.forward = 1;
         const float energy = t->monster.energy = 60;
         updateTargets();

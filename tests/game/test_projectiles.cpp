@@ -54,7 +54,7 @@ protected:
         }
     }
 
-    static Tree* addTreeAt(int kind, int type, float x, float z, float top)
+    static Tree* addTreeAt(TreeClass kind, int type, float x, float z, float top)
     {
         GameState& g = gameState();
         Tree* t = testing::placeTree(kind, type, x, z, top);
@@ -68,20 +68,20 @@ protected:
 TEST_F(ProjectileTest, HitBoxIsStrictOnEveryAxisOfEveryType)
 {
     struct Box {
-        int type;
+        VehicleType type;
         float x, z, y;
     };
     const Box boxes[] = {
-        {kTank, 0.25f, 0.25f, 0.25f},  {kMaser, 0.25f, 0.25f, 0.25f},
-        {kHelo, 0.375f, 0.375f, 0.35f}, {kMechaG, 0.5f, 0.5f, 1.0f},
-        {kHunter, 0.3f, 0.3f, 0.2f},   {kHero, 0.2f, 0.2f, 1.0f},
-        {kBomber, 0.5f, 0.5f, 0.35f},  {kLauncher, 0.25f, 0.25f, 0.25f},
-        {kFighter, 0.5f, 0.5f, 0.25f},
+        {VehicleType::tank, 0.25f, 0.25f, 0.25f},  {VehicleType::maser, 0.25f, 0.25f, 0.25f},
+        {VehicleType::helo, 0.375f, 0.375f, 0.35f}, {VehicleType::mechaG, 0.5f, 0.5f, 1.0f},
+        {VehicleType::hunter, 0.3f, 0.3f, 0.2f},   {VehicleType::hero, 0.2f, 0.2f, 1.0f},
+        {VehicleType::bomber, 0.5f, 0.5f, 0.35f},  {VehicleType::launcher, 0.25f, 0.25f, 0.25f},
+        {VehicleType::fighter, 0.5f, 0.5f, 0.25f},
     };
     for (const Box& b : boxes) {
         SCOPED_TRACE(b.type);
         Vehicle v;
-        v.type = static_cast<signed char>(b.type);
+        v.type = b.type;
         v.x = 2;
         v.y = 0.5f;
         v.z = -3;
@@ -102,7 +102,7 @@ TEST_F(ProjectileTest, UnknownVehicleTypeIsReportedAndNeverHit)
 {
     ReportCapture reports;
     Vehicle v;
-    v.type = 9;
+    v.type = static_cast<VehicleType>(9);
     EXPECT_FALSE(tankHit(&v, 0, 0, 0));
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (tankHit)"), 1);
     EXPECT_FALSE(tankHit(nullptr, 0, 0, 0));
@@ -240,7 +240,7 @@ TEST_F(ProjectileTest, KindTable)
         // Vehicles: a young and an old projectile landing on a tank.
         for (int startAge : {0, 7}) {
             SetUp();
-            placeVehicle(kTank, 4, -1, 4);
+            placeVehicle(VehicleType::tank, 4, -1, 4);
             tableOfTanks();
             addProjectile(4, -0.85f, 3.95f, r.kind, 0, 0, 0.05f, 0, &owner);
             firstProjectile()->age = static_cast<signed char>(startAge);
@@ -251,18 +251,18 @@ TEST_F(ProjectileTest, KindTable)
         }
 
         // A tree and a building, each struck where its top is.
-        for (int treeClass : {kTreeClass, kBuildingClass}) {
+        for (TreeClass treeClass : {TreeClass::tree, TreeClass::building}) {
             SetUp();
             owner.score = 0;
             Tree* t = addTreeAt(treeClass, 4, 5, 5, 0.2f);
             addProjectile(5.1f, -0.75f, 5.1f, r.kind, 0, 0, 0, 0, &owner);
             updateProjectiles();
-            const bool destroyed = treeClass == kTreeClass ? r.destroysTree : r.destroysBuilding;
+            const bool destroyed = treeClass == TreeClass::tree ? r.destroysTree : r.destroysBuilding;
             EXPECT_EQ(t->intact, destroyed ? 0 : 1) << "class " << treeClass;
             const bool struck = r.kind != kScorchPoint && r.kind != kDroplet;
             EXPECT_EQ(explosions(), struck ? 1 : 0) << "class " << treeClass;
             EXPECT_EQ(projectiles(), struck ? 0 : 1) << "class " << treeClass;
-            const bool scores = treeClass == kBuildingClass && r.destroysBuilding;
+            const bool scores = treeClass == TreeClass::building && r.destroysBuilding;
             EXPECT_EQ(owner.score, scores ? 50 : 0) << "class " << treeClass;
         }
     }
@@ -271,7 +271,7 @@ TEST_F(ProjectileTest, KindTable)
 TEST_F(ProjectileTest, BuildingScoresOnlyWhileIntact)
 {
     Monster owner;
-    Tree* t = addTreeAt(kBuildingClass, 4, 5, 5, 0.2f);
+    Tree* t = addTreeAt(TreeClass::building, 4, 5, 5, 0.2f);
     t->intact = 0;
     gameState().treeTable[0].intact = 1; // a stale copy does not count
     addProjectile(5, -0.75f, 5, kHeroShot, 0, 0, 0, 0, &owner);
@@ -368,8 +368,8 @@ TEST_F(ProjectileTest, ShellMeetingTwoVehiclesMakesTwoExplosions)
 {
     GameState& g = gameState();
     Monster owner;
-    placeVehicle(kTank, 4, -1, 4);
-    placeVehicle(kTank, 4.2f, -1, 4);
+    placeVehicle(VehicleType::tank, 4, -1, 4);
+    placeVehicle(VehicleType::tank, 4.2f, -1, 4);
     tableOfTanks();
     addProjectile(4.1f, -0.85f, 4, kBallistic, 0, 0.05f, 0, 0, &owner);
     firstProjectile()->age = 8;
@@ -435,9 +435,9 @@ TEST_F(ProjectileTest, ExplosionDamagesOnceInItsFourthStepAndLastsSix)
 {
     GameState& g = gameState();
     Monster owner;
-    Vehicle* tank = placeVehicle(kTank, 1, -1, 1, 5);
-    Vehicle* mecha = placeVehicle(kMechaG, 1.3f, -1, 1, 50);
-    Vehicle* far = placeVehicle(kHelo, 3, -1, 1, 5);
+    Vehicle* tank = placeVehicle(VehicleType::tank, 1, -1, 1, 5);
+    Vehicle* mecha = placeVehicle(VehicleType::mechaG, 1.3f, -1, 1, 50);
+    Vehicle* far = placeVehicle(VehicleType::helo, 3, -1, 1, 5);
     addExplosion(1.1f, -1, 1, &owner);
     std::vector<int> tankHitPoints;
     int steps = 0;
@@ -451,15 +451,15 @@ TEST_F(ProjectileTest, ExplosionDamagesOnceInItsFourthStepAndLastsSix)
     EXPECT_EQ(mecha->hitPoints, 49);
     EXPECT_EQ(far->hitPoints, 5);
     EXPECT_EQ(owner.score, 5 + 4);       // a tank, then a MechaG (code 100)
-    EXPECT_EQ(g.killCount[kTank], 1);
-    EXPECT_EQ(g.killCount[kMechaG], 0); // counted only when it dies
+    EXPECT_EQ(g.killCount[vehicleTypeIndex(VehicleType::tank)], 1);
+    EXPECT_EQ(g.killCount[vehicleTypeIndex(VehicleType::mechaG)], 0); // counted only when it dies
 }
 
 TEST_F(ProjectileTest, ExplosionsLeaveWrecksAlone)
 {
     GameState& g = gameState();
     Vehicle* wreck = newRecord<Vehicle>();
-    wreck->type = kTank;
+    wreck->type = VehicleType::tank;
     wreck->hitPoints = 1;
     insertAfterHead(g.slagTanks, wreck);
     addExplosion(0, -1, 0, nullptr);

@@ -169,12 +169,12 @@ TEST(ProjectileStepIndex, UnknownVehicleIsReportedByEveryProjectileThatTestsVehi
     g.player.bodyBottom = -1.0f;
     g.player.energy = 100;
     Vehicle tank;
-    tank.type = kTank;
+    tank.type = VehicleType::tank;
     tank.x = 1;
     tank.y = -1;
     tank.z = 1;
     Vehicle bogus;
-    bogus.type = 11;
+    bogus.type = static_cast<VehicleType>(11);
     bogus.x = 500;
     bogus.z = -500;
     g.vehicleTable[0] = tank;

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override { resetGameState(); }
 
-    static Tree* addObject(int kind, int type, float x, float z, bool intact = true)
+    static Tree* addObject(TreeClass kind, int type, float x, float z, bool intact = true)
     {
         return testing::placeTree(kind, type, x, z, 0.5f, intact ? 1 : 0);
     }
@@ -46,7 +46,7 @@ TEST_F(TreeTest, DistanceAndBearingOfEveryObjectEveryFrame)
     std::vector<Tree*> placed;
     for (const Case& c : cases) {
         // Water and hills stay listed when destroyed and are still tracked.
-        placed.push_back(addObject(kWaterClass, 0, c.x, c.z, false));
+        placed.push_back(addObject(TreeClass::water, 0, c.x, c.z, false));
     }
     step();
     for (int round = 0; round < 2; ++round) {
@@ -68,7 +68,7 @@ TEST_F(TreeTest, DistanceAndBearingOfEveryObjectEveryFrame)
 TEST_F(TreeTest, FountainSpraysOneDropAFrameExceptAtChristmas)
 {
     GameState& g = gameState();
-    Tree* fountain = addObject(kBuildingClass, 29, 1, 2);
+    Tree* fountain = addObject(TreeClass::building, 29, 1, 2);
     for (int i = 0; i < 5; ++i) {
         step();
     }
@@ -93,23 +93,23 @@ TEST_F(TreeTest, FountainSpraysOneDropAFrameExceptAtChristmas)
 TEST_F(TreeTest, CollapseLeavesDebrisSprayAndFires)
 {
     struct Row {
-        int kind;
+        TreeClass kind;
         int type;
         int cells; // debris cells per object
         int spray;
     };
     const Row rows[] = {
-        {kTreeClass, 0, 0, 0},        {kBuildingClass, 1, 45, 0},  {kBuildingClass, 11, 45, 0},
-        {kBuildingClass, 14, 45, 0},  {kBuildingClass, 22, 45, 0}, {kBuildingClass, 23, 45, 0},
-        {kBuildingClass, 24, 45, 0},  {kBuildingClass, 2, 27, 0},  {kBuildingClass, 9, 27, 30},
-        {kBuildingClass, 33, 0, 0},
+        {TreeClass::tree, 0, 0, 0},        {TreeClass::building, 1, 45, 0},  {TreeClass::building, 11, 45, 0},
+        {TreeClass::building, 14, 45, 0},  {TreeClass::building, 22, 45, 0}, {TreeClass::building, 23, 45, 0},
+        {TreeClass::building, 24, 45, 0},  {TreeClass::building, 2, 27, 0},  {TreeClass::building, 9, 27, 30},
+        {TreeClass::building, 33, 0, 0},
     };
     const int n = 20;
     GameState& g = gameState();
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.kind << "/" << r.type);
         SetUp();
-        Tree* standing = addObject(kBuildingClass, 2, 5, 5);
+        Tree* standing = addObject(TreeClass::building, 2, 5, 5);
         for (int i = 0; i < n; ++i) {
             addObject(r.kind, r.type, 0.5f * i, -3, false);
         }
@@ -130,7 +130,7 @@ TEST_F(TreeTest, CollapseLeavesDebrisSprayAndFires)
 TEST_F(TreeTest, FiresAndDebrisOfACollapse)
 {
     GameState& g = gameState();
-    addObject(kTreeClass, 3, 2, -4, false);
+    addObject(TreeClass::tree, 3, 2, -4, false);
     step();
     ASSERT_EQ(countKind(kBurningSpot), 3);
     std::vector<std::pair<float, float>> spots;
@@ -147,7 +147,7 @@ TEST_F(TreeTest, FiresAndDebrisOfACollapse)
     EXPECT_NEAR(spots[2].second, -3.8f, 1e-5);
 
     SetUp();
-    addObject(kBuildingClass, 2, 0, 0, false);
+    addObject(TreeClass::building, 2, 0, 0, false);
     step();
     for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {
         if (p->kind == kBallistic) {
@@ -160,7 +160,7 @@ TEST_F(TreeTest, FiresAndDebrisOfACollapse)
 
 TEST_F(TreeTest, FlameColumnBurnsOutAfterTwentyFrames)
 {
-    addObject(kBuildingClass, 33, 1, 1);
+    addObject(TreeClass::building, 33, 1, 1);
     for (int i = 0; i < 19; ++i) {
         step();
     }
@@ -174,9 +174,9 @@ TEST_F(TreeTest, FlameColumnBurnsOutAfterTwentyFrames)
 
 TEST_F(TreeTest, DestroyedPylonFallsOnceAndStays)
 {
-    Tree* pylon = addObject(kBuildingClass, 3, 3, 3);
-    Tree* water = addObject(kWaterClass, 1, 4, 4, false);
-    Tree* hill = addObject(kHillClass, 1, 5, 5, false);
+    Tree* pylon = addObject(TreeClass::building, 3, 3, 3);
+    Tree* water = addObject(TreeClass::water, 1, 4, 4, false);
+    Tree* hill = addObject(TreeClass::hill, 1, 5, 5, false);
     step();
     EXPECT_EQ(pylon->fallDirection, -1);
     EXPECT_EQ(pylon->counter, 0);

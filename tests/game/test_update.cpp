@@ -35,7 +35,7 @@ void emptyPlane(int type = kGoogelon)
     g.player = setPlayConditions(g.player);
 }
 
-Tree* placeTree(int kind, int type, float x, float z, int intact = 1)
+Tree* placeTree(TreeClass kind, int type, float x, float z, int intact = 1)
 {
     Tree* w = testing::placeTree(kind, type, x, z, buildingHeight(kind, type), intact);
     // As the previous frame's tree update left them.
@@ -58,7 +58,7 @@ TEST(DoUpdateWalk, BackwardWinsAndIsPaidOnce)
 {
     emptyPlane();
     GameState& g = gameState();
-    Tree* w = placeTree(kTreeClass, 0, 3, 3);
+    Tree* w = placeTree(TreeClass::tree, 0, 3, 3);
     g.player.energy = 50;
     g.player.forward = 1;
     g.player.backward = 1;
@@ -74,13 +74,13 @@ TEST(DoUpdateWalk, TheWholeWorldMovesUnderTheMonster)
     emptyPlane();
     GameState& g = gameState();
     g.player.heading = 900; // +x
-    Tree* w = placeTree(kTreeClass, 0, 5, 5);
+    Tree* w = placeTree(TreeClass::tree, 0, 5, 5);
     Target* t = placeTarget(kVapour, 4, -4);
     Vehicle* wreck = newRecord<Vehicle>();
     wreck->x = 6;
     wreck->z = 6;
     wreck->reload = 1;
-    wreck->type = kTank;
+    wreck->type = VehicleType::tank;
     insertAfterHead(g.slagTanks, wreck);
     Explosion* e = newRecord<Explosion>();
     e->x = 1;
@@ -100,21 +100,22 @@ TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
 {
     struct Case {
         int monster;
-        int kind, type, intact;
+        TreeClass kind;
+        int type, intact;
         float distance;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, kTreeClass, 0, 1, 0.79f, true},
-        {kGoogelon, kTreeClass, 0, 1, 0.81f, false},
-        {kGoogelon, kWaterClass, 0, 0, 0.5f, true},     // destroyed, still listed
-        {kVapour, kBuildingClass, 1, 1, 0.3f, false},   // walks through everything
-        {kFlutter, kBuildingClass, 1, 1, 1.19f, true},  // tall
-        {kFlutter, kBuildingClass, 1, 1, 1.21f, false},
-        {kFlutter, kTreeClass, 0, 1, 1.0f, true},       // trees stand 0.5 high
-        {kFlutter, kBuildingClass, 5, 1, 1.0f, false},  // low: flown over
-        {kFlutter, kBuildingClass, 3, 1, 1.0f, true},   // a standing pylon
-        {kFlutter, kBuildingClass, 3, 0, 1.0f, false},  // a fallen one
+        {kGoogelon, TreeClass::tree, 0, 1, 0.79f, true},
+        {kGoogelon, TreeClass::tree, 0, 1, 0.81f, false},
+        {kGoogelon, TreeClass::water, 0, 0, 0.5f, true},     // destroyed, still listed
+        {kVapour, TreeClass::building, 1, 1, 0.3f, false},   // walks through everything
+        {kFlutter, TreeClass::building, 1, 1, 1.19f, true},  // tall
+        {kFlutter, TreeClass::building, 1, 1, 1.21f, false},
+        {kFlutter, TreeClass::tree, 0, 1, 1.0f, true},       // trees stand 0.5 high
+        {kFlutter, TreeClass::building, 5, 1, 1.0f, false},  // low: flown over
+        {kFlutter, TreeClass::building, 3, 1, 1.0f, true},   // a standing pylon
+        {kFlutter, TreeClass::building, 3, 0, 1.0f, false},  // a fallen one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " object " << c.kind << "/" << c.type
@@ -133,7 +134,7 @@ TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
 TEST(DoUpdateWalk, ATreeBesideThePathDoesNotBlock)
 {
     emptyPlane();
-    placeTree(kTreeClass, 0, 0.7f, -0.1f); // 98 degrees off the heading
+    placeTree(TreeClass::tree, 0, 0.7f, -0.1f); // 98 degrees off the heading
     EXPECT_TRUE(stepsForward());
 }
 
@@ -141,25 +142,25 @@ TEST(DoUpdateWalk, VehiclesBlockAtBodyHeightHeroesAndMechaGsAtAnyHeight)
 {
     struct Case {
         int monster;
-        int vehicle;
+        VehicleType vehicle;
         float y;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, kTank, -1.0f, true},
-        {kFlutter, kTank, -1.0f, false}, // flies over it
-        {kFlutter, kHelo, 0.0f, true},
-        {kFlutter, kHero, -0.42f, true},
-        {kFlutter, kMechaG, -0.6f, true},
-        {kGoogelon, kBomber, 1.5f, false},
-        {kVapour, kHero, -0.42f, false},
+        {kGoogelon, VehicleType::tank, -1.0f, true},
+        {kFlutter, VehicleType::tank, -1.0f, false}, // flies over it
+        {kFlutter, VehicleType::helo, 0.0f, true},
+        {kFlutter, VehicleType::hero, -0.42f, true},
+        {kFlutter, VehicleType::mechaG, -0.6f, true},
+        {kGoogelon, VehicleType::bomber, 1.5f, false},
+        {kVapour, VehicleType::hero, -0.42f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " vehicle " << c.vehicle);
         emptyPlane(c.monster);
         GameState& g = gameState();
         Vehicle* v = newRecord<Vehicle>();
-        v->type = static_cast<signed char>(c.vehicle);
+        v->type = c.vehicle;
         v->x = 0;
         v->y = c.y;
         v->z = 0.2f;
@@ -340,7 +341,7 @@ TEST(DoUpdateRemoval, AFinishedMonsterLeavesNoPointerToItself)
     blast->x = 7;
     insertAfterHead(g.explosions, blast);
     Vehicle* hunter = newRecord<Vehicle>();
-    hunter->type = kTank;
+    hunter->type = VehicleType::tank;
     hunter->target = &gone->monster;
     hunter->x = 30; // out of everybody's way
     hunter->y = -1;
@@ -375,7 +376,7 @@ TEST(DoUpdateRemoval, AVanishedQuarryIsNotChasedThroughAStalePointer)
     gone->monster.deathCounter = 45;
     gone->monster.deadFrames = 251;
     Vehicle* v = newRecord<Vehicle>();
-    v->type = kTank;
+    v->type = VehicleType::tank;
     v->target = &gone->monster;
     v->y = -1;
     v->x = 30;
@@ -450,7 +451,7 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
     GameState& g = gameState();
     // 790 trees far away and 800 near ones make more than either table holds.
     for (int i = 0; i < 800; ++i) {
-        placeTree(kHillClass, 2, -7.9f + 0.02f * static_cast<float>(i % 790), 7.5f - 0.001f * i);
+        placeTree(TreeClass::hill, 2, -7.9f + 0.02f * static_cast<float>(i % 790), 7.5f - 0.001f * i);
     }
     ReportCapture reports;
     g.player.dead = 1;
@@ -461,7 +462,7 @@ TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
 
     // Beyond what the tree table holds: reported, never written past.
     for (int i = 0; i < 5; ++i) {
-        placeTree(kHillClass, 2, 20, 20 + i);
+        placeTree(TreeClass::hill, 2, 20, 20 + i);
     }
     reports.clear();
     doUpdate();
@@ -561,7 +562,7 @@ TEST(SimulateFrame, TheArmyViewRidesTheFirstCloseUnit)
     GameState& g = gameState();
     auto add = [&](float x, int hitPoints) {
         Vehicle* v = newRecord<Vehicle>();
-        v->type = kTank;
+        v->type = VehicleType::tank;
         v->x = x;
         v->y = -1;
         v->z = 3;

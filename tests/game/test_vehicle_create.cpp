@@ -9,6 +9,8 @@
 #include "game/random.h"
 #include "game/report.h"
 #include "game/vehicle_create.h"
+#include "game/vehicle_types.h"
+#include "game/vehicle_types.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -35,6 +37,10 @@ struct VehicleFixture : ::testing::Test {
         addNewTank(g.targets, x, z, type, g.tanks, g.trees, gameFrame, g.reloadTime, &g.player);
         return g.tanks->next;
     }
+    Vehicle* spawn(int gameFrame, VehicleType type, float x = 0, float z = 0)
+    {
+        return spawn(gameFrame, vehicleTypeIndex(type), x, z);
+    }
     void clearTanks()
     {
         freeTanks(gameState().tanks);
@@ -46,17 +52,17 @@ TEST_F(VehicleFixture, RandomTypesUnlockAsTheGameGoesOn)
 {
     struct Case {
         int frame;
-        std::set<int> allowed;
+        std::set<VehicleType> allowed;
     };
     const Case cases[] = {
-        {0, {kTank, kHelo, kLauncher}},
-        {751, {kTank, kHelo, kLauncher, kMaser, kFighter}},
-        {1001, {kTank, kHelo, kLauncher, kMaser, kFighter, kBomber}},
-        {1251, {kTank, kHelo, kLauncher, kMaser, kFighter, kBomber, kMechaG}},
-        {3001, {kTank, kHelo, kLauncher, kMaser, kFighter, kBomber, kMechaG, kHunter, kHero}},
+        {0, {VehicleType::tank, VehicleType::helo, VehicleType::launcher}},
+        {751, {VehicleType::tank, VehicleType::helo, VehicleType::launcher, VehicleType::maser, VehicleType::fighter}},
+        {1001, {VehicleType::tank, VehicleType::helo, VehicleType::launcher, VehicleType::maser, VehicleType::fighter, VehicleType::bomber}},
+        {1251, {VehicleType::tank, VehicleType::helo, VehicleType::launcher, VehicleType::maser, VehicleType::fighter, VehicleType::bomber, VehicleType::mechaG}},
+        {3001, {VehicleType::tank, VehicleType::helo, VehicleType::launcher, VehicleType::maser, VehicleType::fighter, VehicleType::bomber, VehicleType::mechaG, VehicleType::hunter, VehicleType::hero}},
     };
     for (const Case& c : cases) {
-        std::set<int> seen;
+        std::set<VehicleType> seen;
         for (int i = 0; i < 1500; ++i) {
             clearTanks(); // no caps in the way
             seen.insert(spawn(c.frame)->type);
@@ -67,24 +73,24 @@ TEST_F(VehicleFixture, RandomTypesUnlockAsTheGameGoesOn)
 
 TEST_F(VehicleFixture, CapsTurnSurplusBombersFightersMechaGsAndHeroesIntoTanks)
 {
-    spawn(0, kBomber, 1, 1);
-    spawn(0, kFighter, 1, 2);
-    spawn(0, kMechaG, 2, 1);
-    spawn(0, kMechaG, 2, 2);
-    spawn(0, kHero, 3, 1);
-    spawn(0, kHero, 3, 2);
-    std::map<int, int> counts;
+    spawn(0, VehicleType::bomber, 1, 1);
+    spawn(0, VehicleType::fighter, 1, 2);
+    spawn(0, VehicleType::mechaG, 2, 1);
+    spawn(0, VehicleType::mechaG, 2, 2);
+    spawn(0, VehicleType::hero, 3, 1);
+    spawn(0, VehicleType::hero, 3, 2);
+    std::map<VehicleType, int> counts;
     for (int i = 0; i < 3000; ++i) {
         Vehicle* v = spawn(5000);
         counts[v->type]++;
-        if (v->type == kTank || v->type == kHelo || v->type == kLauncher || v->type == kMaser ||
-            v->type == kHunter) {
+        if (v->type == VehicleType::tank || v->type == VehicleType::helo || v->type == VehicleType::launcher || v->type == VehicleType::maser ||
+            v->type == VehicleType::hunter) {
             continue;
         }
         ADD_FAILURE() << "capped type " << int(v->type) << " came through";
         break;
     }
-    EXPECT_GT(counts[kTank], 0);
+    EXPECT_GT(counts[VehicleType::tank], 0);
 }
 
 TEST_F(VehicleFixture, NewVehiclesEnterOnTheEdgeOfTheSpawnBox)
@@ -125,17 +131,17 @@ TEST_F(VehicleFixture, ASpotFartherThan16IsNeverAccepted)
 TEST_F(VehicleFixture, PerTypeValuesAndTheHerosFlameColumn)
 {
     struct Case {
-        int type;
+        VehicleType type;
         float maxRange, minRange, speed;
         int hitPoints;
         float yLow, yHigh;
     };
     const Case cases[] = {
-        {kTank, 6, 0.5f, 0.03f, 1, -1, -1},          {kMaser, 3, 0.5f, 0.036f, 1, -1, -1},
-        {kHelo, 4, 0.5f, 0.045f, 1, -0.2f, 0.2f},    {kMechaG, 4.5f, 0.5f, 0.03f, 50, -0.6f, -0.6f},
-        {kHunter, 4.5f, 0.5f, 0.036f, 20, -0.2f, 0.2f}, {kHero, 4, 0.5f, 0.03f, 100, -0.42f, -0.42f},
-        {kBomber, 1.5f, 0, 0.12f, 1, 1.25f, 1.75f},  {kLauncher, 4, 0.5f, 0.024f, 1, -1, -1},
-        {kFighter, 5, 4.5f, 0.18f, 1, 0.8f, 1.2f},
+        {VehicleType::tank, 6, 0.5f, 0.03f, 1, -1, -1},          {VehicleType::maser, 3, 0.5f, 0.036f, 1, -1, -1},
+        {VehicleType::helo, 4, 0.5f, 0.045f, 1, -0.2f, 0.2f},    {VehicleType::mechaG, 4.5f, 0.5f, 0.03f, 50, -0.6f, -0.6f},
+        {VehicleType::hunter, 4.5f, 0.5f, 0.036f, 20, -0.2f, 0.2f}, {VehicleType::hero, 4, 0.5f, 0.03f, 100, -0.42f, -0.42f},
+        {VehicleType::bomber, 1.5f, 0, 0.12f, 1, 1.25f, 1.75f},  {VehicleType::launcher, 4, 0.5f, 0.024f, 1, -1, -1},
+        {VehicleType::fighter, 5, 4.5f, 0.18f, 1, 0.8f, 1.2f},
     };
     for (const Case& c : cases) {
         clearTanks();
@@ -148,16 +154,16 @@ TEST_F(VehicleFixture, PerTypeValuesAndTheHerosFlameColumn)
         EXPECT_LE(v->y, c.yHigh + 1e-6f) << c.type;
         EXPECT_FLOAT_EQ(v->x, 2);
         EXPECT_FLOAT_EQ(v->z, 3);
-        if (c.type == kBomber || c.type == kFighter) {
+        if (c.type == VehicleType::bomber || c.type == VehicleType::fighter) {
             EXPECT_EQ(v->standOff, -1);
         }
-        EXPECT_EQ(v->reload, c.type == kLauncher ? 14 : c.type == kFighter ? 0 : 43) << c.type;
+        EXPECT_EQ(v->reload, c.type == VehicleType::launcher ? 14 : c.type == VehicleType::fighter ? 0 : 43) << c.type;
     }
     // Only the hero brought a flame column, at its own position.
     const Tree* flame = gameState().trees->next;
     ASSERT_NE(flame, nullptr);
     EXPECT_EQ(flame->next, nullptr);
-    EXPECT_EQ(flame->kind, kBuildingClass);
+    EXPECT_EQ(flame->kind, TreeClass::building);
     EXPECT_EQ(flame->type, 33);
     EXPECT_FLOAT_EQ(flame->x, 2);
     EXPECT_FLOAT_EQ(flame->z, 3);
@@ -210,7 +216,7 @@ TEST_F(VehicleFixture, PathBlockedByObjectsOnTheSameBearing)
 TEST_F(VehicleFixture, PathBlockedByAnotherVehicleAfterTheSameMonster)
 {
     GameState& g = gameState();
-    Vehicle* other = spawn(0, kTank, 4, 4);
+    Vehicle* other = spawn(0, VehicleType::tank, 4, 4);
     other->target = &g.player;
     other->distance = 5;
     other->heading = 2;
@@ -257,6 +263,28 @@ TEST_F(VehicleFixture, VehicleTableOverflowKeeps199WithTheListsMessages)
     EXPECT_EQ(reports.count("Too many tanks on plane"), 0);
     EXPECT_EQ(reports.count("Too Many Tanks on Plane (repeated 2 times)"), 1);
     EXPECT_EQ(reports.messages().size(), 1u);
+}
+
+// The arrival odds at the edges of each share of the roll and of each
+// type's first frame.
+TEST(ArrivingVehicleType, RollAndFrameEdges)
+{
+    using T = VehicleType;
+    struct Case {
+        int roll, frame;
+        VehicleType type;
+    };
+    const Case cases[] = {
+        {0, 750, T::tank},     {0, 751, T::maser},    {27, 751, T::maser},   {28, 0, T::helo},
+        {44, 0, T::helo},      {45, 0, T::launcher},  {59, 0, T::launcher},  {60, 1000, T::tank},
+        {60, 1001, T::bomber}, {64, 1001, T::bomber}, {65, 750, T::tank},    {65, 751, T::fighter},
+        {69, 751, T::fighter}, {70, 5000, T::tank},   {89, 5000, T::tank},   {90, 3000, T::tank},
+        {90, 3001, T::hero},   {91, 3001, T::hero},   {92, 2000, T::tank},   {92, 2001, T::hunter},
+        {96, 2001, T::hunter}, {97, 1250, T::tank},   {97, 1251, T::mechaG}, {99, 1251, T::mechaG},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(arrivingVehicleType(c.roll, c.frame), c.type) << "roll " << c.roll << " frame " << c.frame;
+    }
 }
 
 } // namespace

@@ -52,11 +52,11 @@ protected:
 
     // A unit of that type at (x, z), facing the origin, that holds its
     // ground unless told otherwise.
-    static Vehicle* addUnit(int type, float x, float z, float standOff = 100)
+    static Vehicle* addUnit(VehicleType type, float x, float z, float standOff = 100)
     {
-        const TypeValues& t = kTypeValues[type];
+        const TypeValues& t = kTypeValues[vehicleTypeIndex(type)];
         Vehicle* v = newRecord<Vehicle>();
-        v->type = static_cast<signed char>(type);
+        v->type = type;
         v->x = x;
         v->y = t.y;
         v->z = z;
@@ -64,7 +64,7 @@ protected:
         v->minRange = t.minRange;
         v->speed = t.speed;
         v->hitPoints = t.hitPoints;
-        v->standOff = (type == kBomber || type == kFighter) ? -1 : standOff;
+        v->standOff = (type == VehicleType::bomber || type == VehicleType::fighter) ? -1 : standOff;
         v->heading = std::atan2(x, z) + kPi;
         insertAfterHead(gameState().tanks, v);
         return v;
@@ -120,7 +120,7 @@ TEST_F(VehicleTest, QuarryIsTheNearestFirstListedMonster)
         SetUp();
         Target* a = appendTarget(c.ax, c.az);
         Target* b = appendTarget(c.bx, c.bz);
-        Vehicle* v = addUnit(kTank, 0, 4);
+        Vehicle* v = addUnit(VehicleType::tank, 0, 4);
         step();
         Monster* expected = c.expected == 0 ? &a->monster : c.expected == 1 ? &b->monster : &g.player;
         EXPECT_EQ(v->target, expected);
@@ -135,17 +135,17 @@ TEST_F(VehicleTest, QuarryIsTheNearestFirstListedMonster)
 TEST_F(VehicleTest, WeaponsFireOnlyWhileThePlayersMonsterLives)
 {
     struct Row {
-        int type;
+        VehicleType type;
         int variant;
         int kind; // projectile kind fired, -1 none
         bool beam;
     };
     const Row rows[] = {
-        {kTank, 0, kBallistic, false},    {kMaser, 0, -1, true},
-        {kHelo, 0, kStraightShot, false}, {kMechaG, 0, kStraightShot, true},
-        {kHunter, 0, kStraightShot, true}, {kHero, 0, kHeroShot, false},
-        {kHero, 1, -1, true},             {kBomber, 0, kBallistic, false},
-        {kLauncher, 0, kStraightShot, false}, {kFighter, 0, kStraightShot, false},
+        {VehicleType::tank, 0, kBallistic, false},    {VehicleType::maser, 0, -1, true},
+        {VehicleType::helo, 0, kStraightShot, false}, {VehicleType::mechaG, 0, kStraightShot, true},
+        {VehicleType::hunter, 0, kStraightShot, true}, {VehicleType::hero, 0, kHeroShot, false},
+        {VehicleType::hero, 1, -1, true},             {VehicleType::bomber, 0, kBallistic, false},
+        {VehicleType::launcher, 0, kStraightShot, false}, {VehicleType::fighter, 0, kStraightShot, false},
     };
     GameState& g = gameState();
     for (const Row& r : rows) {
@@ -155,7 +155,7 @@ TEST_F(VehicleTest, WeaponsFireOnlyWhileThePlayersMonsterLives)
             SetUp();
             g.player.dead = playerDead;
             Target* quarry = appendTarget(0, 20);
-            const TypeValues& t = kTypeValues[r.type];
+            const TypeValues& t = kTypeValues[vehicleTypeIndex(r.type)];
             const float d = (t.minRange + t.maxRange) / 2;
             Vehicle* v = addUnit(r.type, 0, 20 - d);
             v->heading = 0; // facing the Target
@@ -189,16 +189,16 @@ TEST_F(VehicleTest, ContactHurtsBothOnlyWithinTheBody)
 {
     struct Case {
         int monsterType;
-        int vehicleType;
+        VehicleType vehicleType;
         float y;
         bool contact;
         int points; // per frame of contact
     };
     const Case cases[] = {
-        {kGoogelon, kTank, -1, true, 5},     {kGoogelon, kMechaG, -0.6f, true, 4},
-        {kGoogelon, kHunter, 0.3f, true, 3}, {kGoogelon, kHero, -0.42f, true, 5},
-        {kGoogelon, kHelo, 0.31f, false, 0}, {kFlutter, kTank, -1, false, 0},
-        {kFlutter, kHelo, 0, true, 8},
+        {kGoogelon, VehicleType::tank, -1, true, 5},     {kGoogelon, VehicleType::mechaG, -0.6f, true, 4},
+        {kGoogelon, VehicleType::hunter, 0.3f, true, 3}, {kGoogelon, VehicleType::hero, -0.42f, true, 5},
+        {kGoogelon, VehicleType::helo, 0.31f, false, 0}, {kFlutter, VehicleType::tank, -1, false, 0},
+        {kFlutter, VehicleType::helo, 0, true, 8},
     };
     GameState& g = gameState();
     for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(VehicleTest, TankShellComesDownAtItsQuarry)
 {
     GameState& g = gameState();
     g.shellSpread = 500;
-    Vehicle* v = addUnit(kTank, 0, 4);
+    Vehicle* v = addUnit(VehicleType::tank, 0, 4);
     for (int frame = 0; frame < 100 && projectiles() == 0; ++frame) {
         v->reload = 0;
         step(frame);
@@ -252,7 +252,7 @@ TEST_F(VehicleTest, HeroFiresFortyFramesThenReloads)
         SCOPED_TRACE(variant);
         SetUp();
         GameState& g = gameState();
-        Vehicle* v = addUnit(kHero, 0, 2);
+        Vehicle* v = addUnit(VehicleType::hero, 0, 2);
         v->variant = static_cast<signed char>(variant);
         int frame = 0;
         while (v->firing == 0 && frame < 200) {
@@ -279,7 +279,7 @@ TEST_F(VehicleTest, HeroFiresFortyFramesThenReloads)
 TEST_F(VehicleTest, MaserBeamDrainsThenReloads)
 {
     GameState& g = gameState();
-    Vehicle* v = addUnit(kMaser, 0, 2);
+    Vehicle* v = addUnit(VehicleType::maser, 0, 2);
     int frame = 0;
     while (v->firing == 0 && frame < 200) {
         step(frame++);
@@ -298,7 +298,7 @@ TEST_F(VehicleTest, MaserBeamDrainsThenReloads)
 
 TEST_F(VehicleTest, FighterFiresOnceUntilItHasBeenFarAway)
 {
-    Vehicle* v = addUnit(kFighter, 0, 4.8f);
+    Vehicle* v = addUnit(VehicleType::fighter, 0, 4.8f);
     auto placeAt = [v](float z) {
         v->x = 0;
         v->z = z;
@@ -328,7 +328,7 @@ TEST_F(VehicleTest, FighterFiresOnceUntilItHasBeenFarAway)
 TEST_F(VehicleTest, BomberDropsOnOddFramesWhateverItsReload)
 {
     GameState& g = gameState();
-    Vehicle* v = addUnit(kBomber, 0, 0.5f);
+    Vehicle* v = addUnit(VehicleType::bomber, 0, 0.5f);
     v->reload = 5000;
     std::vector<int> counts;
     for (int frame = 11; frame <= 16; ++frame) {
@@ -347,7 +347,7 @@ TEST_F(VehicleTest, TurnsTheShortWayAndMovesAlongItsHeading)
 {
     // Just west of north of the player's monster, facing a little east of
     // south: the bearing lies across the 0/2 pi seam.
-    Vehicle* v = addUnit(kTank, 0.5f, 5, 0);
+    Vehicle* v = addUnit(VehicleType::tank, 0.5f, 5, 0);
     v->heading = kPi - 0.3f;
     const float bearing = std::atan2(0.5f, 5.0f) + kPi;
     step();
@@ -357,7 +357,7 @@ TEST_F(VehicleTest, TurnsTheShortWayAndMovesAlongItsHeading)
     EXPECT_EQ(v->steps, 1);
 
     SetUp();
-    v = addUnit(kTank, -0.5f, -5, 0); // bearing just above 0
+    v = addUnit(VehicleType::tank, -0.5f, -5, 0); // bearing just above 0
     v->heading = kTwoPi - 0.1f;
     step();
     const float wrapped = std::atan2(-0.5f, -5.0f) + kPi + kTwoPi;
@@ -382,8 +382,8 @@ TEST_F(VehicleTest, BlockedPathHoldsAGroundUnitButNotAFlyer)
     tree->bearing = kPi;
     tree->intact = 1;
     insertAfterHead(g.trees, tree);
-    Vehicle* tank = addUnit(kTank, 0, 5, 0);
-    Vehicle* bomber = addUnit(kBomber, 0.0f, 5);
+    Vehicle* tank = addUnit(VehicleType::tank, 0, 5, 0);
+    Vehicle* bomber = addUnit(VehicleType::bomber, 0.0f, 5);
     bomber->y = -0.9f; // low enough for the tree to be in its way
     step();
     EXPECT_EQ(tank->steps, 0);
@@ -396,8 +396,8 @@ TEST_F(VehicleTest, BlockedPathHoldsAGroundUnitButNotAFlyer)
 // test of a later unit must neither read it freed nor be blocked by it.
 TEST_F(VehicleTest, UnitDyingInTheWalkNeitherBlocksNorDangles)
 {
-    Vehicle* follower = addUnit(kTank, 0, 0.8f, 0);
-    Vehicle* rammer = addUnit(kTank, 0, 0.1f, 0); // walked first: newest
+    Vehicle* follower = addUnit(VehicleType::tank, 0, 0.8f, 0);
+    Vehicle* rammer = addUnit(VehicleType::tank, 0, 0.1f, 0); // walked first: newest
     rammer->reload = follower->reload = 1000;
     buildVehicleTable();
     ASSERT_EQ(gameState().vehicleCount, 2);
@@ -410,8 +410,8 @@ TEST_F(VehicleTest, UnitDyingInTheWalkNeitherBlocksNorDangles)
 
 TEST_F(VehicleTest, FarUnitsVanishQuietly)
 {
-    Vehicle* near = addUnit(kTank, 0, 159.99f);
-    addUnit(kTank, 0, 160.01f);
+    Vehicle* near = addUnit(VehicleType::tank, 0, 159.99f);
+    addUnit(VehicleType::tank, 0, 160.01f);
     step();
     EXPECT_EQ(tanks(), 1);
     EXPECT_EQ(gameState().tanks->next, near);
@@ -423,17 +423,17 @@ TEST_F(VehicleTest, FarUnitsVanishQuietly)
 TEST_F(VehicleTest, WreckLifetimes)
 {
     struct Row {
-        int type;
+        VehicleType type;
         int hitPoints; // after the fatal hit
         float y;
         int wreckSteps; // 0: vanishes at once
         int killIndex;  // killCount entry counted at death, -1 none
     };
     const Row rows[] = {
-        {kTank, 0, -1, 0, -1},       {kLauncher, -3, -1, 0, -1}, {kHelo, 0, 0, 0, -1},
-        {kTank, -99, -1, 39, -1},    {kMaser, -120, -1, 39, -1}, {kMechaG, 0, -0.6f, 39, kMechaG},
-        {kHero, 0, -0.42f, 39, kHero}, {kHunter, 0, -0.52f, 11, kHunter},
-        {kHelo, -99, -0.52f, 11, -1}, {kBomber, 0, 1.5f, 5, -1},  {kFighter, 0, 1.0f, 5, -1},
+        {VehicleType::tank, 0, -1, 0, -1},       {VehicleType::launcher, -3, -1, 0, -1}, {VehicleType::helo, 0, 0, 0, -1},
+        {VehicleType::tank, -99, -1, 39, -1},    {VehicleType::maser, -120, -1, 39, -1}, {VehicleType::mechaG, 0, -0.6f, 39, vehicleTypeIndex(VehicleType::mechaG)},
+        {VehicleType::hero, 0, -0.42f, 39, vehicleTypeIndex(VehicleType::hero)}, {VehicleType::hunter, 0, -0.52f, 11, vehicleTypeIndex(VehicleType::hunter)},
+        {VehicleType::helo, -99, -0.52f, 11, -1}, {VehicleType::bomber, 0, 1.5f, 5, -1},  {VehicleType::fighter, 0, 1.0f, 5, -1},
     };
     GameState& g = gameState();
     for (const Row& r : rows) {
@@ -468,14 +468,14 @@ TEST_F(VehicleTest, WreckLifetimes)
             }
         }
         EXPECT_EQ(steps, r.wreckSteps);
-        if (r.type == kBomber || r.type == kFighter) {
+        if (r.type == VehicleType::bomber || r.type == VehicleType::fighter) {
             EXPECT_EQ(burstSteps, (std::vector<int>{4, 5}));
-        } else if (r.type == kMechaG || r.type == kHero) {
+        } else if (r.type == VehicleType::mechaG || r.type == VehicleType::hero) {
             EXPECT_EQ(burstSteps, (std::vector<int>{39}));
         } else {
             EXPECT_TRUE(burstSteps.empty());
         }
-        if (r.type == kHelo || r.type == kHunter) {
+        if (r.type == VehicleType::helo || r.type == VehicleType::hunter) {
             EXPECT_EQ(g.explosions->next->y, -1.0f); // the crash
         }
     }
@@ -484,25 +484,25 @@ TEST_F(VehicleTest, WreckLifetimes)
 TEST_F(VehicleTest, WreckBurstsThrowTheirPieces)
 {
     struct Row {
-        int type;
+        VehicleType type;
         int variant;
         int pieces;
     };
     // Every cell of the 3 x 3 x 3 burst for these; a hero throws two each.
-    const Row rows[] = {{kMechaG, 0, 27}, {kHero, 0, 54}, {kHero, 1, 54}};
+    const Row rows[] = {{VehicleType::mechaG, 0, 27}, {VehicleType::hero, 0, 54}, {VehicleType::hero, 1, 54}};
     GameState& g = gameState();
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.type << " " << r.variant);
         SetUp();
         Vehicle* w = newRecord<Vehicle>();
-        w->type = static_cast<signed char>(r.type);
+        w->type = r.type;
         w->variant = static_cast<signed char>(r.variant);
         w->reload = 39;
         insertAfterHead(g.slagTanks, w);
         updateSlagTanks(g.slagTanks);
         EXPECT_EQ(wrecks(), 0);
         EXPECT_EQ(projectiles(), r.pieces);
-        if (r.type == kHero && r.variant == 0) {
+        if (r.type == VehicleType::hero && r.variant == 0) {
             EXPECT_EQ(countKind(kHeroShot), 27);
         }
         for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {

@@ -345,10 +345,10 @@ TEST_F(ArmyDrawTest, HeroWreckFadesTowardsWhite)
 
 constexpr int kTankSlag = 1, kMaserSlag = 2, kLauncherSlag = 3;
 
-Vehicle* addVehicle(Vehicle* head, int type, float x, float y, float z)
+Vehicle* addVehicle(Vehicle* head, VehicleType type, float x, float y, float z)
 {
     Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
+    v->type = type;
     v->x = x;
     v->y = y;
     v->z = z;
@@ -363,13 +363,14 @@ TEST_F(ArmyDrawTest, GroundWrecksSinkAndMeltWithAge)
     l.dlMaserSlag = marker(kMaserSlag);
     l.dlLauncherSlag = marker(kLauncherSlag);
     struct Case {
-        int type, marker, age;
+        VehicleType type;
+        int marker, age;
         float wide, tall;
     };
     const Case cases[] = {
-        {kTank, kTankSlag, 1, 1.015f, 0.985f},     {kTank, kTankSlag, 20, 1.3f, 0.7f},
-        {kLauncher, kLauncherSlag, 39, 1.585f, 0.415f}, {kMaser, kMaserSlag, 1, 0.152f, 0.146f},
-        {kMaser, kMaserSlag, 20, 0.19f, 0.07f},
+        {VehicleType::tank, kTankSlag, 1, 1.015f, 0.985f},     {VehicleType::tank, kTankSlag, 20, 1.3f, 0.7f},
+        {VehicleType::launcher, kLauncherSlag, 39, 1.585f, 0.415f}, {VehicleType::maser, kMaserSlag, 1, 0.152f, 0.146f},
+        {VehicleType::maser, kMaserSlag, 20, 0.19f, 0.07f},
     };
     for (const Case& c : cases) {
         Vehicle head;
@@ -393,8 +394,8 @@ TEST_F(ArmyDrawTest, WrecksOffThePlaneOrOfUnknownTypeAreSkipped)
     gameState().lists.dlTankSlag = marker(kTankSlag);
     testing::ReportCapture reports;
     Vehicle head;
-    std::vector<Vehicle*> owned = {addVehicle(&head, kTank, 8.5f, -1, 0), addVehicle(&head, 42, 0, -1, 0),
-                                   addVehicle(&head, kTank, 0, -1, -8.01f), addVehicle(&head, kTank, 8, -1, -8)};
+    std::vector<Vehicle*> owned = {addVehicle(&head, VehicleType::tank, 8.5f, -1, 0), addVehicle(&head, static_cast<VehicleType>(42), 0, -1, 0),
+                                   addVehicle(&head, VehicleType::tank, 0, -1, -8.01f), addVehicle(&head, VehicleType::tank, 8, -1, -8)};
     for (Vehicle* v : owned) v->reload = 1;
     const Emitted e = feedback([&] { drawSlagTanks(&head, 0, kDetailMedium); });
     EXPECT_EQ(e.markers, std::vector<int>{kTankSlag});  // only the one at (8, -8)
@@ -424,7 +425,7 @@ protected:
     }
     ~ArmyListTest() override { testing::freeRecordsAfter(head_); }
 
-    Vehicle* add(int type, float x, float z)
+    Vehicle* add(VehicleType type, float x, float z)
     {
         Vehicle* v = addVehicle(&head_, type, x, -0.5f, z);
         v->hitPoints = 100;
@@ -451,8 +452,8 @@ int shadowQuads(const Emitted& e)
 
 TEST_F(ArmyListTest, ShadowsOnlyAtMediumAndHigh)
 {
-    for (int type = kTank; type <= kFighter; ++type) {
-        add(type, 0.5f * static_cast<float>(type) - 2.0f, 1.0f);
+    for (VehicleType type : kAllVehicleTypes) {
+        add(type, 0.5f * static_cast<float>(vehicleTypeIndex(type)) - 2.0f, 1.0f);
     }
     for (int detail : {kDetailVector, kDetailLow}) {
         const Emitted e = draw(detail);
@@ -471,9 +472,9 @@ TEST_F(ArmyListTest, ShadowsOnlyAtMediumAndHigh)
 
 TEST_F(ArmyListTest, ModelsArePlacedAndTurned)
 {
-    Vehicle* tank = add(kTank, 1.0f, 2.0f);
+    Vehicle* tank = add(VehicleType::tank, 1.0f, 2.0f);
     tank->heading = kPi / 2;  // a quarter turn: +z goes to +x
-    Vehicle* maser = add(kMaser, -1.0f, -2.0f);
+    Vehicle* maser = add(VehicleType::maser, -1.0f, -2.0f);
     const Emitted e = draw(kDetailLow);
     ASSERT_EQ(e.markers, (std::vector<int>{kMaserM, kTankM}));  // newest first
     ASSERT_EQ(e.points.size(), 8u);
@@ -486,16 +487,16 @@ TEST_F(ArmyListTest, ModelsArePlacedAndTurned)
 
 TEST_F(ArmyListTest, OffThePlaneOnlyInTheMapView)
 {
-    add(kTank, 9.0f, 0.0f);
-    add(kTank, 0.0f, -8.5f);
+    add(VehicleType::tank, 9.0f, 0.0f);
+    add(VehicleType::tank, 0.0f, -8.5f);
     EXPECT_TRUE(draw(kDetailLow).markers.empty());
     EXPECT_EQ(draw(kDetailLow, kMapView).markers.size(), 2u);
 }
 
 TEST_F(ArmyListTest, UnknownTypeIsReportedForModelAndShadow)
 {
-    add(kTank, 0, 1);
-    add(11, 0, 2);
+    add(VehicleType::tank, 0, 1);
+    add(static_cast<VehicleType>(11), 0, 2);
     testing::ReportCapture reports;
     const Emitted low = draw(kDetailLow);
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (drawTanks)"), 1);
@@ -507,7 +508,7 @@ TEST_F(ArmyListTest, UnknownTypeIsReportedForModelAndShadow)
 
 TEST_F(ArmyListTest, MaserFiresOnlyInRangeAtALiveMonster)
 {
-    Vehicle* maser = add(kMaser, 0.0f, 2.0f);
+    Vehicle* maser = add(VehicleType::maser, 0.0f, 2.0f);
     maser->maxRange = 3.0f;
     struct Case {
         int firing;
@@ -530,7 +531,7 @@ TEST_F(ArmyListTest, MaserFiresOnlyInRangeAtALiveMonster)
 
 TEST_F(ArmyListTest, BeamGoesToTheNearestMonster)
 {
-    Vehicle* maser = add(kMaser, 0.0f, 2.0f);
+    Vehicle* maser = add(VehicleType::maser, 0.0f, 2.0f);
     maser->maxRange = 3.0f;
     maser->distance = 2.0f;
     maser->firing = 1;
@@ -568,7 +569,7 @@ TEST_F(ArmyListTest, BeamGoesToTheNearestMonster)
 
 TEST_F(ArmyListTest, HeroThrowsItsBeamMidBurst)
 {
-    Vehicle* hero = add(kHero, 0.0f, -2.0f);
+    Vehicle* hero = add(VehicleType::hero, 0.0f, -2.0f);
     hero->maxRange = 3.0f;
     hero->distance = 2.0f;
     struct Case {

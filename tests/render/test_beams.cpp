@@ -192,7 +192,7 @@ TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
         glClear(GL_COLOR_BUFFER_BIT);
         glLineWidth(1.5f);
         // From the gun straight up to the middle of a body from -1 to 3.
-        drawMaser(0.0f, -4.0f, 0.0f, kMaser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
+        drawMaser(0.0f, -4.0f, 0.0f, VehicleType::maser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
         glFinish();
         const Widths w = measure(ctx_);
         // The rasteriser rounds a line's width to whole pixels.
@@ -208,11 +208,11 @@ TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
 TEST_F(BeamTest, MaserGlowColourByVehicle)
 {
     struct Case {
-        int type;
+        VehicleType type;
         const float* glow;
     };
     testing::ReportCapture reports;
-    for (const Case c : {Case{kMaser, skyBlue}, Case{kMechaG, red}, Case{kHunter, orange}, Case{kTank, white}}) {
+    for (const Case c : {Case{VehicleType::maser, skyBlue}, Case{VehicleType::mechaG, red}, Case{VehicleType::hunter, orange}, Case{VehicleType::tank, white}}) {
         const auto all = lines([&] {
             drawMaser(0, 0, 0, c.type, 1, 1, 1, 0, 0, 0, 0, 800, kOverview, kDetailLow);
         });

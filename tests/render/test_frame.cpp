@@ -66,7 +66,7 @@ protected:
         g.nearTreeCount = 0;
         for (const auto& [x, z] : all) {
             Tree t;
-            t.kind = kWaterClass;
+            t.kind = TreeClass::water;
             t.x = x;
             t.y = -1;
             t.z = z;

@@ -112,10 +112,10 @@ protected:
     float extent_ = 1;
 };
 
-Tree object(int kind, int type, float x, float z, int counter = 0, int fallDirection = -1)
+Tree object(TreeClass kind, int type, float x, float z, int counter = 0, int fallDirection = -1)
 {
     Tree t;
-    t.kind = static_cast<signed char>(kind);
+    t.kind = kind;
     t.type = static_cast<signed char>(type);
     t.x = x;
     t.y = -1;
@@ -158,8 +158,8 @@ bool hasPointNear(const std::vector<Vertex>& vertices, float x, float y, float z
 TEST_F(SceneryTest, ObjectsBeyondEightUnitsAreDrawnOnlyInTheMapView)
 {
     lookDown(10);
-    const std::vector<Tree> tiles = {object(kWaterClass, 0, 8.0f, 0), object(kWaterClass, 0, -8.01f, 0),
-                                     object(kWaterClass, 0, 0, 8.01f)};
+    const std::vector<Tree> tiles = {object(TreeClass::water, 0, 8.0f, 0), object(TreeClass::water, 0, -8.01f, 0),
+                                     object(TreeClass::water, 0, 0, 8.01f)};
 
     draw(tiles, kDetailMedium, 0, kOverview);
     expectColour(groundPixel(8.0f, 0), 0, 0.25f, 0.5f, "tile at x 8.0");
@@ -175,12 +175,12 @@ TEST_F(SceneryTest, UnknownBuildingsAreReportedAndTheLoopGoesOn)
 {
     lookDown(5);
     const std::vector<Tree> trees = {
-        object(kBuildingClass, 35, -3, 0), object(kBuildingClass, 38, -2, 0),
-        object(kBuildingClass, -4, -1, 0),   // negative: skipped silently
-        object(kWaterClass, 9, 0, 2),        // no such water tile: silent
-        object(kHillClass, 13, 1, 2),        // no such hill tile: silent
-        object(7, 0, 2, 2),                  // no such kind: silent
-        object(kWaterClass, 0, 3, 0),
+        object(TreeClass::building, 35, -3, 0), object(TreeClass::building, 38, -2, 0),
+        object(TreeClass::building, -4, -1, 0),   // negative: skipped silently
+        object(TreeClass::water, 9, 0, 2),        // no such water tile: silent
+        object(TreeClass::hill, 13, 1, 2),        // no such hill tile: silent
+        object(static_cast<TreeClass>(7), 0, 2, 2),                  // no such kind: silent
+        object(TreeClass::water, 0, 3, 0),
     };
     draw(trees, kDetailMedium, 0, kOverview);
     EXPECT_EQ(reports.count(kBogusBuilding), 2);
@@ -196,19 +196,20 @@ TEST_F(SceneryTest, UnknownBuildingsAreReportedAndTheLoopGoesOn)
 TEST_F(SceneryTest, WaterAndHillColoursByTypeAndSeason)
 {
     struct Case {
-        int kind, type, christmas;
+        TreeClass kind;
+        int type, christmas;
         float r, g, b;
         const char* what;
     };
     const Case cases[] = {
-        {kWaterClass, 0, 0, 0, 0.25f, 0.5f, "water: navy"},
-        {kWaterClass, 0, 1, 0, 0, 1, "water at Christmas: blue"},
-        {kHillClass, 0, 0, 0.25f, 0.6f, 0, "plateau: hillGreen"},
-        {kHillClass, 0, 1, 0.8f, 0.8f, 0.9f, "plateau at Christmas: snowWhite"},
-        {kHillClass, 1, 0, 0.1f, 0.25f, 0, "ramp: hillSideGreen"},
-        {kHillClass, 3, 0, 0.02f, 0.17f, 0, "ramp turned 180: 0.08 darker, blue clamped"},
-        {kHillClass, 3, 1, 0.62f, 0.62f, 0.72f, "ramp turned 180 at Christmas: snowGrey - 0.08"},
-        {kHillClass, 2, 0, 0.06f, 0.21f, 0, "ramp turned -90: 0.04 darker"},
+        {TreeClass::water, 0, 0, 0, 0.25f, 0.5f, "water: navy"},
+        {TreeClass::water, 0, 1, 0, 0, 1, "water at Christmas: blue"},
+        {TreeClass::hill, 0, 0, 0.25f, 0.6f, 0, "plateau: hillGreen"},
+        {TreeClass::hill, 0, 1, 0.8f, 0.8f, 0.9f, "plateau at Christmas: snowWhite"},
+        {TreeClass::hill, 1, 0, 0.1f, 0.25f, 0, "ramp: hillSideGreen"},
+        {TreeClass::hill, 3, 0, 0.02f, 0.17f, 0, "ramp turned 180: 0.08 darker, blue clamped"},
+        {TreeClass::hill, 3, 1, 0.62f, 0.62f, 0.72f, "ramp turned 180 at Christmas: snowGrey - 0.08"},
+        {TreeClass::hill, 2, 0, 0.06f, 0.21f, 0, "ramp turned -90: 0.04 darker"},
     };
     lookDown(1);
     for (const Case& c : cases) {
@@ -228,7 +229,7 @@ TEST_F(SceneryTest, HalfTilesCoverTheirHalfOfTheSquare)
     lookDown(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        draw({object(kWaterClass, c.type, 0, 0)}, kDetailMedium, 0, kOverview);
+        draw({object(TreeClass::water, c.type, 0, 0)}, kDetailMedium, 0, kOverview);
         expectColour(groundPixel(c.emptyX, c.emptyZ), 0, 0, 0, "missing half");
         expectColour(groundPixel(-c.emptyX, -c.emptyZ), 0, 0.25f, 0.5f, "covered half");
     }
@@ -239,7 +240,7 @@ TEST_F(SceneryTest, ChristmasDressesEveryTreeAsADecoratedConifer)
     const float* ornaments[4] = {yellow, red, skyBlue, orange2};
     for (int christmas = 0; christmas <= 1; ++christmas) {
         SCOPED_TRACE(christmas);
-        const std::vector<Tree> leafy = {object(kTreeClass, 5, 0, 0)};
+        const std::vector<Tree> leafy = {object(TreeClass::tree, 5, 0, 0)};
         const auto vertices = feedback([&] {
             drawtrees(leafy.data(), 1, 0, kDetailMedium, christmas, kOverview);
         });
@@ -274,7 +275,7 @@ TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
     glEndList();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " detail " << c.detail);
-        const std::vector<Tree> tree = {object(kTreeClass, c.type, 0, 0)};
+        const std::vector<Tree> tree = {object(TreeClass::tree, c.type, 0, 0)};
         const auto vertices = feedback([&] {
             drawtrees(tree.data(), 1, 0, c.detail, 0, kOverview);
         });
@@ -364,13 +365,13 @@ TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
     std::vector<Tree> all;
     for (int type = 0; type <= 37; ++type) {
         if (type != 35) {
-            all.push_back(object(kBuildingClass, type, (type % 7) - 3.0f, (type / 7) - 3.0f, 5, 45));
+            all.push_back(object(TreeClass::building, type, (type % 7) - 3.0f, (type / 7) - 3.0f, 5, 45));
         }
     }
-    all.push_back(object(kTreeClass, 0, 3, 3));
-    all.push_back(object(kTreeClass, 4, -3, 3));
-    all.push_back(object(kWaterClass, 2, 2, 3));
-    all.push_back(object(kHillClass, 10, 1, 3));
+    all.push_back(object(TreeClass::tree, 0, 3, 3));
+    all.push_back(object(TreeClass::tree, 4, -3, 3));
+    all.push_back(object(TreeClass::water, 2, 2, 3));
+    all.push_back(object(TreeClass::hill, 10, 1, 3));
     gameState().lists.texOfficeSign = buildOfficeSignTexture();
 
     lookDown(5);
@@ -406,7 +407,7 @@ TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
 
     for (int detail : {kDetailMedium, kDetailHigh}) {
-        Tree tower = object(kBuildingClass, 37, 0, 0);
+        Tree tower = object(TreeClass::building, 37, 0, 0);
         tower.y = 0;
         draw({tower}, detail, 0, kOverview);
         int dark = 0, bright = 0;
@@ -436,7 +437,7 @@ TEST_F(SceneryTest, MissingTextureLeavesTheSurfaceInItsPlainColour)
     testing::orthoCamera(-0.5, 0.5, -1, 0.5, 0.1, 50);
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     for (int type : {0, 1}) {
-        draw({object(kTreeClass, type, 0, 0)}, kDetailHigh, 0, kOverview);
+        draw({object(TreeClass::tree, type, 0, 0)}, kDetailHigh, 0, kOverview);
         for (int y : {20, 40, 60}) {
             expectColour(ctx.pixel(kSize / 2, y), brown[0] * 0.8f, brown[1] * 0.8f, 0, "plain brown trunk");
         }
@@ -452,8 +453,8 @@ TEST_F(SceneryTest, EveryTrunkWearsTheWoodTextureWhateverWasDrawnBetween)
     gameState().lists.texOfficeSign = buildOfficeSignTexture();
     testing::orthoCamera(-2, 2, -1, 1.6, 0.1, 50);
     gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
-    const std::vector<Tree> trees = {object(kTreeClass, 0, -1, 0), object(kBuildingClass, 37, 0, -1),
-                                     object(kTreeClass, 1, 1, 0)};
+    const std::vector<Tree> trees = {object(TreeClass::tree, 0, -1, 0), object(TreeClass::building, 37, 0, -1),
+                                     object(TreeClass::tree, 1, 1, 0)};
     auto signHasLetters = [&] {
         int bright = 0;
         for (int x = 180; x <= 220; ++x) {

@@ -178,10 +178,10 @@ Target* placeTarget(int type, float x, float z)
     return t;
 }
 
-Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints)
+Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints)
 {
     Vehicle* v = newRecord<Vehicle>();
-    v->type = static_cast<signed char>(type);
+    v->type = type;
     v->x = x;
     v->y = y;
     v->z = z;
@@ -190,10 +190,10 @@ Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints)
     return v;
 }
 
-Tree* placeTree(int kind, int type, float x, float z, float top, int intact)
+Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intact)
 {
     Tree* t = newRecord<Tree>();
-    t->kind = static_cast<signed char>(kind);
+    t->kind = kind;
     t->type = static_cast<signed char>(type);
     t->x = x;
     t->y = -1;

@@ -3,14 +3,29 @@
 
 #include <atomic>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "game/object_types.h"
+#include "game/vehicle_types.h"
 
 namespace stompwick {
 struct Target;
 struct Tree;
 struct Vehicle;
+
+// Test messages name a vehicle type or an object class by its number.
+inline std::ostream& operator<<(std::ostream& out, VehicleType type)
+{
+    return out << static_cast<int>(type);
+}
+
+inline std::ostream& operator<<(std::ostream& out, TreeClass objectClass)
+{
+    return out << static_cast<int>(objectClass);
+}
 } // namespace stompwick
 
 namespace stompwick::testing {
@@ -128,11 +143,11 @@ void emptyLists();
 Target* placeTarget(int type, float x, float z);
 
 // A vehicle of `type` at (x, y, z) at the head of the game state's list.
-Vehicle* placeVehicle(int type, float x, float y, float z, int hitPoints = 1);
+Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints = 1);
 
 // An object of `kind` and `type` standing on the ground at (x, z), its top
 // at `top`, at the head of the game state's list.
-Tree* placeTree(int kind, int type, float x, float z, float top, int intact = 1);
+Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intact = 1);
 
 // How many projectiles of `kind` the game state's list holds.
 int countProjectiles(int kind);

@@ -181,8 +181,8 @@ protected:
 
 void summaryOf(int type, const int (&kills)[kVehicleTypeCount], int deadFrames, int joined, int detail = kDetailMedium)
 {
-    doSummary(type, deadFrames, kills[kTank], kills[kMaser], kills[kHelo], kills[kHunter], kills[kMechaG],
-              kills[kHero], kills[kBomber], kills[kLauncher], kills[kFighter], 40, detail, joined);
+    doSummary(type, deadFrames, kills[vehicleTypeIndex(VehicleType::tank)], kills[vehicleTypeIndex(VehicleType::maser)], kills[vehicleTypeIndex(VehicleType::helo)], kills[vehicleTypeIndex(VehicleType::hunter)], kills[vehicleTypeIndex(VehicleType::mechaG)],
+              kills[vehicleTypeIndex(VehicleType::hero)], kills[vehicleTypeIndex(VehicleType::bomber)], kills[vehicleTypeIndex(VehicleType::launcher)], kills[vehicleTypeIndex(VehicleType::fighter)], 40, detail, joined);
 }
 
 // Against the same screen with nothing destroyed, only the places of the
@@ -191,8 +191,8 @@ TEST_F(ScreensTest, SummaryModelsOfOneTankAndThreeHelos)
 {
     const int none[kVehicleTypeCount] = {};
     int kills[kVehicleTypeCount] = {};
-    kills[kTank] = 1;
-    kills[kHelo] = 3;
+    kills[vehicleTypeIndex(VehicleType::tank)] = 1;
+    kills[vehicleTypeIndex(VehicleType::helo)] = 3;
     const auto empty = image([&] { summaryOf(kGoogelon, none, 100, 0); });
     const auto some = image([&] { summaryOf(kGoogelon, kills, 100, 0); });
     EXPECT_TRUE(differsNear(some, empty, -0.65f, -0.1f, 7.1f, 6)) << "tank";

@@ -27,10 +27,10 @@ constexpr int kSheetWidth = kColumns * kLot;
 constexpr int kSheetHeight = kRows * kLot;
 constexpr int kCitySize = 640;
 
-Tree makeObject(int kind, int type, int counter = 0, int fallDirection = -1)
+Tree makeObject(TreeClass kind, int type, int counter = 0, int fallDirection = -1)
 {
     Tree t;
-    t.kind = static_cast<signed char>(kind);
+    t.kind = kind;
     t.type = static_cast<signed char>(type);
     t.y = -1;
     t.counter = counter;
@@ -45,18 +45,18 @@ std::vector<Tree> galleryObjects()
     std::vector<Tree> objects;
     for (int type = 0; type <= 37; ++type) {
         if (type != 35) {
-            objects.push_back(makeObject(kBuildingClass, type));
+            objects.push_back(makeObject(TreeClass::building, type));
         }
     }
-    objects.push_back(makeObject(kBuildingClass, 3, 20, 90));
-    objects.push_back(makeObject(kBuildingClass, 33, 10));
-    objects.push_back(makeObject(kTreeClass, 0));
-    objects.push_back(makeObject(kTreeClass, 1));
+    objects.push_back(makeObject(TreeClass::building, 3, 20, 90));
+    objects.push_back(makeObject(TreeClass::building, 33, 10));
+    objects.push_back(makeObject(TreeClass::tree, 0));
+    objects.push_back(makeObject(TreeClass::tree, 1));
     for (int type = 0; type <= 4; ++type) {
-        objects.push_back(makeObject(kWaterClass, type));
+        objects.push_back(makeObject(TreeClass::water, type));
     }
     for (int type = 0; type <= 12; ++type) {
-        objects.push_back(makeObject(kHillClass, type));
+        objects.push_back(makeObject(TreeClass::hill, type));
     }
     return objects;
 }

@@ -43,9 +43,9 @@ struct Lot {
 struct OneVehicle {
     Vehicle head;
     Vehicle v;
-    OneVehicle(int type, float y, int hitPoints)
+    OneVehicle(VehicleType type, float y, int hitPoints)
     {
-        v.type = static_cast<signed char>(type);
+        v.type = type;
         v.y = y;
         v.hitPoints = hitPoints;
         head.next = &v;
@@ -53,58 +53,58 @@ struct OneVehicle {
 };
 
 // Typical heights of the flying types, lowered a little to fit the lots.
-float restingHeight(int type)
+float restingHeight(VehicleType type)
 {
     switch (type) {
-    case kHelo:
-    case kHunter:
+    case VehicleType::helo:
+    case VehicleType::hunter:
         return -0.45f;
-    case kMechaG:
+    case VehicleType::mechaG:
         return -0.6f;
-    case kHero:
+    case VehicleType::hero:
         return -0.42f;
-    case kBomber:
+    case VehicleType::bomber:
         return -0.35f;
-    case kFighter:
+    case VehicleType::fighter:
         return -0.45f;
     default:
         return -1.0f;
     }
 }
 
-int newHitPoints(int type)
+int newHitPoints(VehicleType type)
 {
     switch (type) {
-    case kMechaG:
+    case VehicleType::mechaG:
         return kMechaGNew;
-    case kHunter:
+    case VehicleType::hunter:
         return kHunterNew;
-    case kHero:
+    case VehicleType::hero:
         return kHeroNew;
     default:
         return 1;
     }
 }
 
-float cameraDistance(int type)
+float cameraDistance(VehicleType type)
 {
     switch (type) {
-    case kMechaG:
-    case kHero:
+    case VehicleType::mechaG:
+    case VehicleType::hero:
         return 2.6f;
-    case kBomber:
+    case VehicleType::bomber:
         return 2.4f;
     default:
         return 1.5f;
     }
 }
 
-float lookHeight(int type)
+float lookHeight(VehicleType type)
 {
-    return type == kMechaG || type == kHero ? -0.45f : -0.8f;
+    return type == VehicleType::mechaG || type == VehicleType::hero ? -0.45f : -0.8f;
 }
 
-Lot liveVehicle(int type, int hitPoints, int variant = 0, int steps = 0)
+Lot liveVehicle(VehicleType type, int hitPoints, int variant = 0, int steps = 0)
 {
     Lot lot;
     lot.distance = cameraDistance(type);
@@ -120,7 +120,7 @@ Lot liveVehicle(int type, int hitPoints, int variant = 0, int steps = 0)
     return lot;
 }
 
-Lot wreck(int type, int age, int variant = 0)
+Lot wreck(VehicleType type, int age, int variant = 0)
 {
     Lot lot;
     lot.distance = cameraDistance(type);
@@ -245,7 +245,7 @@ void drawStandIn(float x, float z)
     drawShadedBox(x, -0.2f, z, 0.08f, 0.8f, 0.08f, grey);
 }
 
-Lot vehicleBeam(int type, int view, int variant = 0)
+Lot vehicleBeam(VehicleType type, int view, int variant = 0)
 {
     Lot lot;
     lot.distance = 2.4f;
@@ -257,7 +257,7 @@ Lot vehicleBeam(int type, int view, int variant = 0)
         one.v.x = 1.2f;
         one.v.heading = -kPi / 2;  // facing the monster at the origin
         one.v.variant = static_cast<signed char>(variant);
-        one.v.firing = type == kHero ? 20 : 1;
+        one.v.firing = type == VehicleType::hero ? 20 : 1;
         one.v.distance = 1.2f;
         one.v.maxRange = 3.0f;
         one.v.jitterY = 0.05f;
@@ -286,25 +286,25 @@ std::vector<Lot> lots()
 {
     std::vector<Lot> all;
     // Row 1: every type whole.
-    for (int type = kTank; type <= kFighter; ++type) {
+    for (VehicleType type : kAllVehicleTypes) {
         all.push_back(liveVehicle(type, newHitPoints(type), 0, 5));
     }
-    all.push_back(liveVehicle(kHero, kHeroNew, 1, 17));
+    all.push_back(liveVehicle(VehicleType::hero, kHeroNew, 1, 17));
     // Row 2: battered.
-    for (int hp : {45, 25, 5}) all.push_back(liveVehicle(kMechaG, hp));
-    for (int hp : {16, 12, 4}) all.push_back(liveVehicle(kHunter, hp));
-    for (int hp : {45, 15}) all.push_back(liveVehicle(kHero, hp, 0, 3));
-    for (int hp : {55, 5}) all.push_back(liveVehicle(kHero, hp, 1, 9));
+    for (int hp : {45, 25, 5}) all.push_back(liveVehicle(VehicleType::mechaG, hp));
+    for (int hp : {16, 12, 4}) all.push_back(liveVehicle(VehicleType::hunter, hp));
+    for (int hp : {45, 15}) all.push_back(liveVehicle(VehicleType::hero, hp, 0, 3));
+    for (int hp : {55, 5}) all.push_back(liveVehicle(VehicleType::hero, hp, 1, 9));
     // Row 3: fresh wrecks.
-    for (int type = kTank; type <= kFighter; ++type) all.push_back(wreck(type, 1));
-    all.push_back(wreck(kTank, 39));
+    for (VehicleType type : kAllVehicleTypes) all.push_back(wreck(type, 1));
+    all.push_back(wreck(VehicleType::tank, 39));
     // Row 4: older wrecks.
-    for (int type : {kTank, kMaser, kLauncher}) all.push_back(wreck(type, 20));
-    for (int type : {kHelo, kHunter}) all.push_back(wreck(type, 12));
-    for (int type : {kBomber, kFighter}) all.push_back(wreck(type, 4));
-    all.push_back(wreck(kHero, 5));
-    all.push_back(wreck(kHero, 10));
-    all.push_back(wreck(kMaser, 38));
+    for (VehicleType type : {VehicleType::tank, VehicleType::maser, VehicleType::launcher}) all.push_back(wreck(type, 20));
+    for (VehicleType type : {VehicleType::helo, VehicleType::hunter}) all.push_back(wreck(type, 12));
+    for (VehicleType type : {VehicleType::bomber, VehicleType::fighter}) all.push_back(wreck(type, 4));
+    all.push_back(wreck(VehicleType::hero, 5));
+    all.push_back(wreck(VehicleType::hero, 10));
+    all.push_back(wreck(VehicleType::maser, 38));
     // Row 5: projectiles and fires, then the first blasts.
     all.push_back(shots(kBallistic, 8));
     all.push_back(shots(kTechsShot, 8));
@@ -320,11 +320,11 @@ std::vector<Lot> lots()
     all.push_back(closeShell(0));
     all.push_back(closeShell(4));
     // Row 7: beams.
-    all.push_back(vehicleBeam(kMaser, kOverview));
-    all.push_back(vehicleBeam(kMechaG, kOverview));
-    all.push_back(vehicleBeam(kHunter, kOverview));
-    all.push_back(vehicleBeam(kHero, kOverview, 1));
-    all.push_back(vehicleBeam(kMaser, kMonsterView));
+    all.push_back(vehicleBeam(VehicleType::maser, kOverview));
+    all.push_back(vehicleBeam(VehicleType::mechaG, kOverview));
+    all.push_back(vehicleBeam(VehicleType::hunter, kOverview));
+    all.push_back(vehicleBeam(VehicleType::hero, kOverview, 1));
+    all.push_back(vehicleBeam(VehicleType::maser, kMonsterView));
     all.push_back(monsterBeam(kGoogelon, 150));
     all.push_back(monsterBeam(kGoogelon, 400));
     all.push_back(monsterBeam(kFlutter, 150));
