@@ -304,6 +304,7 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
     glEnd();
 
     const float* glow = nullptr;
+    float hunterGlow[4] = {orange[0], orange[1], orange[2], orange[3]};
     switch (vehicleType) {
     case VehicleType::maser:
         glow = skyBlue;
@@ -312,7 +313,10 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
         glow = red;
         break;
     case VehicleType::hunter:
-        glow = orange;
+        // Orange as the palette has it is fully transparent; the glow takes
+        // the maser's alpha in a copy of its own.
+        hunterGlow[3] = skyBlue[3];
+        glow = hunterGlow;
         break;
     case VehicleType::tank:
     case VehicleType::helo:

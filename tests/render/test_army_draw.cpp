@@ -567,6 +567,37 @@ TEST_F(ArmyListTest, BeamGoesToTheNearestMonster)
     delete other;
 }
 
+TEST_F(ArmyListTest, EveryBeamWeaponHasAVisibleGlow)
+{
+    // The glow is the wide second line over the white core; with blending on
+    // an alpha of 0 would leave only the core.
+    struct Case {
+        VehicleType type;
+        const float* glow;
+        float alpha;
+    };
+    const Case cases[] = {
+        {VehicleType::maser, skyBlue, skyBlue[3]},
+        {VehicleType::mechaG, red, red[3]},
+        {VehicleType::hunter, orange, skyBlue[3]},
+    };
+    for (const Case& c : cases) {
+        Vehicle* v = add(c.type, 0.0f, 2.0f);
+        v->maxRange = 3.0f;
+        v->distance = 2.0f;
+        v->firing = 1;
+        const Emitted e = draw(kDetailHigh);
+        testing::freeRecordsAfter(head_);
+        head_.next = nullptr;
+        ASSERT_EQ(e.lines.size(), 2u) << vehicleTypeIndex(c.type);
+        const float* got = e.lines[1][0].c;
+        EXPECT_TRUE(near3(got, c.glow, 1e-3f)) << vehicleTypeIndex(c.type);
+        EXPECT_NEAR(got[3], c.alpha, 1e-3f) << vehicleTypeIndex(c.type);
+    }
+    // The palette entry is shared with everything else that is orange.
+    EXPECT_EQ(orange[3], 0.0f);
+}
+
 TEST_F(ArmyListTest, HeroThrowsItsBeamMidBurst)
 {
     Vehicle* hero = add(VehicleType::hero, 0.0f, -2.0f);
