@@ -26,7 +26,7 @@ void setWindowIcon(Fl_Window& window)
     std::vector<std::unique_ptr<Fl_PNG_Image>> images;
     std::vector<const Fl_RGB_Image*> usable;
     for (int i = 0; i < kWindowIconCount; ++i) {
-        images.push_back(std::make_unique<Fl_PNG_Image>(nullptr, kWindowIcons[i].png, kWindowIcons[i].size));
+        images.push_back(std::make_unique<Fl_PNG_Image>("stompwick icon", kWindowIcons[i].png, kWindowIcons[i].size));
         if (images.back()->w() > 0 && images.back()->d() > 0) {
             usable.push_back(images.back().get());
         }
