@@ -3,9 +3,10 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps run test test-plain test-asan bench clean city
+.PHONY: all build deps run test test-plain test-asan bench clean city deb
 
 all: build
 
@@ -16,7 +17,10 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: deps build
+# The game alone: the first picture does not wait for tests and benchmarks.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target stompwick
 	./$(BUILD)/stompwick
 
 test: deps test-plain test-asan
@@ -38,5 +42,13 @@ bench: build
 city:
 	bash scripts/regen-city.sh
 
+# A Debian package in Debian's layout (/usr/games, /usr/share/games), built
+# from the game alone.
+deb: deps
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DSTOMPWICK_INSTALL_GAMES=ON -DBUILD_TESTING=OFF -DSTOMPWICK_TOOLS=OFF
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)

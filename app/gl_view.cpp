@@ -2,6 +2,7 @@
 
 #include "app/frame_driver.h"
 #include "app/key_map.h"
+#include "app/main_window.h"
 #include "game/game_state.h"
 #include "render/gl_state.h"
 
@@ -16,8 +17,32 @@ constexpr double kFramePeriodSeconds = 0.05;
 
 } // namespace
 
+namespace {
+
+bool isFullscreenKey()
+{
+    const int key = Fl::event_key();
+    return (key == FL_Enter || key == FL_KP_Enter) && (Fl::event_state() & FL_ALT) != 0;
+}
+
+void toggleFullscreen()
+{
+    Fl_Widget* focus = Fl::focus();
+    Fl_Window* window = focus != nullptr ? focus->top_window() : Fl::first_window();
+    if (auto* main = dynamic_cast<MainWindow*>(window)) {
+        main->toggleFullscreen();
+    }
+}
+
+} // namespace
+
 int forwardKeyEvent(int event)
 {
+    // Alt+Enter belongs to the window; the game never sees it.
+    if (event == FL_KEYDOWN && isFullscreenKey()) {
+        toggleFullscreen();
+        return 1;
+    }
     if (event == FL_KEYDOWN) {
         const bool ctrlHeld = (Fl::event_state() & FL_CTRL) != 0;
         keyPressed(virtualKeyCode(Fl::event_key(), ctrlHeld));

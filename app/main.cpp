@@ -2,12 +2,16 @@
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
 #include "game/report.h"
+#include "stompwick_version.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Gl_Window.H>
+#include <FL/x.H>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -39,13 +43,83 @@ void reportToolkitFatal(const char* format, ...)
     std::exit(1);
 }
 
+constexpr const char* kHelp =
+    "Usage: stompwick [--help | --version]\n"
+    "A real-time 3D arcade game: walk a monster through a city and wreck it.\n"
+    "Every other argument is ignored.\n"
+    "\n"
+    "Keys:\n"
+    "  Space            monster choice (attract mode)\n"
+    "  6 7 8 9          start with Googelon, Techs, The Vapour, Flutter\n"
+    "  arrows           turn, walk forward and back\n"
+    "  A / Z            tilt the head up / down\n"
+    "  Ctrl, mouse      attack (held)\n"
+    "  1 2 3 4          Monster view, Overview, Army view, Map view\n"
+    "  I K J L          camera elevation and azimuth\n"
+    "  Q / W            Map view shows less / more\n"
+    "  D                detail: Low, Medium, High, Vector\n"
+    "  P                pause\n"
+    "  S / M            sound / music\n"
+    "  Alt+Enter        full screen on / off\n"
+    "  Escape           quit\n"
+    "\n"
+    "Environment:\n"
+    "  STOMPWICKDATADIR      the data directory (holding stompwick.sho); otherwise\n"
+    "                        ./stompwick.data/, then the installed data directory\n"
+    "  STOMPWICKSCOREDIR     the directory of the high-score file stompwick_hiscore;\n"
+    "                        otherwise $XDG_DATA_HOME/stompwick/ (~/.local/share/stompwick/)\n"
+    "                        for the installed data, else the working directory\n"
+    "  STOMPWICKSCOREUNIQUE  when set, a name holds at most one place per table\n";
+
+// --help and --version answer without a display; nothing else on the
+// command line changes the game.
+bool answeredCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("stompwick %s\n", STOMPWICK_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the display can give the surface what it needs. Asking GLX on a
+// server without it only makes Xlib complain, so the extension is looked
+// for first.
+bool openGlAvailable()
+{
+    fl_open_display();
+    int opcode = 0, event = 0, error = 0;
+    if (!XQueryExtension(fl_display, "GLX", &opcode, &event, &error)) {
+        stompwick::reportError("OpenGL is not available: the X display has no GLX extension");
+        return false;
+    }
+    if (!Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE | FL_DEPTH)) {
+        stompwick::reportError("OpenGL is not available: the display offers no visual with "
+                               "double-buffered RGB and a depth buffer");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (answeredCommandLine(argc, argv)) {
+        return 0;
+    }
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;
     Fl::fatal = reportToolkitFatal;
+    if (!openGlAvailable()) {
+        return 1;
+    }
     try {
         stompwick::MainWindow window;
         window.start();

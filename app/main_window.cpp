@@ -2,14 +2,64 @@
 
 #include "app/frame_driver.h"
 #include "app/gl_view.h"
+#include "app/window_icon.h"
 #include "game/game_state.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace stompwick {
+
+namespace {
+
+// The icon is built into the program, so the window has it however the
+// game was started and wherever its data lies.
+void setWindowIcon(Fl_Window& window)
+{
+    std::vector<std::unique_ptr<Fl_PNG_Image>> images;
+    std::vector<const Fl_RGB_Image*> usable;
+    for (int i = 0; i < kWindowIconCount; ++i) {
+        images.push_back(std::make_unique<Fl_PNG_Image>("stompwick icon", kWindowIcons[i].png, kWindowIcons[i].size));
+        if (images.back()->w() > 0 && images.back()->d() > 0) {
+            usable.push_back(images.back().get());
+        }
+    }
+    // The window keeps copies.
+    window.icons(usable.data(), static_cast<int>(usable.size()));
+}
+
+// Whether a window manager that follows the desktop conventions runs.
+// With one, FLTK asks it for full screen; without one, FLTK destroys and
+// re-creates the window, and the GL context goes with it, taking the
+// display lists and textures the game built at start-up.
+bool windowManagerHandlesFullscreen()
+{
+    fl_open_display();
+    const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
+    const bool present = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return present;
+}
+
+} // namespace
 
 MainWindow::MainWindow()
     : Fl_Window(kLeft, kTop, kWidth, kHeight, "stompwick")
@@ -29,6 +79,10 @@ MainWindow::MainWindow()
     end();
     resizable(view_);
     callback(onClose, this);
+    // Launchers and task bars match the window to the desktop entry by
+    // its class.
+    xclass("stompwick");
+    setWindowIcon(*this);
 }
 
 void MainWindow::start()
@@ -37,6 +91,29 @@ void MainWindow::start()
     view_->show();
     view_->take_focus();
     view_->startFrameTimer();
+}
+
+void MainWindow::toggleFullscreen()
+{
+    if (fullscreen_active()) {
+        fullscreen_off();
+    } else if (sizedToScreen_) {
+        sizedToScreen_ = false;
+        resize(restoreX_, restoreY_, restoreW_, restoreH_);
+    } else if (windowManagerHandlesFullscreen()) {
+        fullscreen();
+    } else {
+        // No window manager: nothing decorates the window, so covering the
+        // screen it is on is all that full screen means.
+        restoreX_ = x();
+        restoreY_ = y();
+        restoreW_ = w();
+        restoreH_ = h();
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        Fl::screen_xywh(sx, sy, sw, sh, x(), y(), w(), h());
+        sizedToScreen_ = true;
+        resize(sx, sy, sw, sh);
+    }
 }
 
 int MainWindow::handle(int event)

@@ -26,6 +26,10 @@ public:
     // Shows the window and starts the frames.
     void start();
 
+    // Full screen on or off (Alt+Enter). The surface follows, as it
+    // follows any resize.
+    void toggleFullscreen();
+
 protected:
     int handle(int event) override;
 
@@ -39,6 +43,10 @@ private:
     Fl_Menu_Bar* menuBar_ = nullptr;
     GlView* view_ = nullptr;
     NameDialog nameDialog_;
+    // Set while the window is sized to the screen without the window
+    // manager's help; the geometry to go back to.
+    bool sizedToScreen_ = false;
+    int restoreX_ = 0, restoreY_ = 0, restoreW_ = 0, restoreH_ = 0;
 };
 
 } // namespace stompwick

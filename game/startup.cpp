@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 #include "game/clock.h"
 #include "game/file_io.h"
@@ -25,10 +28,26 @@ bool fileOpens(const std::string& path)
 }
 } // namespace
 
-void findDataDirectory()
+std::vector<std::string> installedDataDirectories()
+{
+    // Relative to the executable, so that a prefix moved elsewhere (or a
+    // package unpacked into any root) still finds its data.
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) {
+        return {};
+    }
+    exe[length] = '\0';
+    const std::filesystem::path prefix = std::filesystem::path(exe).parent_path().parent_path();
+    return {(prefix / "share" / "stompwick").string() + "/",
+            (prefix / "share" / "games" / "stompwick").string() + "/"};
+}
+
+DataSource findDataDirectory()
 {
     GameState& g = gameState();
     g.dataDir.clear();
+    std::string looked;
     if (const char* env = std::getenv("STOMPWICKDATADIR")) {
         g.dataDir = env;
         if (g.dataDir.empty() || g.dataDir.back() != '/') {
@@ -36,14 +55,66 @@ void findDataDirectory()
         }
         g.pathBuffer = g.dataDir + "stompwick.sho";
         if (fileOpens(g.pathBuffer)) {
-            return;
+            return DataSource::kEnvironment;
         }
+        looked = g.dataDir + " (STOMPWICKDATADIR), ";
     }
     if (fileOpens("./stompwick.data/stompwick.sho")) {
         g.dataDir = "./stompwick.data/";
+        return DataSource::kWorkingDirectory;
+    }
+    looked += "./stompwick.data/";
+    for (const std::string& dir : installedDataDirectories()) {
+        if (fileOpens(dir + "stompwick.sho")) {
+            g.dataDir = dir;
+            return DataSource::kInstalled;
+        }
+        looked += ", " + dir;
+    }
+    reportError("Could not find the data files (looked in " + looked + ")\n");
+    return DataSource::kNone;
+}
+
+namespace {
+// Makes DIR and its parents; says so and returns false when it cannot.
+bool makeScoreDirectory(const std::string& dir)
+{
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        reportError("Could not create the high-score directory " + dir + ": " + error.message());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void chooseScoreFile(DataSource source)
+{
+    GameState& g = gameState();
+    g.scoreFilePath = kHighScoreFileName;
+    std::string dir;
+    if (const char* env = std::getenv("STOMPWICKSCOREDIR"); env != nullptr && *env != '\0') {
+        dir = env;
+    } else if (source == DataSource::kInstalled) {
+        // An installed game is started from anywhere (a launcher starts it
+        // in the home directory): its scores get a place of their own.
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg != nullptr && xdg[0] == '/') {
+            dir = std::string(xdg) + "/stompwick";
+        } else if (home != nullptr && *home != '\0') {
+            dir = std::string(home) + "/.local/share/stompwick";
+        } else {
+            reportError("No HOME or XDG_DATA_HOME: the high scores stay in the working directory");
+            return;
+        }
+    } else {
         return;
     }
-    reportError("Could not find the data files\n");
+    if (makeScoreDirectory(dir)) {
+        g.scoreFilePath = dir + "/" + kHighScoreFileName;
+    }
 }
 
 void startUp(StartupGraphics& graphics)
@@ -85,7 +156,7 @@ void startUp(StartupGraphics& graphics)
         reportError("Double buffered RGB not available on this machine");
     }
 
-    findDataDirectory();
+    const DataSource source = findDataDirectory();
     graphics.buildDisplayLists(g.dataDir);
     readRoadTable();
 
@@ -98,7 +169,7 @@ void startUp(StartupGraphics& graphics)
 
     g.repeatNames = std::getenv("STOMPWICKSCOREUNIQUE") != nullptr ? 0 : 1;
 
-    g.scoreFilePath = kHighScoreFileName;
+    chooseScoreFile(source);
     loadHighScores();
 
     g.player.type = gameRand() % kMonsterTypeCount;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/game_state.h"
 
@@ -25,7 +26,21 @@ public:
 // The whole start-up sequence. Runs once per process.
 void startUp(StartupGraphics& graphics);
 
-// The data-directory search on its own (a step of startUp).
-void findDataDirectory();
+// Where the data directory was found.
+enum class DataSource { kNone, kEnvironment, kWorkingDirectory, kInstalled };
+
+// The data-directory search on its own (a step of startUp): STOMPWICKDATADIR,
+// then ./stompwick.data/, then the installed data directory. Sets dataDir;
+// when nothing is found it reports every place it looked.
+DataSource findDataDirectory();
+
+// The installed data directories, share/stompwick/ and
+// share/games/stompwick/ under the executable's prefix (each ending in '/').
+std::vector<std::string> installedDataDirectories();
+
+// Sets scoreFilePath: in STOMPWICKSCOREDIR when that is set, else for an
+// installed game in $XDG_DATA_HOME/stompwick/ (~/.local/share/stompwick/),
+// else in the working directory. The directory is made when missing.
+void chooseScoreFile(DataSource source);
 
 } // namespace stompwick

@@ -11,6 +11,9 @@ packages=(
     libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils x11-apps
+    python3
+    desktop-file-utils appstream man-db
+    dpkg-dev file
 )
 
 missing=()
@@ -24,10 +27,11 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "installing: ${missing[*]}"
+echo "install-deps: missing Debian packages: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
+    echo "install-deps: running apt-get through sudo to install them (it may ask for your password)"
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq

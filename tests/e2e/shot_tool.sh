@@ -24,6 +24,9 @@ done
 
 "$shot" --frames 30 --every 10 --seed 3 --size 160x120 --out b --keys 5:54,8:38,20:-38 >/dev/null 2>&1
 cmp -s a/frame_00030.png b/frame_00030.png || fail "the same seed and keys gave another frame"
+# --option=value is the same run.
+"$shot" --frames=30 --every=10 --seed=3 --size=160x120 --out=e --keys=5:54,8:38,20:-38 >/dev/null 2>&1
+cmp -s a/frame_00030.png e/frame_00030.png || fail "--option=value gave another frame than --option value"
 
 # Escape ends the run early, like the game.
 out=$("$shot" --frames 50 --keys 12:27 --out c 2>/dev/null)
@@ -33,8 +36,11 @@ echo "$out" | grep -q '^frames 11,' || fail "Escape did not end the run: $out"
 "$shot" --frames 7 --out d >/dev/null 2>&1
 [ "$(ls d)" = "frame_00007.png" ] || fail "--every 0 wrote: $(ls d)"
 
-# The gallery writes every sheet, the same on every run.
-"$shot" --gallery g1 >/dev/null 2>&1 || fail "--gallery failed"
+# The gallery writes every sheet, the same on every run, and lists them.
+"$shot" --gallery g1 >gallery.out 2>/dev/null || fail "--gallery failed"
+listed=$(sed -n 's/^  \(.*\.png\)$/\1/p' gallery.out)
+[ "$listed" = "$(cd g1 && LC_ALL=C ls -- *.png)" ] || fail "--gallery listed '$listed', not the files it wrote: $(cd g1 && ls)"
+grep -qx "gallery: $(echo "$listed" | wc -l) files in g1" gallery.out || fail "no gallery summary line: $(head -n 1 gallery.out)"
 "$shot" --gallery g2 >/dev/null 2>&1 || fail "--gallery failed the second time"
 for sheet in gallery_vector gallery_high city_map monsters_high army_low screens_title_medium; do
     [ -s "g1/$sheet.png" ] || fail "the gallery wrote no $sheet.png"
@@ -43,7 +49,17 @@ for f in g1/*.png; do
     cmp -s "$f" "g2/$(basename "$f")" || fail "$(basename "$f") differs between two gallery runs"
 done
 
-for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--bogus"; do
+# The icons: every size, square, with an alpha channel.
+"$shot" --icons=icons >/dev/null 2>&1 || fail "--icons failed"
+for size in 48 64 128 256; do
+    f=icons/stompwick_$size.png
+    [ -s "$f" ] || fail "--icons wrote no $f"
+    header=$(od -An -tx1 -j16 -N10 "$f" | tr -d ' \n')
+    printf -v want '%08x%08x0806' "$size" "$size"
+    [ "$header" = "$want" ] || fail "$f is not a ${size}x$size RGBA PNG (header $header)"
+done
+
+for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--bogus" "--christmas=1" "--frames=x"; do
     # shellcheck disable=SC2086
     if "$shot" $bad >/dev/null 2>&1; then
         fail "accepted bad option: $bad"

@@ -49,10 +49,22 @@ public:
     }
 };
 
+std::vector<std::string> dataNotFoundReports(const ReportCapture& reports)
+{
+    std::vector<std::string> found;
+    for (const std::string& m : reports.messages()) {
+        if (m.rfind("Could not find the data files", 0) == 0) {
+            found.push_back(m);
+        }
+    }
+    return found;
+}
+
 struct StartupFixture : ::testing::Test {
     TempDir cwd;
     ScopedEnv noDataDir{"STOMPWICKDATADIR", std::nullopt};
     ScopedEnv noUnique{"STOMPWICKSCOREUNIQUE", std::nullopt};
+    ScopedEnv noScoreDir{"STOMPWICKSCOREDIR", std::nullopt};
     void SetUp() override { testing::freshGame(); }
     void TearDown() override
     {
@@ -89,9 +101,22 @@ TEST_F(StartupFixture, DataDirectorySearch)
         ScopedEnv env("STOMPWICKDATADIR", c.env);
         ScopedCwd in(c.cwd);
         ReportCapture reports;
-        findDataDirectory();
+        const DataSource source = findDataDirectory();
         EXPECT_EQ(gameState().dataDir, c.expected) << c.env.value_or("(unset)");
-        EXPECT_EQ(reports.count("Could not find the data files\n"), c.reports);
+        const std::vector<std::string> missing = dataNotFoundReports(reports);
+        ASSERT_EQ(static_cast<int>(missing.size()), c.reports) << c.env.value_or("(unset)");
+        EXPECT_EQ(source == DataSource::kNone, c.reports == 1);
+        if (c.reports == 1) {
+            // The report names every place that was tried.
+            const std::string& text = missing.front();
+            EXPECT_NE(text.find("./stompwick.data/"), std::string::npos) << text;
+            if (c.env) {
+                EXPECT_NE(text.find(*c.env + "/ (STOMPWICKDATADIR)"), std::string::npos) << text;
+            }
+            for (const std::string& dir : installedDataDirectories()) {
+                EXPECT_NE(text.find(dir), std::string::npos) << text;
+            }
+        }
     }
 }
 
@@ -108,8 +133,65 @@ TEST_F(StartupFixture, DataDirectoryWithoutARegularMarkerFileIsPassedOver)
     ScopedCwd in(local.path());
     ReportCapture reports;
     findDataDirectory();
-    EXPECT_EQ(reports.count("Could not find the data files\n"), 1);
+    EXPECT_EQ(dataNotFoundReports(reports).size(), 1u);
     EXPECT_FALSE(fifo.released());
+}
+
+TEST_F(StartupFixture, ScoreFilePlace)
+{
+    TempDir home;
+    const std::string h = home.path();
+    struct Case {
+        std::optional<std::string> scoreDir;
+        std::optional<std::string> xdg;
+        DataSource source;
+        std::string expected; // relative to the home directory, or the bare name
+    };
+    const Case cases[] = {
+        // STOMPWICKSCOREDIR wins wherever the data came from; missing
+        // parents are made.
+        {h + "/scores/deep", h + "/xdg", DataSource::kInstalled, h + "/scores/deep/stompwick_hiscore"},
+        {h + "/scores", std::nullopt, DataSource::kWorkingDirectory, h + "/scores/stompwick_hiscore"},
+        {h + "/scores", std::nullopt, DataSource::kEnvironment, h + "/scores/stompwick_hiscore"},
+        // An installed game keeps its scores in the user's data directory.
+        {std::nullopt, h + "/xdg", DataSource::kInstalled, h + "/xdg/stompwick/stompwick_hiscore"},
+        // An empty STOMPWICKSCOREDIR counts as unset.
+        {std::string(), std::nullopt, DataSource::kInstalled, h + "/.local/share/stompwick/stompwick_hiscore"},
+        // A relative XDG_DATA_HOME is to be ignored.
+        {std::nullopt, std::string("relative"), DataSource::kInstalled,
+         h + "/.local/share/stompwick/stompwick_hiscore"},
+        // Anything else: the working directory, as before.
+        {std::nullopt, h + "/xdg", DataSource::kEnvironment, "stompwick_hiscore"},
+        {std::nullopt, h + "/xdg", DataSource::kWorkingDirectory, "stompwick_hiscore"},
+        {std::nullopt, h + "/xdg", DataSource::kNone, "stompwick_hiscore"},
+    };
+    ScopedEnv homeEnv("HOME", h);
+    for (const Case& c : cases) {
+        ScopedEnv scoreEnv("STOMPWICKSCOREDIR", c.scoreDir);
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdg);
+        ReportCapture reports;
+        chooseScoreFile(c.source);
+        EXPECT_EQ(gameState().scoreFilePath, c.expected) << c.scoreDir.value_or("(unset)");
+        EXPECT_TRUE(reports.messages().empty());
+        if (c.expected != "stompwick_hiscore") {
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.expected).parent_path()))
+                << c.expected;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(h + "/xdg/stompwick/stompwick_hiscore"))
+        << "choosing the place writes no file";
+}
+
+TEST_F(StartupFixture, ScoreDirectoryThatCannotBeMadeFallsBackToTheWorkingDirectory)
+{
+    TempDir home;
+    home.write("file", "");
+    ScopedEnv scoreEnv("STOMPWICKSCOREDIR", home.path() + "/file/scores");
+    ReportCapture reports;
+    chooseScoreFile(DataSource::kWorkingDirectory);
+    EXPECT_EQ(gameState().scoreFilePath, "stompwick_hiscore");
+    ASSERT_EQ(reports.messages().size(), 1u);
+    EXPECT_NE(reports.messages()[0].find(home.path() + "/file/scores"), std::string::npos);
 }
 
 TEST_F(StartupFixture, VeryLongDataDirectoryIsHandledWhole)
@@ -120,7 +202,9 @@ TEST_F(StartupFixture, VeryLongDataDirectoryIsHandledWhole)
     ReportCapture reports;
     findDataDirectory();
     EXPECT_EQ(gameState().dataDir, longValue + "/");
-    EXPECT_EQ(reports.count("Could not find the data files\n"), 1);
+    const std::vector<std::string> missing = dataNotFoundReports(reports);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].find(longValue + "/ (STOMPWICKDATADIR)"), std::string::npos);
 }
 
 TEST_F(StartupFixture, SetsDefaultsInOrderAndCreatesTheScoreFile)

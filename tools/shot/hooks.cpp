@@ -1,7 +1,12 @@
-// Ties the tool's --log and --gallery to the code that provides them.
+// Ties the tool's --log, --gallery and --icons to the code that provides them.
 #include "tools/shot/options.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <vector>
 
 #include "game/clock.h"
 #include "game/random.h"
@@ -11,6 +16,7 @@
 #include "tools/shot/gallery_army.h"
 #include "tools/shot/gallery_monsters.h"
 #include "tools/shot/gallery_screens.h"
+#include "tools/shot/icon.h"
 #include "tools/shot/state_log.h"
 
 namespace stompwick {
@@ -44,6 +50,9 @@ bool runGallery(const std::string& dir)
     // The sheets show the game's own overlays and font, whichever is
     // written first.
     setFrameOverlays(&uiOverlays());
+    namespace fs = std::filesystem;
+    // A second's margin for file systems that stamp with a coarse clock.
+    const fs::file_time_type started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     // Every sheet is written even when one of them fails.
     bool ok = true;
     for (bool (*write)(const std::string&) :
@@ -51,7 +60,27 @@ bool runGallery(const std::string& dir)
         fixStartConditions();
         ok = write(dir) && ok;
     }
+    // What this run wrote, so that nobody has to guess the sheets' names.
+    std::vector<std::string> written;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        std::error_code timeError;
+        if (entry.path().extension() == ".png" && entry.last_write_time(timeError) >= started && !timeError) {
+            written.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(written.begin(), written.end());
+    std::printf("gallery: %zu files in %s\n", written.size(), dir.c_str());
+    for (const std::string& name : written) {
+        std::printf("  %s\n", name.c_str());
+    }
     return ok;
+}
+
+bool runIcons(const std::string& dir)
+{
+    fixStartConditions();
+    return writeIcons(dir);
 }
 
 } // namespace stompwick

@@ -103,6 +103,9 @@ int main(int argc, char** argv)
     if (!options.galleryDir.empty()) {
         return runGallery(options.galleryDir) ? 0 : 1;
     }
+    if (!options.iconDir.empty()) {
+        return runIcons(options.iconDir) ? 0 : 1;
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);

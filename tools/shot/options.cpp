@@ -40,7 +40,9 @@ const char* shotUsage()
            "  --christmas     run as if started on 25 December\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
-           "  --gallery DIR   write the model gallery into DIR and stop\n";
+           "  --gallery DIR   write the model gallery into DIR, list the files and stop\n"
+           "  --icons DIR     write the game's icon at 48, 64, 128 and 256 pixels and stop\n"
+           "Every option that takes a value also takes it as --option=value.\n";
 }
 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error)
@@ -83,8 +85,21 @@ bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, s
 bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        // "--frames=40" is "--frames 40".
+        std::string inlineValue;
+        bool hasInlineValue = false;
+        if (const size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg.erase(equals);
+            hasInlineValue = true;
+        }
         auto value = [&](std::string& out) {
+            if (hasInlineValue) {
+                out = inlineValue;
+                hasInlineValue = false;
+                return true;
+            }
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
@@ -94,6 +109,10 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         };
         std::string v;
         long n = 0;
+        if (hasInlineValue && (arg == "--help" || arg == "--christmas")) {
+            error = arg + " takes no value";
+            return false;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--christmas") {
@@ -160,6 +179,10 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             o.logEvery = static_cast<int>(n);
         } else if (arg == "--gallery") {
             if (!value(o.galleryDir)) {
+                return false;
+            }
+        } else if (arg == "--icons") {
+            if (!value(o.iconDir)) {
                 return false;
             }
         } else {

@@ -28,6 +28,7 @@ struct ShotOptions {
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
+    std::string iconDir;
     bool help = false;
 };
 
@@ -43,7 +44,10 @@ const char* shotUsage();
 // One line of game state for --log.
 std::string logLine();
 
-// Writes the gallery into dir; false if it could not.
+// Writes the gallery into dir and lists what it wrote; false if it could not.
 bool runGallery(const std::string& dir);
+
+// Writes stompwick_SIZE.png for each icon size into dir; false if it could not.
+bool runIcons(const std::string& dir);
 
 } // namespace stompwick

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# The game as a packager and a player meet it:
+# - --help and --version answer without a display;
+# - without GLX the game says so, naming OpenGL, and exits with 1;
+# - `cmake --install` into a DESTDIR under another prefix than the one
+#   configured puts every file in place; the desktop entry, the metainfo
+#   and both man pages pass their validators;
+# - the installed game, started from another directory with no
+#   STOMPWICKDATADIR, draws the city, keeps its scores under XDG_DATA_HOME
+#   and not in the working directory, has the class "stompwick" and an
+#   icon, and Alt+Enter takes it to full screen and back;
+# - a build of the game alone (no tests, no tools) configures and builds,
+#   and its `cpack -G DEB` package, unpacked into a scratch root, plays the
+#   same way from Debian's places.
+#
+# Usage: bash install_package.sh BUILD_DIR SOURCE_DIR
+set -u
+
+smoke_name=install_package
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool xwininfo xprop xwd xdpyinfo python3 timeout cmake cpack \
+    desktop-file-validate appstreamcli man dpkg-deb dpkg-shlibdeps file
+makeWorkDir
+shots="$build_dir/e2e/install_package"
+mkdir -p "$shots" || fail "could not make $shots"
+
+version=$(sed -n 's/^project(stompwick VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
+
+# --- The command line, with no display at all.
+for option in --help --version; do
+    out=$(env -u DISPLAY "$game" "$option" 2>"$work/option.err" </dev/null)
+    status=$?
+    [ "$status" -eq 0 ] || fail "$option ended with status $status: $(head -n 3 "$work/option.err")"
+    [ ! -s "$work/option.err" ] || fail "$option wrote to the error stream: $(head -n 3 "$work/option.err")"
+    printf '%s\n' "$out" >"$work/option$option.out"
+done
+[ "$(cat "$work/option--version.out")" = "stompwick $version" ] \
+    || fail "--version printed '$(cat "$work/option--version.out")', not 'stompwick $version'"
+for word in STOMPWICKDATADIR STOMPWICKSCOREDIR STOMPWICKSCOREUNIQUE XDG_DATA_HOME Space Escape Alt+Enter Ctrl; do
+    grep -qF -- "$word" "$work/option--help.out" || fail "--help does not mention $word"
+done
+
+# --- No OpenGL: an X server without GLX.
+startXvfb -extension GLX
+xdpyinfo -queryExtensions | grep -q GLX && fail "Xvfb -extension GLX still offers GLX; the case cannot be tested"
+started=$(date +%s)
+timeout 20 "$game" </dev/null >"$work/noglx.out" 2>"$work/noglx.err"
+status=$?
+elapsed=$(($(date +%s) - started))
+[ "$status" -eq 1 ] || fail "without GLX the game ended with status $status, not 1: $(head -n 3 "$work/noglx.err")"
+[ "$elapsed" -le 5 ] || fail "without GLX the game took $elapsed s to give up"
+reports=$(grep -c . "$work/noglx.err")
+[ "$reports" -eq 1 ] && grep -q '^STOMPWICK ERROR: .*OpenGL' "$work/noglx.err" \
+    || fail "without GLX the game should say once that OpenGL is missing; it said: $(head -n 5 "$work/noglx.err")"
+stopProcess "$xvfb_pid"
+xvfb_pid=""
+
+# --- The install tree, under a prefix the build was not configured for.
+prefix=/opt/stompwick-relocated
+DESTDIR="$work/dest" cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 \
+    || fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+root="$work/dest$prefix"
+for f in bin/stompwick bin/stompwick-shot share/applications/stompwick.desktop \
+    share/metainfo/stompwick.metainfo.xml share/man/man6/stompwick.6 share/man/man1/stompwick-shot.1 \
+    share/doc/stompwick/LICENSE; do
+    [ -s "$root/$f" ] || fail "the install has no $f"
+done
+diff -r "$source_dir/stompwick.data" "$root/share/stompwick" >"$work/data.diff" \
+    || fail "share/stompwick differs from stompwick.data: $(head -n 5 "$work/data.diff")"
+for size in 48 64 128 256; do
+    icon="$root/share/icons/hicolor/${size}x${size}/apps/stompwick.png"
+    [ -s "$icon" ] || fail "no ${size}x${size} icon"
+    read -r w h colour < <(python3 -c '
+import struct, sys
+d = open(sys.argv[1], "rb").read(26)
+assert d[:8] == b"\x89PNG\r\n\x1a\n"
+w, h, depth, colour = struct.unpack(">IIBB", d[16:26])
+print(w, h, colour)' "$icon") || fail "the ${size}x${size} icon is no PNG"
+    [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}x${size} icon is ${w}x${h}"
+    [ "$colour" = 6 ] || fail "the ${size}x${size} icon has no alpha channel (colour type $colour)"
+done
+desktop-file-validate "$root/share/applications/stompwick.desktop" >"$work/desktop.log" 2>&1 \
+    || fail "desktop-file-validate: $(head -n 5 "$work/desktop.log")"
+appstreamcli validate --no-net "$root/share/metainfo/stompwick.metainfo.xml" >"$work/metainfo.log" 2>&1 \
+    || fail "appstreamcli validate: $(head -n 8 "$work/metainfo.log")"
+for page in man6/stompwick.6 man1/stompwick-shot.1; do
+    warnings=$(MANWIDTH=80 man -l --warnings "$root/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man -l $page warns: $(echo "$warnings" | head -n 5)"
+    MANWIDTH=80 man -l "$root/share/man/$page" 2>/dev/null | grep -q '^SYNOPSIS' \
+        || fail "man -l $page renders no SYNOPSIS"
+done
+
+# --- Playing an installed game.
+
+# "WxH+X+Y" of the GL surface, the one child of the game's window.
+surfaceGeometry() {
+    xwininfo -tree -id "$window" 2>/dev/null \
+        | sed -n 's/^ *0x[0-9a-f]* [^:]*: *([^)]*) *\([0-9]*x[0-9]*+[0-9-]*+[0-9-]*\).*/\1/p' | head -n 1
+}
+surfaceIs() { [ "$(surfaceGeometry)" = "$1" ]; }
+
+# The share of the strip along the bottom of the surface (below the
+# attract mode's high-score panel) that is neither ground green nor black:
+# the city's buildings and roads. Without its data the game draws an empty
+# green plane there (a share near 0).
+cityShare() {
+    local shot="$shots/$1.xwd" geometry
+    geometry=$(surfaceGeometry)
+    timeout 10 xwd -silent -id "$window" -out "$shot" || fail "xwd could not take $1"
+    python3 - "$shot" "$geometry" <<'PY'
+import re, struct, sys
+data = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', data[:100])
+pix, width, height, stride, step = data[f[0] + 12 * f[19]:], f[4], f[5], f[12], f[11] // 8
+sw, sh, sx, sy = (int(v) for v in re.match(r'(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', sys.argv[2]).groups())
+other = total = 0
+for y in range(sy + sh * 88 // 100, min(height, sy + sh * 97 // 100)):
+    for x in range(sx, min(width, sx + sw * 8 // 10)):
+        at = y * stride + step * x
+        b, g, r = pix[at], pix[at + 1], pix[at + 2]
+        total += 1
+        green = g > 60 and r < g * 0.7 and b < g * 0.7
+        black = max(r, g, b) < 30
+        other += not (green or black)
+print('%.3f' % (other / max(total, 1)))
+PY
+}
+
+expectCity() {
+    local share
+    share=$(cityShare "$1")
+    python3 -c "import sys; sys.exit(0 if $share > 0.1 else 1)" \
+        || fail "$2: no city at the bottom of the picture (share $share; see $shots/$1.xwd)"
+}
+
+# Starts an installed executable from a fresh directory, in the
+# environment a desktop launcher gives it, with an argument it must
+# ignore; waits for its window and for its score file under XDG_DATA_HOME.
+playInstalled() {
+    local executable=$1 name=$2
+    run_dir="$work/$name/cwd"
+    home="$work/$name/home"
+    xdg="$work/$name/xdg"
+    mkdir -p "$run_dir" "$home" || fail "could not make $run_dir"
+    (
+        cd "$run_dir" || exit 1
+        unset STOMPWICKDATADIR STOMPWICKSCOREDIR STOMPWICKSCOREUNIQUE
+        export HOME="$home" XDG_DATA_HOME="$xdg"
+        exec "$executable" --an-ignored-argument
+    ) </dev/null >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
+    if [ -z "$window" ]; then
+        gameRunning || fail "$name: the game ended before its window appeared"
+        fail "$name: no window named \"stompwick\" within 20 s"
+    fi
+    scores="$xdg/stompwick/stompwick_hiscore"
+    if ! waitFor 30 test -s "$scores"; then
+        gameRunning || fail "$name: the game ended during start-up"
+        fail "$name: start-up wrote no $scores"
+    fi
+    [ "$(wc -l <"$scores")" -eq 12 ] || fail "$name: $scores has not 12 lines"
+    [ -z "$(ls -A "$run_dir")" ] || fail "$name: the game left files in its working directory: $(ls -A "$run_dir")"
+    [ -z "$(find "$home" -name 'stompwick*')" ] \
+        || fail "$name: the game wrote into HOME although XDG_DATA_HOME is set: $(find "$home" -name 'stompwick*')"
+    sleep 1
+    expectCity "$name" "$name"
+}
+
+quitInstalled() {
+    timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+    expectCleanExit "Escape ($1)"
+    ! grep -q 'Could not' "$work/game.err" || fail "$1: the game reported: $(grep 'Could not' "$work/game.err" | head -n 3)"
+}
+
+startXvfb
+playInstalled "$root/bin/stompwick" installed
+
+xprop -id "$window" WM_CLASS | grep -q '"stompwick"' || fail "the window's class is $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window carries no 48 x 48 icon"
+
+# Alt+Enter: the window covers the screen and the surface follows; the
+# picture is still the city (the GL context and its lists survived).
+surfaceIs "456x328+0+25" || fail "the surface is '$(surfaceGeometry)' before Alt+Enter"
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
+waitFor 5 surfaceIs "800x575+0+25" || fail "after Alt+Enter the surface is '$(surfaceGeometry)', not 800x575+0+25"
+sleep 1
+expectCity fullscreen "full screen"
+timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
+waitFor 5 surfaceIs "456x328+0+25" || fail "after a second Alt+Enter the surface is '$(surfaceGeometry)', not 456x328+0+25"
+gameRunning || fail "the game ended after Alt+Enter"
+quitInstalled installed
+
+# --- The game alone, and its Debian package.
+lean="$work/lean"
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
+cmake -S "$source_dir" -B "$lean" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSTOMPWICK_TOOLS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DSTOMPWICK_INSTALL_GAMES=ON >"$work/lean.log" 2>&1 \
+    || fail "the lean build does not configure: $(tail -n 8 "$work/lean.log")"
+cmake --build "$lean" -j"$jobs" >>"$work/lean.log" 2>&1 || fail "the lean build fails: $(grep -m 5 -i error "$work/lean.log")"
+[ -x "$lean/stompwick" ] || fail "the lean build made no game"
+[ ! -e "$lean/stompwick-shot" ] && [ ! -e "$lean/tests" ] || fail "the lean build made the tool or the tests"
+! grep -Eq '^(OSMESA_LIBRARY|GTest_DIR|benchmark_DIR)[:=]' "$lean/CMakeCache.txt" \
+    || fail "the lean build looked for $(grep -Eo '^(OSMESA_LIBRARY|GTest_DIR|benchmark_DIR)' "$lean/CMakeCache.txt" | head -n 1)"
+
+(cd "$lean" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack -G DEB failed: $(tail -n 8 "$work/cpack.log")"
+debs=("$lean"/stompwick_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -s "${debs[0]}" ] || fail "cpack made no single stompwick_*.deb: ${debs[*]}"
+deb=${debs[0]}
+[ "$(dpkg-deb -f "$deb" Package)" = stompwick ] || fail "the package is called $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libfltk1.3 libfltk-gl1.3 libc6; do
+    echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
+done
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/deb.list"
+for f in /usr/games/stompwick /usr/share/applications/stompwick.desktop /usr/share/metainfo/stompwick.metainfo.xml \
+    /usr/share/man/man6/stompwick.6 /usr/share/icons/hicolor/48x48/apps/stompwick.png; do
+    grep -qx "$f" "$work/deb.list" || fail "the package has no $f"
+done
+(cd "$source_dir/stompwick.data" && find . -type f | sed 's|^\./||') | while read -r f; do
+    grep -qx "/usr/share/games/stompwick/$f" "$work/deb.list" || { echo "$f"; break; }
+done >"$work/deb.missing"
+[ ! -s "$work/deb.missing" ] || fail "the package lacks the data file $(cat "$work/deb.missing")"
+
+dpkg-deb -x "$deb" "$work/debroot" || fail "dpkg-deb -x failed"
+playInstalled "$work/debroot/usr/games/stompwick" package
+quitInstalled package
+
+echo "install_package: PASS (version $version, package $(basename "$deb"), screenshots in $shots)"
