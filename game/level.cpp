@@ -255,6 +255,7 @@ Monster setPlayConditions(Monster monster)
 void levelReset()
 {
     GameState& g = gameState();
+    g.levelResets += 1;
     g.monstersJoined = 0;
     g.vehicleCount = 0;
     // The other tables still describe the old level; their pointers are
