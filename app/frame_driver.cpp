@@ -263,7 +263,10 @@ void surfaceReady()
 void frameStep()
 {
     simulateFrame();
-    drawFrame();
+    GameState& g = gameState();
+    // The camera the frame settled on becomes the game's camera; nothing
+    // else of the picture reaches the game.
+    applyFrameResult(g, drawFrame(g));
     flushGl();
 }
 

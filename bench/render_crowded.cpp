@@ -174,8 +174,9 @@ void finish()
 void BM_CrowdedFrame(benchmark::State& state)
 {
     prepare(state);
+    const GameState& g = gameState();
     for (auto _ : state) {
-        drawFrame();
+        drawFrame(g);
         glFinish();
     }
     finish();
@@ -185,9 +186,9 @@ void drawArmyPasses(GameState& g)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
-    setOverview();
-    glRotatef(g.cameraElevation * 0.1f, 1, 0, 0);
-    glRotatef(g.cameraAzimuth * 0.1f, 0, 1, 0);
+    const ViewResult camera = setOverview(g);
+    glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+    glRotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
     drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
     drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
     drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);

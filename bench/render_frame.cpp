@@ -42,7 +42,7 @@ void drawCity(benchmark::State& state, int view)
     applyDetailRasterState(g.detail);
     g.view = view;
     for (auto _ : state) {
-        drawFrame();
+        drawFrame(g);
         glFinish();
     }
     state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;

@@ -89,15 +89,17 @@ int countOf(const Record* head)
     return listLength(head);
 }
 
-} // namespace
-
-std::uint64_t stateChecksum()
+std::uint64_t digestState(const GameState& g, bool withCamera)
 {
-    const GameState& g = gameState();
     Digest d;
 
-    for (int i : {g.playing, g.choosing, g.paused, g.view, g.gameFrame, g.spawnInterval, g.reloadTime,
-                  g.monstersJoined}) {
+    for (int i : {g.playing, g.choosing, g.paused}) {
+        d.add(i);
+    }
+    if (withCamera) {
+        d.add(g.view);
+    }
+    for (int i : {g.gameFrame, g.spawnInterval, g.reloadTime, g.monstersJoined}) {
         d.add(i);
     }
     d.add(g.shellSpread);
@@ -107,8 +109,10 @@ std::uint64_t stateChecksum()
     d.add(g.steer);
     d.add(g.planeOriginX);
     d.add(g.planeOriginZ);
-    d.add(g.cameraAzimuth);
-    d.add(g.cameraElevation);
+    if (withCamera) {
+        d.add(g.cameraAzimuth);
+        d.add(g.cameraElevation);
+    }
     addMonster(d, g.player);
 
     int n = 0;
@@ -169,6 +173,18 @@ std::uint64_t stateChecksum()
 
     d.add(randomState());
     return d.value();
+}
+
+} // namespace
+
+std::uint64_t stateChecksum()
+{
+    return digestState(gameState(), true);
+}
+
+std::uint64_t worldChecksum()
+{
+    return digestState(gameState(), false);
 }
 
 StateCounts stateCounts()

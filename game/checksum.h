@@ -13,6 +13,11 @@ namespace stompwick {
 // list positions), the per-frame tables and the generator's state.
 std::uint64_t stateChecksum();
 
+// The same without the view and its camera angles, which only say where the
+// picture is seen from: runs that differ in nothing but the view they show
+// give the same sequence.
+std::uint64_t worldChecksum();
+
 // Counts of what is on the plane, for logs and soak checks.
 struct StateCounts {
     int targets = 0;

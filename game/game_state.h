@@ -227,6 +227,11 @@ struct GameState {
     long now = 0;
     long lastPauseKey = 0, lastSoundKey = 0, lastMusicKey = 0, lastDetailKey = 0;
     int gameFrame = 0;
+    // The seed the game's sequence started from, and how many level resets
+    // there have been. The renderer restarts its own sequence from them, so
+    // that the pictures of a replay repeat without drawing on the game's.
+    std::uint32_t randomSeed = 0;
+    int levelResets = 0;
 
     // Window
     int windowWidth = 0, windowHeight = 0;

@@ -242,6 +242,7 @@ void levelReset()
     // The old level's full tables tell how often they were full.
     flushRepeatedReports();
     GameState& g = gameState();
+    g.levelResets += 1;
     g.monstersJoined = 0;
     g.vehicleCount = 0;
     // The other tables still describe the old level; their pointers are

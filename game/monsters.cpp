@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/geometry.h"
 #include "game/level.h"
 #include "game/object_types.h"
 #include "game/projectiles.h"
@@ -139,47 +140,43 @@ bool beamHitsMonster(const BeamFrame& beam, const Monster& m, float mx, float mz
     return beam.covers(mx - beam.x, mz - beam.z, dy, lateral, vertical);
 }
 
-// True when something stands in the way of Target `self` walking along `t`.
-bool targetBlocked(const GameState& g, const Target& self, float t)
+// Walking rules: how near an object must be, and how nearly ahead, to
+// stand in the way.
+struct BlockLimits {
+    float nearDistance;
+    float angleLimit;
+};
+
+BlockLimits blockLimits(int type)
 {
-    const Monster& m = self.monster;
-    const BlockLimits lim = blockLimits(m.type);
-    if (g.trees != nullptr) {
-        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            const float d = std::hypot(w->x - self.x, w->z - self.z);
-            if (d < lim.nearDistance &&
-                isAhead(t, bearingFrom(self.x, self.z, w->x, w->z), lim.angleLimit) &&
-                (m.type != kFlutter || treeBlocksFlyer(*w))) {
-                return true;
-            }
-        }
+    if (type == kFlutter) {
+        return {1.2f, 1.0f};
     }
-    if (g.tanks != nullptr) {
-        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
-            const float d = std::hypot(v->x - self.x, v->z - self.z);
-            if (d < m.reach && isAhead(t, bearingFrom(self.x, self.z, v->x, v->z), 0.75f) &&
-                vehicleAtBodyHeight(*v, m)) {
-                return true;
-            }
-        }
+    return {0.8f, 0.8f};
+}
+
+// Flutter flies over everything but tall objects and standing pylons.
+bool treeBlocksFlyer(const Tree& tree)
+{
+    return buildingHeight(tree.kind, tree.type) > 0.0f ||
+           (tree.intact && tree.kind == TreeClass::building && asBuildingType(tree.type) == BuildingType::pylon);
+}
+
+// A vehicle at the height of the monster's body; heroes and MechaGs stand
+// in the way at any height.
+bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
+{
+    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || (isVehicleType(v.type) && vehicleInfo(v.type).tall);
+}
+
+void regainEnergy(Monster& m)
+{
+    m.energy += m.regen;
+    if (m.energy > 100.0f) {
+        m.energy = 100.0f;
     }
-    for (const Target* o = g.targets->next; o != nullptr; o = o->next) {
-        if (o == &self || o->monster.type == kVapour) {
-            continue;
-        }
-        const float d = std::hypot(o->x - self.x, o->z - self.z);
-        if (d < lim.nearDistance &&
-            isAhead(t, bearingFrom(self.x, self.z, o->x, o->z), lim.angleLimit)) {
-            return true;
-        }
-    }
-    if (g.player.type != kVapour) {
-        const float d = std::hypot(self.x, self.z);
-        if (d < lim.nearDistance && isAhead(t, bearingFrom(self.x, self.z, 0.0f, 0.0f), lim.angleLimit)) {
-            return true;
-        }
-    }
-    return false;
+    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
+    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
 }
 
 } // namespace
@@ -198,33 +195,116 @@ float bearingFrom(float x, float z, float px, float pz)
     return b;
 }
 
-BlockLimits blockLimits(int type)
+bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
 {
-    if (type == kFlutter) {
-        return {1.2f, 1.0f};
+    const Monster& m = at.monster;
+    const BlockLimits lim = blockLimits(m.type);
+    const float x = at.x();
+    const float z = at.z();
+    // The player's monster stands at the origin, where updateTrees has
+    // already measured every Tree from, and it judges a unit by the unit's
+    // own approach: its distance to its quarry and its heading. A Target
+    // measures both afresh from where it stands.
+    const bool atOrigin = at.target == nullptr;
+
+    if (g.trees != nullptr) {
+        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
+            const float d = atOrigin ? w->distance : std::hypot(w->x - x, w->z - z);
+            const float b = atOrigin ? w->bearing : bearingFrom(x, z, w->x, w->z);
+            if (d < lim.nearDistance && isAhead(direction, b, lim.angleLimit) &&
+                (m.type != kFlutter || treeBlocksFlyer(*w))) {
+                return true;
+            }
+        }
     }
-    return {0.8f, 0.8f};
-}
-
-bool treeBlocksFlyer(const Tree& tree)
-{
-    return buildingHeight(tree.kind, tree.type) > 0.0f ||
-           (tree.intact && tree.kind == TreeClass::building && asBuildingType(tree.type) == BuildingType::pylon);
-}
-
-bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m)
-{
-    return (v.y >= m.bodyBottom && v.y <= m.bodyTop) || (isVehicleType(v.type) && vehicleInfo(v.type).tall);
-}
-
-void regainEnergy(Monster& m)
-{
-    m.energy += m.regen;
-    if (m.energy > 100.0f) {
-        m.energy = 100.0f;
+    if (g.tanks != nullptr) {
+        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
+            const float d = atOrigin ? v->distance : std::hypot(v->x - x, v->z - z);
+            const float b = atOrigin ? wrapRadians(v->heading) : bearingFrom(x, z, v->x, v->z);
+            if (d < m.reach && isAhead(direction, b, 0.75f) && vehicleAtBodyHeight(*v, m)) {
+                return true;
+            }
+        }
     }
-    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
-    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
+
+    // The Vapour never stands in a monster's way; a dying monster stands in a
+    // Target's way, not in the player's.
+    auto monsterInTheWay = [&](const Monster& other, float ox, float oz) {
+        return other.type != kVapour && !(atOrigin && other.dead) &&
+               std::hypot(ox - x, oz - z) < lim.nearDistance &&
+               isAhead(direction, bearingFrom(x, z, ox, oz), lim.angleLimit);
+    };
+    if (g.targets != nullptr) {
+        for (const Target* o = g.targets->next; o != nullptr; o = o->next) {
+            if (o != at.target && monsterInTheWay(o->monster, o->x, o->z)) {
+                return true;
+            }
+        }
+    }
+    return !atOrigin && monsterInTheWay(g.player, 0.0f, 0.0f);
+}
+
+bool takeStep(const GameState& g, const MonsterAt& at, float& dx, float& dz)
+{
+    Monster& m = at.monster;
+    if (!m.forward && !m.backward) {
+        return false;
+    }
+    m.moved = 1;
+    m.energy -= m.walkCost; // paid even when the way is blocked
+    const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
+    if (m.type != kVapour && stepBlocked(g, at, t)) {
+        return false;
+    }
+    dx = std::sin(t) * m.speed;
+    dz = std::cos(t) * m.speed;
+    return true;
+}
+
+void attackStep(GameState& g, const MonsterAt& at)
+{
+    Monster& m = at.monster;
+    if (!m.attacking) {
+        return;
+    }
+    const bool atOrigin = at.target == nullptr;
+    switch (m.type) {
+    case kGoogelon:
+    case kFlutter:
+        // The player's beam reaches what is near enough to be drawn; a
+        // Target's beam may meet any Tree of the plane.
+        if (atOrigin) {
+            updateBeam(&g.player, g.targets, 0.0f, 0.0f, g.tanks, g.nearTreeTablePtr, g.nearTreeCount, &m);
+        } else {
+            updateBeam(&g.player, g.targets, at.x(), at.z(), g.tanks, g.treeTablePtr, g.treeCount, &m);
+        }
+        m.energy -= kBeamCost;
+        break;
+    case kVapour:
+        vapourDrop(at.x(), at.z(), g.gameFrame, &m);
+        m.energy -= kFireCost;
+        break;
+    case kTechs:
+        techsShoot(at.x(), at.z(), m.heading, m.tilt, g.gameFrame, &m);
+        m.energy -= kShotCost;
+        break;
+    default:
+        reportError(atOrigin ? "Bogus Monster! (doUpdate)" : "Bogus Monster! (Update Targets)");
+        break;
+    }
+}
+
+void energyStep(const MonsterAt& at)
+{
+    Monster& m = at.monster;
+    if (m.energy > 0.0f) {
+        regainEnergy(m);
+    } else {
+        killMonster(at.x(), at.z(), m);
+    }
+    if (m.moved) {
+        m.walkCounter += 1;
+    }
 }
 
 void addMonster()
@@ -283,50 +363,19 @@ void updateTargets()
         // The record is changed in place: projectiles and explosions made
         // here keep a pointer to it as their owner.
         Monster& m = t->monster;
+        const MonsterAt at = targetAt(*t);
 
-        if ((m.forward || m.backward) && !m.dead) {
-            m.moved = 1;
-            m.energy -= m.walkCost;
-            const float dir = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-            if (m.type == kVapour || !targetBlocked(g, *t, dir)) {
-                t->x += std::sin(dir) * m.speed;
-                t->z += std::cos(dir) * m.speed;
-            }
+        float dx = 0.0f;
+        float dz = 0.0f;
+        if (!m.dead && takeStep(g, at, dx, dz)) {
+            t->x += dx;
+            t->z += dz;
         }
-
-        if (m.attacking) {
-            switch (m.type) {
-            case kGoogelon:
-            case kFlutter:
-                updateBeam(&g.player, g.targets, t->x, t->z, g.tanks, g.treeTablePtr, g.treeCount, &m);
-                m.energy -= 0.15f;
-                break;
-            case kTechs:
-                techsShoot(t->x, t->z, m.heading, m.tilt, g.gameFrame, &m);
-                m.energy -= 0.09f;
-                break;
-            case kVapour:
-                vapourDrop(t->x, t->z, g.gameFrame, &m);
-                m.energy -= 0.1f;
-                break;
-            default:
-                reportError("Bogus Monster! (Update Targets)");
-                break;
-            }
-        }
-
+        attackStep(g, at);
         if (m.type == kVapour) {
             updatePuffs(m, m.dead);
         }
-
-        if (m.energy > 0.0f) {
-            regainEnergy(m);
-        } else {
-            killMonster(t->x, t->z, m);
-        }
-        if (m.moved) {
-            m.walkCounter += 1;
-        }
+        energyStep(at);
     }
 }
 

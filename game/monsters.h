@@ -40,23 +40,40 @@ bool isAhead(float direction, float bearing, float limit);
 // [0, 2 pi).
 float bearingFrom(float x, float z, float px, float pz);
 
-// Walking rules shared by the player's monster and the Targets: how near an
-// object must be, and how nearly ahead, to stand in the way.
-struct BlockLimits {
-    float nearDistance;
-    float angleLimit;
+// Energy an attack costs in every frame it lasts, whoever makes it.
+constexpr float kBeamCost = 0.15f; // Googelon's and Flutter's beam
+constexpr float kFireCost = 0.1f;  // The Vapour's fire
+constexpr float kShotCost = 0.09f; // Techs' shots
+
+// A monster where it stands: the player's monster at the origin (no
+// Target) or a Target at its position. The player's monster and the Targets
+// walk, attack and regain by the same routines below.
+struct MonsterAt {
+    Monster& monster;
+    Target* target = nullptr;
+
+    float x() const { return target != nullptr ? target->x : 0.0f; }
+    float z() const { return target != nullptr ? target->z : 0.0f; }
 };
-BlockLimits blockLimits(int type);
 
-// Flutter flies over everything but tall objects and standing pylons.
-bool treeBlocksFlyer(const Tree& tree);
+inline MonsterAt playerAt(GameState& g) { return {g.player, nullptr}; }
+inline MonsterAt targetAt(Target& t) { return {t.monster, &t}; }
 
-// A vehicle at the height of the monster's body; heroes and MechaGs stand
-// in the way at any height.
-bool vehicleAtBodyHeight(const Vehicle& v, const Monster& m);
+// True when something stands in the way of the monster walking along
+// `direction` (radians).
+bool stepBlocked(const GameState& g, const MonsterAt& at, float direction);
 
-// Energy regained in a frame while alive (capped at 100), and the legs'
-// sway from the walk counter.
-void regainEnergy(Monster& m);
+// One step of a walking monster: it pays `walkCost` and is marked as moved
+// even when the way is blocked. True, with the offset in (dx, dz), when it
+// moves; false when it does not walk or something is in the way.
+bool takeStep(const GameState& g, const MonsterAt& at, float& dx, float& dz);
+
+// One frame of the monster's attack, if it is attacking, and its cost.
+void attackStep(GameState& g, const MonsterAt& at);
+
+// The end of the monster's step: energy regained while it lasts (capped at
+// 100) with the legs' sway, a step of the death once it is gone, and the
+// walk counter advanced if it moved.
+void energyStep(const MonsterAt& at);
 
 } // namespace stompwick

@@ -36,15 +36,10 @@ void storeFire(GameState& g, const Projectile& p)
     Fire& f = g.fireTable[g.fireCount];
     f.x = p.x + randomStep() * 0.15f * 0.001f;
     f.z = p.z + randomStep() * 0.15f * 0.001f;
-    if (g.detail == kDetailLow) {
-        f.width = randomStep() * 0.06f * 0.001f + 0.07f;
-        f.depth = randomStep() * 0.06f * 0.001f + 0.07f;
-        f.height = randomStep() * 0.15f * 0.001f + 0.15f;
-    } else {
-        f.width = randomStep() * 0.07f * 0.001f + 0.1f;
-        f.depth = randomStep() * 0.07f * 0.001f + 0.1f;
-        f.height = randomStep() * 0.15f * 0.001f + 0.2f;
-    }
+    // One size whatever the detail: Low draws it smaller.
+    f.width = randomStep() * 0.07f * 0.001f + 0.1f;
+    f.depth = randomStep() * 0.07f * 0.001f + 0.1f;
+    f.height = randomStep() * 0.15f * 0.001f + 0.2f;
     do {
         f.glow = randomStep() * 0.25f * 0.001f + 0.9f;
     } while (f.glow > 1.0f);

@@ -3,12 +3,28 @@
 namespace stompwick {
 
 namespace {
-// 64-bit linear congruential generator (Knuth's MMIX constants). The high
-// bits are well mixed; the low ones are not, so only the top 31 are used.
-std::uint64_t state = 1;
+RandomSequence gameSequence;
 bool seedOverridden = false;
 std::uint32_t overrideSeed = 0;
 } // namespace
+
+void RandomSequence::seed(std::uint32_t seed)
+{
+    state_ = (static_cast<std::uint64_t>(seed) << 16) ^ 0x330EULL ^ 0x5DEECE66DULL;
+    next(); // move away from the raw seed
+}
+
+int RandomSequence::next()
+{
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>(state_ >> 33);
+}
+
+float RandomSequence::uniform(float low, float high)
+{
+    const float unit = static_cast<float>(next() % 2001 - 1000) * 0.001f;
+    return unit * ((high - low) / 2.0f) + (low + high) / 2.0f;
+}
 
 void setStartupSeedOverride(bool enabled, std::uint32_t seed)
 {
@@ -16,32 +32,31 @@ void setStartupSeedOverride(bool enabled, std::uint32_t seed)
     overrideSeed = seed;
 }
 
-void seedRandomForStartup(long startTime)
+std::uint32_t seedRandomForStartup(long startTime)
 {
-    seedRandom(seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime));
+    const std::uint32_t seed = seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime);
+    seedRandom(seed);
+    return seed;
 }
 
 void seedRandom(std::uint32_t seed)
 {
-    state = (static_cast<std::uint64_t>(seed) << 16) ^ 0x330EULL ^ 0x5DEECE66DULL;
-    gameRand(); // move away from the raw seed
+    gameSequence.seed(seed);
 }
 
 int gameRand()
 {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>(state >> 33);
+    return gameSequence.next();
 }
 
 float uniformRandom(float low, float high)
 {
-    const float unit = static_cast<float>(gameRand() % 2001 - 1000) * 0.001f;
-    return unit * ((high - low) / 2.0f) + (low + high) / 2.0f;
+    return gameSequence.uniform(low, high);
 }
 
 std::uint64_t randomState()
 {
-    return state;
+    return gameSequence.state();
 }
 
 } // namespace stompwick

@@ -147,7 +147,7 @@ void startUp(StartupGraphics& graphics)
     // for it past midnight.
     const long startTime = clockSeconds();
     g.christmas = isChristmasDate(startTime) ? 1 : 0;
-    seedRandomForStartup(startTime);
+    g.randomSeed = seedRandomForStartup(startTime);
 
     if (graphics.depthBits() == 0) {
         reportError("Z-buffer not available on this machine");

@@ -44,42 +44,6 @@ void bringVehicle(GameState& g)
     }
 }
 
-bool playerStepBlocked(const GameState& g, float t)
-{
-    const Monster& m = g.player;
-    const BlockLimits lim = blockLimits(m.type);
-    const float nearDistance = lim.nearDistance;
-    const float limit = lim.angleLimit;
-
-    if (g.trees != nullptr) {
-        for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            if (w->distance < nearDistance && isAhead(t, w->bearing, limit) &&
-                (m.type != kFlutter || treeBlocksFlyer(*w))) {
-                return true;
-            }
-        }
-    }
-    if (g.tanks != nullptr) {
-        for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
-            if (v->distance < m.reach && isAhead(t, wrapRadians(v->heading), 0.75f) &&
-                vehicleAtBodyHeight(*v, m)) {
-                return true;
-            }
-        }
-    }
-    if (g.targets != nullptr) {
-        for (const Target* o = g.targets->next; o != nullptr; o = o->next) {
-            if (o->monster.type == kVapour || o->monster.dead) {
-                continue;
-            }
-            if (std::hypot(o->x, o->z) < nearDistance && isAhead(t, bearingFrom(0.0f, 0.0f, o->x, o->z), limit)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 template <typename Record>
 void shiftList(Record* head, float dx, float dz)
 {
@@ -104,17 +68,11 @@ void shiftWorld(GameState& g, float dx, float dz)
 
 void walkPlayer(GameState& g)
 {
-    Monster& m = g.player;
-    if (!m.forward && !m.backward) {
-        return;
+    float dx = 0.0f;
+    float dz = 0.0f;
+    if (takeStep(g, playerAt(g), dx, dz)) {
+        shiftWorld(g, dx, dz);
     }
-    m.moved = 1;
-    m.energy -= m.walkCost; // paid even when the way is blocked
-    const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-    if (m.type != kVapour && playerStepBlocked(g, t)) {
-        return;
-    }
-    shiftWorld(g, std::sin(t) * m.speed, std::cos(t) * m.speed);
 }
 
 void buildTreeTables(GameState& g)
@@ -143,32 +101,6 @@ void buildTreeTables(GameState& g)
                 g.nearTreeCount = kTreeTableSize - 1;
             }
         }
-    }
-}
-
-void playerAttack(GameState& g)
-{
-    Monster& m = g.player;
-    if (!m.attacking) {
-        return;
-    }
-    switch (m.type) {
-    case kGoogelon:
-    case kFlutter:
-        updateBeam(&m, g.targets, 0.0f, 0.0f, g.tanks, g.nearTreeTablePtr, g.nearTreeCount, &m);
-        m.energy -= 0.15f;
-        break;
-    case kVapour:
-        vapourDrop(0.0f, 0.0f, g.gameFrame, &m);
-        m.energy -= 0.1f;
-        break;
-    case kTechs:
-        techsShoot(0.0f, 0.0f, m.heading, m.tilt, g.gameFrame, &m);
-        m.energy -= 0.09f;
-        break;
-    default:
-        reportError("Bogus Monster! (doUpdate)");
-        break;
     }
 }
 
@@ -275,7 +207,7 @@ void doUpdate()
         updateProjectiles();
     }
 
-    playerAttack(g);
+    attackStep(g, playerAt(g));
 
     if (notEmpty(g.explosions)) {
         updateExplosions(g.explosions, g.tanks);
@@ -285,14 +217,7 @@ void doUpdate()
     }
     updatePuffs(m, m.dead);
 
-    if (m.energy > 0.0f) {
-        regainEnergy(m);
-    } else {
-        killMonster(0.0f, 0.0f, m);
-    }
-    if (m.moved) {
-        m.walkCounter += 1;
-    }
+    energyStep(playerAt(g));
 
     if (m.dead && m.deathCounter == 1) {
         enterHighScore(g.scoreFilePath, m.type, m.score, g.playing, g.playerName);

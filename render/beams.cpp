@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "game/game_state.h"
-#include "game/random.h"
 #include "render/army.h"
+#include "render/draw_random.h"
 #include "render/palette.h"
 
 namespace stompwick {
@@ -70,10 +70,10 @@ void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, i
     const int lines = lineCount(detail);
     glBegin(GL_LINES);
     for (int i = 0; i < lines; ++i) {
-        const float jx = endX + 0.04f * uniformRandom(-1.0f, 1.0f);
-        const float jy = endY + 0.04f * uniformRandom(-1.0f, 1.0f);
-        const float jz = endZ + 0.04f * uniformRandom(-1.0f, 1.0f);
-        const float g = 0.5f + 0.5f * uniformRandom(-1.0f, 1.0f);
+        const float jx = endX + 0.04f * drawUniform(-1.0f, 1.0f);
+        const float jy = endY + 0.04f * drawUniform(-1.0f, 1.0f);
+        const float jz = endZ + 0.04f * drawUniform(-1.0f, 1.0f);
+        const float g = 0.5f + 0.5f * drawUniform(-1.0f, 1.0f);
         if (flutter) {
             glColor3f(0.95f, g, 0.0f);
         } else {

@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "game/report.h"
 #include "render/army.h"
+#include "render/draw_random.h"
 #include "render/gl_lists.h"
 #include "render/ground.h"
 #include "render/overlays.h"
@@ -28,23 +29,25 @@ void reportGlError()
     }
 }
 
-void setUpCamera(GameState& g)
+ViewResult setUpCamera(const GameState& g)
 {
+    ViewResult camera;
     if (g.view == kMonsterView) {
-        setMonsterView();
+        camera = setMonsterView(g);
     } else if (g.view == kArmyView && g.armyEyeHeight > -9999.0f) {
-        setArmyView();
+        camera = setArmyView(g);
     } else if (g.view == kMapView) {
-        setMapView();
+        camera = setMapView(g);
     } else {
-        setOverview();
+        camera = setOverview(g);
     }
-    if (g.cameraElevation != 0.0f) {
-        glRotatef(g.cameraElevation * 0.1f, 1, 0, 0);
+    if (camera.cameraElevation != 0.0f) {
+        glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
     }
-    if (g.cameraAzimuth != 0.0f) {
-        glRotatef(g.cameraAzimuth * 0.1f, 0, 1, 0);
+    if (camera.cameraAzimuth != 0.0f) {
+        glRotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
     }
+    return camera;
 }
 
 bool beamsFrom(const Monster& m)
@@ -80,12 +83,13 @@ void drawExplosionPass(const GameState& g)
     }
 }
 
-// The scene's passes, in their drawing order. The ground goes first with the
-// depth test off: everything else is drawn over it.
-void drawScene(GameState& g)
+// The scene's passes, in their drawing order, as seen in `view` (the one
+// the camera set-up settled on). The ground goes first with the depth test
+// off: everything else is drawn over it.
+void drawScene(const GameState& g, int view)
 {
     glDisable(GL_DEPTH_TEST);
-    drawGround(g.roadTable, g.planeOriginX, g.planeOriginZ, g.detail, g.christmas, g.view);
+    drawGround(g.roadTable, g.planeOriginX, g.planeOriginZ, g.detail, g.christmas, view);
     if (g.detail != kDetailVector) {
         glEnable(GL_DEPTH_TEST);
     }
@@ -94,7 +98,7 @@ void drawScene(GameState& g)
         drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
     }
     if (g.tanks != nullptr && g.tanks->next != nullptr) {
-        drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
+        drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, view, g.windowWidth);
     }
     if (g.projectiles != nullptr && g.projectiles->next != nullptr) {
         drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
@@ -102,10 +106,10 @@ void drawScene(GameState& g)
 
     if (g.trees != nullptr && g.trees->next != nullptr) {
         // The map shows the whole plane; every other view only what is near.
-        if (g.view == kMapView) {
-            drawtrees(g.treeTable, g.treeCount, g.gameFrame, g.detail, g.christmas, g.view);
+        if (view == kMapView) {
+            drawtrees(g.treeTable, g.treeCount, g.gameFrame, g.detail, g.christmas, view);
         } else {
-            drawtrees(g.nearTreeTable, g.nearTreeCount, g.gameFrame, g.detail, g.christmas, g.view);
+            drawtrees(g.nearTreeTable, g.nearTreeCount, g.gameFrame, g.detail, g.christmas, view);
         }
     }
 
@@ -117,21 +121,22 @@ void drawScene(GameState& g)
     }
 
     for (const Target* t = g.targets != nullptr ? g.targets->next : nullptr; t != nullptr; t = t->next) {
-        drawMonster(t->x, t->monster, t->z, 1, g.view);
+        drawMonster(t->x, t->monster, t->z, 1, view);
     }
-    drawMonster(0, g.player, 0, 0, g.view);
+    drawMonster(0, g.player, 0, 0, view);
 
     drawExplosionPass(g);
 
     glDisable(GL_FOG);
 }
 
-void drawOverlays(GameState& g)
+// Fills in the overlays' part of the frame's record.
+void drawOverlays(const GameState& g, FrameResult& result)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    g.viewportLeft = viewport[0];
-    g.viewportRight = viewport[0] + viewport[2] - 1;
+    result.viewportLeft = viewport[0];
+    result.viewportRight = viewport[0] + viewport[2] - 1;
 
     glPushMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -140,11 +145,11 @@ void drawOverlays(GameState& g)
     glMatrixMode(GL_MODELVIEW);
     callList(g.lists.dlScreenCamera);
 
-    g.hudLineWidth = static_cast<float>(g.viewportRight - g.viewportLeft) / 300.0f;
-    if (g.hudLineWidth < 1.0f || g.detail == kDetailVector) {
-        g.hudLineWidth = 1.01f;
+    result.hudLineWidth = static_cast<float>(result.viewportRight - result.viewportLeft) / 300.0f;
+    if (result.hudLineWidth < 1.0f || g.detail == kDetailVector) {
+        result.hudLineWidth = 1.01f;
     }
-    glLineWidth(g.hudLineWidth);
+    glLineWidth(result.hudLineWidth);
 
     if (FrameOverlays* overlays = frameOverlays()) {
         overlays->draw(g);
@@ -164,21 +169,20 @@ FrameOverlays* frameOverlays()
     return installedOverlays;
 }
 
-void drawFrame()
+FrameResult drawFrame(const GameState& g)
 {
-    const GameState& g = gameState();
     if (g.detail == kDetailVector) {
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    renderFrame();
+    return renderFrame(g);
 }
 
-void renderFrame()
+FrameResult renderFrame(const GameState& g)
 {
-    GameState& g = gameState();
     reportGlError();
+    followLevelReset(g);
 
     glLineWidth(g.detail == kDetailVector ? 1.01f : 2.01f);
     // Below High the shapes' per-face shades are the whole lighting. High
@@ -187,12 +191,24 @@ void renderFrame()
     glShadeModel(g.detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
     glEnable(GL_DITHER);
 
+    FrameResult result;
     glPushMatrix();
-    setUpCamera(g);
-    drawScene(g);
+    result.camera = setUpCamera(g);
+    drawScene(g, result.camera.view);
     glPopMatrix();
 
-    drawOverlays(g);
+    drawOverlays(g, result);
+    return result;
+}
+
+void applyFrameResult(GameState& g, const FrameResult& result)
+{
+    g.view = result.camera.view;
+    g.cameraAzimuth = result.camera.cameraAzimuth;
+    g.cameraElevation = result.camera.cameraElevation;
+    g.viewportLeft = result.viewportLeft;
+    g.viewportRight = result.viewportRight;
+    g.hudLineWidth = result.hudLineWidth;
 }
 
 } // namespace stompwick

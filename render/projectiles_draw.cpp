@@ -82,10 +82,26 @@ void drawShellShadows(const Projectile* first, const ViewVolume& volume)
     }
 }
 
-void drawFires(const Fire* fireTable, int fireCount, const ViewVolume& volume)
+// Low detail draws every fire smaller. The game keeps one size for every
+// level (a graphics setting must not change the game), which maps onto the
+// smaller range here: width and depth 0.07 +- 0.06 for 0.1 +- 0.07, height
+// 0.15 +- 0.15 for 0.2 +- 0.15.
+Fire asDrawn(const Fire& f, int detail)
+{
+    if (detail != kDetailLow) {
+        return f;
+    }
+    Fire s = f;
+    s.width = 0.07f + (f.width - 0.1f) * (0.06f / 0.07f);
+    s.depth = 0.07f + (f.depth - 0.1f) * (0.06f / 0.07f);
+    s.height = f.height - 0.05f;
+    return s;
+}
+
+void drawFires(const Fire* fireTable, int fireCount, int detail, const ViewVolume& volume)
 {
     for (int i = 0; i < fireCount; ++i) {
-        const Fire& f = fireTable[i];
+        const Fire f = asDrawn(fireTable[i], detail);
         if (!onPlane(f.x, f.z)) {
             continue;
         }
@@ -188,7 +204,7 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     if (shadows && projectileList != nullptr) {
         drawShellShadows(projectileList->next, volume);
     }
-    drawFires(fireTable, fireCount, volume);
+    drawFires(fireTable, fireCount, detail, volume);
     drawScorchTrail(scorch, scorchCount);
 }
 

@@ -11,22 +11,19 @@
 
 namespace stompwick {
 
-void setMonsterView()
+ViewResult setMonsterView(const GameState& g)
 {
-    GameState& g = gameState();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90.0, 1.0, 0.1, 15.0);
     glMatrixMode(GL_MODELVIEW);
     callList(g.lists.dlMonsterEyeCamera);
     // The world turns under the eye; the tilt makes the eye look down.
-    g.cameraAzimuth = static_cast<float>(-g.player.heading);
-    g.cameraElevation = 360.0f;
+    return {kMonsterView, static_cast<float>(-g.player.heading), 360.0f};
 }
 
-void setArmyView()
+ViewResult setArmyView(const GameState& g)
 {
-    GameState& g = gameState();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(60.0, 1.0, 0.1, 20.0);
@@ -35,13 +32,11 @@ void setArmyView()
     const double a = g.armyEyeAngle;
     const double d = g.armyEyeDistance;
     gluLookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
-    g.cameraAzimuth = 0.0f;
-    g.cameraElevation = 0.0f;
+    return {kArmyView, 0.0f, 0.0f};
 }
 
-void setMapView()
+ViewResult setMapView(const GameState& g)
 {
-    GameState& g = gameState();
     const int s = g.mapScale;
     const int h = g.windowHeight == 0 ? 1 : g.windowHeight;
     // Integer divisions, as the map's aspect has always been computed.
@@ -51,19 +46,17 @@ void setMapView()
     glOrtho(halfWidth, -halfWidth, s, -s, 0.1, 50.0);
     glMatrixMode(GL_MODELVIEW);
     gluLookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
-    g.cameraAzimuth = 0.0f;
-    g.cameraElevation = 0.0f;
+    return {kMapView, 0.0f, 0.0f};
 }
 
-void setOverview()
+ViewResult setOverview(const GameState& g)
 {
-    GameState& g = gameState();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(60.0, 1.0, 0.1, 25.0);
     glMatrixMode(GL_MODELVIEW);
     callList(g.lists.dlScreenCamera);
-    g.view = kOverview;
+    return {kOverview, g.cameraAzimuth, g.cameraElevation};
 }
 
 void drawMonster(float x, Monster monster, float z, int isOther, int view)

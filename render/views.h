@@ -5,13 +5,23 @@
 
 namespace stompwick {
 
+// The camera a view set-up settles on: the view it shows (the Overview
+// stands in for a view it cannot show) and the camera angles, in tenths of
+// a degree, that the frame turns the scene by. The frame hands it back to
+// the game, which keeps it as its camera.
+struct ViewResult {
+    int view = kOverview;
+    float cameraAzimuth = 0.0f;
+    float cameraElevation = 0.0f;
+};
+
 // Each loads its projection and leaves the model-view matrix with the
-// camera applied. They adjust the camera angles (and the Overview resets
-// the view code) in the game state.
-void setMonsterView();
-void setArmyView();
-void setMapView();
-void setOverview();
+// camera of the view applied; the angles in the result are still to be
+// applied. The Overview keeps the state's angles.
+ViewResult setMonsterView(const GameState& g);
+ViewResult setArmyView(const GameState& g);
+ViewResult setMapView(const GameState& g);
+ViewResult setOverview(const GameState& g);
 
 // Places and draws one monster at (x, z); isOther is 1 for a Target's
 // monster, 0 for the player's own.

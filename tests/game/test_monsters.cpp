@@ -391,6 +391,64 @@ TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
     }
 }
 
+// The walking rule seen from a Target: everything is measured from where it
+// stands, a dying monster is still in its way, the player's monster too.
+TEST(UpdateTargets, WhatStandsInATargetsWay)
+{
+    enum class Thing { LivingMonster, DyingMonster, Vapour, PlayerMonster, PlayerVapour, TankAhead, TankBehind };
+    struct Case {
+        const char* name;
+        Thing thing;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a living monster", Thing::LivingMonster, true},
+        {"a dying monster", Thing::DyingMonster, true},
+        {"The Vapour", Thing::Vapour, false},
+        {"the player's monster", Thing::PlayerMonster, true},
+        {"the player's Vapour", Thing::PlayerVapour, false},
+        {"a tank ahead", Thing::TankAhead, true},
+        {"a tank behind", Thing::TankBehind, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyPlane(c.thing == Thing::PlayerVapour ? kVapour : kGoogelon);
+        GameState& g = gameState();
+        // The walker stands half a unit behind the player's monster when that
+        // is what is tested, out at (3, 3) otherwise; it walks along +z.
+        const bool nearPlayer = c.thing == Thing::PlayerMonster || c.thing == Thing::PlayerVapour;
+        const float x = nearPlayer ? 0.0f : 3.0f;
+        const float z = nearPlayer ? -0.5f : 3.0f;
+        switch (c.thing) {
+        case Thing::LivingMonster:
+        case Thing::DyingMonster:
+        case Thing::Vapour: {
+            Target* other = placeTarget(c.thing == Thing::Vapour ? kVapour : kTechs, x, z + 0.5f);
+            other->monster.dead = c.thing == Thing::DyingMonster ? 1 : 0;
+            break;
+        }
+        case Thing::TankAhead:
+        case Thing::TankBehind: {
+            Vehicle* v = placeVehicle(VehicleType::tank, x, -1.0f, c.thing == Thing::TankAhead ? z + 0.3f : z - 0.3f, 5);
+            // Its own measure of the chase must not matter to a Target.
+            v->distance = 50.0f;
+            v->heading = 0.0f;
+            break;
+        }
+        default:
+            break;
+        }
+        Target* walker = placeTarget(kGoogelon, x, z);
+        walker->monster.heading = 0;
+        walker->monster.energy = 50;
+        EXPECT_EQ(stepBlocked(g, targetAt(*walker), 0.0f), c.blocks);
+
+        walker->monster.forward = 1;
+        updateTargets();
+        EXPECT_EQ(walker->z == z, c.blocks);
+    }
+}
+
 TEST(UpdateTargets, AttackCostsAndTheOwnerOfWhatItMakes)
 {
     struct Case {

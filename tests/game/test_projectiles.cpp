@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/projectiles.h"
+#include "game/random.h"
 #include "game/report.h"
 #include "support/test_support.h"
 
@@ -415,19 +416,40 @@ TEST_F(ProjectileTest, FireTableStopsAt149)
     }
 }
 
-TEST_F(ProjectileTest, LowDetailFiresAreSmaller)
+// How big a fire is drawn is the renderer's business: the table, which the
+// checksum sees, is the same at every detail level.
+TEST_F(ProjectileTest, FireTableIsTheSameAtEveryDetail)
 {
     GameState& g = gameState();
-    g.detail = kDetailLow;
-    for (int i = 0; i < 40; ++i) {
-        addProjectile(0, 5, 0, kBurningSpot, 0, 0, 0, 0, nullptr);
-    }
-    updateProjectiles();
-    ASSERT_EQ(g.fireCount, 80);
-    for (int i = 0; i < g.fireCount; ++i) {
-        EXPECT_NEAR(g.fireTable[i].width, 0.07f, 0.06f + 1e-6);
-        EXPECT_NEAR(g.fireTable[i].depth, 0.07f, 0.06f + 1e-6);
-        EXPECT_NEAR(g.fireTable[i].height, 0.15f, 0.15f + 1e-6);
+    std::vector<Fire> first;
+    std::uint64_t drawsAfter = 0;
+    for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+        SCOPED_TRACE(detail);
+        seedRandom(3);
+        g.detail = detail;
+        freeProjectiles(g.projectiles);
+        g.projectiles = newRecord<Projectile>();
+        for (int i = 0; i < 20; ++i) {
+            addProjectile(0.1f * i, 5, 0, kBurningSpot, 0, 0, 0, 0, nullptr);
+        }
+        updateProjectiles();
+        ASSERT_EQ(g.fireCount, 40);
+        if (first.empty()) {
+            first.assign(g.fireTable, g.fireTable + g.fireCount);
+        }
+        for (int i = 0; i < g.fireCount; ++i) {
+            const Fire& f = g.fireTable[i];
+            EXPECT_EQ(f.x, first[i].x);
+            EXPECT_EQ(f.z, first[i].z);
+            EXPECT_EQ(f.width, first[i].width);
+            EXPECT_EQ(f.depth, first[i].depth);
+            EXPECT_EQ(f.height, first[i].height);
+            EXPECT_EQ(f.glow, first[i].glow);
+        }
+        if (detail == kDetailVector) {
+            drawsAfter = randomState();
+        }
+        EXPECT_EQ(randomState(), drawsAfter);
     }
 }
 

@@ -767,6 +767,33 @@ TEST_F(ProjectileTest, FiresStandOnTheGroundByTheirGlow)
     }
 }
 
+TEST_F(ProjectileTest, LowDetailDrawsFiresSmaller)
+{
+    // A fire at the top of the width range, the bottom of the depth range,
+    // and 0.35 tall (half its flame's height).
+    const Fire fires[] = {{1.0f, 2.0f, 0.17f, 0.03f, 0.35f, 0.5f}};
+    struct Case {
+        int detail;
+        float halfWidth, halfDepth, apex;
+    };
+    for (const Case& c : {Case{kDetailMedium, 0.17f, 0.03f, -0.3f}, Case{kDetailLow, 0.13f, 0.01f, -0.4f}}) {
+        SCOPED_TRACE(c.detail);
+        const Emitted e = draw(c.detail, 0, fires, 1);
+        ASSERT_FALSE(e.polygons.empty());
+        float halfWidth = 0, halfDepth = 0, top = -9;
+        for (const auto& tri : e.polygons) {
+            for (const Vertex& v : tri) {
+                halfWidth = std::max(halfWidth, std::fabs(v.p[0] - 1.0f));
+                halfDepth = std::max(halfDepth, std::fabs(v.p[2] - 2.0f));
+                top = std::max(top, v.p[1]);
+            }
+        }
+        EXPECT_NEAR(halfWidth, c.halfWidth, 1e-3f);
+        EXPECT_NEAR(halfDepth, c.halfDepth, 1e-3f);
+        EXPECT_NEAR(top, c.apex, 1e-3f);
+    }
+}
+
 // The white shell itself is a list recompiled every frame, so it is looked
 // at in the pixels: straight on at frame 0 (no spin) a red ribbon crosses it
 // on Christmas Day only.

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/random.h"
 #include "render/army.h"
+#include "render/draw_random.h"
 #include "render/palette.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
@@ -154,6 +157,33 @@ TEST_F(BeamTest, BundleFlickersAndLeavesTheStateAsFound)
     GLfloat width = 0;
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_FLOAT_EQ(width, 3.0f);
+}
+
+// The flicker comes from the renderer's own sequence: the game's is left
+// alone, and a level reset starts the flicker over, as a replay must.
+TEST_F(BeamTest, FlickerRestartsAtALevelResetAndLeavesTheGamesSequence)
+{
+    GameState& g = gameState();
+    g.randomSeed = 11;
+    g.levelResets = 1;
+    auto tips = [&] {
+        std::vector<float> out;
+        for (const Line& l : lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); })) {
+            out.insert(out.end(), l.a.p, l.a.p + 3);
+        }
+        return out;
+    };
+    const std::uint64_t gameSequence = randomState();
+    followLevelReset(g);
+    const auto first = tips();
+    followLevelReset(g); // nothing new: the flicker goes on
+    const auto second = tips();
+    g.levelResets = 2;
+    followLevelReset(g);
+    const auto third = tips();
+    EXPECT_EQ(randomState(), gameSequence);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(third, first);
 }
 
 // Widths across a vertical beam in the middle row: the lit run, and the run

@@ -1,5 +1,5 @@
 // Whole frames after the real start-up: the camera of each view, what the
-// frame writes back into the game state, and what it shows.
+// frame hands back to the game state, and what it shows.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -48,10 +48,11 @@ protected:
     }
     void TearDown() override { resetGameState(); }
 
-    void frame()
+    FrameResult frame()
     {
-        drawFrame();
+        const FrameResult result = drawFrame(gameState());
         glFinish();
+        return result;
     }
 
     // Puts water tiles in the frame's tables: `all` in the whole-plane
@@ -113,7 +114,7 @@ TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
     EXPECT_TRUE(reports.messages().empty());
 }
 
-TEST_F(FrameTest, ViewSetUpsAdjustTheCameraAndFallBackToTheOverview)
+TEST_F(FrameTest, ViewSetUpsHandBackTheCameraAndFallBackToTheOverview)
 {
     struct Case {
         int view;
@@ -140,10 +141,14 @@ TEST_F(FrameTest, ViewSetUpsAdjustTheCameraAndFallBackToTheOverview)
         g.player.heading = 450;
         g.cameraElevation = 300;
         g.cameraAzimuth = 123;
-        frame();
-        EXPECT_EQ(g.view, c.viewAfter);
-        EXPECT_FLOAT_EQ(g.cameraElevation, c.elevationAfter);
-        EXPECT_FLOAT_EQ(g.cameraAzimuth, c.azimuthAfter);
+        const FrameResult r = frame();
+        EXPECT_EQ(r.camera.view, c.viewAfter);
+        EXPECT_FLOAT_EQ(r.camera.cameraElevation, c.elevationAfter);
+        EXPECT_FLOAT_EQ(r.camera.cameraAzimuth, c.azimuthAfter);
+        // The record is only handed back: the state is as the frame found it.
+        EXPECT_EQ(g.view, c.view);
+        EXPECT_FLOAT_EQ(g.cameraElevation, 300);
+        EXPECT_FLOAT_EQ(g.cameraAzimuth, 123);
     }
 }
 
@@ -208,10 +213,10 @@ TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
         GameState& g = gameState();
         g.detail = c.detail;
         glViewport(0, 0, c.viewportWidth, kSize);
-        frame();
-        EXPECT_EQ(g.viewportLeft, 0);
-        EXPECT_EQ(g.viewportRight, c.viewportWidth - 1);
-        EXPECT_NEAR(g.hudLineWidth, c.width, 1e-4f);
+        const FrameResult r = frame();
+        EXPECT_EQ(r.viewportLeft, 0);
+        EXPECT_EQ(r.viewportRight, c.viewportWidth - 1);
+        EXPECT_NEAR(r.hudLineWidth, c.width, 1e-4f);
         GLfloat width = 0;
         glGetFloatv(GL_LINE_WIDTH, &width);
         EXPECT_NEAR(width, c.width, 1e-4f);
@@ -278,10 +283,11 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 0.21f, 0.49f, 0, "grass with no overlays");
 
     RecordingOverlays overlays;
+    FrameResult drawn;
     {
         const Installed installed(&overlays);
         EXPECT_EQ(frameOverlays(), &overlays);
-        frame();
+        drawn = frame();
     }
     EXPECT_EQ(frameOverlays(), nullptr);
     EXPECT_EQ(overlays.draws, 1);
@@ -298,7 +304,8 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(overlays.modelview[i], lookingFromNine[i], 1e-5f) << i;
     }
-    EXPECT_NEAR(overlays.lineWidth, gameState().hudLineWidth, 1e-4f);
+    EXPECT_NEAR(overlays.lineWidth, drawn.hudLineWidth, 1e-4f);
+    EXPECT_GE(drawn.hudLineWidth, 1.0f);
 }
 
 } // namespace

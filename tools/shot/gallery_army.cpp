@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "game/random.h"
 #include "game/startup.h"
 #include "render/army.h"
+#include "render/draw_random.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
 #include "render/primitives.h"
@@ -358,7 +358,7 @@ bool writeSheet(const OffscreenContext& context, const std::string& path, int de
 {
     clearSheet(kSheetWidth, kSheetHeight);
     // The same flicker on every sheet.
-    seedRandom(11u);
+    seedDrawRandom(11u);
     const std::vector<Lot> all = lots();
     for (size_t i = 0; i < all.size(); ++i) {
         drawLot(all[i], static_cast<int>(i), detail, christmas);

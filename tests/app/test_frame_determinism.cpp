@@ -1,0 +1,111 @@
+// The whole frame step, drawing included, at every detail level and view:
+// how the game is shown must not change the game.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/frame_driver.h"
+#include "game/checksum.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "render/gl_state.h"
+#include "support/test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 64;
+constexpr int kFrames = 100;
+
+struct Replay {
+    std::vector<std::uint64_t> state; // every frame's full checksum
+    std::vector<std::uint64_t> world; // the same without the view and camera
+    int beamFrames = 0;               // frames that drew a beam
+    int score = 0;
+};
+
+// The shipped city from a fixed seed: the demo's Flutter beams away first,
+// then a game of Googelon walks and beams, turning now and then.
+Replay play(OffscreenContext& context, int detail, int view)
+{
+    context.makeCurrent();
+    testing::ReportCapture quiet; // a crowded plane runs out of fire slots
+    testing::freshGame();
+    testing::TempDir cwd;
+    testing::ScopedCwd inCwd(cwd.path()); // the high-score file lands here
+    testing::ScopedEnv data("STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data/");
+    setStartupSeedOverride(true, 11);
+    setExitHandler([] {});
+    surfaceResized(kSize, kSize);
+    surfaceReady();
+    GameState& g = gameState();
+    g.detail = detail;
+    applyDetailRasterState(detail);
+    g.view = view;
+
+    Replay run;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        if (frame == 8) {
+            keyPressed('6');
+        }
+        if (frame > 10) {
+            keyPressed(kKeyUp);
+            keyPressed(kKeyCtrlHeld);
+            if (frame % 30 < 6) {
+                keyPressed(kKeyLeft);
+            }
+        }
+        const bool beam = g.player.attacking && (g.player.type == kGoogelon || g.player.type == kFlutter);
+        frameStep();
+        run.beamFrames += beam ? 1 : 0;
+        run.state.push_back(stateChecksum());
+        run.world.push_back(worldChecksum());
+    }
+    run.score = g.player.score;
+    setStartupSeedOverride(false);
+    setExitHandler({});
+    return run;
+}
+
+TEST(FrameDeterminism, EveryDetailAndViewPlaysTheSameGame)
+{
+    OffscreenContext context(kSize, kSize);
+    ASSERT_TRUE(context.ok());
+    const int details[] = {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh};
+    const int views[] = {kMonsterView, kOverview, kArmyView, kMapView};
+
+    // Vector in the Monster view is the reference; each view's Vector run
+    // is the reference for the full checksum of that view.
+    Replay reference;
+    for (int view : views) {
+        Replay first;
+        for (int detail : details) {
+            SCOPED_TRACE(::testing::Message() << "detail " << detail << " view " << view);
+            const Replay run = play(context, detail, view);
+            if (detail == details[0]) {
+                first = run;
+                if (view == views[0]) {
+                    reference = run;
+                    // A run worth comparing: beams were drawn, and they hit.
+                    ASSERT_GT(reference.beamFrames, kFrames / 2);
+                    EXPECT_GT(reference.score, 0);
+                }
+            }
+            ASSERT_EQ(run.state.size(), reference.state.size());
+            for (size_t f = 0; f < run.state.size(); ++f) {
+                // The view and its camera are part of the full checksum, so
+                // that compares within one view; the rest compares across all.
+                ASSERT_EQ(run.state[f], first.state[f]) << "parted from Vector at frame " << f + 1;
+                ASSERT_EQ(run.world[f], reference.world[f]) << "parted from the Monster view at frame " << f + 1;
+            }
+        }
+    }
+    resetGameState();
+    setClockSource({});
+}
+
+} // namespace
+} // namespace stompwick
