@@ -1,6 +1,7 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
+#include "audio/openal_sink.h"
 #include "game/report.h"
 
 #include <FL/Fl.H>
@@ -46,6 +47,9 @@ int main()
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;
     Fl::fatal = reportToolkitFatal;
+    // Start-up asks it for a device; without one the game plays silent.
+    static stompwick::audio::OpenAlSink sound(stompwick::audio::OpenAlSink::Device::System);
+    stompwick::setSoundSink(&sound);
     try {
         stompwick::MainWindow window;
         window.start();

@@ -158,10 +158,13 @@ void playerAttack(GameState& g)
         m.energy -= 0.15f;
         break;
     case kVapour:
+        // The beam monsters sound their attack in updateBeam.
+        playSound(kCueMonsterAttack);
         vapourDrop(0.0f, 0.0f, g.gameFrame, &m);
         m.energy -= 0.1f;
         break;
     case kTechs:
+        playSound(kCueMonsterAttack);
         techsShoot(0.0f, 0.0f, m.heading, m.tilt, g.gameFrame, &m);
         m.energy -= 0.09f;
         break;

@@ -40,7 +40,9 @@ const char* shotUsage()
            "  --christmas     run as if started on 25 December\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
-           "  --gallery DIR   write the model gallery into DIR and stop\n";
+           "  --gallery DIR   write the model gallery into DIR and stop\n"
+           "  --audio FILE    write the run's sound to FILE (WAV, 44,100 Hz 16-bit stereo,\n"
+           "                  2,205 sample frames a frame)\n";
 }
 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error)
@@ -158,6 +160,10 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
             o.logEvery = static_cast<int>(n);
+        } else if (arg == "--audio") {
+            if (!value(o.audioPath)) {
+                return false;
+            }
         } else if (arg == "--gallery") {
             if (!value(o.galleryDir)) {
                 return false;

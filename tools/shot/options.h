@@ -28,6 +28,7 @@ struct ShotOptions {
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
+    std::string audioPath; // --audio: the run's sound as a WAV file
     bool help = false;
 };
 
