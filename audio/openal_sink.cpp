@@ -24,12 +24,14 @@ bool loops(int cue)
 // Levels of the cues against each other; the sounds themselves are made
 // to their own peaks. A battle starts a shell and an explosion nearly every
 // frame, so those sit lower.
-constexpr float kCueGain[kSoundCueCount] = {0.6f, 0.8f, 0.6f, 0.55f, 0.8f, 0.8f, 0.8f, 0.5f, 0.6f};
+constexpr float kCueGain[kSoundCueCount] = {0.6f, 0.6f, 0.6f, 0.7f, 0.8f, 0.8f, 0.8f, 0.5f, 0.6f};
 
 // Frames from one start of a cue to the next. In a battle the army fires
 // and things blow up every frame; a start every frame would smear into a
 // roar, and the long sounds would steal each other before they decay.
 constexpr int kCueSpacing[kSoundCueCount] = {2, 2, 0, 3, 0, 2, 6, 1, 0};
+
+constexpr float kMasterGain = 0.8f;
 
 // Sounds fade with distance and are gone at the plane's drawing limit.
 constexpr float kReferenceDistance = 0.5f;
@@ -159,6 +161,8 @@ struct OpenAlSink::State {
             alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
         }
         alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        // Headroom for a battle's worst moments; the limiter takes the rest.
+        alListenerf(AL_GAIN, kMasterGain);
         if (alGetError() != AL_NO_ERROR) {
             reportOnce("The sound device refused the game's sounds; the game goes on without sound");
             return false;
