@@ -1,6 +1,7 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
+#include "audio/openal_sink.h"
 #include "game/report.h"
 #include "stompwick_version.h"
 
@@ -120,6 +121,9 @@ int main(int argc, char** argv)
     if (!openGlAvailable()) {
         return 1;
     }
+    // Start-up asks it for a device; without one the game plays silent.
+    static stompwick::audio::OpenAlSink sound(stompwick::audio::OpenAlSink::Device::System);
+    stompwick::setSoundSink(&sound);
     try {
         stompwick::MainWindow window;
         window.start();

@@ -281,10 +281,18 @@ void attackStep(GameState& g, const MonsterAt& at)
         m.energy -= kBeamCost;
         break;
     case kVapour:
+        // The beam monsters sound their attack in updateBeam; the loop is
+        // the player's monster's alone.
+        if (atOrigin) {
+            playSound(kCueMonsterAttack);
+        }
         vapourDrop(at.x(), at.z(), g.gameFrame, &m);
         m.energy -= kFireCost;
         break;
     case kTechs:
+        if (atOrigin) {
+            playSound(kCueMonsterAttack);
+        }
         techsShoot(at.x(), at.z(), m.heading, m.tilt, g.gameFrame, &m);
         m.energy -= kShotCost;
         break;

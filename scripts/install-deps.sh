@@ -9,6 +9,7 @@ packages=(
     libfltk1.3-dev
     libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
     libpng-dev
+    libopenal-dev sox
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils x11-apps
     python3

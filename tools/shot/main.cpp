@@ -20,6 +20,7 @@
 #include "game/random.h"
 #include "render/gl_state.h"
 #include "tools/offscreen/offscreen.h"
+#include "tools/shot/audio_track.h"
 #include "tools/shot/options.h"
 
 namespace {
@@ -125,6 +126,12 @@ int main(int argc, char** argv)
     bool escaped = false;
     setExitHandler([&escaped] { escaped = true; });
 
+    AudioTrack audio;
+    if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+        return 1;
+    }
+
     surfaceResized(options.width, options.height);
     surfaceReady();
     GameState& g = gameState();
@@ -154,6 +161,7 @@ int main(int argc, char** argv)
         const auto t1 = std::chrono::steady_clock::now();
         timings.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         framesRun = frame;
+        audio.afterFrame();
 
         if (options.logEvery > 0 && frame % options.logEvery == 0) {
             std::printf("%s\n", logLine().c_str());
@@ -179,5 +187,12 @@ int main(int argc, char** argv)
     }
     std::printf("frames %d, png %d, frameStep median %.3f ms, max %.3f ms\n", framesRun, written,
                 median, worst);
+    if (!options.audioPath.empty()) {
+        if (!audio.end()) {
+            std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+            return 1;
+        }
+        std::printf("audio %ld sample frames in %s\n", audio.sampleFrames(), options.audioPath.c_str());
+    }
     return 0;
 }

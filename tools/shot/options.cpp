@@ -42,6 +42,8 @@ const char* shotUsage()
            "  --log K         print one line of game state every K frames\n"
            "  --gallery DIR   write the model gallery into DIR, list the files and stop\n"
            "  --icons DIR     write the game's icon at 48, 64, 128 and 256 pixels and stop\n"
+           "  --audio FILE    write the run's sound to FILE (WAV, 44,100 Hz 16-bit stereo,\n"
+           "                  2,205 sample frames a frame)\n"
            "Every option that takes a value also takes it as --option=value.\n";
 }
 
@@ -177,6 +179,10 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
             o.logEvery = static_cast<int>(n);
+        } else if (arg == "--audio") {
+            if (!value(o.audioPath)) {
+                return false;
+            }
         } else if (arg == "--gallery") {
             if (!value(o.galleryDir)) {
                 return false;

@@ -29,6 +29,7 @@ struct ShotOptions {
     int logEvery = 0;
     std::string galleryDir;
     std::string iconDir;
+    std::string audioPath; // --audio: the run's sound as a WAV file
     bool help = false;
 };
 
