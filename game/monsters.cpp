@@ -318,7 +318,9 @@ void updateTargets()
             m.moved = 1;
             m.energy -= m.walkCost;
             const float dir = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-            if (m.type == kVapour || !targetBlocked(g, *t, dir)) {
+            const bool blocked = m.type != kVapour && targetBlocked(g, *t, dir);
+            m.blockedSteps = blocked ? m.blockedSteps + 1 : 0;
+            if (!blocked) {
                 t->x += std::sin(dir) * m.speed;
                 t->z += std::cos(dir) * m.speed;
             }

@@ -110,7 +110,9 @@ void walkPlayer(GameState& g)
     m.moved = 1;
     m.energy -= m.walkCost; // paid even when the way is blocked
     const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-    if (m.type != kVapour && playerStepBlocked(g, t)) {
+    const bool blocked = m.type != kVapour && playerStepBlocked(g, t);
+    m.blockedSteps = blocked ? m.blockedSteps + 1 : 0;
+    if (blocked) {
         return;
     }
     shiftWorld(g, std::sin(t) * m.speed, std::cos(t) * m.speed);
