@@ -97,7 +97,10 @@ void startUp(StartupGraphics& graphics)
 
     g.repeatNames = std::getenv("STOMPWICKSCOREUNIQUE") != nullptr ? 0 : 1;
 
-    g.scoreFilePath = kHighScoreFileName;
+    // A file named before start-up (the headless tool's own) is kept.
+    if (g.scoreFilePath.empty()) {
+        g.scoreFilePath = kHighScoreFileName;
+    }
     loadHighScores();
 
     g.player.type = gameRand() % kMonsterTypeCount;

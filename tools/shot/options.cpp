@@ -40,7 +40,9 @@ const char* shotUsage()
            "  --christmas     run as if started on 25 December\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
-           "  --gallery DIR   write the model gallery into DIR and stop\n";
+           "  --gallery DIR   write the model gallery into DIR and stop\n"
+           "  --scores FILE   read and write this high-score file as the game does\n"
+           "                  (default: a file of the tool's own, removed at exit)\n";
 }
 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error)
@@ -160,6 +162,11 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             o.logEvery = static_cast<int>(n);
         } else if (arg == "--gallery") {
             if (!value(o.galleryDir)) {
+                return false;
+            }
+        } else if (arg == "--scores") {
+            if (!value(o.scoresFile) || o.scoresFile.empty()) {
+                error = "--scores takes a file name";
                 return false;
             }
         } else {

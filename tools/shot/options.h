@@ -28,6 +28,7 @@ struct ShotOptions {
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
+    std::string scoresFile; // empty: a file of the tool's own, removed at exit
     bool help = false;
 };
 
