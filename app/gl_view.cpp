@@ -24,7 +24,11 @@ int forwardKeyEvent(int event)
         return 1;
     }
     if (event == FL_KEYUP) {
-        keyReleased();
+        // X11's auto-repeat sends a release before every repeated press of
+        // a held key; only a key that is really up any more stops an attack.
+        if (!Fl::get_key(Fl::event_key())) {
+            keyReleased();
+        }
         return 1;
     }
     return 0;

@@ -80,8 +80,9 @@ gameRunning() { kill -0 "$game_pid" 2>/dev/null; }
 gameEnded() { ! gameRunning; }
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
+# Arguments are passed on to Xvfb.
 startXvfb() {
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset "$@" \
         3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     waitFor 15 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
