@@ -6,7 +6,8 @@
 
 namespace stompwick {
 
-// The codes the dispatcher takes (virtual-key codes of the original game).
+// The codes the dispatcher takes: the platform's virtual-key codes (see
+// app/key_map.h), letters as their capitals.
 constexpr int kKeyCtrlHeld = -5;
 constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;

@@ -9,6 +9,8 @@
 #include <FL/Fl.H>
 #include <FL/gl.h>
 
+#include <algorithm>
+
 namespace stompwick {
 
 namespace {
@@ -49,7 +51,11 @@ int forwardKeyEvent(int event)
         return 1;
     }
     if (event == FL_KEYUP) {
-        keyReleased();
+        // X11's auto-repeat sends a release before every repeated press of
+        // a held key; only a key that is really up any more stops an attack.
+        if (!Fl::get_key(Fl::event_key())) {
+            keyReleased();
+        }
         return 1;
     }
     return 0;
@@ -79,15 +85,28 @@ void GlView::setDetail(int detail)
     rasterStatePending_ = true;
 }
 
+void GlView::resize(int x, int y, int width, int height)
+{
+    // A window lower than the menu bar would give a negative height, and a
+    // drawable past the maximum viewport makes GL drivers fail.
+    Fl_Gl_Window::resize(x, y, std::clamp(width, 1, maxWidth_), std::clamp(height, 1, maxHeight_));
+}
+
 void GlView::draw()
 {
     if (!valid()) {
         // Start-up needs the context, so it waits for the first paint.
         if (!started_) {
             started_ = true;
+            GLint dims[2] = {0, 0};
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+            if (dims[0] > 0 && dims[1] > 0) {
+                maxWidth_ = dims[0];
+                maxHeight_ = dims[1];
+            }
             surfaceReady();
         }
-        surfaceResized(pixel_w(), pixel_h());
+        surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
     if (rasterStatePending_) {
         rasterStatePending_ = false;

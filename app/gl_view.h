@@ -21,6 +21,10 @@ public:
     // next frame is drawn, with the context current.
     void setDetail(int detail);
 
+    // The surface stays between 1 x 1 and the largest viewport GL can
+    // render, whatever size the window is given.
+    void resize(int x, int y, int width, int height) override;
+
 protected:
     void draw() override;
     int handle(int event) override;
@@ -28,6 +32,8 @@ protected:
 private:
     static void onFrameTimer(void* self);
 
+    int maxWidth_ = 4096; // until the context tells
+    int maxHeight_ = 4096;
     bool started_ = false;
     bool rasterStatePending_ = false;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -112,6 +113,30 @@ Goal chooseGoal(const GameState& g, float x, float z)
     return {nearest, kClassBuilding};
 }
 
+// A goal behind a building, a tree or a tall object would keep the monster
+// pushing into it for ever. After that many refused steps in a row it turns
+// a quarter away from the goal and walks on for a while; while the detour is
+// refused too, each further one turns it a quarter more, up to three, and
+// it attacks whatever still holds it (a monster boxed in by buildings on
+// every side gets out only through one of them).
+constexpr int kStepsBeforeDetour = 100;
+constexpr int kDetourFrames = 40;
+
+// The turn away from the goal (radians) while the monster walks around
+// what stops it, 0 when it follows its goal; counts the detour down.
+float detourTurn(Monster& m)
+{
+    if (m.detourFrames == 0 && m.blockedSteps >= kStepsBeforeDetour) {
+        m.detourFrames = kDetourFrames;
+    }
+    if (m.detourFrames == 0) {
+        return 0.0f;
+    }
+    --m.detourFrames;
+    const int quarters = 1 + std::max(0, m.blockedSteps - kStepsBeforeDetour) / kDetourFrames % 3;
+    return static_cast<float>(quarters) * (kPi / 2.0f);
+}
+
 bool headingFor(int goalClass)
 {
     return goalClass == kClassMechaG || goalClass == kClassBuilding;
@@ -169,14 +194,18 @@ Monster& autopilot(Monster& out, float x, float z, Monster monster)
     GameState& g = gameState();
     const Goal goal = chooseGoal(g, x, z);
     const bool anything = goal.target.found();
+    const float turnAway = detourTurn(monster);
+    const bool detour = turnAway != 0.0f;
 
     // With nothing on the plane there is no direction to want: the monster
     // keeps its heading and tilt.
     int delta = 0;
     if (anything) {
-        float b = goal.target.bearing;
+        float b = goal.target.bearing + turnAway;
         if (b < 0.0f) {
             b += kTwoPi;
+        } else if (b > kTwoPi) {
+            b -= kTwoPi;
         }
         int h = monster.heading + 1800;
         if (h > 3600) {
@@ -203,11 +232,17 @@ Monster& autopilot(Monster& out, float x, float z, Monster monster)
     }
 
     const float distance = goal.target.distance;
-    if (monster.energy > 15.0f && std::abs(delta) < 6 && distance < 3.5f) {
-        monster.attacking = 1;
+    if (detour) {
+        monster.forward = 1;
+        if (monster.energy > 15.0f && monster.blockedSteps > 0) {
+            monster.attacking = 1;
+        }
+    } else {
+        if (monster.energy > 15.0f && std::abs(delta) < 6 && distance < 3.5f) {
+            monster.attacking = 1;
+        }
+        chooseWalk(monster, goal.goalClass, distance, delta);
     }
-
-    chooseWalk(monster, goal.goalClass, distance, delta);
 
     if (anything) {
         const float dy = monster.bodyTop - 0.1f - goal.target.height;

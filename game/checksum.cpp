@@ -62,7 +62,7 @@ void addMonster(Digest& d, const Monster& m)
         d.add(f);
     }
     for (int i : {m.walkCounter, m.seed, m.heading, m.tilt, m.score, m.deathCounter, m.deadFrames, m.type,
-                  m.dead, m.attacking, m.forward, m.backward, m.moved}) {
+                  m.dead, m.attacking, m.forward, m.backward, m.moved, m.blockedSteps, m.detourFrames}) {
         d.add(i);
     }
 }

@@ -115,6 +115,8 @@ struct Monster {
     int forward = 0;
     int backward = 0;
     int moved = 0;
+    int blockedSteps = 0; // steps refused in a row by something in the way
+    int detourFrames = 0; // frames the autopilot still walks around it
 };
 
 struct Target {

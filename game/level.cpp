@@ -214,6 +214,8 @@ Monster setPlayConditions(Monster monster)
     monster.deadFrames = 0;
     monster.dead = 0;
     monster.attacking = 0;
+    monster.blockedSteps = 0;
+    monster.detourFrames = 0;
     monster.energy = 100;
     for (VapourPuff& puff : monster.puffs) {
         puff.x = uniformRandom(-0.2f, 0.2f);

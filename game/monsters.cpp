@@ -253,7 +253,10 @@ bool takeStep(const GameState& g, const MonsterAt& at, float& dx, float& dz)
     m.moved = 1;
     m.energy -= m.walkCost; // paid even when the way is blocked
     const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-    if (m.type != kVapour && stepBlocked(g, at, t)) {
+    const bool blocked = m.type != kVapour && stepBlocked(g, at, t);
+    // The autopilot turns a monster away after enough refusals in a row.
+    m.blockedSteps = blocked ? m.blockedSteps + 1 : 0;
+    if (blocked) {
         return false;
     }
     dx = std::sin(t) * m.speed;

@@ -169,7 +169,10 @@ void startUp(StartupGraphics& graphics)
 
     g.repeatNames = std::getenv("STOMPWICKSCOREUNIQUE") != nullptr ? 0 : 1;
 
-    chooseScoreFile(source);
+    // A file named before start-up (the headless tool's own) is kept.
+    if (g.scoreFilePath.empty()) {
+        chooseScoreFile(source);
+    }
     loadHighScores();
 
     g.player.type = gameRand() % kMonsterTypeCount;

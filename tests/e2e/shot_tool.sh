@@ -59,7 +59,29 @@ for size in 48 64 128 256; do
     [ "$header" = "$want" ] || fail "$f is not a ${size}x$size RGBA PNG (header $header)"
 done
 
-for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--bogus" "--christmas=1" "--frames=x"; do
+# The player's score table is not the tool's: a run from a directory holding
+# one leaves it as it was (the README's Techs example enters a score when
+# Techs dies), and a run uses a file of its own that is gone at exit.
+mkdir -p player tmp
+printf '%s\n' "700 me" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" \
+    >player/stompwick_hiscore
+cp player/stompwick_hiscore player.before
+techs_dies=(--frames 800 --size 64x48 --keys 10:55,20:38,790:-38,30:ctrl,790:-ctrl)
+(cd player && TMPDIR="$work/tmp" "$shot" "${techs_dies[@]}" --out s >/dev/null 2>&1) || fail "the Techs run failed"
+cmp -s player.before player/stompwick_hiscore || fail "a run changed the score file of its working directory"
+[ -z "$(ls -A tmp)" ] || fail "the tool left its own score file behind: $(ls -A tmp)"
+(cd player && TMPDIR="$work/tmp" "$shot" --gallery g >/dev/null 2>&1) || fail "--gallery failed beside a score file"
+cmp -s player.before player/stompwick_hiscore || fail "the gallery changed the score file of its working directory"
+# --scores names the file to read and write, as the game does.
+"$shot" "${techs_dies[@]}" --out s --scores chosen >/dev/null 2>&1 || fail "the run with --scores failed"
+[ "$(wc -l <chosen)" -eq 12 ] || fail "--scores wrote $(wc -l <chosen) lines, not 12"
+grep -Eq '^[0-9]+ Anonymous$' chosen || fail "--scores file has no score for the game: $(cat chosen)"
+cp player.before shared
+"$shot" "${techs_dies[@]}" --out s --scores shared >/dev/null 2>&1 || fail "the run with --scores failed"
+grep -qx '700 me' shared || fail "--scores lost the score that was in the file: $(cat shared)"
+grep -Eq '^[0-9]+ Anonymous$' shared || fail "--scores entered no score beside the old one: $(cat shared)"
+
+for bad in "--frames 0" "--size 10" "--keys x:1" "--view 3" "--detail 5" "--scores" "--bogus" "--christmas=1" "--frames=x"; do
     # shellcheck disable=SC2086
     if "$shot" $bad >/dev/null 2>&1; then
         fail "accepted bad option: $bad"

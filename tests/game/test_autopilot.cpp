@@ -224,6 +224,77 @@ TEST(Autopilot, DrivesATargetFromItsOwnPositionAndLeavesThePlayersSteering)
     EXPECT_NE(g.steer, 0.5f);
 }
 
+TEST(Autopilot, AfterAHundredRefusedStepsWalksAroundWhatStopsItThenGoesBack)
+{
+    // A maser 7 ahead: too far to attack, so the monster only walks at it.
+    // The player's monster and a Target are driven alike.
+    for (bool target : {false, true}) {
+        SCOPED_TRACE(target ? "a Target" : "the player's monster");
+        emptyPlane();
+        GameState& g = gameState();
+        Monster* m = &g.player;
+        float x = 0, z = 0;
+        if (target) {
+            Target* t = newRecord<Target>();
+            t->monster.type = kGoogelon;
+            t->monster = setPlayConditions(t->monster);
+            t->x = x = 20;
+            t->z = z = 20;
+            insertAfterHead(g.targets, t);
+            m = &t->monster;
+        }
+        placeVehicle(VehicleType::maser, x, z + 7.0f);
+        auto driveOnce = [&] {
+            m->forward = m->backward = m->attacking = 0;
+            autopilot(*m, x, z, *m);
+        };
+
+        m->blockedSteps = 99;
+        driveOnce();
+        EXPECT_EQ(m->heading, 0) << "99 refused steps: still facing the goal";
+        EXPECT_EQ(m->forward, 1);
+        EXPECT_EQ(m->attacking, 0);
+
+        // Every further step refused: each detour turns a quarter further
+        // from the goal (north), east, then south, then west, attacking.
+        const int wanted[] = {900, 1800, 2700};
+        int previous = 0;
+        for (int quarter = 0; quarter < 3; ++quarter) {
+            for (int frame = 0; frame < 40; ++frame) {
+                ++m->blockedSteps;
+                driveOnce();
+                ASSERT_EQ(m->forward, 1);
+                ASSERT_EQ(m->attacking, 1) << "it attacks what holds it";
+            }
+            // The turn slows as it nears the wanted heading: most of the
+            // quarter is done within a detour.
+            const int heading = (m->heading % 3600 + 3600) % 3600;
+            EXPECT_NEAR(heading, wanted[quarter], 250) << "after detour " << quarter + 1;
+            EXPECT_GT(heading - previous, 600) << "after detour " << quarter + 1;
+            previous = heading;
+        }
+
+        // Free at last: the next detour walks on without attacking, and
+        // after it the monster turns back to its goal by the usual rules.
+        m->heading = 0;
+        m->blockedSteps = 100;
+        m->detourFrames = 0;
+        driveOnce();
+        m->blockedSteps = 0;
+        EXPECT_GT(m->heading, 0);
+        for (int frame = 1; frame < 40; ++frame) {
+            driveOnce();
+            ASSERT_EQ(m->attacking, 0);
+            ASSERT_EQ(m->forward, 1);
+        }
+        const int away = m->heading;
+        EXPECT_GT(away, 600);
+        driveOnce();
+        EXPECT_LT(m->heading, away) << "back toward the maser";
+        EXPECT_EQ(m->detourFrames, 0);
+    }
+}
+
 TEST(Autopilot, ReportsAnUnknownVehicleNearby)
 {
     emptyPlane();

@@ -382,9 +382,11 @@ TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
         placeTree(TreeClass::building, 2, 3, 3.5f); // straight ahead, 0.5 away
         t->monster.forward = 1;
         const float energy = t->monster.energy = 60;
+        t->monster.blockedSteps = 5;
         updateTargets();
         const bool moved = t->z > 3.0f;
         EXPECT_EQ(moved, type == kVapour);
+        EXPECT_EQ(t->monster.blockedSteps, moved ? 0 : 6);
         EXPECT_EQ(t->monster.moved, 1);
         EXPECT_EQ(t->monster.walkCounter, 1);
         EXPECT_FLOAT_EQ(t->monster.energy, energy - t->monster.walkCost + t->monster.regen);

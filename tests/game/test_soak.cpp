@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/checksum.h"
 #include "game/frame_logic.h"
@@ -123,6 +125,78 @@ TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
     RecordProperty("deaths", deaths);
     RecordProperty("kills", kills);
     RecordProperty("buildingsFallen", buildingsFallen);
+}
+
+// Every monster of an attract run, the player's and the Targets', must keep
+// scoring: one that pushes into a building or a tree for minutes, its goal
+// out of reach behind it, is the fault this catches.
+TEST(Soak, NoLivingMonsterGoesThreeThousandFramesWithoutScoring)
+{
+    const std::string data = testing::sourceDir() + "/stompwick.data/";
+    ASSERT_TRUE(std::filesystem::exists(data + "DATA/tree.data")) << "the shipped city is missing";
+    // Seeds whose runs once held a monster for thousands of frames.
+    for (unsigned seed : {3u, 10u, 13u, 36u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        testing::TempDir scores;
+        testing::ScopedCwd cwd(scores.path());
+        testing::freshGame(seed);
+        GameState& g = gameState();
+        g.dataDir = data;
+        g.scoreFilePath = scores.path() + "/stompwick_hiscore";
+        g.playerName = "Anonymous";
+        g.soundUnavailable = 1;
+        g.detail = kDetailMedium;
+        g.previousView = 99;
+        g.mapScale = 35;
+        g.windowWidth = 800;
+        g.windowHeight = 600;
+        g.player.type = static_cast<int>(seed % kMonsterTypeCount);
+        testing::ReportCapture reports;
+        levelReset();
+
+        // Per living monster record: its score and the frame it last changed.
+        struct Watch {
+            int type;
+            int score;
+            int since;
+        };
+        std::map<const Monster*, Watch> watched;
+        int longest = 0;
+        std::string longestWho;
+        int strayPointers = 0;
+        for (int frame = 0; frame < 20000; ++frame) {
+            simulateFrame();
+            std::map<const Monster*, Watch> seen;
+            auto watch = [&](const Monster& m, const char* who) {
+                if (m.dead) {
+                    return;
+                }
+                Watch w{m.type, m.score, frame};
+                const auto it = watched.find(&m);
+                if (it != watched.end() && it->second.type == m.type && it->second.score == m.score) {
+                    w = it->second;
+                }
+                seen[&m] = w;
+                if (frame - w.since > longest) {
+                    longest = frame - w.since;
+                    longestWho = (::testing::Message() << who << " (type " << m.type << ") until frame " << frame).GetString();
+                }
+            };
+            watch(g.player, "the player's monster");
+            for (const Target* t = g.targets ? g.targets->next : nullptr; t != nullptr; t = t->next) {
+                watch(t->monster, "a Target");
+            }
+            watched.swap(seen);
+            strayPointers += stateCounts().strayPointers;
+            ASSERT_LE(g.nearTreeCount, kTreeTableSize - 1);
+        }
+        EXPECT_LT(longest, 3000) << longestWho;
+        EXPECT_EQ(strayPointers, 0);
+        for (const std::string& m : reports.messages()) {
+            EXPECT_TRUE(isTableOverflow(m)) << m;
+        }
+        resetGameState();
+    }
 }
 
 } // namespace

@@ -240,6 +240,24 @@ TEST_F(StartupFixture, SetsDefaultsInOrderAndCreatesTheScoreFile)
     EXPECT_LT(g.player.type, 4);
 }
 
+TEST_F(StartupFixture, AScoreFileNamedBeforeStartUpIsTheOneReadAndWritten)
+{
+    TempDir data;
+    data.write("stompwick.sho", "");
+    ScopedEnv env("STOMPWICKDATADIR", data.path());
+    ScopedCwd in(cwd.path());
+    TempDir elsewhere;
+    elsewhere.write("scores", "42 kept\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n-1 -\n");
+    gameState().scoreFilePath = elsewhere.path() + "/scores";
+    FakeGraphics graphics;
+    ReportCapture reports; // no road file here
+    startUp(graphics);
+
+    EXPECT_EQ(gameState().scoreFilePath, elsewhere.path() + "/scores");
+    EXPECT_EQ(gameState().highScores[kGoogelon][0].score, 42);
+    EXPECT_FALSE(cwd.exists("stompwick_hiscore")) << "the working directory's table was created";
+}
+
 TEST_F(StartupFixture, FrameBufferChecksOnlyReport)
 {
     ScopedCwd in(cwd.path());

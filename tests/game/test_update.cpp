@@ -123,7 +123,10 @@ TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
         emptyPlane(c.monster);
         placeTree(c.kind, c.type, 0, c.distance, c.intact);
         const float energy = gameState().player.energy = 50;
+        gameState().player.blockedSteps = 5;
         EXPECT_EQ(stepsForward(), !c.blocks);
+        // Refused steps are counted in a row for the autopilot.
+        EXPECT_EQ(gameState().player.blockedSteps, c.blocks ? 6 : 0);
         // Blocked or not, the step is paid for and counts as walking.
         EXPECT_NEAR(gameState().player.energy, energy - gameState().player.walkCost + gameState().player.regen,
                     1e-5f);

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include <GL/gl.h>
+#include <stdlib.h>
 
 #include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/game_state.h"
+#include "game/high_scores.h"
 #include "game/random.h"
 #include "render/gl_state.h"
 #include "tools/offscreen/offscreen.h"
@@ -79,6 +81,41 @@ void applyKeys(const ShotOptions& options, int frame, std::set<int>& held)
     }
 }
 
+// The player's score table is not the tool's to change: unless --scores
+// names a file, a run reads and writes one of its own in a fresh directory,
+// removed at exit, so that every run starts from the same empty table.
+class ScoreFile {
+public:
+    explicit ScoreFile(const std::string& named)
+    {
+        if (!named.empty()) {
+            path_ = named;
+            return;
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/stompwick-shot.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            dir_ = pattern;
+            path_ = (std::filesystem::path(dir_) / kHighScoreFileName).string();
+        }
+    }
+    ~ScoreFile()
+    {
+        if (!dir_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+        }
+    }
+    ScoreFile(const ScoreFile&) = delete;
+    ScoreFile& operator=(const ScoreFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string dir_;
+    std::string path_;
+};
+
 std::string framePath(const std::string& dir, int frame)
 {
     char name[64];
@@ -100,6 +137,13 @@ int main(int argc, char** argv)
         std::fputs(shotUsage(), stdout);
         return 0;
     }
+
+    const ScoreFile scores(options.scoresFile);
+    if (scores.path().empty()) {
+        std::fprintf(stderr, "stompwick-shot: could not make a directory for the score file\n");
+        return 1;
+    }
+    gameState().scoreFilePath = scores.path();
 
     if (!options.galleryDir.empty()) {
         return runGallery(options.galleryDir) ? 0 : 1;

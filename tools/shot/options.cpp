@@ -44,6 +44,8 @@ const char* shotUsage()
            "  --icons DIR     write the game's icon at 48, 64, 128 and 256 pixels and stop\n"
            "  --audio FILE    write the run's sound to FILE (WAV, 44,100 Hz 16-bit stereo,\n"
            "                  2,205 sample frames a frame)\n"
+           "  --scores FILE   read and write this high-score file as the game does\n"
+           "                  (default: a file of the tool's own, removed at exit)\n"
            "Every option that takes a value also takes it as --option=value.\n";
 }
 
@@ -189,6 +191,11 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             }
         } else if (arg == "--icons") {
             if (!value(o.iconDir)) {
+                return false;
+            }
+        } else if (arg == "--scores") {
+            if (!value(o.scoresFile) || o.scoresFile.empty()) {
+                error = "--scores takes a file name";
                 return false;
             }
         } else {

@@ -30,6 +30,7 @@ struct ShotOptions {
     std::string galleryDir;
     std::string iconDir;
     std::string audioPath; // --audio: the run's sound as a WAV file
+    std::string scoresFile; // empty: a file of the tool's own, removed at exit
     bool help = false;
 };
 

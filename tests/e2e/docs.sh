@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# What the repository shows a reader: the README's words about this game's
+# own key bindings and deviations, and the pictures in docs/, which must be
+# what the gallery draws today.
+#
+# Usage: bash docs.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+
+fail() { echo "docs: FAIL: $*" >&2; exit 1; }
+
+# This game is its own: nothing calls a key code or a binding "the original".
+if grep -rn -i -E 'the original (game|key)' "$source_dir/README.md" "$source_dir/app" "$source_dir/game" \
+    "$source_dir/ui" "$source_dir/render" "$source_dir/tools"; then
+    fail "the lines above speak of an original"
+fi
+# The deviations the README lists include the name dialog's empty entry.
+sed -n '/^## Where this game deviates/,/^## /p' "$source_dir/README.md" | grep -q 'left empty' \
+    || fail "the README's deviations do not say that an empty name entry keeps the old name"
+
+# docs/*.png are sheets of the gallery, which is the same on every run and
+# in every directory, even one where somebody has played (the tool never
+# reads the working directory's score table).
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the headless tool was not built: $shot"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '%s\n' "9100 played" "800 here" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "350 before" "-1 -" "-1 -" \
+    >"$work/stompwick_hiscore"
+(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --gallery gallery >/dev/null 2>&1) \
+    || fail "the gallery could not be written"
+stale=""
+for picture in "$source_dir"/docs/*.png; do
+    name=$(basename "$picture")
+    cmp -s "$picture" "$work/gallery/$name" || stale="$stale $name"
+done
+[ -z "$stale" ] || fail "docs/ no longer shows what the gallery draws:$stale (build/stompwick-shot --gallery DIR, then copy those sheets to docs/)"
+
+echo "docs: ok"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The drawing surface survives any size the window is given: lower than the
+# menu bar (no negative viewport) and far larger than GL can render (the
+# surface stops at the maximum viewport), and the game goes on drawing.
+#
+# Usage: bash window_sizes.sh BUILD_DIR SOURCE_DIR
+# Needs Xvfb, xdotool and xwininfo.
+set -u
+
+smoke_name=window_sizes
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool xwininfo timeout
+makeWorkDir
+startXvfb
+
+# "W H" of the one child window of the game's window: the GL surface.
+surfaceSize() {
+    xwininfo -tree -id "$window" 2>/dev/null \
+        | sed -n 's/^ *0x[0-9a-f]* [^:]*: *([^)]*) *\([0-9]*\)x\([0-9]*\)+.*/\1 \2/p' | head -n 1
+}
+windowIs() { [ "$(xwininfo -id "$window" 2>/dev/null | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}')" = "$1" ]; }
+
+startGame 1
+
+resizeTo() {
+    timeout 10 xdotool windowsize "$window" "$1" "$2" || fail "could not resize the window to $1 x $2"
+    waitFor 5 windowIs "$1x$2" || fail "the window did not become $1 x $2"
+    sleep 1.5 # some thirty frames at that size
+    gameRunning || fail "the game ended with the window at $1 x $2"
+    grep -q 'invalid value' "$work/game.err" && fail "the window at $1 x $2 made GL report an invalid value"
+    read -r surface_w surface_h < <(surfaceSize)
+    [ -n "${surface_w:-}" ] || fail "no GL surface in the window at $1 x $2"
+}
+
+resizeTo 400 10
+[ "$surface_w" -ge 1 ] && [ "$surface_h" -ge 1 ] \
+    || fail "below the menu bar's height the surface is $surface_w x $surface_h, not at least 1 x 1"
+
+resizeTo 32767 32767
+[ "$surface_w" -lt 32767 ] && [ "$surface_h" -lt 32767 ] \
+    || fail "the surface follows the window to $surface_w x $surface_h, past what GL can render"
+
+# Back to a usual size, the surface fills the window below the menu bar again.
+timeout 10 xdotool windowsize "$window" 456 353 || fail "could not resize the window back"
+surfaceIs() { [ "$(surfaceSize)" = "$1" ]; }
+waitFor 5 surfaceIs "456 328" || fail "at 456 x 353 again the surface is '$(surfaceSize)', not 456 x 328"
+sleep 0.5
+gameRunning || fail "the game ended after the window was resized back"
+
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+echo "window_sizes: PASS"
