@@ -113,14 +113,7 @@ void GlView::draw()
         applyDetailRasterState(gameState().detail);
     }
 
-    // The surface is cleared to black before the frame; the frame's own
-    // clear colour is left as start-up set it.
-    GLfloat clearColour[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-
+    // The frame clears the surface itself.
     frameStep();
 }
 

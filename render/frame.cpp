@@ -133,6 +133,10 @@ void drawScene(const GameState& g, int view)
 // Fills in the overlays' part of the frame's record.
 void drawOverlays(const GameState& g, FrameResult& result)
 {
+    // The screens lie over the scene: what the scene left in the depth
+    // buffer would let a tree or a building near the camera cover their
+    // text. Their own models still depth-test among themselves.
+    glClear(GL_DEPTH_BUFFER_BIT);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     result.viewportLeft = viewport[0];

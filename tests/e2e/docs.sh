@@ -30,11 +30,18 @@ printf '%s\n' "9100 played" "800 here" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -" "-1 -"
     >"$work/stompwick_hiscore"
 (cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --gallery gallery >/dev/null 2>&1) \
     || fail "the gallery could not be written"
+# The picture at the top of the README is a frame of a played game, made
+# by the command the README gives under it.
+(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --frames=120 --seed=7 --size=800x500 \
+    --detail=2 --keys=10:54,20:38,50:-38,60:ctrl,140:-ctrl --every 0 --out game >/dev/null 2>&1) \
+    || fail "the README's picture could not be drawn"
+grep -q -- '--frames=120 --seed=7' "$source_dir/README.md" || fail "the README no longer gives the command of its picture"
+cp "$work/game/frame_00120.png" "$work/gallery/stompwick.png"
 stale=""
 for picture in "$source_dir"/docs/*.png; do
     name=$(basename "$picture")
     cmp -s "$picture" "$work/gallery/$name" || stale="$stale $name"
 done
-[ -z "$stale" ] || fail "docs/ no longer shows what the gallery draws:$stale (build/stompwick-shot --gallery DIR, then copy those sheets to docs/)"
+[ -z "$stale" ] || fail "docs/ no longer shows what the gallery draws:$stale (build/stompwick-shot --gallery DIR, then copy those sheets to docs/; stompwick.png is the frame the README names)"
 
 echo "docs: ok"

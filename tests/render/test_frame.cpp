@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 
 #include "game/game_state.h"
@@ -258,6 +261,13 @@ public:
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
         glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
         glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+        // The nearest depth the overlays find in the buffer.
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        std::vector<GLfloat> depths(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
+        glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT,
+                     depths.data());
+        depthBelow = *std::min_element(depths.begin(), depths.end());
         glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -271,6 +281,7 @@ public:
     GLfloat projection[16] = {};
     GLfloat modelview[16] = {};
     GLfloat lineWidth = 0;
+    GLfloat depthBelow = 0;
 };
 
 TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
@@ -281,6 +292,9 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     };
     frame();
     expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 0.21f, 0.49f, 0, "grass with no overlays");
+
+    // Water tiles around the monster: scenery that fills the depth buffer.
+    placeTiles({{0, 0}, {0, -1}, {1, 0}, {-1, 0}, {0, 1}});
 
     RecordingOverlays overlays;
     FrameResult drawn;
@@ -305,6 +319,9 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
         EXPECT_NEAR(overlays.modelview[i], lookingFromNine[i], 1e-5f) << i;
     }
     EXPECT_NEAR(overlays.lineWidth, drawn.hudLineWidth, 1e-4f);
+    // Nothing of the scene stands in front of the overlays: trees and
+    // buildings near the camera would otherwise cover the screens' text.
+    EXPECT_EQ(overlays.depthBelow, 1.0f);
     EXPECT_GE(drawn.hudLineWidth, 1.0f);
 }
 
