@@ -50,7 +50,7 @@ void GlView::onFrameTimer(void* self)
 
 void GlView::setDetail(int detail)
 {
-    gameState().detail = detail;
+    detailChosen(detail);
     rasterStatePending_ = true;
 }
 

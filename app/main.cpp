@@ -1,6 +1,9 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
+#include "game/clock.h"
+#include "game/recorder.h"
+#include "game/replay.h"
 #include "game/report.h"
 
 #include <FL/Fl.H>
@@ -8,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -39,10 +43,30 @@ void reportToolkitFatal(const char* format, ...)
     std::exit(1);
 }
 
+// STOMPWICKRECORD=FILE records the session. STOMPWICKDATE=YYYY-MM-DD starts
+// the clock at noon of that local date (it runs on from there), so that a
+// session "on" 25 December can be played and recorded on any day.
+void startRecordingFromEnvironment()
+{
+    if (const char* date = std::getenv("STOMPWICKDATE"); date != nullptr && *date != '\0') {
+        long noon = 0;
+        if (stompwick::noonOfDate(date, noon)) {
+            const long offset = noon - static_cast<long>(std::time(nullptr));
+            stompwick::setClockSource([offset] { return static_cast<long>(std::time(nullptr)) + offset; });
+        } else {
+            stompwick::reportError(std::string("STOMPWICKDATE is not a date YYYY-MM-DD: ") + date);
+        }
+    }
+    if (const char* path = std::getenv("STOMPWICKRECORD"); path != nullptr && *path != '\0') {
+        stompwick::startRecording(path);
+    }
+}
+
 } // namespace
 
 int main()
 {
+    startRecordingFromEnvironment();
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;
     Fl::fatal = reportToolkitFatal;

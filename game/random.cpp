@@ -8,6 +8,8 @@ namespace {
 std::uint64_t state = 1;
 bool seedOverridden = false;
 std::uint32_t overrideSeed = 0;
+long lastStartTime = 0;
+std::uint32_t lastStartupSeed = 0;
 } // namespace
 
 void setStartupSeedOverride(bool enabled, std::uint32_t seed)
@@ -18,7 +20,19 @@ void setStartupSeedOverride(bool enabled, std::uint32_t seed)
 
 void seedRandomForStartup(long startTime)
 {
-    seedRandom(seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime));
+    lastStartTime = startTime;
+    lastStartupSeed = seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime);
+    seedRandom(lastStartupSeed);
+}
+
+long startupTime()
+{
+    return lastStartTime;
+}
+
+std::uint32_t startupSeed()
+{
+    return lastStartupSeed;
 }
 
 void seedRandom(std::uint32_t seed)

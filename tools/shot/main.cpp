@@ -18,6 +18,7 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/random.h"
+#include "game/recorder.h"
 #include "render/gl_state.h"
 #include "tools/offscreen/offscreen.h"
 #include "tools/shot/options.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv)
     if (!options.galleryDir.empty()) {
         return runGallery(options.galleryDir) ? 0 : 1;
     }
+    if (!options.replayFile.empty()) {
+        return runReplayMode(options);
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
@@ -121,12 +125,16 @@ int main(int argc, char** argv)
 
     bool escaped = false;
     setExitHandler([&escaped] { escaped = true; });
+    if (!options.recordFile.empty() && !startRecording(options.recordFile)) {
+        return 1;
+    }
 
     surfaceResized(options.width, options.height);
     surfaceReady();
     GameState& g = gameState();
     if (options.detailGiven) {
-        g.detail = options.detail;
+        // As the Detail menu would, so that a recording holds it.
+        detailChosen(options.detail);
         applyDetailRasterState(g.detail);
     }
     if (options.viewGiven) {
@@ -176,5 +184,6 @@ int main(int argc, char** argv)
     }
     std::printf("frames %d, png %d, frameStep median %.3f ms, max %.3f ms\n", framesRun, written,
                 median, worst);
+    finishRecording();
     return 0;
 }

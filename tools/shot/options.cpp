@@ -40,7 +40,11 @@ const char* shotUsage()
            "  --christmas     run as if started on 25 December\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
-           "  --gallery DIR   write the model gallery into DIR and stop\n";
+           "  --gallery DIR   write the model gallery into DIR and stop\n"
+           "  --record FILE   write the run as a recording (the keys are its inputs)\n"
+           "  --replay FILE   run a recording with its seed, clock and inputs and check\n"
+           "                  every frame; --frames stops early, --size defaults to the\n"
+           "                  recorded surface\n";
 }
 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error)
@@ -104,6 +108,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
             o.frames = static_cast<int>(n);
+            o.framesGiven = true;
         } else if (arg == "--size") {
             if (!value(v)) {
                 return false;
@@ -117,6 +122,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (arg == "--seed") {
             if (!value(v) || !parseInt(v, 0, 4294967295L, n)) {
                 error = "--seed takes a number from 0 to 4294967295";
@@ -162,10 +168,35 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             if (!value(o.galleryDir)) {
                 return false;
             }
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) {
+                return false;
+            }
+        } else if (arg == "--replay") {
+            if (!value(o.replayFile)) {
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    // A replay takes everything that decides the game from its file, and a
+    // recording can only hold what reaches the game as input.
+    if (!o.replayFile.empty()) {
+        for (const auto& [given, name] : {std::pair{o.seedGiven, "--seed"}, {!o.keys.empty(), "--keys"},
+                                          {o.detailGiven, "--detail"}, {o.viewGiven, "--view"},
+                                          {o.christmas, "--christmas"}, {!o.recordFile.empty(), "--record"},
+                                          {!o.galleryDir.empty(), "--gallery"}}) {
+            if (given) {
+                error = std::string(name) + " does not go with --replay: the recording decides it";
+                return false;
+            }
+        }
+    }
+    if (!o.recordFile.empty() && o.viewGiven) {
+        error = "--view does not go with --record: a recording holds inputs only (the keys 1-4 choose a view)";
+        return false;
     }
     return true;
 }

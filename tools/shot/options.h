@@ -14,6 +14,7 @@ struct KeyEvent {
 
 struct ShotOptions {
     int frames = 100;
+    bool framesGiven = false;
     int width = 640;
     int height = 480;
     bool seedGiven = false;
@@ -28,6 +29,9 @@ struct ShotOptions {
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
+    std::string recordFile; // --record: write the run as a recording
+    std::string replayFile; // --replay: run a recording and check it
+    bool sizeGiven = false;
     bool help = false;
 };
 
@@ -39,6 +43,9 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& options, std::string& 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error);
 
 const char* shotUsage();
+
+// Replays options.replayFile (the tool's --replay); returns the exit status.
+int runReplayMode(const ShotOptions& options);
 
 // One line of game state for --log.
 std::string logLine();
