@@ -46,7 +46,7 @@ void reportToolkitFatal(const char* format, ...)
 // STOMPWICKRECORD=FILE records the session. STOMPWICKDATE=YYYY-MM-DD starts
 // the clock at noon of that local date (it runs on from there), so that a
 // session "on" 25 December can be played and recorded on any day.
-void startRecordingFromEnvironment()
+void readSessionEnvironment()
 {
     if (const char* date = std::getenv("STOMPWICKDATE"); date != nullptr && *date != '\0') {
         long noon = 0;
@@ -66,7 +66,7 @@ void startRecordingFromEnvironment()
 
 int main()
 {
-    startRecordingFromEnvironment();
+    readSessionEnvironment();
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;
     Fl::fatal = reportToolkitFatal;

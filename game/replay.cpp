@@ -98,7 +98,9 @@ public:
         if (!std::getline(in_, text_)) {
             return false;
         }
-        if (in_.eof()) {
+        // The first line is read whole, so that a foreign file without a
+        // newline is still told apart from an empty one.
+        if (in_.eof() && number_ > 0) {
             cutLine_ = true;
             return false;
         }
