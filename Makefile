@@ -5,7 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps run test test-plain test-asan bench clean city
+.PHONY: all build deps run test test-plain test-asan bench clean city replays
 
 all: build
 
@@ -37,6 +37,12 @@ bench: build
 
 city:
 	bash scripts/regen-city.sh
+
+# Re-records the golden replays in the window under Xvfb and their pictures.
+# Only for a change that is meant to alter the game's behaviour.
+replays: build
+	bash tests/replays/record.sh $(BUILD) .
+	bash tests/e2e/golden_pictures.sh $(BUILD) . --update
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

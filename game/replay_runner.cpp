@@ -108,16 +108,20 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
         }
         const std::uint64_t sum = stateChecksum();
         const std::uint64_t session = sessionDigest();
-        if (sum != f.checksum || session != f.session) {
+        if ((sum != f.checksum || session != f.session) && result.status == ReplayResult::kInSync) {
             result.status = ReplayResult::kDiverged;
             result.divergedAt = f.number;
             result.expectedChecksum = f.checksum;
             result.actualChecksum = sum;
             result.expectedSession = f.session;
             result.actualSession = session;
-            return result;
+            if (!options.keepGoing) {
+                return result;
+            }
         }
-        ++result.framesChecked;
+        if (result.status == ReplayResult::kInSync) {
+            ++result.framesChecked;
+        }
     }
     return result;
 }

@@ -44,6 +44,8 @@ struct ReplayOptions {
     std::string scoreFile;
     // Stop after this many frames (0: all of them).
     int frameLimit = 0;
+    // Run on past the first divergence (the result still names it).
+    bool keepGoing = false;
     // Called once start-up has run, with the data files that differ.
     std::function<void(const std::vector<std::string>&)> afterStartUp;
     // Called after each frame step, before its check.

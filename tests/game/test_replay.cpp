@@ -237,7 +237,7 @@ public:
 
 // A session of the shipped city in the game library alone, started from a
 // fresh working directory (its own high-score file).
-struct ShippedCity : ::testing::Test {
+struct RecordedSession : ::testing::Test {
     testing::TempDir cwd;
     testing::ScopedCwd inCwd{cwd.path()};
     testing::ScopedEnv dataDir{"STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data"};
@@ -250,7 +250,7 @@ struct ShippedCity : ::testing::Test {
     }
 };
 
-TEST_F(ShippedCity, TheRecorderPutsEachInputIntoItsFrame)
+TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
 {
     const std::string path = cwd.path() + "/session.rec";
     long clock = 1780315200;
@@ -336,23 +336,25 @@ private:
     bool ended_ = false;
 };
 
-ReplayResult replayAttractAlone(SimulationOnly& target, const Recording& recording, const std::string& scores)
+ReplayResult replayAttractAlone(SimulationOnly& target, const Recording& recording, const std::string& scores,
+                                bool keepGoing)
 {
     testing::ReportCapture quiet; // the crowded plane's "too many fires"
     ReplayOptions options;
     options.scoreFile = scores;
+    options.keepGoing = keepGoing;
     return runReplay(recording, target, options);
 }
 
 // The sanitizer build runs this: the long attract golden through the game
 // library alone, every monster type on the way, no fault.
-TEST_F(ShippedCity, TheAttractGoldenRunsThroughTheGameAlone)
+TEST_F(RecordedSession, TheAttractGoldenRunsThroughTheGameAlone)
 {
     Recording recording;
     std::string error;
     ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
     SimulationOnly target;
-    replayAttractAlone(target, recording, cwd.path() + "/scores");
+    replayAttractAlone(target, recording, cwd.path() + "/scores", true);
     EXPECT_TRUE(target.others.empty()) << "the attract golden holds other inputs: " << target.others.front();
     // Without drawing the frames run apart from the recording (see below)
     // but every recorded frame is still stepped.
@@ -364,13 +366,13 @@ TEST_F(ShippedCity, TheAttractGoldenRunsThroughTheGameAlone)
 // generator, the view set-up writes the camera angles), so the game alone
 // cannot follow a recording of the whole frame step yet. Enable this once
 // drawing leaves the state alone.
-TEST_F(ShippedCity, DISABLED_TheAttractGoldenStaysInSyncWithoutDrawing)
+TEST_F(RecordedSession, DISABLED_TheAttractGoldenStaysInSyncWithoutDrawing)
 {
     Recording recording;
     std::string error;
     ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
     SimulationOnly target;
-    const ReplayResult result = replayAttractAlone(target, recording, cwd.path() + "/scores");
+    const ReplayResult result = replayAttractAlone(target, recording, cwd.path() + "/scores", false);
     EXPECT_EQ(result.status, ReplayResult::kInSync) << divergenceText(result);
     EXPECT_GE(result.framesChecked, static_cast<int>(recording.frames.size()) - 1);
 }
