@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps run test test-plain test-asan bench clean city deb
+.PHONY: all build deps run test test-plain test-asan bench clean city deb replays
 
 all: build
 
@@ -49,6 +49,12 @@ deb: deps
 		-DSTOMPWICK_INSTALL_GAMES=ON -DBUILD_TESTING=OFF -DSTOMPWICK_TOOLS=OFF
 	cmake --build $(DEB_BUILD) -j$(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
+
+# Re-records the golden replays in the window under Xvfb and their pictures.
+# Only for a change that is meant to alter the game's behaviour.
+replays: build
+	bash tests/replays/record.sh $(BUILD) .
+	bash tests/e2e/golden_pictures.sh $(BUILD) . --update
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)

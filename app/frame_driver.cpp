@@ -1,10 +1,12 @@
 #include "app/frame_driver.h"
+#include "app/name_dialog.h"
 
 #include <cstdlib>
 
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/recorder.h"
 #include "game/startup.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
@@ -202,6 +204,7 @@ void generalKeys(GameState& g, int code)
 
 int keyPressed(int code)
 {
+    recordInput(makeInput(Input::kKey, code));
     GameState& g = gameState();
     if (g.playing == 0) {
         attractKeys(g, code);
@@ -218,11 +221,13 @@ int keyPressed(int code)
 
 void keyReleased()
 {
+    recordInput(makeInput(Input::kRelease));
     gameState().player.attacking = 0;
 }
 
 void pointerMoved(int x, int y)
 {
+    recordInput(makeInput(Input::kPointer, x, y));
     GameState& g = gameState();
     g.mouseX = x;
     g.mouseY = y;
@@ -230,6 +235,7 @@ void pointerMoved(int x, int y)
 
 void buttonPressed()
 {
+    recordInput(makeInput(Input::kButtonPress));
     GameState& g = gameState();
     if (g.playing == 1 && g.paused == 0) {
         g.player.attacking = 1;
@@ -238,6 +244,7 @@ void buttonPressed()
 
 void buttonReleased()
 {
+    recordInput(makeInput(Input::kButtonRelease));
     GameState& g = gameState();
     if (g.playing == 1) {
         g.player.attacking = 0;
@@ -246,10 +253,24 @@ void buttonReleased()
 
 void surfaceResized(int width, int height)
 {
+    recordInput(makeInput(Input::kResize, width, height));
     GameState& g = gameState();
     g.windowWidth = width;
     g.windowHeight = height;
     setViewport(width, height);
+}
+
+void detailChosen(int detail)
+{
+    recordInput(makeInput(Input::kDetail, detail));
+    gameState().detail = detail;
+}
+
+void nameChosen(const std::string& entry)
+{
+    recordInput(makeInput(Input::kName, 0, 0, entry));
+    GameState& g = gameState();
+    g.playerName = acceptedName(g.playerName, entry, kPlayerNameMax);
 }
 
 void surfaceReady()
@@ -258,6 +279,7 @@ void surfaceReady()
     GlStartupGraphics graphics;
     startUp(graphics);
     levelReset();
+    recordStartUp();
 }
 
 void frameStep()
@@ -268,6 +290,7 @@ void frameStep()
     // else of the picture reaches the game.
     applyFrameResult(g, drawFrame(g));
     flushGl();
+    recordFrame();
 }
 
 void setExitHandler(ExitHandler handler)

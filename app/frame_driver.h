@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace stompwick {
 
@@ -22,6 +23,11 @@ void pointerMoved(int x, int y);
 void buttonPressed();
 void buttonReleased();
 void surfaceResized(int width, int height);
+// The Detail menu: the level at once, without the D key's two seconds. The
+// caller applies the raster state when its context is current.
+void detailChosen(int detail);
+// The name dialog's OK with the text of its entry.
+void nameChosen(const std::string& entry);
 void surfaceReady();
 void frameStep();
 

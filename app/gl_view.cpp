@@ -10,12 +10,28 @@
 #include <FL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace stompwick {
 
 namespace {
 
-constexpr double kFramePeriodSeconds = 0.05;
+// 50 ms. STOMPWICKFRAMEMS shortens it so that long sessions can be played
+// and recorded in less time (the golden replays); the game's clock is not
+// touched, only the frames come faster.
+double framePeriodSeconds()
+{
+    static const double period = [] {
+        if (const char* text = std::getenv("STOMPWICKFRAMEMS")) {
+            const int ms = std::atoi(text);
+            if (ms >= 1 && ms <= 1000) {
+                return ms / 1000.0;
+            }
+        }
+        return 0.05;
+    }();
+    return period;
+}
 
 } // namespace
 
@@ -70,18 +86,18 @@ GlView::GlView(int x, int y, int width, int height)
 
 void GlView::startFrameTimer()
 {
-    Fl::add_timeout(kFramePeriodSeconds, onFrameTimer, this);
+    Fl::add_timeout(framePeriodSeconds(), onFrameTimer, this);
 }
 
 void GlView::onFrameTimer(void* self)
 {
     static_cast<GlView*>(self)->redraw();
-    Fl::repeat_timeout(kFramePeriodSeconds, onFrameTimer, self);
+    Fl::repeat_timeout(framePeriodSeconds(), onFrameTimer, self);
 }
 
 void GlView::setDetail(int detail)
 {
-    gameState().detail = detail;
+    detailChosen(detail);
     rasterStatePending_ = true;
 }
 

@@ -2,8 +2,11 @@
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
 #include "audio/openal_sink.h"
+#include "game/clock.h"
+#include "game/recorder.h"
+#include "game/replay.h"
 #include "game/report.h"
-#include "stompwick_version.h"
+#include "game/version.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -70,7 +74,11 @@ constexpr const char* kHelp =
     "  STOMPWICKSCOREDIR     the directory of the high-score file stompwick_hiscore;\n"
     "                        otherwise $XDG_DATA_HOME/stompwick/ (~/.local/share/stompwick/)\n"
     "                        for the installed data, else the working directory\n"
-    "  STOMPWICKSCOREUNIQUE  when set, a name holds at most one place per table\n";
+    "  STOMPWICKSCOREUNIQUE  when set, a name holds at most one place per table\n"
+    "  STOMPWICKNOSOUND      when set, no sound device is opened\n"
+    "  STOMPWICKRECORD       a file to record the whole session into, for replays\n"
+    "  STOMPWICKDATE         YYYY-MM-DD: start the clock at noon of that date\n"
+    "  STOMPWICKFRAMEMS      the frame period in milliseconds (50)\n";
 
 // --help and --version answer without a display; nothing else on the
 // command line changes the game.
@@ -82,7 +90,7 @@ bool answeredCommandLine(int argc, char** argv)
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("stompwick %s\n", STOMPWICK_VERSION);
+            std::printf("stompwick %s\n", stompwick::kGameVersion);
             return true;
         }
     }
@@ -108,6 +116,25 @@ bool openGlAvailable()
     return true;
 }
 
+// STOMPWICKRECORD=FILE records the session. STOMPWICKDATE=YYYY-MM-DD starts
+// the clock at noon of that local date (it runs on from there), so that a
+// session "on" 25 December can be played and recorded on any day.
+void readSessionEnvironment()
+{
+    if (const char* date = std::getenv("STOMPWICKDATE"); date != nullptr && *date != '\0') {
+        long noon = 0;
+        if (stompwick::noonOfDate(date, noon)) {
+            const long offset = noon - static_cast<long>(std::time(nullptr));
+            stompwick::setClockSource([offset] { return static_cast<long>(std::time(nullptr)) + offset; });
+        } else {
+            stompwick::reportError(std::string("STOMPWICKDATE is not a date YYYY-MM-DD: ") + date);
+        }
+    }
+    if (const char* path = std::getenv("STOMPWICKRECORD"); path != nullptr && *path != '\0') {
+        stompwick::startRecording(path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,6 +142,7 @@ int main(int argc, char** argv)
     if (answeredCommandLine(argc, argv)) {
         return 0;
     }
+    readSessionEnvironment();
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;
     Fl::fatal = reportToolkitFatal;

@@ -1,5 +1,6 @@
 #include "app/name_dialog.h"
 
+#include "app/frame_driver.h"
 #include "game/game_state.h"
 
 #include <FL/Fl.H>
@@ -51,8 +52,7 @@ void NameDialog::choose(const Fl_Window& over)
 void NameDialog::onOk(void* self)
 {
     auto* dialog = static_cast<NameDialog*>(self);
-    GameState& state = gameState();
-    state.playerName = acceptedName(state.playerName, dialog->input_->value(), kPlayerNameMax);
+    nameChosen(dialog->input_->value());
     dialog->window_->hide();
 }
 

@@ -1,11 +1,9 @@
-# What the game needs to present itself: its version (from project()) and
-# its icon, built into the program from the committed PNG files.
+# The game's icon, built into the program from the committed PNG files.
 if(NOT TARGET stompwick)
     return()
 endif()
 
 set(STOMPWICK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/stompwick_version.h.in ${STOMPWICK_GENERATED_DIR}/stompwick_version.h @ONLY)
 
 # The window's icons, as byte arrays. Sizes a window manager shows in a
 # task bar or a switcher; the larger files are for the desktop.

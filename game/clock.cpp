@@ -10,6 +10,7 @@ ClockSource& source()
     static ClockSource instance;
     return instance;
 }
+int christmasOverride = -1;
 } // namespace
 
 long clockSeconds()
@@ -22,12 +23,20 @@ long clockSeconds()
 
 bool isChristmasDate(long seconds)
 {
+    if (christmasOverride >= 0) {
+        return christmasOverride == 1;
+    }
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local {};
     if (localtime_r(&t, &local) == nullptr) {
         return false;
     }
     return local.tm_mday == 25 && local.tm_mon == 11;
+}
+
+void setChristmasOverride(int christmas)
+{
+    christmasOverride = christmas;
 }
 
 void setClockSource(ClockSource s)

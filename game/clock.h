@@ -10,8 +10,13 @@ namespace stompwick {
 // unless a test or tool set another).
 long clockSeconds();
 
-// True if the local date of that time is 25 December.
+// True if the local date of that time is 25 December, unless a replay
+// fixed the answer.
 bool isChristmasDate(long seconds);
+
+// A replay gives the date facts of its recording whatever the time zone of
+// the machine it runs on: 0 or 1 fixes the answer, -1 reads the date again.
+void setChristmasOverride(int christmas);
 
 using ClockSource = std::function<long()>;
 // An empty function restores the system clock.

@@ -378,4 +378,13 @@ void enterHighScore(const std::string& path, int type, int score, int playing,
     }
 }
 
+bool saveHighScores(const std::string& path)
+{
+    if (!writeTable(path, gameState().highScores)) {
+        reportError("Couldn't write high score file: " + path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace stompwick

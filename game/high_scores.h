@@ -17,4 +17,8 @@ void loadHighScores();
 void enterHighScore(const std::string& path, int type, int score, int playing,
                     const std::string& name);
 
+// Writes the game state's table to `path`; false (reported) if it could
+// not. A replay starts from the recorded table this way.
+bool saveHighScores(const std::string& path);
+
 } // namespace stompwick

@@ -6,6 +6,8 @@ namespace {
 RandomSequence gameSequence;
 bool seedOverridden = false;
 std::uint32_t overrideSeed = 0;
+long lastStartTime = 0;
+std::uint32_t lastStartupSeed = 0;
 } // namespace
 
 void RandomSequence::seed(std::uint32_t seed)
@@ -34,9 +36,20 @@ void setStartupSeedOverride(bool enabled, std::uint32_t seed)
 
 std::uint32_t seedRandomForStartup(long startTime)
 {
-    const std::uint32_t seed = seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime);
-    seedRandom(seed);
-    return seed;
+    lastStartTime = startTime;
+    lastStartupSeed = seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime);
+    seedRandom(lastStartupSeed);
+    return lastStartupSeed;
+}
+
+long startupTime()
+{
+    return lastStartTime;
+}
+
+std::uint32_t startupSeed()
+{
+    return lastStartupSeed;
 }
 
 void seedRandom(std::uint32_t seed)

@@ -39,6 +39,10 @@ float uniformRandom(float low, float high);
 void setStartupSeedOverride(bool enabled, std::uint32_t seed = 0);
 std::uint32_t seedRandomForStartup(long startTime);
 
+// The start time and the seed of the last start-up, for recordings.
+long startupTime();
+std::uint32_t startupSeed();
+
 // The generator's internal state, for the replay checksum.
 std::uint64_t randomState();
 

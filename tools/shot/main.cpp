@@ -20,6 +20,7 @@
 #include "game/game_state.h"
 #include "game/high_scores.h"
 #include "game/random.h"
+#include "game/recorder.h"
 #include "render/gl_state.h"
 #include "tools/offscreen/offscreen.h"
 #include "tools/shot/audio_track.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv)
     if (!options.iconDir.empty()) {
         return runIcons(options.iconDir) ? 0 : 1;
     }
+    if (!options.replayFile.empty()) {
+        return runReplayMode(options);
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
@@ -169,6 +173,9 @@ int main(int argc, char** argv)
 
     bool escaped = false;
     setExitHandler([&escaped] { escaped = true; });
+    if (!options.recordFile.empty() && !startRecording(options.recordFile)) {
+        return 1;
+    }
 
     AudioTrack audio;
     if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
@@ -180,7 +187,8 @@ int main(int argc, char** argv)
     surfaceReady();
     GameState& g = gameState();
     if (options.detailGiven) {
-        g.detail = options.detail;
+        // As the Detail menu would, so that a recording holds it.
+        detailChosen(options.detail);
         applyDetailRasterState(g.detail);
     }
     if (options.viewGiven) {
@@ -231,6 +239,7 @@ int main(int argc, char** argv)
     }
     std::printf("frames %d, png %d, frameStep median %.3f ms, max %.3f ms\n", framesRun, written,
                 median, worst);
+    finishRecording();
     if (!options.audioPath.empty()) {
         if (!audio.end()) {
             std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());

@@ -46,6 +46,10 @@ const char* shotUsage()
            "                  2,205 sample frames a frame)\n"
            "  --scores FILE   read and write this high-score file as the game does\n"
            "                  (default: a file of the tool's own, removed at exit)\n"
+           "  --record FILE   write the run as a recording (the keys are its inputs)\n"
+           "  --replay FILE   run a recording with its seed, clock and inputs and check\n"
+           "                  every frame; --frames stops early, --size defaults to the\n"
+           "                  recorded surface\n"
            "Every option that takes a value also takes it as --option=value.\n";
 }
 
@@ -127,6 +131,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
             o.frames = static_cast<int>(n);
+            o.framesGiven = true;
         } else if (arg == "--size") {
             if (!value(v)) {
                 return false;
@@ -140,6 +145,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+            o.sizeGiven = true;
         } else if (arg == "--seed") {
             if (!value(v) || !parseInt(v, 0, 4294967295L, n)) {
                 error = "--seed takes a number from 0 to 4294967295";
@@ -198,10 +204,35 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 error = "--scores takes a file name";
                 return false;
             }
+        } else if (arg == "--record") {
+            if (!value(o.recordFile)) {
+                return false;
+            }
+        } else if (arg == "--replay") {
+            if (!value(o.replayFile)) {
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    // A replay takes everything that decides the game from its file, and a
+    // recording can only hold what reaches the game as input.
+    if (!o.replayFile.empty()) {
+        for (const auto& [given, name] : {std::pair{o.seedGiven, "--seed"}, {!o.keys.empty(), "--keys"},
+                                          {o.detailGiven, "--detail"}, {o.viewGiven, "--view"},
+                                          {o.christmas, "--christmas"}, {!o.recordFile.empty(), "--record"},
+                                          {!o.galleryDir.empty(), "--gallery"}}) {
+            if (given) {
+                error = std::string(name) + " does not go with --replay: the recording decides it";
+                return false;
+            }
+        }
+    }
+    if (!o.recordFile.empty() && o.viewGiven) {
+        error = "--view does not go with --record: a recording holds inputs only (the keys 1-4 choose a view)";
+        return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@ struct KeyEvent {
 
 struct ShotOptions {
     int frames = 100;
+    bool framesGiven = false;
     int width = 640;
     int height = 480;
     bool seedGiven = false;
@@ -31,6 +32,9 @@ struct ShotOptions {
     std::string iconDir;
     std::string audioPath; // --audio: the run's sound as a WAV file
     std::string scoresFile; // empty: a file of the tool's own, removed at exit
+    std::string recordFile; // --record: write the run as a recording
+    std::string replayFile; // --replay: run a recording and check it
+    bool sizeGiven = false;
     bool help = false;
 };
 
@@ -42,6 +46,9 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& options, std::string& 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error);
 
 const char* shotUsage();
+
+// Replays options.replayFile (the tool's --replay); returns the exit status.
+int runReplayMode(const ShotOptions& options);
 
 // One line of game state for --log.
 std::string logLine();

@@ -50,7 +50,7 @@ stopProcess() {
 cleanup() {
     stopProcess "$game_pid"
     stopProcess "$xvfb_pid"
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 
 # Makes the scratch directory (work) and, from here on, stops the game and

@@ -1,0 +1,137 @@
+// Recordings of a session: everything that decides the game's future (the
+// seed, the clock, the inputs, the surface, the data files and the starting
+// high-score table) and the state's checksums after every frame, as text,
+// one line per item, so that a recording reads and diffs like a log.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+
+namespace stompwick {
+
+constexpr int kRecordingFormat = 1;
+
+// One input that reached the game between two frames, in the words of the
+// frame driver's entry points.
+struct Input {
+    enum Kind {
+        kKey,           // a = code
+        kRelease,       // any key released
+        kPointer,       // a, b = x, y
+        kButtonPress,
+        kButtonRelease,
+        kResize,        // a, b = width, height
+        kDetail,        // a = detail chosen from the menu
+        kName,          // text = the name entered in the dialog
+    };
+    Kind kind = kKey;
+    int a = 0;
+    int b = 0;
+    std::string text;
+
+    bool operator==(const Input&) const = default;
+};
+
+inline Input makeInput(Input::Kind kind, int a = 0, int b = 0, std::string text = {})
+{
+    Input in;
+    in.kind = kind;
+    in.a = a;
+    in.b = b;
+    in.text = std::move(text);
+    return in;
+}
+
+struct DataDigest {
+    std::string name;   // as the messages name it: "tree.data"
+    std::string path;   // below the data directory: "DATA/tree.data"
+    bool present = false;
+    std::uint64_t digest = 0;
+
+    bool operator==(const DataDigest&) const = default;
+};
+
+struct RecordedScore {
+    int score = -1;
+    std::string name;
+    bool operator==(const RecordedScore&) const = default;
+};
+
+struct RecordingHeader {
+    int format = kRecordingFormat;
+    std::string gameVersion;
+    std::uint32_t seed = 0;
+    long startTime = 0;
+    std::string startDate; // local date of the start, for the reader's eye
+    bool christmas = false;
+    int width = 0;
+    int height = 0;
+    int repeatNames = 1;
+    RecordedScore scores[kMonsterTypeCount][kHighScorePlaces];
+    std::vector<DataDigest> data;
+};
+
+struct RecordedFrame {
+    int number = 0;
+    long now = 0;
+    std::vector<Input> inputs;
+    // False for the last block of a session that ended (Escape, Exit)
+    // between frames: its inputs are applied, no frame follows.
+    bool stepped = true;
+    std::uint64_t checksum = 0; // stateChecksum()
+    std::uint64_t session = 0;  // sessionDigest()
+};
+
+struct Recording {
+    RecordingHeader header;
+    std::vector<Input> beforeStartUp;
+    std::vector<RecordedFrame> frames;
+    // False when the file stops before its end line: a session that
+    // crashed or a file cut short. The complete frames still replay.
+    bool complete = false;
+    int lines = 0;
+};
+
+// ------------------------------------------------------------ digests
+
+// 64-bit FNV-1a of the file's bytes; false if it cannot be read.
+bool fileDigest(const std::string& path, std::uint64_t& digest);
+
+// The data files a start-up reads, with their digests.
+std::vector<DataDigest> dataDigests(const std::string& dataDir);
+
+// The part of the session that inputs change but the simulation's checksum
+// leaves out: detail, map scale, pointer, surface, toggle times, the clock,
+// the player's name and the high-score table. Sound switches are left out:
+// whether sound is on depends on the machine's device, not on the game.
+std::uint64_t sessionDigest();
+
+// The header of the session that start-up just began.
+RecordingHeader currentHeader();
+
+// ------------------------------------------------------------ text
+
+std::string inputLine(const Input& input);
+std::string headerText(const RecordingHeader& header);
+std::string frameText(const RecordedFrame& frame);
+
+// Parses a recording. On a damaged or foreign file returns false with a
+// message that names the line ("line 12: ..."). A file that merely stops
+// early parses, with `complete` false.
+bool parseRecording(std::istream& in, Recording& out, std::string& error);
+bool readRecordingFile(const std::string& path, Recording& out, std::string& error);
+
+// Quoting of free text (names): printable ASCII but '"' and '%' stays,
+// everything else becomes %XX.
+std::string quoteText(const std::string& text);
+bool unquoteText(const std::string& quoted, std::string& text);
+
+// A local date "YYYY-MM-DD" as the seconds of its noon; false if it is
+// not a date.
+bool noonOfDate(const std::string& date, long& seconds);
+
+} // namespace stompwick

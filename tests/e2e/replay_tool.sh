@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The headless tool records a run and replays it in sync; a changed seed,
+# an edited input and a changed data file are caught at the frame where they
+# first matter; a texture that changes the picture but not the game is named
+# and the replay stays in sync; damaged, foreign and cut-short files are
+# refused with the line, never with a crash.
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+shot="$build_dir/stompwick-shot"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export STOMPWICKDATADIR="$source_dir/stompwick.data"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Runs the tool; sets out (standard output and error) and status.
+run() {
+    out=$("$shot" "$@" 2>&1)
+    status=$?
+}
+
+expectSync() {
+    run --replay "$1" --size 96x72 --out "$work/shots"
+    [ "$status" -eq 0 ] || fail "$1: exit status $status, not 0: $(echo "$out" | tail -n 3)"
+    echo "$out" | grep -qx "replay in sync: $2 frames" || fail "$1: not in sync over $2 frames: $(echo "$out" | tail -n 2)"
+}
+
+expectDivergence() {
+    run --replay "$1" --size 96x72 --out "$work/shots"
+    [ "$status" -eq 1 ] || fail "$1: exit status $status, not 1: $(echo "$out" | tail -n 3)"
+    echo "$out" | grep -q "^replay diverges at frame $2: expected checksum [0-9a-f]\{16\}, got [0-9a-f]\{16\}$" \
+        || fail "$1: wanted a divergence at frame $2: $(echo "$out" | tail -n 2)"
+}
+
+# Techs walks forward from frame 20 and attacks from 30; at frame 60 the
+# walk turns back.
+"$shot" --record run.rec --frames 120 --size 96x72 --detail 0 --seed 11 \
+    --keys 10:55,20:38,59:-38,60:40,100:-40,30:ctrl,90:-ctrl >/dev/null 2>&1 || fail "--record failed"
+grep -qx 'seed 11' run.rec || fail "the recording does not hold its seed"
+grep -qx 'end' run.rec || fail "the recording has no end line"
+expectSync run.rec 120
+
+# A replay writes the same pictures as the run it replays.
+"$shot" --frames 120 --size 96x72 --detail 0 --seed 11 --every 60 --out direct \
+    --keys 10:55,20:38,59:-38,60:40,100:-40,30:ctrl,90:-ctrl >/dev/null 2>&1 || fail "the direct run failed"
+run --replay run.rec --every 60 --out replayed
+for f in frame_00060.png frame_00120.png; do
+    cmp -s "direct/$f" "replayed/$f" || fail "the replay drew another $f than the run"
+done
+
+# A changed seed is caught at once.
+sed 's/^seed 11$/seed 12/' run.rec >seed.rec
+expectDivergence seed.rec 1
+
+# The first press of the back key (frame 60) made a forward one instead.
+awk '/^frame 60 / {f = 1} f && $0 == "key 40" && !done {print "key 38"; done = 1; next} {print}' run.rec >input.rec
+cmp -s run.rec input.rec && fail "the edit of the input found no 'key 40' in frame 60"
+expectDivergence input.rec 60
+
+# A changed level file shows at the first frame and is named first.
+cp -r "$source_dir/stompwick.data" data
+sed -i '1s/^\([-0-9.]*\) /\1 /; 1s/^\(-\?[0-9]*\)/\1.5/' data/DATA/tree.data
+cmp -s data/DATA/tree.data "$source_dir/stompwick.data/DATA/tree.data" && fail "the level file did not change"
+STOMPWICKDATADIR="$work/data" run --replay run.rec --size 96x72 --out "$work/shots"
+[ "$status" -eq 1 ] || fail "a changed tree.data: status $status, not 1"
+echo "$out" | grep -qx 'tree.data differs from the recording' || fail "tree.data was not named: $out"
+echo "$out" | grep -q '^replay diverges at frame 1:' || fail "a changed tree.data did not diverge at frame 1: $out"
+
+# A texture changes the picture only: named, and the game still follows.
+cp "$source_dir/stompwick.data/DATA/tree.data" data/DATA/tree.data
+printf '\377' | dd of=data/TEXTURES/road.tex bs=1 seek=100 conv=notrunc 2>/dev/null
+STOMPWICKDATADIR="$work/data" run --replay run.rec --size 96x72 --out "$work/shots"
+[ "$status" -eq 0 ] || fail "a changed texture: status $status, not 0: $out"
+echo "$out" | grep -qx 'road.tex differs from the recording' || fail "road.tex was not named: $out"
+
+# Cut short: the complete frames replay, the line is named, status 2.
+lines=$(grep -n '^frame 50 ' run.rec | cut -d: -f1)
+head -n $((lines + 1)) run.rec >cut.rec
+run --replay cut.rec --size 96x72 --out "$work/shots"
+[ "$status" -eq 2 ] || fail "a cut-short file: status $status, not 2"
+echo "$out" | grep -qx 'replay in sync: 49 frames' || fail "a cut-short file did not replay its 49 complete frames: $out"
+echo "$out" | grep -q "line $((lines + 2)): the recording stops before its end line" || fail "no line for the cut: $out"
+
+# Damaged and foreign files: a message with the line, status 2.
+sed 's/^frame 30 \(.*\)/frame 31 \1/' run.rec >skip.rec
+printf 'GIF89a\001\000' >foreign.rec
+: >empty.rec
+for f in skip.rec:"line $(grep -n '^frame 30 ' run.rec | cut -d: -f1): frame 31 where frame 30 was due" \
+    foreign.rec:"line 1: not a stompwick recording" empty.rec:"line 1: the file is empty" \
+    missing.rec:"cannot open"; do
+    file=${f%%:*}
+    want=${f#*:}
+    run --replay "$file"
+    [ "$status" -eq 2 ] || fail "$file: status $status, not 2"
+    echo "$out" | grep -qF "$want" || fail "$file: wanted '$want', got: $out"
+done
+
+# A replay takes what decides the game from its file.
+for bad in "--seed 3" "--keys 5:54" "--christmas" "--detail 1" "--view 2" "--record x.rec"; do
+    # shellcheck disable=SC2086
+    run --replay run.rec $bad
+    [ "$status" -eq 2 ] || fail "--replay with $bad: status $status, not 2"
+done
+echo "replay tool: ok"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Records a session of the real game in its window under Xvfb: a name typed
+# into the dialog, a game of Techs walked and fought to its death, a detail
+# from the menu. The tool replays it in sync at every frame; the name the
+# window wrote into the high-score table is checked by the replay too, so
+# the same recording with another name diverges where the name was entered.
+#
+# Usage: bash replay_window.sh BUILD_DIR SOURCE_DIR
+set -u
+
+smoke_name=replay_window
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool xwininfo timeout
+makeWorkDir
+startXvfb
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the tool was not built: $shot"
+
+export STOMPWICKDATADIR="$source_dir/stompwick.data"
+export STOMPWICKRECORD="$work/session.rec"
+export STOMPWICKFRAMEMS=10
+startGame 1
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+sendKeys() {
+    timeout 10 xdotool "$@" || fail "xdotool $* failed"
+    gameRunning || fail "the game ended after: xdotool $*"
+}
+
+# File > Choose Name: the menu opens as a new top-level window.
+topLevels() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | sort; }
+pickMenu() {
+    local x=$1 item=$2 count=$3 before popup="" id best=0 height px py pw ph
+    before=$(topLevels)
+    sendKeys mousemove --sync --window "$window" "$x" 12 click 1
+    for _ in $(seq 1 50); do
+        for id in $(comm -13 <(echo "$before") <(topLevels)); do
+            height=$(xwininfo -id "$id" 2>/dev/null | awk '/Height:/ {print $NF}')
+            if [ -n "$height" ] && [ "$height" -gt "$best" ]; then
+                popup=$id
+                best=$height
+            fi
+        done
+        [ -n "$popup" ] && [ "$best" -gt 30 ] && break
+        sleep 0.1
+    done
+    [ -n "$popup" ] || fail "the menu at x=$x did not open"
+    read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+    sendKeys mousemove --sync $((px + pw / 2)) $((py + ph * (2 * item - 1) / (2 * count))) click 1
+    sleep 0.3
+}
+
+pickMenu 15 1 2
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
+[ -n "$dialog" ] || fail "the Name dialog did not open"
+timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
+sendKeys key --clearmodifiers ctrl+a BackSpace
+sendKeys type --delay 40 "Replayer"
+sendKeys key Return
+sleep 0.5
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+pickMenu 60 4 4 # Detail > High
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+
+sendKeys key 7
+sleep 0.5
+sendKeys keydown Up
+sendKeys keydown Control_L
+named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
+waitFor 120 named || fail "Techs did not die with its score under the name Replayer within 2 minutes"
+sendKeys keyup Control_L
+sendKeys keyup Up
+sleep 1
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+
+rec="$STOMPWICKRECORD"
+grep -qx 'name "Replayer"' "$rec" || fail "the recording holds no name line"
+grep -qx 'detail 2' "$rec" || fail "the recording holds no detail chosen from the menu"
+[ "$(tail -n 1 "$rec")" = end ] || fail "the recording has no end line"
+if grep -q "$work\|$source_dir" "$rec"; then
+    fail "the recording holds a path of this machine"
+fi
+frames=$(grep -c '^sum ' "$rec")
+
+out=$(cd "$work" && "$shot" --replay "$rec" --size 96x72 --out "$work/shots" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(echo "$out" | tail -n 2)"
+echo "$out" | grep -qx "replay in sync: $frames frames" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+
+# Another name in the same recording: the replay parts where it was typed.
+name_frame=$(awk '/^frame / {f = $2} $0 == "name \"Replayer\"" {print f; exit}' "$rec")
+sed 's/^name "Replayer"$/name "Somebody"/' "$rec" >"$work/renamed.rec"
+out=$(cd "$work" && "$shot" --replay "$work/renamed.rec" --size 96x72 --out "$work/shots" 2>&1)
+status=$?
+[ "$status" -eq 1 ] || fail "another name did not make the replay diverge (status $status)"
+echo "$out" | grep -q "^replay diverges at frame $name_frame: " \
+    || fail "another name did not diverge at frame $name_frame: $(echo "$out" | tail -n 1)"
+
+echo "replay_window: PASS ($frames frames, $(wc -c <"$rec") bytes)"

@@ -1,0 +1,381 @@
+// Recordings: the text reads back as written, a damaged file is refused
+// with the line that is wrong, a file cut short keeps its complete frames,
+// and the recorder puts every input into the frame it reached the game in.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/checksum.h"
+#include "game/clock.h"
+#include "game/frame_logic.h"
+#include "game/game_state.h"
+#include "game/level.h"
+#include "game/recorder.h"
+#include "game/replay.h"
+#include "game/replay_runner.h"
+#include "game/startup.h"
+#include "support/test_support.h"
+
+namespace stompwick {
+namespace {
+
+RecordingHeader sampleHeader()
+{
+    RecordingHeader h;
+    h.gameVersion = "9.9";
+    h.seed = 4000000000u;
+    h.startTime = 1798200000;
+    h.startDate = "2026-12-25";
+    h.christmas = true;
+    h.width = 456;
+    h.height = 328;
+    h.repeatNames = 0;
+    h.scores[0][0] = {1234, "Big \"G\" 100%"};
+    h.scores[3][2] = {7, "Zoë"};
+    h.data = dataDigests("/nonexistent-dir/");
+    h.data[6].present = true;
+    h.data[6].digest = 0x0123456789abcdefULL;
+    return h;
+}
+
+std::string sampleText()
+{
+    Recording r;
+    r.header = sampleHeader();
+    std::string text = headerText(r.header);
+    RecordedFrame before;
+    before.number = 0;
+    before.inputs = {makeInput(Input::kPointer, 3, 4)};
+    text += frameText(before);
+    RecordedFrame f1;
+    f1.number = 1;
+    f1.now = 1798200000;
+    f1.inputs = {makeInput(Input::kResize, 456, 328), makeInput(Input::kKey, 54), makeInput(Input::kKey, -5),
+                 makeInput(Input::kRelease), makeInput(Input::kPointer, -2, 900), makeInput(Input::kButtonPress),
+                 makeInput(Input::kButtonRelease), makeInput(Input::kDetail, -1),
+                 makeInput(Input::kName, 0, 0, "a b\t\"c\"%")};
+    f1.checksum = 0xfedcba9876543210ULL;
+    f1.session = 42;
+    text += frameText(f1);
+    RecordedFrame f2;
+    f2.number = 2;
+    f2.now = 1798200001;
+    f2.checksum = 1;
+    f2.session = 2;
+    text += frameText(f2);
+    RecordedFrame last;
+    last.number = 3;
+    last.now = 1798200001;
+    last.stepped = false;
+    last.inputs = {makeInput(Input::kKey, 27)};
+    text += frameText(last);
+    return text + "end\n";
+}
+
+bool parse(const std::string& text, Recording& out, std::string& error)
+{
+    std::istringstream in(text);
+    return parseRecording(in, out, error);
+}
+
+TEST(RecordingText, ReadsBackEverythingItWrote)
+{
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(parse(sampleText(), r, error)) << error;
+    const RecordingHeader want = sampleHeader();
+    EXPECT_EQ(r.header.gameVersion, "9.9");
+    EXPECT_EQ(r.header.seed, want.seed);
+    EXPECT_EQ(r.header.startTime, want.startTime);
+    EXPECT_TRUE(r.header.christmas);
+    EXPECT_EQ(r.header.width, 456);
+    EXPECT_EQ(r.header.height, 328);
+    EXPECT_EQ(r.header.repeatNames, 0);
+    EXPECT_EQ(r.header.scores[0][0], want.scores[0][0]);
+    EXPECT_EQ(r.header.scores[3][2], want.scores[3][2]);
+    EXPECT_EQ(r.header.scores[1][1], want.scores[1][1]);
+    EXPECT_EQ(r.header.data, want.data);
+
+    ASSERT_EQ(r.beforeStartUp.size(), 1u);
+    EXPECT_EQ(r.beforeStartUp[0], makeInput(Input::kPointer, 3, 4));
+    ASSERT_EQ(r.frames.size(), 3u);
+    EXPECT_EQ(r.frames[0].inputs.size(), 9u);
+    EXPECT_EQ(r.frames[0].inputs[8].text, "a b\t\"c\"%");
+    EXPECT_EQ(r.frames[0].inputs[2], makeInput(Input::kKey, -5));
+    EXPECT_EQ(r.frames[0].checksum, 0xfedcba9876543210ULL);
+    EXPECT_EQ(r.frames[0].session, 42u);
+    EXPECT_TRUE(r.frames[1].stepped);
+    EXPECT_TRUE(r.frames[1].inputs.empty());
+    EXPECT_FALSE(r.frames[2].stepped);
+    EXPECT_EQ(r.frames[2].inputs, std::vector<Input>{makeInput(Input::kKey, 27)});
+    EXPECT_TRUE(r.complete);
+}
+
+// The sample with one line replaced (or, with an empty replacement, cut
+// away), and the line the message must name.
+TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
+{
+    const std::string good = sampleText();
+    std::vector<std::string> lines;
+    std::istringstream split(good);
+    for (std::string l; std::getline(split, l);) {
+        lines.push_back(l);
+    }
+    auto lineOf = [&](const std::string& start) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind(start, 0) == 0) {
+                return static_cast<int>(i) + 1;
+            }
+        }
+        return -1;
+    };
+    auto with = [&](int line, const std::string& replacement) {
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            out += static_cast<int>(i) + 1 == line ? replacement : lines[i] + "\n";
+        }
+        return out;
+    };
+    const int frame2 = lineOf("frame 2 ");
+    const int key = lineOf("key 54");
+    const int sum1 = lineOf("sum fedcba");
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"empty", "", 1},
+        {"foreign", "P6 640 480\n", 1},
+        {"newer format", with(1, "stompwick recording 2\n"), 1},
+        {"bad seed", with(3, "seed -4\n"), 3},
+        {"header out of order", with(5, "surface 456 328\n"), 5},
+        {"score place swapped", with(lineOf("score 0 1"), "score 0 2 -1 \"\"\n"), lineOf("score 0 1")},
+        {"digest of another file", with(lineOf("data tank.data"), "data tree.data missing\n"), lineOf("data tank.data")},
+        {"bad digest", with(lineOf("data tree.data"), "data tree.data 12345\n"), lineOf("data tree.data")},
+        {"frame skipped", with(frame2, "frame 5 1798200001\n"), frame2},
+        {"garbled input", with(key, "key fifty-four\n"), key},
+        {"unknown line", with(key, "teleport 3 4\n"), key},
+        {"sum missing", with(sum1, ""), frame2 - 1},
+        {"short sum", with(sum1, "sum fedcba98 2a\n"), sum1},
+        {"unclosed name", with(lineOf("name "), "name \"abc\n"), lineOf("name ")},
+        {"bad escape", with(lineOf("name "), "name \"a%G1\"\n"), lineOf("name ")},
+        {"after the end", good + "frame 4 1798200002\n", static_cast<int>(lines.size()) + 1},
+    };
+    for (const Case& c : cases) {
+        Recording r;
+        std::string error;
+        EXPECT_FALSE(parse(c.text, r, error)) << c.what;
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+            << c.what << ": '" << error << "'";
+    }
+}
+
+TEST(RecordingText, AFileCutShortKeepsItsCompleteFrames)
+{
+    const std::string good = sampleText();
+    const size_t frame2 = good.find("frame 2 ");
+    const size_t sum2 = good.find("sum 0000000000000001");
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"after a sum", good.substr(0, frame2), 1},
+        {"inside a frame", good.substr(0, sum2), 1},
+        {"inside a line", good.substr(0, sum2 + 10), 1},
+        // The Escape block has no sum: without the end line it is no frame.
+        {"before the end line", good.substr(0, good.size() - 4), 2},
+    };
+    for (const Case& c : cases) {
+        Recording r;
+        std::string error;
+        ASSERT_TRUE(parse(c.text, r, error)) << c.what << ": " << error;
+        EXPECT_FALSE(r.complete) << c.what;
+        EXPECT_EQ(r.frames.size(), c.frames) << c.what;
+    }
+}
+
+TEST(DataDigests, OneChangedByteShowsInThatFileOnly)
+{
+    testing::TempDir dir;
+    dir.write("DATA/tank.data", "1 2 0\n0 0 0\n");
+    dir.write("DATA/tree.data", "3 4 1 2\n0 0 0 0\n");
+    const std::vector<DataDigest> before = dataDigests(dir.path() + "/");
+    dir.write("DATA/tree.data", "3 4 1 3\n0 0 0 0\n");
+    const std::vector<DataDigest> after = dataDigests(dir.path() + "/");
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i].name == "tree.data") {
+            EXPECT_NE(before[i].digest, after[i].digest);
+        } else {
+            EXPECT_EQ(before[i], after[i]) << before[i].name;
+        }
+        EXPECT_EQ(before[i].present, before[i].name == "tree.data" || before[i].name == "tank.data")
+            << before[i].name;
+    }
+}
+
+class FakeGraphics final : public StartupGraphics {
+public:
+    void setFixedState() override {}
+    void readViewport(int& x, int& width) override
+    {
+        x = 0;
+        width = gameState().windowWidth;
+    }
+    void compileCameraLists(DisplayListIds&) override {}
+    int depthBits() override { return 24; }
+    int redBits() override { return 8; }
+    void buildDisplayLists(const std::string&) override {}
+};
+
+// A session of the shipped city in the game library alone, started from a
+// fresh working directory (its own high-score file).
+struct RecordedSession : ::testing::Test {
+    testing::TempDir cwd;
+    testing::ScopedCwd inCwd{cwd.path()};
+    testing::ScopedEnv dataDir{"STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data"};
+    void SetUp() override { resetGameState(); }
+    void TearDown() override
+    {
+        finishRecording();
+        setClockSource({});
+        resetGameState();
+    }
+};
+
+TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
+{
+    const std::string path = cwd.path() + "/session.rec";
+    long clock = 1780315200;
+    setClockSource([&clock] { return clock; });
+    ASSERT_TRUE(startRecording(path));
+    recordInput(makeInput(Input::kResize, 320, 200));
+    FakeGraphics graphics;
+    startUp(graphics);
+    levelReset();
+    recordStartUp();
+    std::vector<std::uint64_t> sums;
+    for (int frame = 1; frame <= 5; ++frame) {
+        clock += frame % 2;
+        if (frame == 3) {
+            recordInput(makeInput(Input::kPointer, 10, 20));
+            recordInput(makeInput(Input::kName, 0, 0, "Ada"));
+        }
+        simulateFrame();
+        recordFrame();
+        sums.push_back(stateChecksum());
+    }
+    recordInput(makeInput(Input::kKey, 27));
+    finishRecording();
+
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(readRecordingFile(path, r, error)) << error;
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.header.startTime, 1780315200);
+    EXPECT_EQ(r.header.seed, 1780315200u);
+    EXPECT_EQ(r.beforeStartUp, std::vector<Input>{makeInput(Input::kResize, 320, 200)});
+    ASSERT_EQ(r.frames.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.frames[i].checksum, sums[i]) << "frame " << i + 1;
+        EXPECT_EQ(r.frames[i].inputs.size(), i == 2 ? 2u : 0u) << "frame " << i + 1;
+    }
+    EXPECT_EQ(r.frames[2].inputs[1].text, "Ada");
+    EXPECT_EQ(r.frames[4].now, 1780315203);
+    EXPECT_FALSE(r.frames[5].stepped);
+    EXPECT_EQ(r.frames[5].inputs, std::vector<Input>{makeInput(Input::kKey, 27)});
+}
+
+// The simulation alone: what a recording of the attract mode holds besides
+// its frames is the surface, the pointer and the final Escape.
+class SimulationOnly final : public ReplayTarget {
+public:
+    void apply(const Input& in) override
+    {
+        GameState& g = gameState();
+        if (in.kind == Input::kResize) {
+            g.windowWidth = in.a;
+            g.windowHeight = in.b;
+        } else if (in.kind == Input::kPointer) {
+            g.mouseX = in.a;
+            g.mouseY = in.b;
+        } else if (in.kind == Input::kKey && in.a == 27) {
+            ended_ = true;
+        } else {
+            others.push_back(inputLine(in));
+        }
+    }
+    void startUp(int width, int height) override
+    {
+        gameState().windowWidth = width;
+        gameState().windowHeight = height;
+        FakeGraphics graphics;
+        stompwick::startUp(graphics);
+        levelReset();
+    }
+    void step() override
+    {
+        simulateFrame();
+        types.insert(gameState().player.type);
+        ++frames;
+    }
+    bool ended() const override { return ended_; }
+
+    std::vector<std::string> others;
+    std::set<int> types;
+    int frames = 0;
+
+private:
+    bool ended_ = false;
+};
+
+ReplayResult replayAttractAlone(SimulationOnly& target, const Recording& recording, const std::string& scores,
+                                bool keepGoing)
+{
+    testing::ReportCapture quiet; // the crowded plane's "too many fires"
+    ReplayOptions options;
+    options.scoreFile = scores;
+    options.keepGoing = keepGoing;
+    return runReplay(recording, target, options);
+}
+
+// The sanitizer build runs this: the long attract golden through the game
+// library alone, every monster type on the way, no fault.
+TEST_F(RecordedSession, TheAttractGoldenRunsThroughTheGameAlone)
+{
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
+    SimulationOnly target;
+    replayAttractAlone(target, recording, cwd.path() + "/scores", true);
+    EXPECT_TRUE(target.others.empty()) << "the attract golden holds other inputs: " << target.others.front();
+    // Without drawing the frames run apart from the recording (see below)
+    // but every recorded frame is still stepped.
+    EXPECT_GE(target.frames, static_cast<int>(recording.frames.size()) - 1);
+    EXPECT_EQ(target.types.size(), 4u);
+}
+
+// Drawing still feeds the simulation (the beams draw from the game's
+// generator, the view set-up writes the camera angles), so the game alone
+// cannot follow a recording of the whole frame step yet. Enable this once
+// drawing leaves the state alone.
+TEST_F(RecordedSession, DISABLED_TheAttractGoldenStaysInSyncWithoutDrawing)
+{
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
+    SimulationOnly target;
+    const ReplayResult result = replayAttractAlone(target, recording, cwd.path() + "/scores", false);
+    EXPECT_EQ(result.status, ReplayResult::kInSync) << divergenceText(result);
+    EXPECT_GE(result.framesChecked, static_cast<int>(recording.frames.size()) - 1);
+}
+
+} // namespace
+} // namespace stompwick

@@ -1,0 +1,204 @@
+// stompwick-shot --replay: the recording's start-up and frames through the
+// frame driver, drawing included, with the tool's pictures and log.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include "app/frame_driver.h"
+#include "game/replay.h"
+#include "game/replay_runner.h"
+#include "game/version.h"
+#include "render/gl_state.h"
+#include "tools/offscreen/offscreen.h"
+#include "tools/shot/audio_track.h"
+#include "tools/shot/options.h"
+
+namespace stompwick {
+
+namespace {
+
+class DriverTarget final : public ReplayTarget {
+public:
+    DriverTarget(int width, int height)
+        : width_(width)
+        , height_(height)
+    {
+        setExitHandler([this] { ended_ = true; });
+    }
+    ~DriverTarget() override { setExitHandler({}); }
+
+    void apply(const Input& in) override
+    {
+        switch (in.kind) {
+        case Input::kKey:
+            keyPressed(in.a);
+            break;
+        case Input::kRelease:
+            keyReleased();
+            break;
+        case Input::kPointer:
+            pointerMoved(in.a, in.b);
+            break;
+        case Input::kButtonPress:
+            buttonPressed();
+            break;
+        case Input::kButtonRelease:
+            buttonReleased();
+            break;
+        case Input::kResize:
+            surfaceResized(in.a, in.b);
+            break;
+        case Input::kDetail:
+            detailChosen(in.a);
+            applyDetailRasterState(in.a);
+            break;
+        case Input::kName:
+            nameChosen(in.text);
+            break;
+        }
+    }
+
+    // The tool's surface is the picture's size; the recorded resizes still
+    // reach the game as they did in the window.
+    void startUp(int, int) override
+    {
+        surfaceResized(width_, height_);
+        surfaceReady();
+    }
+
+    void step() override
+    {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const auto t0 = std::chrono::steady_clock::now();
+        frameStep();
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        timings.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+
+    bool ended() const override { return ended_; }
+
+    std::vector<double> timings;
+
+private:
+    int width_;
+    int height_;
+    bool ended_ = false;
+};
+
+std::string framePath(const std::string& dir, int frame)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    return (std::filesystem::path(dir) / name).string();
+}
+
+} // namespace
+
+int runReplayMode(const ShotOptions& options)
+{
+    Recording recording;
+    std::string error;
+    if (!readRecordingFile(options.replayFile, recording, error)) {
+        std::fprintf(stderr, "stompwick-shot: %s: %s\n", options.replayFile.c_str(), error.c_str());
+        return 2;
+    }
+    const RecordingHeader& h = recording.header;
+    if (h.gameVersion != kGameVersion) {
+        std::printf("the recording was made by stompwick %s; this is %s\n", h.gameVersion.c_str(), kGameVersion);
+    }
+    int width = options.width;
+    int height = options.height;
+    if (!options.sizeGiven && h.width >= 16 && h.height >= 16) {
+        width = h.width;
+        height = h.height;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.outDir, ec);
+    OffscreenContext context(width, height);
+    if (!context.ok()) {
+        std::fprintf(stderr, "stompwick-shot: could not create an offscreen GL context\n");
+        return 1;
+    }
+
+    // Deaths re-read and rewrite the table: the replay's copy starts from
+    // the recorded one and is its own.
+    const std::filesystem::path scoreFile = std::filesystem::temp_directory_path(ec) /
+                                            ("stompwick-replay-" + std::to_string(getpid()) + ".hiscore");
+
+    // The sound output goes in before start-up, which asks it for a device.
+    AudioTrack audio;
+    if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+        return 1;
+    }
+
+    DriverTarget target(width, height);
+    ReplayOptions replay;
+    replay.scoreFile = scoreFile.string();
+    replay.frameLimit = options.framesGiven ? options.frames : 0;
+    replay.afterStartUp = [](const std::vector<std::string>& changed) {
+        for (const std::string& name : changed) {
+            std::printf("%s differs from the recording\n", name.c_str());
+        }
+    };
+    int written = 0;
+    replay.afterFrame = [&](int frame) {
+        if (!options.audioPath.empty()) {
+            audio.afterFrame();
+        }
+        if (options.logEvery > 0 && frame % options.logEvery == 0) {
+            std::printf("%s\n", logLine().c_str());
+        }
+        if (options.every > 0 && frame % options.every == 0) {
+            if (writePng(framePath(options.outDir, frame), width, height, context.readPixels())) {
+                ++written;
+            } else {
+                std::fprintf(stderr, "stompwick-shot: could not write %s\n", framePath(options.outDir, frame).c_str());
+            }
+        }
+    };
+    const ReplayResult result = runReplay(recording, target, replay);
+    std::filesystem::remove(scoreFile, ec);
+
+    // --every 0 writes the last frame replayed, as it does for a run.
+    if (options.every == 0 && result.framesChecked > 0 && result.status == ReplayResult::kInSync) {
+        if (writePng(framePath(options.outDir, result.framesChecked), width, height, context.readPixels())) {
+            ++written;
+        }
+    }
+
+    if (!options.audioPath.empty() && !audio.end()) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+        return 1;
+    }
+
+    std::vector<double> sorted = target.timings;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("frames %zu, png %d, frameStep median %.3f ms, max %.3f ms\n", sorted.size(), written,
+                sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+    if (result.status == ReplayResult::kDiverged) {
+        std::printf("%s\n", divergenceText(result).c_str());
+        return 1;
+    }
+    std::printf("replay in sync: %d frames\n", result.framesChecked);
+    if (!recording.complete) {
+        std::fprintf(stderr,
+                     "stompwick-shot: %s: line %d: the recording stops before its end line (cut short); "
+                     "its %d complete frames replayed\n",
+                     options.replayFile.c_str(), recording.lines + 1, static_cast<int>(recording.frames.size()));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace stompwick
