@@ -80,6 +80,30 @@ void normaliseAngles(GameState& g)
 
 } // namespace
 
+int shownView(const GameState& g)
+{
+    if (g.view == kMonsterView || g.view == kMapView) {
+        return g.view;
+    }
+    if (g.view == kArmyView && g.armyEyeHeight > -9999.0f) {
+        return kArmyView;
+    }
+    return kOverview;
+}
+
+ViewResult cameraForView(const GameState& g, int view)
+{
+    switch (view) {
+    case kMonsterView:
+        return {kMonsterView, static_cast<float>(-g.player.heading), 360.0f};
+    case kArmyView:
+    case kMapView:
+        return {view, 0.0f, 0.0f};
+    default:
+        return {kOverview, g.cameraAzimuth, g.cameraElevation};
+    }
+}
+
 void simulateFrame()
 {
     GameState& g = gameState();
@@ -128,6 +152,13 @@ void simulateFrame()
 
     pickArmyEye(g);
     normaliseAngles(g);
+
+    // The camera is the game's to settle, so that a run without drawing
+    // keeps the state the drawn one keeps; the frame only follows it.
+    const ViewResult camera = cameraForView(g, shownView(g));
+    g.view = camera.view;
+    g.cameraAzimuth = camera.cameraAzimuth;
+    g.cameraElevation = camera.cameraElevation;
 }
 
 } // namespace stompwick

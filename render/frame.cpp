@@ -32,14 +32,19 @@ void reportGlError()
 ViewResult setUpCamera(const GameState& g)
 {
     ViewResult camera;
-    if (g.view == kMonsterView) {
+    switch (shownView(g)) {
+    case kMonsterView:
         camera = setMonsterView(g);
-    } else if (g.view == kArmyView && g.armyEyeHeight > -9999.0f) {
+        break;
+    case kArmyView:
         camera = setArmyView(g);
-    } else if (g.view == kMapView) {
+        break;
+    case kMapView:
         camera = setMapView(g);
-    } else {
+        break;
+    default:
         camera = setOverview(g);
+        break;
     }
     if (camera.cameraElevation != 0.0f) {
         glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
@@ -207,9 +212,6 @@ FrameResult renderFrame(const GameState& g)
 
 void applyFrameResult(GameState& g, const FrameResult& result)
 {
-    g.view = result.camera.view;
-    g.cameraAzimuth = result.camera.cameraAzimuth;
-    g.cameraElevation = result.camera.cameraElevation;
     g.viewportLeft = result.viewportLeft;
     g.viewportRight = result.viewportRight;
     g.hudLineWidth = result.hudLineWidth;

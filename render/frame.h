@@ -6,10 +6,10 @@
 
 namespace stompwick {
 
-// What a drawn frame hands back to the game state: the camera the view
-// set-up settled on, and the viewport and line width the overlays were
-// drawn with. Drawing never writes the game state itself; the frame step
-// applies this record.
+// What a drawn frame reports: the camera it drew with (the one the game
+// settled at the end of its frame), and the viewport and line width the
+// overlays were drawn with, which the game keeps. Drawing never writes the
+// game state itself; the frame step applies this record.
 struct FrameResult {
     ViewResult camera;
     int viewportLeft = 0;
@@ -22,7 +22,8 @@ struct FrameResult {
 FrameResult drawFrame(const GameState& g);
 FrameResult renderFrame(const GameState& g);
 
-// Writes the record into the game state.
+// Writes what the game keeps of the record (the viewport and the line
+// width) into the game state.
 void applyFrameResult(GameState& g, const FrameResult& result);
 
 } // namespace stompwick

@@ -18,8 +18,7 @@ ViewResult setMonsterView(const GameState& g)
     gluPerspective(90.0, 1.0, 0.1, 15.0);
     glMatrixMode(GL_MODELVIEW);
     callList(g.lists.dlMonsterEyeCamera);
-    // The world turns under the eye; the tilt makes the eye look down.
-    return {kMonsterView, static_cast<float>(-g.player.heading), 360.0f};
+    return cameraForView(g, kMonsterView);
 }
 
 ViewResult setArmyView(const GameState& g)
@@ -32,7 +31,7 @@ ViewResult setArmyView(const GameState& g)
     const double a = g.armyEyeAngle;
     const double d = g.armyEyeDistance;
     gluLookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
-    return {kArmyView, 0.0f, 0.0f};
+    return cameraForView(g, kArmyView);
 }
 
 ViewResult setMapView(const GameState& g)
@@ -46,7 +45,7 @@ ViewResult setMapView(const GameState& g)
     glOrtho(halfWidth, -halfWidth, s, -s, 0.1, 50.0);
     glMatrixMode(GL_MODELVIEW);
     gluLookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
-    return {kMapView, 0.0f, 0.0f};
+    return cameraForView(g, kMapView);
 }
 
 ViewResult setOverview(const GameState& g)
@@ -56,7 +55,7 @@ ViewResult setOverview(const GameState& g)
     gluPerspective(60.0, 1.0, 0.1, 25.0);
     glMatrixMode(GL_MODELVIEW);
     callList(g.lists.dlScreenCamera);
-    return {kOverview, g.cameraAzimuth, g.cameraElevation};
+    return cameraForView(g, kOverview);
 }
 
 void drawMonster(float x, Monster monster, float z, int isOther, int view)

@@ -356,17 +356,14 @@ TEST_F(RecordedSession, TheAttractGoldenRunsThroughTheGameAlone)
     SimulationOnly target;
     replayAttractAlone(target, recording, cwd.path() + "/scores", true);
     EXPECT_TRUE(target.others.empty()) << "the attract golden holds other inputs: " << target.others.front();
-    // Without drawing the frames run apart from the recording (see below)
-    // but every recorded frame is still stepped.
+    // Every recorded frame is stepped.
     EXPECT_GE(target.frames, static_cast<int>(recording.frames.size()) - 1);
     EXPECT_EQ(target.types.size(), 4u);
 }
 
-// Drawing still feeds the simulation (the beams draw from the game's
-// generator, the view set-up writes the camera angles), so the game alone
-// cannot follow a recording of the whole frame step yet. Enable this once
-// drawing leaves the state alone.
-TEST_F(RecordedSession, DISABLED_TheAttractGoldenStaysInSyncWithoutDrawing)
+// Drawing leaves the game alone, so the game library by itself follows a
+// recording of the whole frame step made in the window.
+TEST_F(RecordedSession, TheAttractGoldenStaysInSyncWithoutDrawing)
 {
     Recording recording;
     std::string error;
