@@ -23,34 +23,7 @@ export STOMPWICKRECORD="$work/session.rec"
 export STOMPWICKFRAMEMS=10
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-sendKeys() {
-    timeout 10 xdotool "$@" || fail "xdotool $* failed"
-    gameRunning || fail "the game ended after: xdotool $*"
-}
-
 # File > Choose Name: the menu opens as a new top-level window.
-topLevels() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | sort; }
-pickMenu() {
-    local x=$1 item=$2 count=$3 before popup="" id best=0 height px py pw ph
-    before=$(topLevels)
-    sendKeys mousemove --sync --window "$window" "$x" 12 click 1
-    for _ in $(seq 1 50); do
-        for id in $(comm -13 <(echo "$before") <(topLevels)); do
-            height=$(xwininfo -id "$id" 2>/dev/null | awk '/Height:/ {print $NF}')
-            if [ -n "$height" ] && [ "$height" -gt "$best" ]; then
-                popup=$id
-                best=$height
-            fi
-        done
-        [ -n "$popup" ] && [ "$best" -gt 30 ] && break
-        sleep 0.1
-    done
-    [ -n "$popup" ] || fail "the menu at x=$x did not open"
-    read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-    sendKeys mousemove --sync $((px + pw / 2)) $((py + ph * (2 * item - 1) / (2 * count))) click 1
-    sleep 0.3
-}
-
 pickMenu 15 1 2
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
 [ -n "$dialog" ] || fail "the Name dialog did not open"

@@ -27,11 +27,6 @@ startGame 1
 # There is no window manager to give the window the focus.
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 
-sendKeys() {
-    timeout 10 xdotool "$@" || fail "xdotool $* failed"
-    gameRunning || fail "the game ended after: xdotool $*"
-}
-
 # The surface fills the window below the menu bar and follows a resize.
 geometry=$(surfaceGeometry)
 [ "$geometry" = "456x328+0+25" ] || fail "the GL surface is '$geometry', not 456x328+0+25 below the menu bar"
@@ -77,7 +72,6 @@ other=$(grep -c -v -x -e '-1 -' "$scores")
 # window (beside a small one repeating the title); Exit is the second of
 # its two items.
 startGame 2
-topLevels() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | sort; }
 before=$(topLevels)
 timeout 10 xdotool mousemove --sync --window "$window" 15 12 click 1 || fail "could not click the File menu"
 popup=""

@@ -26,16 +26,14 @@ bool isTableOverflow(const std::string& reported)
            message == "Too Many Tanks on Plane" || message == "Too many trees on the plane";
 }
 
-TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
+// An attract run on the shipped city, as start-up leaves it, with the
+// scores in `scoreDir`.
+void startAttractRun(unsigned seed, int monsterType, const std::string& data, const std::string& scoreDir)
 {
-    const std::string data = testing::sourceDir() + "/stompwick.data/";
-    ASSERT_TRUE(std::filesystem::exists(data + "DATA/tree.data")) << "the shipped city is missing";
-    testing::TempDir scores;
-    testing::ScopedCwd cwd(scores.path());
-    testing::freshGame(20241225);
+    testing::freshGame(seed);
     GameState& g = gameState();
     g.dataDir = data;
-    g.scoreFilePath = scores.path() + "/stompwick_hiscore";
+    g.scoreFilePath = scoreDir + "/stompwick_hiscore";
     g.playerName = "Anonymous";
     g.soundUnavailable = 1;
     g.detail = kDetailMedium;
@@ -43,7 +41,17 @@ TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
     g.mapScale = 35;
     g.windowWidth = 800;
     g.windowHeight = 600;
-    g.player.type = kGoogelon;
+    g.player.type = monsterType;
+}
+
+TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
+{
+    const std::string data = testing::sourceDir() + "/stompwick.data/";
+    ASSERT_TRUE(std::filesystem::exists(data + "DATA/tree.data")) << "the shipped city is missing";
+    testing::TempDir scores;
+    testing::ScopedCwd cwd(scores.path());
+    startAttractRun(20241225, kGoogelon, data, scores.path());
+    GameState& g = gameState();
     testing::ReportCapture reports;
     levelReset();
 
@@ -139,18 +147,8 @@ TEST(Soak, NoLivingMonsterGoesThreeThousandFramesWithoutScoring)
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         testing::TempDir scores;
         testing::ScopedCwd cwd(scores.path());
-        testing::freshGame(seed);
+        startAttractRun(seed, static_cast<int>(seed % kMonsterTypeCount), data, scores.path());
         GameState& g = gameState();
-        g.dataDir = data;
-        g.scoreFilePath = scores.path() + "/stompwick_hiscore";
-        g.playerName = "Anonymous";
-        g.soundUnavailable = 1;
-        g.detail = kDetailMedium;
-        g.previousView = 99;
-        g.mapScale = 35;
-        g.windowWidth = 800;
-        g.windowHeight = 600;
-        g.player.type = static_cast<int>(seed % kMonsterTypeCount);
         testing::ReportCapture reports;
         levelReset();
 

@@ -25,11 +25,6 @@ export STOMPWICKFRAMEMS=10
 
 # ------------------------------------------------------------ helpers
 
-sendKeys() {
-    timeout 10 xdotool "$@" || fail "xdotool $* failed"
-    gameRunning || fail "the game ended after: xdotool $*"
-}
-
 # Holds a key for a while. Under Xvfb a held key repeats like a keyboard's.
 holdKey() {
     sendKeys keydown "$1"
@@ -44,30 +39,6 @@ typesWithName() {
         "$run_dir/stompwick_hiscore" 2>/dev/null || echo 0
 }
 atLeastTypesWithName() { [ "$(typesWithName "$1")" -ge "$2" ]; }
-
-topLevels() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | sort; }
-
-# Opens the menu under the menu bar at x and picks item ITEM of COUNT.
-pickMenu() {
-    local x=$1 item=$2 count=$3 before popup="" id best=0 height px py pw ph
-    before=$(topLevels)
-    sendKeys mousemove --sync --window "$window" "$x" 12 click 1
-    for _ in $(seq 1 50); do
-        for id in $(comm -13 <(echo "$before") <(topLevels)); do
-            height=$(xwininfo -id "$id" 2>/dev/null | awk '/Height:/ {print $NF}')
-            if [ -n "$height" ] && [ "$height" -gt "$best" ]; then
-                popup=$id
-                best=$height
-            fi
-        done
-        [ -n "$popup" ] && [ "$best" -gt 30 ] && break
-        sleep 0.1
-    done
-    [ -n "$popup" ] && [ "$best" -gt 30 ] || fail "the menu at x=$x did not open"
-    read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-    sendKeys mousemove --sync $((px + pw / 2)) $((py + ph * (2 * item - 1) / (2 * count))) click 1
-    sleep 0.3
-}
 
 # File > Choose Name, the name typed into the dialog, Return.
 chooseName() {

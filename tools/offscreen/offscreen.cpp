@@ -45,8 +45,12 @@ OffscreenContext::Rgb OffscreenContext::pixel(int x, int y) const
     return {p[0], p[1], p[2]};
 }
 
-bool writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgbaBottomUp)
+namespace {
+
+// The one PNG writer of the tools: RGBA rows read from GL (bottom row
+// first) written top row first, with or without their alpha.
+bool writeRows(const std::string& path, int width, int height, const std::vector<unsigned char>& rgbaBottomUp,
+               bool alpha)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -60,22 +64,37 @@ bool writePng(const std::string& path, int width, int height,
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    const int channels = alpha ? 4 : 3;
+    std::vector<unsigned char> row(static_cast<size_t>(width) * channels);
     for (int y = height - 1; y >= 0; --y) {
         const unsigned char* src = rgbaBottomUp.data() + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {
-            row[x * 3 + 0] = src[x * 4 + 0];
-            row[x * 3 + 1] = src[x * 4 + 1];
-            row[x * 3 + 2] = src[x * 4 + 2];
+            for (int c = 0; c < channels; ++c) {
+                row[x * channels + c] = src[x * 4 + c];
+            }
         }
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
+}
+
+} // namespace
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<unsigned char>& rgbaBottomUp)
+{
+    return writeRows(path, width, height, rgbaBottomUp, false);
+}
+
+bool writeRgbaPng(const std::string& path, int width, int height,
+                  const std::vector<unsigned char>& rgbaBottomUp)
+{
+    return writeRows(path, width, height, rgbaBottomUp, true);
 }
 
 } // namespace stompwick

@@ -41,5 +41,8 @@ private:
 // top row first. Returns false if the file could not be written.
 bool writePng(const std::string& path, int width, int height,
               const std::vector<unsigned char>& rgbaBottomUp);
+// The same with each pixel's alpha kept.
+bool writeRgbaPng(const std::string& path, int width, int height,
+                  const std::vector<unsigned char>& rgbaBottomUp);
 
 } // namespace stompwick

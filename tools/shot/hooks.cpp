@@ -1,4 +1,5 @@
-// Ties the tool's --log, --gallery and --icons to the code that provides them.
+// Ties the tool's --log, --gallery, --icons and its timed frame step to the code that
+// provides them.
 #include "tools/shot/options.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <vector>
 
+#include <GL/gl.h>
+
+#include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/random.h"
 #include "ui/overlays.h"
@@ -24,6 +28,17 @@ namespace stompwick {
 std::string logLine()
 {
     return stateLogLine();
+}
+
+double timedFrameStep()
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const auto t0 = std::chrono::steady_clock::now();
+    frameStep();
+    glFinish();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,31 +92,6 @@ std::vector<unsigned char> shrink(const std::vector<unsigned char>& big, int siz
     return small;
 }
 
-bool writeRgbaPng(const std::string& path, int size, const std::vector<unsigned char>& bottomUp)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = size - 1; row >= 0; --row) {
-        png_write_row(png, const_cast<png_bytep>(&bottomUp[static_cast<size_t>(row) * size * 4]));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 } // namespace
 
 bool writeIcons(const std::string& dir)
@@ -144,7 +118,7 @@ bool writeIcons(const std::string& dir)
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, bigSize, bigSize, GL_RGBA, GL_UNSIGNED_BYTE, big.data());
         const std::string path = (std::filesystem::path(dir) / ("stompwick_" + std::to_string(size) + ".png")).string();
-        if (writeRgbaPng(path, size, shrink(big, size))) {
+        if (writeRgbaPng(path, size, size, shrink(big, size))) {
             std::printf("icon: %s\n", path.c_str());
         } else {
             std::fprintf(stderr, "stompwick-shot: could not write %s\n", path.c_str());

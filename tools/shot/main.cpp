@@ -2,7 +2,6 @@
 // PNG frames, so that the game can be looked at without a window.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <GL/gl.h>
 #include <stdlib.h>
 
 #include "app/frame_driver.h"
@@ -205,13 +203,7 @@ int main(int argc, char** argv)
         if (escaped) {
             break;
         }
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const auto t0 = std::chrono::steady_clock::now();
-        frameStep();
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        timings.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        timings.push_back(timedFrameStep());
         framesRun = frame;
         audio.afterFrame();
 

@@ -1,7 +1,6 @@
 // stompwick-shot --replay: the recording's start-up and frames through the
 // frame driver, drawing included, with the tool's pictures and log.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <GL/gl.h>
 
 #include "app/frame_driver.h"
 #include "game/replay.h"
@@ -75,13 +73,7 @@ public:
 
     void step() override
     {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        const auto t0 = std::chrono::steady_clock::now();
-        frameStep();
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        timings.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        timings.push_back(timedFrameStep());
     }
 
     bool ended() const override { return ended_; }
