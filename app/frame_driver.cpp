@@ -1,10 +1,10 @@
 #include "app/frame_driver.h"
-#include "app/name_dialog.h"
 
 #include <cstdlib>
 
 #include "game/frame_logic.h"
 #include "game/game_state.h"
+#include "game/high_scores.h"
 #include "game/level.h"
 #include "game/recorder.h"
 #include "game/startup.h"
@@ -286,8 +286,8 @@ void frameStep()
 {
     simulateFrame();
     GameState& g = gameState();
-    // The camera the frame settled on becomes the game's camera; nothing
-    // else of the picture reaches the game.
+    // The game keeps the viewport the overlays were drawn in; nothing else
+    // of the picture reaches it.
     applyFrameResult(g, drawFrame(g));
     flushGl();
     recordFrame();

@@ -33,10 +33,6 @@ double framePeriodSeconds()
     return period;
 }
 
-} // namespace
-
-namespace {
-
 bool isFullscreenKey()
 {
     const int key = Fl::event_key();

@@ -2,35 +2,12 @@
 // high-score table.
 #pragma once
 
-#include <cstddef>
 #include <memory>
-#include <string>
 
 class Fl_Window;
 class Fl_Input;
 
 namespace stompwick {
-
-// The name kept after the dialog's OK: the first `maxChars` characters of
-// the entry, counted as UTF-8 characters so that a cut never splits one. An
-// empty entry keeps the old name.
-inline std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars)
-{
-    if (entry.empty()) {
-        return oldName;
-    }
-    std::size_t chars = 0;
-    std::size_t end = 0;
-    while (end < entry.size() && chars < maxChars) {
-        ++end;
-        // Skip the continuation bytes of a multi-byte character.
-        while (end < entry.size() && (static_cast<unsigned char>(entry[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-        ++chars;
-    }
-    return entry.substr(0, end);
-}
 
 class NameDialog {
 public:

@@ -2,6 +2,7 @@
 // every run of the game shares.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace stompwick {
@@ -20,5 +21,26 @@ void enterHighScore(const std::string& path, int type, int score, int playing,
 // Writes the game state's table to `path`; false (reported) if it could
 // not. A replay starts from the recorded table this way.
 bool saveHighScores(const std::string& path);
+
+// The player name kept when a name is chosen (the Name dialog's OK): the first `maxChars` characters of
+// the entry, counted as UTF-8 characters so that a cut never splits one. An
+// empty entry keeps the old name.
+inline std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars)
+{
+    if (entry.empty()) {
+        return oldName;
+    }
+    std::size_t chars = 0;
+    std::size_t end = 0;
+    while (end < entry.size() && chars < maxChars) {
+        ++end;
+        // Skip the continuation bytes of a multi-byte character.
+        while (end < entry.size() && (static_cast<unsigned char>(entry[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        ++chars;
+    }
+    return entry.substr(0, end);
+}
 
 } // namespace stompwick

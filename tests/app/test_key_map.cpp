@@ -1,5 +1,5 @@
 #include "app/key_map.h"
-#include "app/name_dialog.h"
+#include "game/high_scores.h"
 
 #include <gtest/gtest.h>
 

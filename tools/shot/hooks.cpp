@@ -32,8 +32,6 @@ std::string logLine()
 
 double timedFrameStep()
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
     const auto t0 = std::chrono::steady_clock::now();
     frameStep();
     glFinish();

@@ -53,7 +53,7 @@ int runReplayMode(const ShotOptions& options);
 // One line of game state for --log.
 std::string logLine();
 
-// One frame step on a surface cleared to black, finished; its time in ms.
+// One frame step, finished; its time in ms.
 double timedFrameStep();
 
 // Writes the gallery into dir and lists what it wrote; false if it could not.
