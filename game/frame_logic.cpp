@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/simulation.h"
+#include "game/sound.h"
 
 namespace stompwick {
 
@@ -141,6 +142,8 @@ void simulateFrame()
 
     if (!g.paused) {
         doUpdate();
+    } else {
+        pausedSoundFrame();
     }
 
     if (g.view == kOverview && !g.playing) {

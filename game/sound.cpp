@@ -54,4 +54,25 @@ void updateSound()
     }
 }
 
+void beginSoundFrame()
+{
+    const GameState& g = gameState();
+    if (g.soundUnavailable) {
+        return;
+    }
+    updateSound();
+    if (g.musicOn) {
+        playSound(kCueMusic);
+    } else {
+        stopSound(kCueMusic);
+    }
+}
+
+void pausedSoundFrame()
+{
+    beginSoundFrame();
+    stopSound(kCueArmyBeam);
+    stopSound(kCueMonsterAttack);
+}
+
 } // namespace stompwick

@@ -43,6 +43,13 @@ public:
 void setSoundSink(SoundSink* sink);
 SoundSink* soundSink();
 
+// The sound of a frame: the output's step, then the music as switched.
+// The simulation begins its frame with it.
+void beginSoundFrame();
+// A paused frame: the same step, and the battle's loops stop (the music
+// plays on while it is switched on).
+void pausedSoundFrame();
+
 void playSound(int cue);
 void playSoundAt(int cue, float x, float z);
 void stopSound(int cue);

@@ -174,14 +174,7 @@ void doUpdate()
     GameState& g = gameState();
     Monster& m = g.player;
 
-    if (!g.soundUnavailable) {
-        updateSound();
-        if (g.musicOn) {
-            playSound(kCueMusic);
-        } else {
-            stopSound(kCueMusic);
-        }
-    }
+    beginSoundFrame();
 
     joinMonsters(g);
     bringVehicle(g);

@@ -299,6 +299,39 @@ TEST_F(SoundRun, SoundAndMusicSwitchedOffFallSilentAfterAShortRelease)
     EXPECT_GT(again.rms(5 * kBlock, 20 * kBlock), 300.0);
 }
 
+TEST_F(SoundRun, APausedGameFallsQuietAndTheSwitchesStillActAtOnce)
+{
+    startUp();
+    GameState& g = gameState();
+    g.musicOn = 0;
+    keyPressed('6'); // Googelon
+    const Mix attacking = runFrames(40, {kKeyUp, kKeyCtrlHeld});
+    ASSERT_EQ(g.playing, 1);
+    ASSERT_GT(attacking.blockRms(39), 100.0) << "the beam is not heard before the pause";
+
+    // The pause holds the attack key's state, but the battle's loops stop;
+    // what had already started rings out.
+    clock += 10;
+    keyPressed('P');
+    ASSERT_EQ(g.paused, 1);
+    const Mix paused = runFrames(80, {kKeyCtrlHeld});
+    for (int b = 60; b < 80; ++b) {
+        ASSERT_LE(paused.blockPeak(b), kSilentPeak) << "block " << b << " of the pause";
+    }
+
+    // The music plays on through a pause, and M switches it off at once.
+    g.musicOn = 1;
+    const Mix music = runFrames(20);
+    EXPECT_GT(music.rms(5 * kBlock, 20 * kBlock), 300.0) << "no music during the pause";
+    clock += 10;
+    keyPressed('M');
+    ASSERT_EQ(g.musicOn, 0);
+    const Mix off = runFrames(20);
+    for (int b = 2; b < 20; ++b) {
+        ASSERT_LE(off.blockPeak(b), kSilentPeak) << "block " << b << " after M during the pause";
+    }
+}
+
 TEST(Music, IsLongerThanHalfAMinuteAndLoopsWithoutAClick)
 {
     const audio::Sound music = audio::synthesizeMusic();
