@@ -23,16 +23,7 @@ export STOMPWICKRECORD="$work/session.rec"
 export STOMPWICKFRAMEMS=10
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-# File > Choose Name: the menu opens as a new top-level window.
-pickMenu 15 1 2
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
-[ -n "$dialog" ] || fail "the Name dialog did not open"
-timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
-sendKeys key --clearmodifiers ctrl+a BackSpace
-sendKeys type --delay 40 "Replayer"
-sendKeys key Return
-sleep 0.5
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+chooseName Replayer
 pickMenu 60 4 4 # Detail > High
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 

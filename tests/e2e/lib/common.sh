@@ -158,3 +158,18 @@ pickMenu() {
     sendKeys mousemove --sync $((px + pw / 2)) $((py + ph * (2 * item - 1) / (2 * count))) click 1
     sleep 0.3
 }
+
+# File > Choose Name, the name typed into the dialog, Return.
+chooseName() {
+    pickMenu 15 1 2
+    local dialog
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
+    [ -n "$dialog" ] || fail "the Name dialog did not open"
+    timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
+    sendKeys key --clearmodifiers ctrl+a BackSpace
+    sendKeys type --delay 40 "$1"
+    sendKeys key Return
+    waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
+        || fail "the Name dialog did not close"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+}
