@@ -118,8 +118,9 @@ sleep 1.5
 look
 later=$bar
 echo "held_key: energy bar $released -> $later in 1.5 s after Up was let go, $beam pixels of beam"
+# The bar is no witness here either: the army's hits take energy whether the
+# beam is on or not. The beam itself must stay gone.
 [ "$beam" -le "$beamGone" ] || fail "the attack came back after Up was let go: $beam pixels of beam"
-[ $((released - later)) -le 1 ] || fail "the attack went on after Up was let go: the energy bar went from $released to $later"
 send mouseup 1
 
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
