@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/frame_logic.h"
+
 namespace stompwick::audio {
 
 PlaneVector listenerRight(const GameState& g)
@@ -11,17 +13,15 @@ PlaneVector listenerRight(const GameState& g)
     // azimuth (about y).
     float rx = 1.0f;
     float rz = 0.0f;
-    switch (g.view) {
+    switch (shownView(g)) {
     case kMonsterView:
         // The eye looks along +z, so its right is -x.
         rx = -1.0f;
         break;
     case kArmyView:
-        if (g.armyEyeHeight > -9999.0f) {
-            // Looking from (sin a, cos a) x distance towards the monster.
-            rx = std::cos(g.armyEyeAngle);
-            rz = -std::sin(g.armyEyeAngle);
-        }
+        // Looking from (sin a, cos a) x distance towards the monster.
+        rx = std::cos(g.armyEyeAngle);
+        rz = -std::sin(g.armyEyeAngle);
         break;
     case kMapView:
         // Seen from above through a mirrored projection: +x is on the right.
@@ -29,7 +29,7 @@ PlaneVector listenerRight(const GameState& g)
         // The Overview looks along -z from in front of the monster.
         break;
     }
-    const float a = g.cameraAzimuth * 0.1f * 3.14159265f / 180.0f;
+    const float a = g.cameraAzimuth * kTenthDegree;
     const float c = std::cos(a);
     const float s = std::sin(a);
     PlaneVector r;

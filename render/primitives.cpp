@@ -7,14 +7,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/game_state.h"
 #include "game/report.h"
 
 namespace stompwick {
 
 namespace {
-
-constexpr float kTenthDegree = 0.0017453292f;
-constexpr float kTwoPi = 6.2831853f;
 
 // Shade fractions for the front, the sides, the back and bottom, the top.
 struct Shades {
