@@ -214,6 +214,10 @@ struct GameState {
     int soundUnavailable = 0;
     int soundOn = 0;
     int musicOn = 0;
+    // Volumes of the effects and the music buses, 0 (silent) to 10. They
+    // only scale what S and M let through; the settings keep them.
+    int effectsVolume = 8;
+    int musicVolume = 8;
     int view = 0;
     int previousView = 0;
     int detail = 0;
