@@ -60,8 +60,10 @@ constexpr float kMusicLevel = 0.82f;
 constexpr float kReferenceDistance = 0.5f;
 constexpr float kSilentDistance = 8.0f;
 // A sound this close is heard from all around rather than from one side:
-// a blast at the monster's feet must not sit in one ear.
-constexpr float kSourceRadius = 1.0f;
+// a blast at the monster's feet must not sit in one ear, and one a unit or
+// two off leans to its side without leaving the other ear (about 10 dB down
+// at 2 units, 23 dB at 3).
+constexpr float kSourceRadius = 2.0f;
 // Nearer than this a start is the player's own business (its hits, its
 // shots) and always heard.
 constexpr float kOwnDistance = 1.5f;

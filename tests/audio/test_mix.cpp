@@ -195,8 +195,8 @@ TEST_F(SoundRun, ABlastAtTheMonstersFeetIsNotInOneEar)
         float x, z;
         double mostDb, leastDb; // far ear under the near one
     };
-    for (const Case c : {Case{0.3f, 0.0f, 12.0, 0.5}, Case{-0.3f, 0.0f, 12.0, 0.5}, Case{0.2f, 0.2f, 12.0, 0.0},
-                         Case{3.0f, 0.0f, 60.0, 6.0}, Case{-3.0f, 0.0f, 60.0, 6.0}}) {
+    for (const Case c : {Case{0.3f, 0.0f, 12.0, 0.0}, Case{-0.3f, 0.0f, 12.0, 0.0}, Case{0.2f, 0.2f, 12.0, 0.0},
+                         Case{1.0f, 0.0f, 12.0, 1.0}, Case{3.0f, 0.0f, 60.0, 6.0}, Case{-3.0f, 0.0f, 60.0, 6.0}}) {
         SCOPED_TRACE("at (" + std::to_string(c.x) + ", " + std::to_string(c.z) + ")");
         updateSound();
         playSoundAt(kCueExplosion, c.x, c.z);
