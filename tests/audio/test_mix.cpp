@@ -425,6 +425,29 @@ TEST_F(SoundRun, TheMusicTurnsToTheBattleWhenAGameStartsAndBackAfterIt)
     EXPECT_EQ(sink.musicMood(), static_cast<int>(audio::Mood::Attract));
 }
 
+TEST_F(SoundRun, TheMusicStreamsOnTheDeviceWithoutAGapOrAClickAtItsJoins)
+{
+    startUp();
+    playSound(kCueMusic);
+    // Six bars: the beats are queued one by one as the frames go.
+    const int blocks = 6 * audio::kBarFrames / kBlock;
+    const Mix m = listen(blocks);
+    for (int b = 0; b < blocks; ++b) {
+        ASSERT_GT(m.blockRms(b), 100.0) << "the music stops in block " << b;
+    }
+    std::vector<int> steps;
+    for (long f = 1; f < m.frames(); ++f) {
+        steps.push_back(std::abs(m.samples[static_cast<size_t>(2 * f)] - m.samples[static_cast<size_t>(2 * f - 2)]));
+    }
+    std::vector<int> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const int usual = sorted[sorted.size() * 999 / 1000];
+    for (long at = audio::kBarFrames / 4; at < m.frames(); at += audio::kBarFrames / 4) {
+        const int most = *std::max_element(steps.begin() + (at - 20), steps.begin() + (at + 20));
+        EXPECT_LE(most, usual) << "a click where beat " << at / (audio::kBarFrames / 4) << " joins";
+    }
+}
+
 // ---- the frame ----------------------------------------------------------
 
 TEST_F(SoundRun, AFramesCuesStartAtTheEndOfThatFrame)
