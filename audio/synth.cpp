@@ -867,10 +867,10 @@ MusicParts synthesizeMusic()
     for (int m = 0; m < kMoodCount; ++m) {
         const Mood mood = static_cast<Mood>(m);
         Draft d = draftTune(scoreOf(mood), kitsOf(mood));
-        // The battle's denser mix peaks higher for its loudness; this brings
-        // both tunes to about the same loudness.
+        // Both peak alike but for the battle, which sits a little under the
+        // attract tune: in a game the effects lead.
         const float peak = peakOf(d, mood);
-        const float top = mood == Mood::Battle ? 0.51f : 0.45f;
+        const float top = mood == Mood::Battle ? 0.4f : 0.45f;
         const float scale = peak > 0.0f ? top * 32767.0f / peak : 0.0f;
         Tune& tune = parts.tunes[static_cast<size_t>(m)];
         for (size_t b = 0; b < d.lead.size(); ++b) {

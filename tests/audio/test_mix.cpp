@@ -69,7 +69,7 @@ TEST_F(MixRun, AttractAndBattleSitNearMinus23LufsWithTheMusicCarrying)
             EXPECT_NEAR(music, effects, 3.0) << "music and effects are not about level in attract";
         } else {
             EXPECT_GE(music, effects - 6.0) << "the music is buried in the battle";
-            EXPECT_LE(music, effects + 3.0) << "the music drowns the battle";
+            EXPECT_LE(music, effects) << "the music drowns the battle";
         }
         setSoundSink(nullptr);
     }
