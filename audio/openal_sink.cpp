@@ -73,8 +73,18 @@ constexpr int kBusyVoices = 10;
 constexpr float kFarWhenBusy = 4.0f;
 
 // The music under a big hit: down this far, back over this many frames.
+// Only a collapse near enough to fill the picture is big; the army fells
+// buildings all over a battle.
 constexpr float kDuckGain = 0.5f;
 constexpr int kDuckFrames = 30;
+constexpr float kDuckDistance = 3.0f;
+
+// The effects bus leans back when many voices sound at once, so that a
+// thick battle is not louder than a thin one, only busier: each voice over
+// six takes about 0.6 dB, followed over a few frames.
+constexpr int kBusyFrom = 6;
+constexpr float kBusyStep = 0.07f;
+constexpr float kBusyFollow = 0.3f;
 
 // The music is queued a beat at a time, this many beats ahead.
 constexpr int kBeatFrames = kBarFrames / 4;
@@ -330,7 +340,9 @@ struct OpenAlSink::State {
         open = false;
     }
 
-    float effectsBus() const { return kEffectsLevel * volumeGain(gameState().effectsVolume); }
+    float busy = 1.0f;
+
+    float effectsBus() const { return kEffectsLevel * busy * volumeGain(gameState().effectsVolume); }
 
     int copiesOf(int cue) const
     {
@@ -463,7 +475,7 @@ struct OpenAlSink::State {
         v->fading = false;
         ++startCount[static_cast<size_t>(cue)];
         settings[static_cast<size_t>(cue)] = OpenAlSink::StartSettings{version, pitch, gain / kCueMix[cue].gain};
-        if (cue == kCueCollapse) {
+        if (cue == kCueCollapse && distance < kDuckDistance) {
             duckFrames = kDuckFrames;
         }
     }
@@ -543,6 +555,8 @@ struct OpenAlSink::State {
     // The effects bus: every voice at its own level times the volume.
     void levelEffects()
     {
+        const float target = 1.0f / (1.0f + kBusyStep * static_cast<float>(std::max(0, sounding() - kBusyFrom)));
+        busy += kBusyFollow * (target - busy);
         const float bus = effectsBus();
         for (Voice& v : voices) {
             if (v.cue >= 0 && !v.fading) {

@@ -739,7 +739,7 @@ struct Pass {
 const std::vector<Pass>& passesOf(Mood mood)
 {
     static const std::vector<Pass> attract = {{0, 0, 0}, {1, 0, 0}, {1, 0, 8}, {0, 8, 12}};
-    static const std::vector<Pass> battle = {{0, 0, 4}, {1, 0, 0}, {0, 0, 0}, {1, 8, 12}, {0, 12, 16}};
+    static const std::vector<Pass> battle = {{0, 0, 0}, {1, 0, 0}, {0, 0, 4}, {1, 8, 12}, {0, 12, 16}};
     return mood == Mood::Attract ? attract : battle;
 }
 

@@ -57,7 +57,7 @@ void playSound(int cue);
 void playSoundAt(int cue, float x, float z);
 void stopSound(int cue);
 void updateSound();
-// At the end of every frame, drawn or not.
+// At the end of a frame the platform runs (the window, the tool).
 void endSoundFrame();
 
 } // namespace stompwick

@@ -293,22 +293,33 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     EXPECT_FLOAT_EQ(audio::volumeGain(8), 1.0f);
 }
 
-TEST_F(SoundRun, TheMusicDucksUnderACollapseAndComesBack)
+TEST_F(SoundRun, TheMusicDucksUnderANearCollapseAndComesBack)
 {
     startUp();
     GameState& g = gameState();
     g.musicOn = 1;
     playSound(kCueMusic);
-    const Mix before = listen(40);
-    // Only the music is measured: the collapse itself is far off and the
-    // effects bus silent.
+    listen(10);
+    // Only the music is measured: the effects bus is silent.
     g.effectsVolume = 0;
-    playSoundAt(kCueCollapse, 0.0f, -7.9f);
-    const Mix under = listen(10);
-    const Mix after = listen(60);
-    const double level = before.rms(0, before.frames());
-    EXPECT_LT(under.rms(0, under.frames()), 0.75 * level);
-    EXPECT_GT(after.rms(20 * kBlock, 60 * kBlock), 0.8 * level);
+    struct Case {
+        float distance;
+        bool ducks;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{6.0f, false}}) {
+        SCOPED_TRACE("a collapse " + std::to_string(c.distance) + " away");
+        const Mix before = listen(40);
+        playSoundAt(kCueCollapse, 0.0f, -c.distance);
+        const Mix under = listen(10);
+        const Mix after = listen(60);
+        const double level = before.rms(0, before.frames());
+        if (c.ducks) {
+            EXPECT_LT(under.rms(0, under.frames()), 0.75 * level);
+        } else {
+            EXPECT_GT(under.rms(0, under.frames()), 0.8 * level);
+        }
+        EXPECT_GT(after.rms(20 * kBlock, 60 * kBlock), 0.8 * level);
+    }
 }
 
 // ---- the music ----------------------------------------------------------
