@@ -278,12 +278,16 @@ struct OpenAlSink::State {
         for (int t = 0; t < kMonsterTypeCount; ++t) {
             fill(attackBuffers[static_cast<size_t>(t)], bank.attack[static_cast<size_t>(t)]);
         }
+        // A library without source radii pans as before rather than failing.
+        const bool radius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
         for (Voice& v : voices) {
             alGenSources(1, &v.source);
             alSourcef(v.source, AL_REFERENCE_DISTANCE, kReferenceDistance);
             alSourcef(v.source, AL_MAX_DISTANCE, kSilentDistance);
             alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
-            alSourcef(v.source, AL_SOURCE_RADIUS, kSourceRadius);
+            if (radius) {
+                alSourcef(v.source, AL_SOURCE_RADIUS, kSourceRadius);
+            }
         }
         alGenSources(1, &musicSource);
         alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
