@@ -894,7 +894,7 @@ void MusicStream::restart()
 {
     mood_ = wanted_ = Mood::Attract;
     bar_ = 0;
-    std::fill(carry_.begin(), carry_.end(), 0.0f);
+    std::fill(carry_.begin(), carry_.end(), 0);
 }
 
 int MusicStream::cycleBars(Mood mood)
@@ -917,18 +917,17 @@ void MusicStream::nextBar(std::vector<std::int16_t>& out)
         tune.drums[static_cast<size_t>(pass.kit)][static_cast<size_t>(drumKind(scoreOf(mood_), b))];
     const bool lead = b < pass.restFrom || b >= pass.restTo;
 
-    std::vector<float> acc(static_cast<size_t>(kPieceFrames));
-    std::copy(carry_.begin(), carry_.end(), acc.begin());
-    for (size_t i = 0; i < acc.size(); ++i) {
-        acc[i] += static_cast<float>(bar.band[i]) + static_cast<float>(drums[i]) +
-                  (lead ? static_cast<float>(bar.lead[i]) : 0.0f);
+    // The layers are whole samples already: the sum is exact in integers.
+    acc_.assign(static_cast<size_t>(kPieceFrames), 0);
+    std::copy(carry_.begin(), carry_.end(), acc_.begin());
+    for (size_t i = 0; i < acc_.size(); ++i) {
+        acc_[i] += bar.band[i] + drums[i] + (lead ? bar.lead[i] : 0);
     }
     out.resize(static_cast<size_t>(kBarFrames));
     for (int i = 0; i < kBarFrames; ++i) {
-        const float v = std::clamp(acc[static_cast<size_t>(i)], -32767.0f, 32767.0f);
-        out[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::lround(v));
+        out[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::clamp(acc_[static_cast<size_t>(i)], -32767, 32767));
     }
-    std::copy(acc.begin() + kBarFrames, acc.end(), carry_.begin());
+    std::copy(acc_.begin() + kBarFrames, acc_.end(), carry_.begin());
     bar_ = (bar_ + 1) % cycleBars(mood_);
 }
 

@@ -92,7 +92,8 @@ private:
     Mood mood_ = Mood::Attract;
     Mood wanted_ = Mood::Attract;
     int bar_ = 0; // within the tune's cycle
-    std::vector<float> carry_;
+    std::vector<int> carry_; // what rang on from the bars before
+    std::vector<int> acc_;
 };
 
 } // namespace stompwick::audio

@@ -140,6 +140,12 @@ void replay(benchmark::State& state, const std::vector<Frame>& frames)
         return;
     }
     std::vector<std::int16_t> block(2 * 2205);
+    // The music is made on a thread at open(); a loopback device waits for
+    // it at its first frame with music, once, which is start-up's cost and
+    // not a frame's.
+    sink.update();
+    sink.play(kCueMusic, SoundPlace{});
+    sink.endFrame();
     size_t next = 0;
     size_t hooks = 0;
     for (auto _ : state) {
