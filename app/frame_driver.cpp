@@ -7,6 +7,7 @@
 #include "game/high_scores.h"
 #include "game/level.h"
 #include "game/recorder.h"
+#include "game/sound.h"
 #include "game/startup.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
@@ -290,6 +291,9 @@ void frameStep()
     // of the picture reaches it.
     applyFrameResult(g, drawFrame(g));
     flushGl();
+    // The frame's sounds start with the picture that shows them, not a
+    // frame later with the next frame's update.
+    endSoundFrame();
     recordFrame();
 }
 

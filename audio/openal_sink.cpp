@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <vector>
 
 #include "audio/listener.h"
 #include "audio/synth.h"
@@ -18,26 +22,103 @@ namespace {
 
 bool loops(int cue)
 {
-    return cue == kCueArmyBeam || cue == kCueMonsterAttack || cue == kCueMusic;
+    return cue == kCueArmyBeam || cue == kCueMonsterAttack;
 }
 
-// Levels of the cues against each other; the sounds themselves are made
-// to their own peaks. A battle starts a shell and an explosion nearly every
-// frame, so those sit lower.
-constexpr float kCueGain[kSoundCueCount] = {0.6f, 0.6f, 0.6f, 0.7f, 0.8f, 0.8f, 0.8f, 0.5f, 0.6f};
+// What each cue is to the mix: its level against the others, how much it
+// matters when voices are short, how many copies may sound at once, the
+// frames from one start to the next, and whether each start varies.
+struct CueMix {
+    float gain;
+    int importance;
+    int maxCopies;
+    int spacing;
+    bool varies;
+};
+constexpr CueMix kCueMix[kSoundCueCount] = {
+    {0.50f, 2, 3, 2, true},                          // shell
+    {0.50f, 2, 3, 2, true},                          // missile
+    {0.45f, 6, 1, 0, false},                         // army beam (loop)
+    {0.62f, 4, OpenAlSink::kMaxExplosions, 2, true}, // explosion
+    {0.70f, 9, 1, 0, false},                         // the player's attack (loop)
+    {0.60f, 3, 2, 2, true},                          // melted
+    {0.95f, 10, 2, 0, true},                         // collapse
+    // The Techs fire every frame; a zap every third frame reads as a
+    // weapon, every frame as a buzz.
+    {0.42f, 3, 3, 3, true},                          // heavy shot
+    {1.00f, 0, 1, 0, false},                         // music (its own source)
+};
 
-// Frames from one start of a cue to the next. In a battle the army fires
-// and things blow up every frame; a start every frame would smear into a
-// roar, and the long sounds would steal each other before they decay.
-constexpr int kCueSpacing[kSoundCueCount] = {2, 2, 0, 3, 0, 2, 6, 1, 0};
-
-constexpr float kMasterGain = 0.8f;
+constexpr float kMasterGain = 0.85f;
+// The buses at the volume the game starts with: the effects of a battle
+// and the music near -26 LUFS each, so that together they sit near -23 and
+// the music carries.
+constexpr float kEffectsLevel = 0.5f;
+constexpr float kMusicLevel = 0.82f;
 
 // Sounds fade with distance and are gone at the plane's drawing limit.
 constexpr float kReferenceDistance = 0.5f;
 constexpr float kSilentDistance = 8.0f;
+// A sound this close is heard from all around rather than from one side:
+// a blast at the monster's feet must not sit in one ear, and one a unit or
+// two off leans to its side without leaving the other ear (about 10 dB down
+// at 2 units, 23 dB at 3).
+constexpr float kSourceRadius = 2.0f;
+// Nearer than this a start is the player's own business (its hits, its
+// shots) and always heard.
+constexpr float kOwnDistance = 1.5f;
+// With this many voices sounding, starts further than kFarWhenBusy wait
+// their turn.
+constexpr int kBusyVoices = 10;
+constexpr float kFarWhenBusy = 4.0f;
+
+// The music under a big hit: down this far, back over this many frames.
+// Only a collapse near enough to fill the picture is big; the army fells
+// buildings all over a battle.
+constexpr float kDuckGain = 0.5f;
+constexpr int kDuckFrames = 30;
+constexpr float kDuckDistance = 3.0f;
+
+// The effects bus leans back when many voices sound at once, so that a
+// thick battle is not louder than a thin one, only busier: each voice over
+// six takes about 0.6 dB, followed over a few frames.
+constexpr int kBusyFrom = 6;
+constexpr float kBusyStep = 0.07f;
+constexpr float kBusyFollow = 0.3f;
+
+// The music is queued a beat at a time, this many beats ahead.
+constexpr int kBeatFrames = kBarFrames / 4;
+constexpr int kQueuedBeats = 3;
+constexpr int kMusicBuffers = kQueuedBeats + 1;
+
+// The audio's own generator: the game's sequence is never drawn on, so that
+// no sound changes what happens, and a run's sound repeats with its seed.
+class Variation {
+public:
+    void seed(std::uint32_t s) { state_ = 0x9e3779b97f4a7c15ULL ^ (static_cast<std::uint64_t>(s) << 1); }
+    // Uniform in [-1, 1).
+    float next()
+    {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        return static_cast<float>(static_cast<double>(z >> 40) / 8388608.0 - 1.0);
+    }
+
+private:
+    std::uint64_t state_ = 0;
+};
 
 } // namespace
+
+float volumeGain(int volume)
+{
+    if (volume <= 0) {
+        return 0.0f;
+    }
+    return std::pow(10.0f, 2.5f * static_cast<float>(std::min(volume, 10) - 8) / 20.0f);
+}
 
 struct OpenAlSink::State {
     Device kind;
@@ -47,7 +128,8 @@ struct OpenAlSink::State {
     bool reported = false;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
-    std::array<ALuint, kSoundCueCount> cueBuffers{};
+    std::array<std::vector<ALuint>, kSoundCueCount> cueBuffers{};
+    std::array<int, kSoundCueCount> bufferFrames{}; // of the first version, in game frames
     std::array<ALuint, kMonsterTypeCount> attackBuffers{};
 
     struct Voice {
@@ -55,6 +137,9 @@ struct OpenAlSink::State {
         int cue = -1; // -1: free
         int attackType = 0;
         long serial = 0;
+        long startFrame = 0;
+        float gain = 0.0f; // the cue's level and its variation, before the bus
+        float distance = 0.0f;
         bool fading = false;
     };
     std::array<Voice, kVoices> voices{};
@@ -64,6 +149,8 @@ struct OpenAlSink::State {
     // one (as when another monster attacks but the player's does not) leaves
     // it as the stop says, without a blip.
     std::array<bool, kSoundCueCount> loopWanted{};
+    std::array<int, kSoundCueCount> loopUnwanted{};
+    long loopsCommitted = 0;
 
     // Of the starts a frame asks for, each cue plays the nearest, once the
     // frame is over.
@@ -74,7 +161,31 @@ struct OpenAlSink::State {
     };
     std::array<Start, kSoundCueCount> pending{};
     std::array<long, kSoundCueCount> lastStart{};
+    std::array<int, kSoundCueCount> lastVersion{};
+    std::array<long, kSoundCueCount> startCount{};
+    std::array<long, kSoundCueCount> askCount{};
+    std::array<OpenAlSink::StartSettings, kSoundCueCount> settings{};
     long frame = 1;
+
+    Variation variation;
+    bool seeded = false;
+    std::uint32_t seededWith = 0;
+
+    // The music: made on a thread of its own while the game starts, then
+    // streamed.
+    std::future<MusicParts> musicMaking;
+    MusicParts music;
+    bool musicReady = false;
+    std::unique_ptr<MusicStream> stream;
+    ALuint musicSource = 0;
+    std::array<ALuint, kMusicBuffers> musicBuffers{};
+    std::vector<ALuint> freeMusicBuffers;
+    std::vector<std::int16_t> bar;
+    int barBeat = 4; // beats of `bar` already queued
+    bool musicPlaying = false;
+    bool musicFading = false;
+    long musicFadedAt = 0; // the frame whose mix fades it
+    int duckFrames = 0;
 
     explicit State(Device k) : kind(k) {}
 
@@ -142,10 +253,10 @@ struct OpenAlSink::State {
 
     bool makeSounds()
     {
+        // The music takes longest; it is made while the effects are.
+        musicMaking = std::async(std::launch::async, synthesizeMusic);
         const SoundBank bank = synthesizeSounds();
         alGetError();
-        alGenBuffers(kSoundCueCount, cueBuffers.data());
-        alGenBuffers(kMonsterTypeCount, attackBuffers.data());
         auto fill = [](ALuint buffer, const Sound& s) {
             if (!s.samples.empty()) {
                 alBufferData(buffer, AL_FORMAT_MONO16, s.samples.data(),
@@ -153,17 +264,37 @@ struct OpenAlSink::State {
             }
         };
         for (int cue = 0; cue < kSoundCueCount; ++cue) {
-            fill(cueBuffers[static_cast<size_t>(cue)], bank.cue[static_cast<size_t>(cue)]);
+            const std::vector<Sound>& versions = bank.cue[static_cast<size_t>(cue)];
+            std::vector<ALuint>& buffers = cueBuffers[static_cast<size_t>(cue)];
+            buffers.resize(std::max<size_t>(1, versions.size()));
+            alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+            for (size_t v = 0; v < versions.size(); ++v) {
+                fill(buffers[v], versions[v]);
+            }
+            bufferFrames[static_cast<size_t>(cue)] =
+                versions.empty() ? 0 : static_cast<int>(versions[0].samples.size() / (kSampleRate / 20));
         }
+        alGenBuffers(kMonsterTypeCount, attackBuffers.data());
         for (int t = 0; t < kMonsterTypeCount; ++t) {
             fill(attackBuffers[static_cast<size_t>(t)], bank.attack[static_cast<size_t>(t)]);
         }
+        // A library without source radii pans as before rather than failing.
+        const bool radius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
         for (Voice& v : voices) {
             alGenSources(1, &v.source);
             alSourcef(v.source, AL_REFERENCE_DISTANCE, kReferenceDistance);
             alSourcef(v.source, AL_MAX_DISTANCE, kSilentDistance);
             alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
+            if (radius) {
+                alSourcef(v.source, AL_SOURCE_RADIUS, kSourceRadius);
+            }
         }
+        alGenSources(1, &musicSource);
+        alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(musicSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSourcef(musicSource, AL_ROLLOFF_FACTOR, 0.0f);
+        alGenBuffers(kMusicBuffers, musicBuffers.data());
+        freeMusicBuffers.assign(musicBuffers.begin(), musicBuffers.end());
         alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
         // Headroom for a battle's worst moments; the limiter takes the rest.
         alListenerf(AL_GAIN, kMasterGain);
@@ -176,6 +307,9 @@ struct OpenAlSink::State {
 
     void close()
     {
+        if (musicMaking.valid()) {
+            musicMaking.wait();
+        }
         if (context != nullptr) {
             makeCurrent();
             for (Voice& v : voices) {
@@ -186,7 +320,18 @@ struct OpenAlSink::State {
                     v.source = 0;
                 }
             }
-            alDeleteBuffers(kSoundCueCount, cueBuffers.data());
+            if (musicSource != 0) {
+                alSourceStop(musicSource);
+                alSourcei(musicSource, AL_BUFFER, 0);
+                alDeleteSources(1, &musicSource);
+                musicSource = 0;
+                alDeleteBuffers(kMusicBuffers, musicBuffers.data());
+            }
+            for (std::vector<ALuint>& buffers : cueBuffers) {
+                if (!buffers.empty()) {
+                    alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+                }
+            }
             alDeleteBuffers(kMonsterTypeCount, attackBuffers.data());
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
@@ -199,56 +344,124 @@ struct OpenAlSink::State {
         open = false;
     }
 
-    Voice* voiceFor(int cue)
+    float busy = 1.0f;
+
+    float effectsBus() const { return kEffectsLevel * busy * volumeGain(gameState().effectsVolume); }
+
+    int copiesOf(int cue) const
     {
-        // A cue that already sounds often enough gives up its oldest start.
-        int count = 0;
-        Voice* oldestOfCue = nullptr;
-        Voice* oldest = nullptr;
-        Voice* freeVoice = nullptr;
-        for (Voice& v : voices) {
-            if (v.cue < 0) {
-                if (freeVoice == nullptr) {
-                    freeVoice = &v;
-                }
-                continue;
-            }
-            if (v.cue == cue && !v.fading) {
-                ++count;
-                if (oldestOfCue == nullptr || v.serial < oldestOfCue->serial) {
-                    oldestOfCue = &v;
-                }
-            }
-            // Loops keep their voice; only starts are stolen.
-            if (!loops(v.cue) && (oldest == nullptr || v.serial < oldest->serial)) {
-                oldest = &v;
-            }
+        int n = 0;
+        for (const Voice& v : voices) {
+            n += v.cue == cue && !v.fading ? 1 : 0;
         }
-        if (!loops(cue) && count >= kVoicesPerCue) {
-            // Fades out over the next mix and frees its voice at the next
-            // frame; the new start takes another if one is free.
-            fade(*oldestOfCue);
-            if (freeVoice == nullptr) {
-                return oldestOfCue;
-            }
-        }
-        return freeVoice != nullptr ? freeVoice : oldest;
+        return n;
     }
 
-    void start(int cue, const SoundPlace& where)
+    int sounding() const
     {
-        Voice* v = voiceFor(cue);
+        int n = 0;
+        for (const Voice& v : voices) {
+            n += v.cue >= 0 && !v.fading ? 1 : 0;
+        }
+        return n;
+    }
+
+    bool isOwn(int cue, float distance) const { return cue == kCueCollapse || distance < kOwnDistance; }
+
+    // What a sounding voice is still worth: its cue, how near, and how much
+    // of it is left.
+    float worth(const Voice& v) const
+    {
+        const float length = static_cast<float>(std::max(1, bufferFrames[static_cast<size_t>(v.cue)]));
+        const float gone = std::min(1.0f, static_cast<float>(frame - v.startFrame) / length);
+        return static_cast<float>(kCueMix[v.cue].importance) + (isOwn(v.cue, v.distance) ? 5.0f : 0.0f) -
+               0.5f * v.distance - 4.0f * gone;
+    }
+
+    // The voice a start takes, or none when it is worth less than all that
+    // sound.
+    Voice* voiceFor(int cue, float distance)
+    {
+        const bool own = isOwn(cue, distance);
+        const float newWorth = static_cast<float>(kCueMix[cue].importance) + (own ? 5.0f : 0.0f) - 0.5f * distance;
+        if (!loops(cue)) {
+            if (sounding() >= kBusyVoices && distance > kFarWhenBusy && !own) {
+                return nullptr;
+            }
+            // As many copies as the cue may have: the oldest gives way only
+            // to one that matters more, or once it has mostly died away.
+            if (copiesOf(cue) >= kCueMix[cue].maxCopies) {
+                Voice* oldest = nullptr;
+                for (Voice& v : voices) {
+                    if (v.cue == cue && !v.fading && (oldest == nullptr || v.serial < oldest->serial)) {
+                        oldest = &v;
+                    }
+                }
+                if (oldest == nullptr) {
+                    return nullptr;
+                }
+                const long age = frame - oldest->startFrame;
+                if (!own && 2 * age < bufferFrames[static_cast<size_t>(cue)]) {
+                    return nullptr;
+                }
+                fade(*oldest);
+            }
+        }
+        Voice* weakest = nullptr;
+        for (Voice& v : voices) {
+            if (v.cue < 0) {
+                return &v;
+            }
+            // Loops keep their voice; only starts are stolen.
+            if (!loops(v.cue) && !v.fading && (weakest == nullptr || worth(v) < worth(*weakest))) {
+                weakest = &v;
+            }
+        }
+        if (weakest == nullptr || worth(*weakest) >= newWorth) {
+            return nullptr;
+        }
+        return weakest;
+    }
+
+    int versionFor(int cue)
+    {
+        const int n = static_cast<int>(cueBuffers[static_cast<size_t>(cue)].size());
+        int& last = lastVersion[static_cast<size_t>(cue)];
+        if (n > 1) {
+            // Any other than the last one.
+            const int skip = 1 + std::min(n - 2, static_cast<int>((variation.next() + 1.0f) * 0.5f * (n - 1)));
+            last = (last + skip) % n;
+        }
+        return last;
+    }
+
+    void start(int cue, const SoundPlace& where, float distance)
+    {
+        Voice* v = voiceFor(cue, distance);
         if (v == nullptr) {
             return;
         }
         const int type = gameState().player.type;
         const bool attack = cue == kCueMonsterAttack;
         const int attackType = type >= 0 && type < kMonsterTypeCount ? type : 0;
-        const ALuint buffer = attack ? attackBuffers[static_cast<size_t>(attackType)] : cueBuffers[static_cast<size_t>(cue)];
+        const int version = attack ? 0 : versionFor(cue);
+        const ALuint buffer = attack ? attackBuffers[static_cast<size_t>(attackType)]
+                                     : cueBuffers[static_cast<size_t>(cue)][static_cast<size_t>(version)];
+        float pitch = 1.0f;
+        float gain = kCueMix[cue].gain;
+        if (kCueMix[cue].varies) {
+            // About a semitone either way, and 1.5 dB.
+            pitch = 1.0f + 0.07f * variation.next();
+            gain *= std::pow(10.0f, 1.5f * variation.next() / 20.0f);
+        }
+        if (v->cue >= 0) {
+            alSourcef(v->source, AL_GAIN, 0.0f);
+        }
         alSourceStop(v->source);
         alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(v->source, AL_LOOPING, loops(cue) ? AL_TRUE : AL_FALSE);
-        alSourcef(v->source, AL_GAIN, kCueGain[cue]);
+        alSourcef(v->source, AL_PITCH, pitch);
+        alSourcef(v->source, AL_GAIN, gain * effectsBus());
         if (where.placed) {
             alSourcei(v->source, AL_SOURCE_RELATIVE, AL_FALSE);
             alSource3f(v->source, AL_POSITION, where.x, 0.0f, where.z);
@@ -260,7 +473,15 @@ struct OpenAlSink::State {
         v->cue = cue;
         v->attackType = attackType;
         v->serial = ++serial;
+        v->startFrame = frame;
+        v->gain = gain;
+        v->distance = distance;
         v->fading = false;
+        ++startCount[static_cast<size_t>(cue)];
+        settings[static_cast<size_t>(cue)] = OpenAlSink::StartSettings{version, pitch, gain / kCueMix[cue].gain};
+        if (cue == kCueCollapse && distance < kDuckDistance) {
+            duckFrames = kDuckFrames;
+        }
     }
 
     // The gain goes to nothing over the next mix and the source is stopped
@@ -278,33 +499,43 @@ struct OpenAlSink::State {
         for (int cue = 0; cue < kSoundCueCount; ++cue) {
             Start& p = pending[static_cast<size_t>(cue)];
             if (p.wanted) {
-                start(cue, p.where);
+                ++askCount[static_cast<size_t>(cue)];
+                start(cue, p.where, p.distance);
                 lastStart[static_cast<size_t>(cue)] = frame;
                 p.wanted = false;
             }
         }
-        commitLoops();
+        // Once a frame, however often the frame's end is told.
+        if (loopsCommitted != frame) {
+            loopsCommitted = frame;
+            commitLoops();
+            stepMusic();
+        }
     }
 
     void commitLoops()
     {
         const int type = gameState().player.type;
-        for (int cue : {kCueArmyBeam, kCueMonsterAttack, kCueMusic}) {
-            Voice* sounding = nullptr;
+        for (int cue : {kCueArmyBeam, kCueMonsterAttack}) {
+            Voice* voice = nullptr;
             for (Voice& v : voices) {
                 if (v.cue == cue && !v.fading) {
-                    sounding = &v;
+                    voice = &v;
                 }
             }
             // A new monster brings its own attack.
-            if (sounding != nullptr && cue == kCueMonsterAttack && sounding->attackType != type) {
-                fade(*sounding);
-                sounding = nullptr;
+            if (voice != nullptr && cue == kCueMonsterAttack && voice->attackType != type) {
+                fade(*voice);
+                voice = nullptr;
             }
-            if (loopWanted[static_cast<size_t>(cue)] && sounding == nullptr) {
-                start(cue, SoundPlace{});
-            } else if (!loopWanted[static_cast<size_t>(cue)] && sounding != nullptr) {
-                fade(*sounding);
+            int& unwanted = loopUnwanted[static_cast<size_t>(cue)];
+            if (loopWanted[static_cast<size_t>(cue)]) {
+                unwanted = 0;
+                if (voice == nullptr) {
+                    start(cue, SoundPlace{}, 0.0f);
+                }
+            } else if (voice != nullptr && ++unwanted >= kLoopHoldFrames) {
+                fade(*voice);
             }
         }
     }
@@ -322,6 +553,131 @@ struct OpenAlSink::State {
                 v.cue = -1;
                 v.fading = false;
             }
+        }
+    }
+
+    // The effects bus: every voice at its own level times the volume.
+    void levelEffects()
+    {
+        const float target = 1.0f / (1.0f + kBusyStep * static_cast<float>(std::max(0, sounding() - kBusyFrom)));
+        busy += kBusyFollow * (target - busy);
+        const float bus = effectsBus();
+        for (Voice& v : voices) {
+            if (v.cue >= 0 && !v.fading) {
+                alSourcef(v.source, AL_GAIN, v.gain * bus);
+            }
+        }
+    }
+
+    bool musicAvailable()
+    {
+        if (musicReady) {
+            return true;
+        }
+        if (!musicMaking.valid()) {
+            return false;
+        }
+        // The file a run writes must not depend on how fast the thread was;
+        // a game's window starts the music when it is there.
+        if (kind == Device::System &&
+            musicMaking.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return false;
+        }
+        music = musicMaking.get();
+        stream = std::make_unique<MusicStream>(&music);
+        musicReady = true;
+        return true;
+    }
+
+    void stopMusic()
+    {
+        alSourceStop(musicSource);
+        alSourcei(musicSource, AL_BUFFER, 0);
+        freeMusicBuffers.assign(musicBuffers.begin(), musicBuffers.end());
+        if (stream) {
+            stream->restart();
+        }
+        barBeat = 4;
+        musicPlaying = false;
+        musicFading = false;
+    }
+
+    void queueBeat()
+    {
+        if (barBeat >= 4) {
+            stream->nextBar(bar);
+            barBeat = 0;
+        }
+        const ALuint buffer = freeMusicBuffers.back();
+        freeMusicBuffers.pop_back();
+        alBufferData(buffer, AL_FORMAT_MONO16, bar.data() + static_cast<size_t>(barBeat) * kBeatFrames,
+                     static_cast<ALsizei>(kBeatFrames * sizeof(std::int16_t)), kSampleRate);
+        alSourceQueueBuffers(musicSource, 1, &buffer);
+        ++barBeat;
+    }
+
+    float musicGain()
+    {
+        float duck = 1.0f;
+        if (duckFrames > 0) {
+            duck = kDuckGain + (1.0f - kDuckGain) * (1.0f - static_cast<float>(duckFrames) / kDuckFrames);
+            --duckFrames;
+        }
+        return kMusicLevel * volumeGain(gameState().musicVolume) * duck;
+    }
+
+    // Once a frame: the music follows the switch and the game's mood, and
+    // the queue is kept a few beats ahead.
+    void stepMusic()
+    {
+        const GameState& g = gameState();
+        const bool wanted = loopWanted[kCueMusic] && g.musicOn;
+        // A fade is heard through one mix before the source stops.
+        if (musicFading) {
+            if (frame <= musicFadedAt) {
+                return;
+            }
+            stopMusic();
+        }
+        if (!wanted) {
+            if (musicPlaying) {
+                alSourcef(musicSource, AL_GAIN, 0.0f);
+                musicFading = true;
+                musicFadedAt = frame;
+            }
+            return;
+        }
+        if (!musicAvailable()) {
+            return;
+        }
+        stream->setMood(g.playing ? Mood::Battle : Mood::Attract);
+        ALint processed = 0;
+        alGetSourcei(musicSource, AL_BUFFERS_PROCESSED, &processed);
+        for (int i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(musicSource, 1, &buffer);
+            freeMusicBuffers.push_back(buffer);
+        }
+        while (static_cast<int>(freeMusicBuffers.size()) > kMusicBuffers - kQueuedBeats) {
+            queueBeat();
+        }
+        alSourcef(musicSource, AL_GAIN, musicGain());
+        ALint state = AL_STOPPED;
+        alGetSourcei(musicSource, AL_SOURCE_STATE, &state);
+        // The first time, or after the queue ran dry (a stalled machine).
+        if (state != AL_PLAYING) {
+            alSourcePlay(musicSource);
+        }
+        musicPlaying = true;
+    }
+
+    void reseed()
+    {
+        const std::uint32_t s = gameState().randomSeed;
+        if (!seeded || s != seededWith) {
+            variation.seed(s);
+            seeded = true;
+            seededWith = s;
         }
     }
 
@@ -376,12 +732,12 @@ void OpenAlSink::play(int cue, const SoundPlace& where)
     if (cue == kCueMusic ? !g.musicOn : !g.soundOn) {
         return;
     }
-    if (loops(cue)) {
+    if (loops(cue) || cue == kCueMusic) {
         s.loopWanted[static_cast<size_t>(cue)] = true;
         return;
     }
     const size_t c = static_cast<size_t>(cue);
-    if (s.lastStart[c] != 0 && s.frame - s.lastStart[c] < kCueSpacing[c]) {
+    if (s.lastStart[c] != 0 && s.frame - s.lastStart[c] < kCueMix[c].spacing) {
         return;
     }
     const float distance = where.placed ? std::sqrt(where.x * where.x + where.z * where.z) : 0.0f;
@@ -399,8 +755,15 @@ void OpenAlSink::stop(int cue)
     if (!s.open || cue < 0 || cue >= kSoundCueCount) {
         return;
     }
-    if (loops(cue)) {
+    if (loops(cue) || cue == kCueMusic) {
         s.loopWanted[static_cast<size_t>(cue)] = false;
+        // The music has no hold: switched off, it fades in this frame.
+        if (cue == kCueMusic && s.musicPlaying && !s.musicFading) {
+            s.makeCurrent();
+            alSourcef(s.musicSource, AL_GAIN, 0.0f);
+            s.musicFading = true;
+            s.musicFadedAt = s.frame;
+        }
         return;
     }
     s.makeCurrent();
@@ -418,6 +781,7 @@ void OpenAlSink::update()
         return;
     }
     s.makeCurrent();
+    s.reseed();
     s.finishFades();
     const GameState& g = gameState();
     // Switched off: what sounds fades within this frame.
@@ -429,7 +793,7 @@ void OpenAlSink::update()
             }
         }
         for (State::Voice& v : s.voices) {
-            if (v.cue >= 0 && v.cue != kCueMusic) {
+            if (v.cue >= 0) {
                 s.fade(v);
             }
         }
@@ -437,9 +801,20 @@ void OpenAlSink::update()
     if (!g.musicOn) {
         s.loopWanted[kCueMusic] = false;
     }
+    s.levelEffects();
     s.faceTheCamera();
     s.commit();
     ++s.frame;
+}
+
+void OpenAlSink::endFrame()
+{
+    State& s = *state_;
+    if (!s.open) {
+        return;
+    }
+    s.makeCurrent();
+    s.commit();
 }
 
 bool OpenAlSink::render(std::int16_t* out, int frames)
@@ -454,13 +829,33 @@ bool OpenAlSink::render(std::int16_t* out, int frames)
     return true;
 }
 
-int OpenAlSink::activeVoices() const
+int OpenAlSink::activeVoices(int cue, bool withFading) const
 {
     int n = 0;
     for (const State::Voice& v : state_->voices) {
-        n += v.cue >= 0 ? 1 : 0;
+        n += v.cue >= 0 && (cue < 0 || v.cue == cue) && (withFading || !v.fading) ? 1 : 0;
     }
     return n;
+}
+
+int OpenAlSink::musicMood() const
+{
+    return state_->stream ? static_cast<int>(state_->stream->mood()) : 0;
+}
+
+long OpenAlSink::starts(int cue) const
+{
+    return cue >= 0 && cue < kSoundCueCount ? state_->startCount[static_cast<size_t>(cue)] : 0;
+}
+
+long OpenAlSink::asked(int cue) const
+{
+    return cue >= 0 && cue < kSoundCueCount ? state_->askCount[static_cast<size_t>(cue)] : 0;
+}
+
+OpenAlSink::StartSettings OpenAlSink::lastStart(int cue) const
+{
+    return cue >= 0 && cue < kSoundCueCount ? state_->settings[static_cast<size_t>(cue)] : StartSettings{};
 }
 
 } // namespace stompwick::audio

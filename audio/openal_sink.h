@@ -1,5 +1,6 @@
 // The game's sound output over OpenAL Soft: the sounds are synthesized when
-// the device opens, and every cue plays on one source of a small pool.
+// the device opens, and every cue plays on one source of a small pool. The
+// music streams bar by bar on a source of its own.
 #pragma once
 
 #include <array>
@@ -23,8 +24,11 @@ public:
 
     static constexpr int kRate = 44100;
     static constexpr int kVoices = 16;
-    // Starts of one cue that may sound at once before the oldest is cut.
-    static constexpr int kVoicesPerCue = 4;
+    // Copies of one cue that may sound at once.
+    static constexpr int kMaxExplosions = 3;
+    // A loop the game stops keeps sounding this many frames, so that an
+    // attack let go for a moment runs on instead of starting over.
+    static constexpr int kLoopHoldFrames = 4;
 
     explicit OpenAlSink(Device device);
     ~OpenAlSink() override;
@@ -35,6 +39,7 @@ public:
     void play(int cue, const SoundPlace& where) override;
     void stop(int cue) override;
     void update() override;
+    void endFrame() override;
 
     bool isOpen() const;
 
@@ -43,12 +48,31 @@ public:
     // is not open.
     bool render(std::int16_t* out, int frames);
 
-    // Voices sounding now (playing or fading out).
-    int activeVoices() const;
+    // Voices sounding now, of all cues or of one: playing or fading out,
+    // or only those playing on.
+    int activeVoices(int cue = -1, bool withFading = true) const;
+    // The tune the music plays now (the bar being heard may still be the
+    // old one's: a new mood waits for the next bar line).
+    int musicMood() const;
+    // Times a cue has started since the device opened, and frames in which
+    // the game asked for it.
+    long starts(int cue) const;
+    long asked(int cue) const;
+    // How the last start of a cue was made.
+    struct StartSettings {
+        int version = 0;
+        float pitch = 1.0f;
+        float gain = 0.0f; // against the cue's own level
+    };
+    StartSettings lastStart(int cue) const;
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// A volume setting (0-10) as a gain: 8 is the level the mix is made at,
+// each step 2.5 dB, 0 silent.
+float volumeGain(int volume);
 
 } // namespace stompwick::audio

@@ -99,8 +99,47 @@ float attackRamp(float t, float attack)
     return t < attack ? t / attack : 1.0f;
 }
 
-Sound finish(const std::vector<float>& x, float peak, bool loops)
+// Below about 35 Hz nothing a speaker plays is heard, and what is there
+// only takes headroom: every sound goes through this high-pass (two
+// second-order stages, 24 dB an octave) before it is scaled.
+void cutRumbleBelowHearing(std::vector<float>& x, bool loops)
 {
+    const float k = std::tan(kPi * 35.0f * kDt);
+    struct Stage {
+        float b0, b1, b2, a1, a2;
+        float z1 = 0.0f, z2 = 0.0f;
+        float run(float v)
+        {
+            const float y = b0 * v + z1;
+            z1 = b1 * v - a1 * y + z2;
+            z2 = b2 * v - a2 * y;
+            return y;
+        }
+    };
+    // A fourth-order Butterworth as two stages of its own Q.
+    auto stage = [k](float q) {
+        const float a0 = 1.0f + k / q + k * k;
+        return Stage{1.0f / a0, -2.0f / a0, 1.0f / a0, 2.0f * (k * k - 1.0f) / a0, (1.0f - k / q + k * k) / a0};
+    };
+    Stage first = stage(0.5412f), second = stage(1.3066f);
+    auto run = [&](float v) { return second.run(first.run(v)); };
+    // A loop's filter first runs round it twice, so that it enters the kept
+    // pass already settled into the period and the seam stays closed.
+    if (loops) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (float v : x) {
+                run(v);
+            }
+        }
+    }
+    for (float& v : x) {
+        v = run(v);
+    }
+}
+
+Sound finish(std::vector<float> x, float peak, bool loops)
+{
+    cutRumbleBelowHearing(x, loops);
     float most = 0.0f;
     for (float v : x) {
         most = std::max(most, std::fabs(v));
@@ -130,20 +169,30 @@ std::vector<float> settledLoop(int frames, Generate generate)
 
 // ---- effects ----------------------------------------------------------
 
-// A tank's shell: a low thump with a puff of noise.
-Sound shell()
+// A tank's shell: a low thump with a puff of noise, and a gritty crack in
+// the middle of the range so that it still reads on speakers without bass.
+Sound shell(int version)
 {
-    Noise noise(11);
-    OnePole puff;
+    static const std::uint32_t seeds[kMaxVersions] = {11, 41, 71};
+    static const float bodyHz[kMaxVersions] = {52.0f, 47.0f, 57.0f};
+    static const float crackHz[kMaxVersions] = {420.0f, 360.0f, 520.0f};
+    Noise noise(seeds[version]);
+    OnePole puff, crackTop1, crackTop2;
+    Svf crack;
     std::vector<float> x(static_cast<size_t>(framesFor(0.4f)));
     float phase = 0.0f;
     for (size_t i = 0; i < x.size(); ++i) {
         const float t = static_cast<float>(i) * kDt;
-        const float f = 45.0f + 95.0f * std::exp(-t / 0.04f);
+        const float f = bodyHz[version] + 95.0f * std::exp(-t / 0.04f);
         phase = wrap01(phase + f * kDt);
         const float body = std::sin(kTwoPi * phase) * std::exp(-t / 0.09f) * attackRamp(t, 0.002f);
-        const float n = puff.run(noise.next(), 900.0f) * std::exp(-t / 0.025f);
-        x[i] = body + 1.8f * n;
+        const float white = noise.next();
+        const float n = puff.run(white, 900.0f) * std::exp(-t / 0.025f);
+        crack.run(white, crackHz[version], 0.8f);
+        const float crackBand = crackTop2.run(crackTop1.run(crack.band, 900.0f), 900.0f);
+        // The body overdriven adds its own harmonics to the crack.
+        const float grit = std::tanh(4.0f * body) * 0.25f * std::exp(-t / 0.06f);
+        x[i] = body + 1.8f * n + (6.0f * crackBand * std::exp(-t / 0.05f) + grit) * attackRamp(t, 0.001f);
     }
     return finish(x, 0.55f, false);
 }
@@ -167,38 +216,50 @@ Sound missile()
     return finish(x, 0.45f, false);
 }
 
-// A heavy shot: a bright zap falling fast in pitch.
-Sound zap()
+// A heavy shot: a bright zap falling fast in pitch, spat out with a little
+// noise. The versions differ in the ring and in how fast the pitch falls.
+Sound zap(int version)
 {
-    OnePole soften;
+    static const std::uint32_t seeds[kMaxVersions] = {18, 48, 78};
+    static const float ringRatio[kMaxVersions] = {1.5f, 1.26f, 1.78f};
+    static const float fall[kMaxVersions] = {0.035f, 0.029f, 0.042f};
+    Noise noise(seeds[version]);
+    OnePole soften, spit;
     std::vector<float> x(static_cast<size_t>(framesFor(0.3f)));
     float phase = 0.0f;
     float ring = 0.0f;
     for (size_t i = 0; i < x.size(); ++i) {
         const float t = static_cast<float>(i) * kDt;
-        const float f = 300.0f + 2200.0f * std::exp(-t / 0.035f);
+        const float f = 300.0f + 2200.0f * std::exp(-t / fall[version]);
         phase = wrap01(phase + f * kDt);
-        ring = wrap01(ring + 1.5f * f * kDt);
+        ring = wrap01(ring + ringRatio[version] * f * kDt);
         const float sq = pulse(phase, f * kDt, 0.5f);
         const float env = std::exp(-t / 0.07f) * attackRamp(t, 0.001f);
-        x[i] = soften.run((0.7f * sq + 0.3f * sq * std::sin(kTwoPi * ring)) * env, 7000.0f);
+        const float n = noise.next();
+        const float hiss = (n - spit.run(n, 3000.0f)) * std::exp(-t / 0.02f);
+        x[i] = soften.run((0.7f * sq + 0.3f * sq * std::sin(kTwoPi * ring)) * env + 0.25f * hiss, 7000.0f);
     }
     return finish(x, 0.42f, false);
 }
 
 // An explosion: a noise burst under a falling low-pass, over a deep thump.
-Sound explosion()
+// The versions differ in their noise, their brightness and their length.
+Sound explosion(int version)
 {
-    Noise noise(13);
+    static const std::uint32_t seeds[kMaxVersions] = {13, 43, 73};
+    static const float bright[kMaxVersions] = {5000.0f, 4200.0f, 5800.0f};
+    static const float decay[kMaxVersions] = {0.38f, 0.33f, 0.43f};
+    static const float thumpHz[kMaxVersions] = {42.0f, 38.0f, 46.0f};
+    Noise noise(seeds[version]);
     OnePole a, b;
     std::vector<float> x(static_cast<size_t>(framesFor(1.6f)));
     float phase = 0.0f;
     for (size_t i = 0; i < x.size(); ++i) {
         const float t = static_cast<float>(i) * kDt;
-        const float cutoff = 150.0f + 5000.0f * std::exp(-t / 0.18f);
+        const float cutoff = 150.0f + bright[version] * std::exp(-t / 0.18f);
         const float n = b.run(a.run(noise.next(), cutoff), cutoff);
-        const float env = attackRamp(t, 0.003f) * std::exp(-t / 0.38f);
-        const float f = 30.0f + 60.0f * std::exp(-t / 0.08f);
+        const float env = attackRamp(t, 0.003f) * std::exp(-t / decay[version]);
+        const float f = thumpHz[version] + 60.0f * std::exp(-t / 0.08f);
         phase = wrap01(phase + f * kDt);
         const float thump = std::sin(kTwoPi * phase) * std::exp(-t / 0.25f) * attackRamp(t, 0.003f);
         x[i] = 2.2f * n * env + 0.7f * thump;
@@ -230,29 +291,42 @@ Sound sizzle()
     return finish(x, 0.45f, false);
 }
 
-// A collapse: a long lumpy rumble with debris early on.
+// A collapse: a long lumpy rumble with debris early on, and the crunch of
+// breaking walls in the middle of the range that carries the moment on
+// small speakers.
 Sound rumble()
 {
     Noise noise(16);
     Noise lumps(17);
-    OnePole deep1, deep2, lumpSmooth;
-    Svf debris;
+    Noise breaks(19);
+    OnePole deep1, deep2, lumpSmooth, crunchTop1, crunchTop2;
+    Svf debris, crunch;
     std::vector<float> x(static_cast<size_t>(framesFor(2.6f)));
     float lump = 0.5f;
+    float crack = 0.0f;
     float phase = 0.0f;
+    const float crackFade = std::exp(-kDt / 0.03f);
     for (size_t i = 0; i < x.size(); ++i) {
         const float t = static_cast<float>(i) * kDt;
         if (i % 2205 == 0) {
             lump = 0.35f + 0.65f * std::fabs(lumps.next());
         }
+        // Walls give way in fits: a crack every 30-100 ms or so.
+        if (i % 441 == 0 && std::fabs(breaks.next()) > 0.55f) {
+            crack = 0.6f + 0.4f * std::fabs(breaks.next());
+        }
+        crack *= crackFade;
         const float shape = lumpSmooth.run(lump, 8.0f);
         const float n = noise.next();
         const float deep = deep2.run(deep1.run(n, 220.0f), 220.0f);
         debris.run(n, 900.0f, 0.7f);
+        crunch.run(n, 380.0f + 250.0f * crack, 0.9f);
+        // Kept to the middle: above 800 Hz it would hiss rather than crunch.
+        const float crunchBand = crunchTop2.run(crunchTop1.run(crunch.band, 800.0f), 800.0f);
         const float env = attackRamp(t, 0.06f) * std::exp(-t / 0.9f);
-        phase = wrap01(phase + 38.0f * kDt);
+        phase = wrap01(phase + 46.0f * kDt);
         x[i] = env * shape * (6.0f * deep + 0.5f * debris.band * std::exp(-t / 0.3f)) +
-               0.35f * env * std::sin(kTwoPi * phase);
+               env * 4.0f * crunchBand * (0.25f + crack) + 0.35f * env * std::sin(kTwoPi * phase);
     }
     return finish(x, 0.8f, false);
 }
@@ -407,18 +481,13 @@ struct Chord {
     bool minor;
 };
 
-// Adds a note's voice into a looped buffer, wrapping past the end so that
-// the tail of the last bar rings on into the first.
-template <typename Voice>
-void addWrapped(std::vector<float>& out, int start, int frames, Voice voice)
+// Adds a voice into a bar's piece at `start`; what runs past the piece's
+// end is dropped (the tails are made long enough that it is silence).
+void addAt(std::vector<float>& piece, const std::vector<float>& wave, int start, float gain)
 {
-    const int n = static_cast<int>(out.size());
-    int at = start % n;
-    for (int k = 0; k < frames; ++k) {
-        out[static_cast<size_t>(at)] += voice(k);
-        if (++at == n) {
-            at = 0;
-        }
+    const size_t n = std::min(wave.size(), piece.size() - std::min(piece.size(), static_cast<size_t>(start)));
+    for (size_t k = 0; k < n; ++k) {
+        piece[static_cast<size_t>(start) + k] += gain * wave[k];
     }
 }
 
@@ -456,11 +525,6 @@ std::vector<float> oneShot(float seconds, std::uint32_t seed, int kind)
         }
     }
     return x;
-}
-
-void addHit(std::vector<float>& out, const std::vector<float>& hit, int start, float gain)
-{
-    addWrapped(out, start, static_cast<int>(hit.size()), [&](int k) { return gain * hit[static_cast<size_t>(k)]; });
 }
 
 // A bass pluck: a saw through a low-pass that closes after the attack.
@@ -534,151 +598,356 @@ std::vector<float> arpNote(float hz, int frames)
     return x;
 }
 
-} // namespace
+// How long a bar rings on into the next: the lead's echo and release, the
+// crash. Shorter than a bar, so only the next bar hears it.
+constexpr int kTailFrames = 66150;
+constexpr int kPieceFrames = kBarFrames + kTailFrames;
 
-Sound synthesizeMusic()
+// A tune as floats while it is made.
+struct Draft {
+    std::vector<std::vector<float>> lead, band;
+    std::array<std::array<std::vector<float>, 4>, 2> drums;
+};
+
+struct Score {
+    std::vector<Chord> chords;          // one a bar
+    std::vector<const char*> melody;    // one a bar
+    std::vector<int> bassLine;          // semitones over the root: 8 eighths or 16 sixteenths
+    int arpOctave = 0;                  // the arpeggio's octave over the chord
+    float arpGain = 0.2f;
+    std::vector<int> crashBars;         // where a section starts
+};
+
+// Drum patterns: the steps of a bar each drum hits, and the fill that takes
+// the last beat of every fourth bar.
+struct Kit {
+    std::vector<int> kicks, snares, hats, openHats, ghosts;
+};
+
+std::vector<float> emptyPiece()
+{
+    return std::vector<float>(static_cast<size_t>(kPieceFrames));
+}
+
+Draft draftTune(const Score& score, const std::array<Kit, 2>& kits)
 {
     const int step = kMusicStepFrames;
-    const int bars = kMusicBars;
-
-    // Twenty bars: a theme, its answer, a bridge twice, the theme again
-    // turning back towards the start.
-    static const Chord am{57, true}, f{53, false}, g{55, false}, em{52, true}, dm{50, true}, e{52, false};
-    const Chord chords[kMusicBars] = {am, f, g, em, am, f, g, em, dm, am, f, e, dm, am, f, e, am, f, g, e};
-    static const char* const melody[kMusicBars] = {
-        // theme
-        "A4 - - - C5 - E5 - A5 - - - G5 - E5 -",
-        "F5 - - - E5 - C5 - A4 - - - C5 - F5 -",
-        "G5 - - - F5 - D5 - B4 - - - D5 - G5 -",
-        "E5 - - - - - - - B4 - D5 - E5 - - -",
-        // answer
-        "A4 - - - C5 - E5 - A5 - - - B5 - C6 -",
-        "A5 - - - G5 - F5 - E5 - - - F5 - A5 -",
-        "G5 - - - B5 - D6 - B5 - - - A5 - G5 -",
-        "E5 - D5 - B4 - - - G4 - A4 - B4 - - -",
-        // bridge
-        "D5 - - - F5 - A5 - - - G5 - F5 - E5 -",
-        "E5 - - - C5 - A4 - - - B4 - C5 - E5 -",
-        "F5 - - - A5 - C6 - - - A5 - F5 - A5 -",
-        "G#5 - - - - - B5 - - - G#5 - E5 - - -",
-        "D5 - - - F5 - A5 - - - G5 - F5 - E5 -",
-        "E5 - - - C5 - A4 - - - B4 - C5 - E5 -",
-        "F5 - - - A5 - C6 - - - D6 - C6 - A5 -",
-        "B5 - - - G#5 - - - E5 - - - G#4 - B4 -",
-        // theme, turning home
-        "A4 - - - C5 - E5 - A5 - - - G5 - E5 -",
-        "F5 - - - E5 - C5 - A4 - - - C5 - F5 -",
-        "G5 - - - F5 - D5 - B4 - - - D5 - G5 -",
-        "G#5 - - - - - E5 - B4 - - - . . E4 -",
-    };
-    std::vector<Note> lead;
-    for (int b = 0; b < bars; ++b) {
-        readBar(melody[b], b, lead);
-    }
-
-    const int total = kMusicFrames;
-    // Everything but the lead goes straight into the mix; the lead is kept
-    // apart for its echo.
-    std::vector<float> mix(static_cast<size_t>(total));
-    std::vector<float> leadDry(static_cast<size_t>(total));
-    constexpr float kBass = 0.55f, kLead = 0.3f, kArp = 0.2f, kDrums = 0.6f;
-
-    // Notes start from the same phase every time, so each different note
-    // is made once and copied wherever it plays.
+    const int bars = static_cast<int>(score.chords.size());
+    constexpr float kBass = 0.55f, kLead = 0.3f, kDrums = 0.6f;
+    Draft d;
     std::map<int, std::vector<float>> bassNotes, leadNotes, arpNotes;
 
-    // Bass: driving eighths on the root, its octave and its fifth.
-    static const int bassLine[8] = {0, 0, 12, 0, 7, 0, 12, 7};
-    for (int b = 0; b < bars; ++b) {
-        for (int k = 0; k < 8; ++k) {
-            const int midi = chords[b].root - 12 + bassLine[k];
-            std::vector<float>& wave = bassNotes[midi];
-            if (wave.empty()) {
-                wave = bassNote(midiHz(static_cast<float>(midi)), step * 2);
-            }
-            addHit(mix, wave, (b * 16 + k * 2) * step, kBass);
-        }
-    }
-
+    const int bassSteps = 16 / static_cast<int>(score.bassLine.size());
     const int release = framesFor(0.05f);
-    for (const Note& n : lead) {
-        std::vector<float>& wave = leadNotes[n.midi * 64 + n.length];
-        if (wave.empty()) {
-            wave = leadNote(midiHz(static_cast<float>(n.midi)), n.length * step, release);
-        }
-        addHit(leadDry, wave, n.step * step, kLead);
-    }
-
-    // Arpeggio: sixteenths up and down the chord.
+    const int echo = 3 * step;
     static const int order[8] = {0, 1, 2, 3, 2, 1, 0, 1};
     for (int b = 0; b < bars; ++b) {
-        const int third = chords[b].minor ? 3 : 4;
+        const Chord& chord = score.chords[static_cast<size_t>(b)];
+        std::vector<float> band = emptyPiece();
+        // Bass on the root, its octave and its fifth.
+        for (size_t k = 0; k < score.bassLine.size(); ++k) {
+            const int midi = chord.root - 12 + score.bassLine[k];
+            std::vector<float>& wave = bassNotes[midi];
+            if (wave.empty()) {
+                wave = bassNote(midiHz(static_cast<float>(midi)), step * bassSteps);
+            }
+            addAt(band, wave, static_cast<int>(k) * bassSteps * step, kBass);
+        }
+        // Arpeggio: sixteenths up and down the chord.
+        const int third = chord.minor ? 3 : 4;
         const int tones[4] = {0, third, 7, 12};
         for (int k = 0; k < 16; ++k) {
-            const int midi = chords[b].root + tones[order[k % 8]];
+            const int midi = chord.root + 12 * score.arpOctave + tones[order[k % 8]];
             std::vector<float>& wave = arpNotes[midi];
             if (wave.empty()) {
                 wave = arpNote(midiHz(static_cast<float>(midi)), step);
             }
-            addHit(mix, wave, (b * 16 + k) * step, kArp);
+            addAt(band, wave, k * step, score.arpGain);
         }
+        d.band.push_back(std::move(band));
+
+        // The lead with its echo: a dotted eighth and twice that.
+        std::vector<Note> notes;
+        readBar(score.melody[static_cast<size_t>(b)], 0, notes);
+        std::vector<float> dry = emptyPiece();
+        for (const Note& n : notes) {
+            std::vector<float>& wave = leadNotes[n.midi * 64 + n.length];
+            if (wave.empty()) {
+                wave = leadNote(midiHz(static_cast<float>(n.midi)), n.length * step, release);
+            }
+            addAt(dry, wave, n.step * step, kLead);
+        }
+        std::vector<float> lead = dry;
+        for (size_t i = static_cast<size_t>(echo); i < lead.size(); ++i) {
+            lead[i] += 0.3f * dry[i - static_cast<size_t>(echo)] +
+                       (i >= static_cast<size_t>(2 * echo) ? 0.12f * dry[i - static_cast<size_t>(2 * echo)] : 0.0f);
+        }
+        d.lead.push_back(std::move(lead));
     }
 
-    // Drums: kick on the beats one and three and the "and" of three, snare
-    // on two and four, eighth hats, a roll at the end of every fourth bar
-    // and a crash where a section starts.
     const std::vector<float> kick = oneShot(0.3f, 31, 0);
     const std::vector<float> snare = oneShot(0.22f, 32, 1);
     const std::vector<float> hat = oneShot(0.06f, 33, 2);
     const std::vector<float> openHat = oneShot(0.25f, 34, 3);
     const std::vector<float> crash = oneShot(1.4f, 35, 4);
-    for (int b = 0; b < bars; ++b) {
-        const int at = b * 16 * step;
-        const bool fill = b % 4 == 3;
-        for (int s : {0, 8, 10}) {
-            addHit(mix, kick, at + s * step, kDrums);
-        }
-        addHit(mix, snare, at + 4 * step, 0.8f * kDrums);
-        addHit(mix, snare, at + 12 * step, 0.8f * kDrums);
-        if (fill) {
-            for (int s : {13, 14, 15}) {
-                addHit(mix, snare, at + s * step, kDrums * (0.45f + 0.1f * static_cast<float>(s - 12)));
+    for (int k = 0; k < 2; ++k) {
+        const Kit& kit = kits[static_cast<size_t>(k)];
+        for (int kind = 0; kind < 4; ++kind) {
+            const bool fill = (kind & 1) != 0;
+            std::vector<float> piece = emptyPiece();
+            for (int s : kit.kicks) {
+                addAt(piece, kick, s * step, kDrums);
             }
-        }
-        for (int s = 0; s < 16; s += 2) {
-            if (fill && s >= 12) {
-                break;
+            for (int s : kit.snares) {
+                addAt(piece, snare, s * step, 0.8f * kDrums);
             }
-            addHit(mix, s % 4 == 2 ? openHat : hat, at + s * step, kDrums * (s % 4 == 2 ? 0.35f : 0.5f));
-        }
-        if (b == 0 || b == 8 || b == 16) {
-            addHit(mix, crash, at, 0.35f * kDrums);
+            for (int s : kit.ghosts) {
+                if (!fill || s < 12) {
+                    addAt(piece, snare, s * step, 0.25f * kDrums);
+                }
+            }
+            if (fill) {
+                for (int s : {13, 14, 15}) {
+                    addAt(piece, snare, s * step, kDrums * (0.45f + 0.1f * static_cast<float>(s - 12)));
+                }
+            }
+            for (int s : kit.hats) {
+                if (!fill || s < 12) {
+                    addAt(piece, hat, s * step, 0.5f * kDrums);
+                }
+            }
+            for (int s : kit.openHats) {
+                if (!fill || s < 12) {
+                    addAt(piece, openHat, s * step, 0.35f * kDrums);
+                }
+            }
+            if (kind >= 2) {
+                addAt(piece, crash, 0, 0.35f * kDrums);
+            }
+            d.drums[static_cast<size_t>(k)][static_cast<size_t>(kind)] = std::move(piece);
         }
     }
-
-    // The lead's echo: a dotted eighth and twice that, wrapped like the rest.
-    const int echo = 3 * step;
-    for (int i = 0; i < total; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const int once = i >= echo ? i - echo : i - echo + total;
-        const int twice = i >= 2 * echo ? i - 2 * echo : i - 2 * echo + total;
-        const float wet = 0.3f * leadDry[static_cast<size_t>(once)] + 0.12f * leadDry[static_cast<size_t>(twice)];
-        mix[k] += leadDry[k] + wet;
-    }
-    return finish(mix, 0.4f, true);
+    return d;
 }
 
-Sound synthesizeCue(int cue)
+// The passes of each tune: which kit plays and which bars the lead sits out.
+struct Pass {
+    int kit;
+    int restFrom, restTo; // bars [from, to) without the lead
+};
+
+const std::vector<Pass>& passesOf(Mood mood)
 {
+    static const std::vector<Pass> attract = {{0, 0, 0}, {1, 0, 0}, {1, 0, 8}, {0, 8, 12}};
+    static const std::vector<Pass> battle = {{0, 0, 0}, {1, 0, 0}, {0, 0, 4}, {1, 8, 12}, {0, 12, 16}};
+    return mood == Mood::Attract ? attract : battle;
+}
+
+int drumKind(const Score& score, int bar)
+{
+    const bool crash = std::find(score.crashBars.begin(), score.crashBars.end(), bar) != score.crashBars.end();
+    return (bar % 4 == 3 ? 1 : 0) + (crash ? 2 : 0);
+}
+
+const Score& scoreOf(Mood mood)
+{
+    static const Chord am{57, true}, f{53, false}, g{55, false}, em{52, true}, dm{50, true}, e{52, false};
+    static const Chord c{48, false}, d{50, false}, b{47, false}, lowAm{45, true};
+    // The attract tune: a theme, its answer, a bridge twice, the theme again
+    // turning back towards the start.
+    static const Score attract{
+        {am, f, g, em, am, f, g, em, dm, am, f, e, dm, am, f, e, am, f, g, e},
+        {
+            "A4 - - - C5 - E5 - A5 - - - G5 - E5 -",
+            "F5 - - - E5 - C5 - A4 - - - C5 - F5 -",
+            "G5 - - - F5 - D5 - B4 - - - D5 - G5 -",
+            "E5 - - - - - - - B4 - D5 - E5 - - -",
+            "A4 - - - C5 - E5 - A5 - - - B5 - C6 -",
+            "A5 - - - G5 - F5 - E5 - - - F5 - A5 -",
+            "G5 - - - B5 - D6 - B5 - - - A5 - G5 -",
+            "E5 - D5 - B4 - - - G4 - A4 - B4 - - -",
+            "D5 - - - F5 - A5 - - - G5 - F5 - E5 -",
+            "E5 - - - C5 - A4 - - - B4 - C5 - E5 -",
+            "F5 - - - A5 - C6 - - - A5 - F5 - A5 -",
+            "G#5 - - - - - B5 - - - G#5 - E5 - - -",
+            "D5 - - - F5 - A5 - - - G5 - F5 - E5 -",
+            "E5 - - - C5 - A4 - - - B4 - C5 - E5 -",
+            "F5 - - - A5 - C6 - - - D6 - C6 - A5 -",
+            "B5 - - - G#5 - - - E5 - - - G#4 - B4 -",
+            "A4 - - - C5 - E5 - A5 - - - G5 - E5 -",
+            "F5 - - - E5 - C5 - A4 - - - C5 - F5 -",
+            "G5 - - - F5 - D5 - B4 - - - D5 - G5 -",
+            "G#5 - - - - - E5 - B4 - - - . . E4 -",
+        },
+        {0, 0, 12, 0, 7, 0, 12, 7},
+        0,
+        0.2f,
+        {0, 8, 16},
+    };
+    // The battle: E minor, a riff over sixteenth bass, the arpeggio an octave up.
+    static const Score battle{
+        {em, em, c, d, em, em, c, b, lowAm, lowAm, em, em, c, d, b, b},
+        {
+            "E5 - . E5 G5 - E5 - D5 - . B4 - - D5 -",
+            "E5 - . E5 G5 - A5 - B5 - - - A5 - G5 -",
+            "C6 - . B5 A5 - G5 - E5 - - - G5 - A5 -",
+            "F#5 - - - A5 - F#5 - D5 - - - . . F#5 -",
+            "E5 - . E5 G5 - E5 - D5 - . B4 - - D5 -",
+            "E5 - . E5 G5 - B5 - E6 - - - D6 - B5 -",
+            "C6 - - - B5 - G5 - A5 - - - G5 - E5 -",
+            "D#5 - - - F#5 - - - B5 - - - A5 - F#5 -",
+            "A5 - - - C6 - - - B5 - A5 - E5 - - -",
+            "A5 - . A5 C6 - E6 - D6 - C6 - B5 - A5 -",
+            "G5 - - - B5 - - - E6 - - - - - - -",
+            ". . E5 - G5 - B5 - E6 - D6 - B5 - G5 -",
+            "C6 - - - E6 - - - D6 - C6 - B5 - G5 -",
+            "A5 - - - F#5 - A5 - D6 - - - C6 - A5 -",
+            "B5 - - - D#6 - - - F#6 - - - D#6 - B5 -",
+            "F#5 - - - B5 - - - A5 - - - F#5 - D#5 -",
+        },
+        {0, 0, 12, 0, 0, 12, 0, 0, 0, 0, 12, 0, 7, 0, 12, 7},
+        1,
+        0.12f,
+        {0, 8},
+    };
+    return mood == Mood::Attract ? attract : battle;
+}
+
+const std::array<Kit, 2>& kitsOf(Mood mood)
+{
+    static const std::array<Kit, 2> attract = {
+        Kit{{0, 8, 10}, {4, 12}, {0, 4, 8, 12}, {2, 6, 10, 14}, {}},
+        Kit{{0, 3, 8, 10, 14}, {4, 12}, {0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15}, {2, 6, 10, 14}, {7, 15}},
+    };
+    static const std::array<Kit, 2> battle = {
+        Kit{{0, 4, 8, 10, 12}, {4, 12}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}, {11}},
+        Kit{{0, 3, 6, 8, 11, 14}, {4, 12}, {0, 4, 8, 12}, {2, 6, 10, 14}, {7, 9, 15}},
+    };
+    return mood == Mood::Attract ? attract : battle;
+}
+
+std::vector<std::int16_t> toSamples(const std::vector<float>& x, float scale)
+{
+    std::vector<std::int16_t> out(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float v = std::clamp(x[i] * scale, -32767.0f, 32767.0f);
+        out[i] = static_cast<std::int16_t>(v >= 0.0f ? v + 0.5f : v - 0.5f);
+    }
+    return out;
+}
+
+// The tune's two first passes as they will sound, for its loudest moment.
+float peakOf(const Draft& d, Mood mood)
+{
+    const Score& score = scoreOf(mood);
+    const int bars = static_cast<int>(d.lead.size());
+    std::vector<float> acc(static_cast<size_t>(kPieceFrames));
+    float most = 0.0f;
+    for (int k = 0; k < 2 * bars; ++k) {
+        const int b = k % bars;
+        const Pass& pass = passesOf(mood)[static_cast<size_t>(k / bars)];
+        std::copy(acc.begin() + kBarFrames, acc.end(), acc.begin());
+        std::fill(acc.begin() + kTailFrames, acc.end(), 0.0f);
+        const std::vector<float>& drums = d.drums[static_cast<size_t>(pass.kit)][static_cast<size_t>(drumKind(score, b))];
+        for (size_t i = 0; i < acc.size(); ++i) {
+            acc[i] += d.lead[static_cast<size_t>(b)][i] + d.band[static_cast<size_t>(b)][i] + drums[i];
+        }
+        for (int i = 0; i < kBarFrames; ++i) {
+            most = std::max(most, std::fabs(acc[static_cast<size_t>(i)]));
+        }
+    }
+    return most;
+}
+
+} // namespace
+
+MusicParts synthesizeMusic()
+{
+    MusicParts parts;
+    for (int m = 0; m < kMoodCount; ++m) {
+        const Mood mood = static_cast<Mood>(m);
+        Draft d = draftTune(scoreOf(mood), kitsOf(mood));
+        // Both peak alike but for the battle, which sits a little under the
+        // attract tune: in a game the effects lead.
+        const float peak = peakOf(d, mood);
+        const float top = mood == Mood::Battle ? 0.4f : 0.45f;
+        const float scale = peak > 0.0f ? top * 32767.0f / peak : 0.0f;
+        Tune& tune = parts.tunes[static_cast<size_t>(m)];
+        for (size_t b = 0; b < d.lead.size(); ++b) {
+            cutRumbleBelowHearing(d.band[b], false);
+            tune.bars.push_back(MusicBar{toSamples(d.lead[b], scale), toSamples(d.band[b], scale)});
+        }
+        for (int k = 0; k < 2; ++k) {
+            for (int kind = 0; kind < 4; ++kind) {
+                std::vector<float>& piece = d.drums[static_cast<size_t>(k)][static_cast<size_t>(kind)];
+                cutRumbleBelowHearing(piece, false);
+                tune.drums[static_cast<size_t>(k)][static_cast<size_t>(kind)] = toSamples(piece, scale);
+            }
+        }
+    }
+    return parts;
+}
+
+MusicStream::MusicStream(const MusicParts* parts) : parts_(parts), carry_(static_cast<size_t>(kTailFrames)) {}
+
+void MusicStream::restart()
+{
+    mood_ = wanted_ = Mood::Attract;
+    bar_ = 0;
+    std::fill(carry_.begin(), carry_.end(), 0);
+}
+
+int MusicStream::cycleBars(Mood mood)
+{
+    return static_cast<int>(scoreOf(mood).chords.size() * passesOf(mood).size());
+}
+
+void MusicStream::nextBar(std::vector<std::int16_t>& out)
+{
+    if (wanted_ != mood_) {
+        mood_ = wanted_;
+        bar_ = 0;
+    }
+    const Tune& tune = parts_->tunes[static_cast<size_t>(mood_)];
+    const int bars = static_cast<int>(tune.bars.size());
+    const int b = bar_ % bars;
+    const Pass& pass = passesOf(mood_)[static_cast<size_t>(bar_ / bars)];
+    const MusicBar& bar = tune.bars[static_cast<size_t>(b)];
+    const std::vector<std::int16_t>& drums =
+        tune.drums[static_cast<size_t>(pass.kit)][static_cast<size_t>(drumKind(scoreOf(mood_), b))];
+    const bool lead = b < pass.restFrom || b >= pass.restTo;
+
+    // The layers are whole samples already: the sum is exact in integers.
+    acc_.assign(static_cast<size_t>(kPieceFrames), 0);
+    std::copy(carry_.begin(), carry_.end(), acc_.begin());
+    for (size_t i = 0; i < acc_.size(); ++i) {
+        acc_[i] += bar.band[i] + drums[i] + (lead ? bar.lead[i] : 0);
+    }
+    out.resize(static_cast<size_t>(kBarFrames));
+    for (int i = 0; i < kBarFrames; ++i) {
+        out[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::clamp(acc_[static_cast<size_t>(i)], -32767, 32767));
+    }
+    std::copy(acc_.begin() + kBarFrames, acc_.end(), carry_.begin());
+    bar_ = (bar_ + 1) % cycleBars(mood_);
+}
+
+int cueVersions(int cue)
+{
+    return cue == kCueShell || cue == kCueExplosion || cue == kCueHeavyShot ? kMaxVersions : 1;
+}
+
+Sound synthesizeCue(int cue, int version)
+{
+    version = std::clamp(version, 0, cueVersions(cue) - 1);
     switch (cue) {
     case kCueShell:
-        return shell();
+        return shell(version);
     case kCueMissile:
         return missile();
     case kCueArmyBeam:
         return armyBeam();
     case kCueExplosion:
-        return explosion();
+        return explosion(version);
     case kCueMonsterAttack:
         return synthesizeAttack(kGoogelon);
     case kCueMelted:
@@ -686,9 +955,7 @@ Sound synthesizeCue(int cue)
     case kCueCollapse:
         return rumble();
     case kCueHeavyShot:
-        return zap();
-    case kCueMusic:
-        return synthesizeMusic();
+        return zap(version);
     default:
         return Sound{};
     }
@@ -712,8 +979,11 @@ SoundBank synthesizeSounds()
 {
     SoundBank bank;
     for (int cue = 0; cue < kSoundCueCount; ++cue) {
-        if (cue != kCueMonsterAttack) {
-            bank.cue[static_cast<size_t>(cue)] = synthesizeCue(cue);
+        if (cue == kCueMonsterAttack || cue == kCueMusic) {
+            continue;
+        }
+        for (int v = 0; v < cueVersions(cue); ++v) {
+            bank.cue[static_cast<size_t>(cue)].push_back(synthesizeCue(cue, v));
         }
     }
     for (int type = 0; type < kMonsterTypeCount; ++type) {

@@ -19,24 +19,81 @@ struct Sound {
     bool loops = false;                // the end runs on into the start without a seam
 };
 
+// The sounds heard most often come in a few versions made from different
+// noise, so that a battle does not repeat one buffer.
+constexpr int kMaxVersions = 3;
+int cueVersions(int cue);
+
 struct SoundBank {
-    // Indexed by cue. The monster's attack (cue 4) sounds different for
-    // every monster, so its slot stays empty and `attack` holds the four.
-    std::array<Sound, kSoundCueCount> cue;
+    // Indexed by cue, then version. The monster's attack (cue 4) sounds
+    // different for every monster, so its slot stays empty and `attack`
+    // holds the four; the music is streamed (MusicStream) and has none.
+    std::array<std::vector<Sound>, kSoundCueCount> cue;
     std::array<Sound, kMonsterTypeCount> attack;
 };
 
 SoundBank synthesizeSounds();
 
 // The pieces on their own, for tests and tools that look at one sound.
-Sound synthesizeCue(int cue);
+Sound synthesizeCue(int cue, int version = 0);
 Sound synthesizeAttack(int monsterType);
-Sound synthesizeMusic();
 
-// The music's form: 16th-note steps of 4,725 samples (140 beats a minute),
-// 16 steps a bar.
+// ---- music ------------------------------------------------------------
+
+// The music's grid: 16th-note steps of 4,725 samples (140 beats a minute),
+// 16 steps a bar. Both tunes share it, so one can follow the other on any
+// bar line.
 constexpr int kMusicStepFrames = 4725;
-constexpr int kMusicBars = 20;
-constexpr int kMusicFrames = kMusicStepFrames * 16 * kMusicBars;
+constexpr int kBarFrames = kMusicStepFrames * 16;
+
+enum class Mood { Attract = 0, Battle = 1 };
+constexpr int kMoodCount = 2;
+
+// What a bar is made of: each layer's notes that start in it, with the
+// tails that ring on into the bars after it.
+struct MusicBar {
+    std::vector<std::int16_t> lead, band;
+};
+
+struct Tune {
+    std::vector<MusicBar> bars;
+    // Drum bars: a plain bar, a fill, each with a crash on the one, in two
+    // kits.
+    std::array<std::array<std::vector<std::int16_t>, 4>, 2> drums;
+};
+
+struct MusicParts {
+    std::array<Tune, kMoodCount> tunes;
+};
+
+MusicParts synthesizeMusic();
+
+// Plays the tunes bar by bar. Each tune runs through passes that differ in
+// their drums and in which layers rest, so the whole repeats only after
+// several minutes; a new mood begins at the next bar line, from its own
+// beginning, and what rang on from the bars before still rings out.
+class MusicStream {
+public:
+    explicit MusicStream(const MusicParts* parts);
+
+    // Takes effect at the next bar.
+    void setMood(Mood mood) { wanted_ = mood; }
+    Mood mood() const { return mood_; }
+    // From the start of the attract tune, with nothing ringing.
+    void restart();
+    // The next bar, kBarFrames samples.
+    void nextBar(std::vector<std::int16_t>& out);
+
+    // Bars of each tune before the whole of it comes round again.
+    static int cycleBars(Mood mood);
+
+private:
+    const MusicParts* parts_;
+    Mood mood_ = Mood::Attract;
+    Mood wanted_ = Mood::Attract;
+    int bar_ = 0; // within the tune's cycle
+    std::vector<int> carry_; // what rang on from the bars before
+    std::vector<int> acc_;
+};
 
 } // namespace stompwick::audio

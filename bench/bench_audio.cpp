@@ -28,11 +28,33 @@
 namespace stompwick {
 namespace {
 
+// What start-up waits for: the effects. The music is made on a thread of
+// its own meanwhile (BM_SynthesizeMusic) and starts when it is ready.
 void BM_SynthesizeAllSounds(benchmark::State& state)
 {
     for (auto _ : state) {
         audio::SoundBank bank = audio::synthesizeSounds();
         benchmark::DoNotOptimize(bank);
+    }
+}
+
+void BM_SynthesizeMusic(benchmark::State& state)
+{
+    for (auto _ : state) {
+        audio::MusicParts parts = audio::synthesizeMusic();
+        benchmark::DoNotOptimize(parts);
+    }
+}
+
+// The music's work once a bar: its layers and what rang on, mixed.
+void BM_MusicBar(benchmark::State& state)
+{
+    static const audio::MusicParts parts = audio::synthesizeMusic();
+    audio::MusicStream stream(&parts);
+    std::vector<std::int16_t> bar;
+    for (auto _ : state) {
+        stream.nextBar(bar);
+        benchmark::DoNotOptimize(bar.data());
     }
 }
 
@@ -118,6 +140,12 @@ void replay(benchmark::State& state, const std::vector<Frame>& frames)
         return;
     }
     std::vector<std::int16_t> block(2 * 2205);
+    // The music is made on a thread at open(); a loopback device waits for
+    // it at its first frame with music, once, which is start-up's cost and
+    // not a frame's.
+    sink.update();
+    sink.play(kCueMusic, SoundPlace{});
+    sink.endFrame();
     size_t next = 0;
     size_t hooks = 0;
     for (auto _ : state) {
@@ -140,6 +168,8 @@ void replay(benchmark::State& state, const std::vector<Frame>& frames)
                 break;
             }
         }
+        // The frame's starts are made at its end, on the main thread.
+        sink.endFrame();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         hooks += frame.size();
@@ -162,6 +192,8 @@ void BM_SinkFrameAttractBattle(benchmark::State& state)
 }
 
 BENCHMARK(BM_SynthesizeAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MusicBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SinkFrameFlood)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SinkFrameAttractBattle)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

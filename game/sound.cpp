@@ -54,6 +54,13 @@ void updateSound()
     }
 }
 
+void endSoundFrame()
+{
+    if (SoundSink* s = liveSink()) {
+        s->endFrame();
+    }
+}
+
 void beginSoundFrame()
 {
     const GameState& g = gameState();

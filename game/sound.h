@@ -37,6 +37,9 @@ public:
     virtual void stop(int cue) = 0;
     // Once per simulated frame, before the frame's hooks.
     virtual void update() = 0;
+    // Once the frame is over: what it asked for starts now, with the
+    // picture that shows it.
+    virtual void endFrame() {}
 };
 
 // The installed sink, or none (nullptr). The caller keeps ownership.
@@ -54,5 +57,7 @@ void playSound(int cue);
 void playSoundAt(int cue, float x, float z);
 void stopSound(int cue);
 void updateSound();
+// At the end of a frame the platform runs (the window, the tool).
+void endSoundFrame();
 
 } // namespace stompwick

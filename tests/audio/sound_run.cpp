@@ -65,16 +65,26 @@ void SoundRun::TearDown()
 
 void SoundRun::startUp(unsigned seed)
 {
+    startUpWith(sink, seed);
+}
+
+void SoundRun::startUpWith(audio::OpenAlSink& other, unsigned seed)
+{
     freshGame(seed);
     setStartupSeedOverride(true, seed);
     setClockSource([this] { return clock; });
     setExitHandler([] {});
-    setSoundSink(&sink);
+    setSoundSink(&other);
     surfaceResized(64, 64);
     surfaceReady();
 }
 
 Mix SoundRun::runFrames(int frames, const std::vector<int>& heldKeys)
+{
+    return runFramesOn(sink, frames, heldKeys);
+}
+
+Mix SoundRun::runFramesOn(audio::OpenAlSink& on, int frames, const std::vector<int>& heldKeys)
 {
     Mix mix;
     std::vector<std::int16_t> block(2 * kBlock);
@@ -83,7 +93,7 @@ Mix SoundRun::runFrames(int frames, const std::vector<int>& heldKeys)
             keyPressed(code);
         }
         frameStep();
-        EXPECT_TRUE(sink.render(block.data(), kBlock));
+        EXPECT_TRUE(on.render(block.data(), kBlock));
         mix.append(block);
     }
     return mix;

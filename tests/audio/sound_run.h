@@ -56,8 +56,11 @@ protected:
 
     // Start-up with the loopback sink installed, as the game does with its own.
     void startUp(unsigned seed = 7);
+    // The same with another sink, for runs that need a fresh device each.
+    void startUpWith(audio::OpenAlSink& other, unsigned seed);
     // One frame of the game, then its 50 ms of sound.
     Mix runFrames(int frames, const std::vector<int>& heldKeys = {});
+    Mix runFramesOn(audio::OpenAlSink& on, int frames, const std::vector<int>& heldKeys = {});
     // 50 ms of sound per step with no frame run: only what the test plays
     // sounds. updateSound() comes first, as in the game's frame.
     Mix listen(int steps);

@@ -140,11 +140,18 @@ TEST_F(SoundRun, LoopsSoundUntilStoppedAndStopWithinAFrame)
             ASSERT_GT(on.blockRms(b), 200.0) << "block " << b;
         }
         stopSound(c.cue);
-        const Mix off = listen(3);
-        // The frame of the stop fades out; the next one is silent.
-        EXPECT_LT(off.rms(kBlock * 3 / 4, kBlock), on.blockRms(59) / 4);
-        EXPECT_LE(off.blockPeak(1), kSilentPeak);
-        EXPECT_LE(off.blockPeak(2), kSilentPeak);
+        // The music stops at once; the battle's loops run on through a
+        // short hold, so a stop and a start a moment later do not start
+        // them over. Then the frame of the stop fades out and the next one
+        // is silent.
+        const int hold = c.cue == kCueMusic ? 0 : audio::OpenAlSink::kLoopHoldFrames;
+        const Mix off = listen(hold + 3);
+        for (int b = 0; b < hold; ++b) {
+            ASSERT_GT(off.blockRms(b), 200.0) << "block " << b << " of the hold";
+        }
+        EXPECT_LT(off.rms(hold * kBlock + kBlock * 3 / 4, (hold + 1) * kBlock), on.blockRms(59) / 4);
+        EXPECT_LE(off.blockPeak(hold + 1), kSilentPeak);
+        EXPECT_LE(off.blockPeak(hold + 2), kSilentPeak);
     }
 }
 
@@ -330,61 +337,6 @@ TEST_F(SoundRun, APausedGameFallsQuietAndTheSwitchesStillActAtOnce)
     for (int b = 2; b < 20; ++b) {
         ASSERT_LE(off.blockPeak(b), kSilentPeak) << "block " << b << " after M during the pause";
     }
-}
-
-TEST(Music, IsLongerThanHalfAMinuteAndLoopsWithoutAClick)
-{
-    const audio::Sound music = audio::synthesizeMusic();
-    ASSERT_TRUE(music.loops);
-    const auto& s = music.samples;
-    ASSERT_EQ(static_cast<int>(s.size()), audio::kMusicFrames);
-    EXPECT_GE(s.size(), 30u * 44100u);
-
-    // The step from the last sample to the first is no bigger than the
-    // piece's own steps almost always are.
-    std::vector<int> steps;
-    steps.reserve(s.size());
-    for (size_t i = 1; i < s.size(); ++i) {
-        steps.push_back(std::abs(s[i] - s[i - 1]));
-    }
-    std::sort(steps.begin(), steps.end());
-    const int usual = steps[steps.size() * 999 / 1000];
-    EXPECT_LE(std::abs(s.front() - s.back()), usual);
-    // And the level runs on: the last and first 10 ms are alike.
-    auto level = [&](size_t from) {
-        double sum = 0;
-        for (size_t i = from; i < from + 441; ++i) {
-            sum += static_cast<double>(s[i]) * s[i];
-        }
-        return std::sqrt(sum / 441);
-    };
-    const double tail = level(s.size() - 441);
-    const double head = level(0);
-    EXPECT_GT(head, 0.3 * tail);
-    EXPECT_GT(tail, 0.3 * head);
-}
-
-TEST_F(SoundRun, TheMusicRunsOnAcrossItsLoopPointOnTheDevice)
-{
-    startUp();
-    playSound(kCueMusic);
-    const int blocks = audio::kMusicFrames / kBlock + 20;
-    const Mix m = listen(blocks);
-    // The largest step between neighbouring samples near the seam against
-    // the largest anywhere in the first pass.
-    auto largestStep = [&](long from, long to) {
-        int most = 0;
-        for (long f = from + 1; f < to; ++f) {
-            for (int c = 0; c < 2; ++c) {
-                most = std::max(most, std::abs(m.samples[static_cast<size_t>(2 * f + c)] -
-                                               m.samples[static_cast<size_t>(2 * (f - 1) + c)]));
-            }
-        }
-        return most;
-    };
-    const long seam = audio::kMusicFrames;
-    EXPECT_LE(largestStep(seam - 441, seam + 441), largestStep(0, seam - 441));
-    EXPECT_GT(m.rms(seam - 2205, seam + 2205), 300.0) << "the music stops at its loop point";
 }
 
 TEST_F(SoundRun, StompwickNoSoundOpensNoDeviceAndRendersNothing)

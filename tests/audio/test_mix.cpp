@@ -1,0 +1,487 @@
+// The mix as a player hears it: levels, variation, who gets a voice, where
+// a sound sits, the music's two moods, and the cue in the frame it belongs to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "audio/synth.h"
+#include "game/checksum.h"
+#include "loudness.h"
+#include "sound_run.h"
+
+namespace stompwick {
+namespace {
+
+using testing::kBlock;
+using testing::Mix;
+using testing::SoundRun;
+
+constexpr int kSeed = 7;
+
+// The two fixed runs: the attract mode for a minute, and a game of the
+// Techs walking and shooting through the city for half a minute.
+enum class Scene { Attract, Battle };
+enum class Bus { Both, MusicOnly, EffectsOnly };
+
+class MixRun : public SoundRun {
+protected:
+    Mix fixedRun(Scene run, Bus bus, audio::OpenAlSink& on)
+    {
+        startUpWith(on, kSeed);
+        GameState& g = gameState();
+        g.musicOn = bus == Bus::EffectsOnly ? 0 : 1;
+        g.soundOn = bus == Bus::MusicOnly ? 0 : 1;
+        if (run == Scene::Attract) {
+            return runFramesOn(on, 1200);
+        }
+        Mix m = runFramesOn(on, 10);
+        keyPressed('7');
+        // Until just before the Techs run out of energy.
+        m.append(runFramesOn(on, 490, {kKeyUp, kKeyCtrlHeld}).samples);
+        EXPECT_EQ(g.playing, 1);
+        return m;
+    }
+};
+
+double lufs(const Mix& m)
+{
+    return testing::measureLoudness(m.samples).integrated;
+}
+
+TEST_F(MixRun, AttractAndBattleSitNearMinus23LufsWithTheMusicCarrying)
+{
+    for (const Scene run : {Scene::Attract, Scene::Battle}) {
+        SCOPED_TRACE(run == Scene::Attract ? "attract" : "battle");
+        audio::OpenAlSink both(audio::OpenAlSink::Device::Loopback);
+        audio::OpenAlSink musicOnly(audio::OpenAlSink::Device::Loopback);
+        audio::OpenAlSink effectsOnly(audio::OpenAlSink::Device::Loopback);
+        const Mix all = fixedRun(run, Bus::Both, both);
+        const double music = lufs(fixedRun(run, Bus::MusicOnly, musicOnly));
+        const double effects = lufs(fixedRun(run, Bus::EffectsOnly, effectsOnly));
+        const testing::LoudnessReading r = testing::measureLoudness(all.samples);
+        EXPECT_NEAR(r.integrated, -23.0, 2.0);
+        EXPECT_LE(r.truePeak, -1.0);
+        if (run == Scene::Attract) {
+            EXPECT_NEAR(music, effects, 3.0) << "music and effects are not about level in attract";
+        } else {
+            EXPECT_GE(music, effects - 6.0) << "the music is buried in the battle";
+            EXPECT_LE(music, effects) << "the music drowns the battle";
+        }
+        setSoundSink(nullptr);
+    }
+}
+
+TEST_F(MixRun, TheSameSeedAndInputsGiveTheSameBytesAndTheGameIsUntouched)
+{
+    audio::OpenAlSink first(audio::OpenAlSink::Device::Loopback);
+    const Mix a = fixedRun(Scene::Battle, Bus::Both, first);
+    const std::uint64_t withSound = stateChecksum();
+    setSoundSink(nullptr);
+    audio::OpenAlSink second(audio::OpenAlSink::Device::Loopback);
+    const Mix b = fixedRun(Scene::Battle, Bus::Both, second);
+    EXPECT_TRUE(a.samples == b.samples) << "two runs of one seed sound different";
+    setSoundSink(nullptr);
+    // Effects off: no start draws on any generator, and the game's state
+    // ends the same, so sound never decides what happens.
+    audio::OpenAlSink quiet(audio::OpenAlSink::Device::Loopback);
+    fixedRun(Scene::Battle, Bus::MusicOnly, quiet);
+    EXPECT_EQ(stateChecksum(), withSound);
+}
+
+TEST_F(SoundRun, StartsVaryInPitchGainAndVersionWithoutRepeatingAVersion)
+{
+    startUp();
+    gameState().musicOn = 0;
+    for (const int cue : {kCueShell, kCueHeavyShot, kCueExplosion, kCueMelted, kCueCollapse}) {
+        SCOPED_TRACE("cue " + std::to_string(cue));
+        std::set<int> versions;
+        std::set<float> pitches;
+        int lastVersion = -1;
+        std::vector<Mix> heard;
+        for (int k = 0; k < 9; ++k) {
+            playSoundAt(cue, 0.0f, -0.5f);
+            heard.push_back(listen(8));
+            listen(50);
+            const audio::OpenAlSink::StartSettings s = sink.lastStart(cue);
+            EXPECT_GE(s.pitch, 0.9f);
+            EXPECT_LE(s.pitch, 1.1f);
+            EXPECT_LE(std::fabs(20.0f * std::log10(s.gain)), 1.5f + 1e-3f);
+            if (audio::cueVersions(cue) > 1) {
+                EXPECT_NE(s.version, lastVersion) << "the same version twice in a row";
+            }
+            lastVersion = s.version;
+            versions.insert(s.version);
+            pitches.insert(s.pitch);
+        }
+        EXPECT_EQ(static_cast<int>(versions.size()), audio::cueVersions(cue));
+        EXPECT_GE(pitches.size(), 8u);
+        // What is heard differs from one start to the next, not only the
+        // numbers the sink was given: the first 400 ms of two starts
+        // correlate well below a copy's 1.
+        for (size_t k = 1; k < heard.size(); ++k) {
+            double ab = 0, aa = 0, bb = 0;
+            for (size_t i = 0; i < heard[k].samples.size(); ++i) {
+                const double x = heard[k - 1].samples[i], y = heard[k].samples[i];
+                ab += x * y;
+                aa += x * x;
+                bb += y * y;
+            }
+            ASSERT_GT(aa * bb, 0.0);
+            EXPECT_LT(ab / std::sqrt(aa * bb), 0.95) << "starts " << k - 1 << " and " << k << " sound alike";
+        }
+    }
+}
+
+TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
+{
+    startUp(kSeed);
+    GameState& g = gameState();
+    runFrames(10);
+    keyPressed('7');
+    int most = 0;
+    int crowded = 0;
+    for (int frame = 0; frame < 490; ++frame) {
+        const Mix m = runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        // A copy that gave way fades within the next mix; it is not counted.
+        most = std::max(most, sink.activeVoices(kCueExplosion, false));
+        crowded += sink.activeVoices() >= 10 ? 1 : 0;
+    }
+    ASSERT_EQ(g.playing, 1);
+    EXPECT_GT(sink.asked(kCueExplosion), 50) << "not a battle";
+    EXPECT_LE(most, audio::OpenAlSink::kMaxExplosions);
+    EXPECT_GT(sink.asked(kCueCollapse), 0) << "nothing collapsed";
+    EXPECT_EQ(sink.starts(kCueCollapse), sink.asked(kCueCollapse));
+    // Far starts wait when it is busy: most frames leave voices free.
+    EXPECT_LT(crowded, 490 / 4);
+}
+
+TEST_F(SoundRun, TheAttractMonstersAttackRunsOnInsteadOfRestartingEveryFewFrames)
+{
+    // The demonstration attacks in single frames a few frames apart; the
+    // loop carries on through those gaps and starts only after a real rest.
+    startUp(kSeed);
+    gameState().musicOn = 0;
+    int lastAttack = -1000;
+    long startsBefore = 0;
+    int bridged = 0;
+    for (int frame = 0; frame < 1200; ++frame) {
+        runFrames(1);
+        const long starts = sink.starts(kCueMonsterAttack);
+        if (starts > startsBefore) {
+            EXPECT_GT(frame - lastAttack, audio::OpenAlSink::kLoopHoldFrames) << "restarted at frame " << frame;
+        }
+        startsBefore = starts;
+        if (gameState().player.attacking) {
+            const int gap = frame - lastAttack;
+            bridged += gap > 1 && gap <= audio::OpenAlSink::kLoopHoldFrames ? 1 : 0;
+            lastAttack = frame;
+        }
+    }
+    EXPECT_GE(bridged, 3) << "the run has no stuttering attack to carry over";
+    EXPECT_GT(startsBefore, 0);
+}
+
+// A blast beside the monster is heard in both ears; further out the side
+// is still clear.
+TEST_F(SoundRun, ABlastAtTheMonstersFeetIsNotInOneEar)
+{
+    startUp();
+    gameState().musicOn = 0;
+    struct Case {
+        float x, z;
+        double mostDb, leastDb; // far ear under the near one
+    };
+    for (const Case c : {Case{0.3f, 0.0f, 12.0, 0.0}, Case{-0.3f, 0.0f, 12.0, 0.0}, Case{0.2f, 0.2f, 12.0, 0.0},
+                         Case{1.0f, 0.0f, 12.0, 1.0}, Case{3.0f, 0.0f, 60.0, 6.0}, Case{-3.0f, 0.0f, 60.0, 6.0}}) {
+        SCOPED_TRACE("at (" + std::to_string(c.x) + ", " + std::to_string(c.z) + ")");
+        updateSound();
+        playSoundAt(kCueExplosion, c.x, c.z);
+        const Mix m = listen(20);
+        listen(20);
+        const double l = m.rms(0, m.frames(), 0), r = m.rms(0, m.frames(), 1);
+        ASSERT_GT(std::min(l, r), 0.0);
+        const double near = c.x > 0 ? r : l, far = c.x > 0 ? l : r;
+        const double down = 20.0 * std::log10(near / far);
+        EXPECT_LE(down, c.mostDb);
+        EXPECT_GE(down, c.leastDb);
+    }
+}
+
+TEST(SmallSpeakers, ShellAndCollapseCarryThroughA150HzHighPassAndNothingIsBelow35Hz)
+{
+    struct Case {
+        int cue;
+        double mostLoss; // LU through the high-pass
+    };
+    for (const Case c : {Case{kCueShell, 5.0}, Case{kCueCollapse, 3.5}}) {
+        for (int v = 0; v < audio::cueVersions(c.cue); ++v) {
+            SCOPED_TRACE("cue " + std::to_string(c.cue) + " version " + std::to_string(v));
+            const std::vector<std::int16_t> s = testing::bothChannels(audio::synthesizeCue(c.cue, v).samples);
+            const double full = testing::measureLoudness(s).integrated;
+            const double small = testing::measureLoudness(testing::highPassed(s, 150.0)).integrated;
+            EXPECT_LE(full - small, c.mostLoss);
+        }
+    }
+    // Below 35 Hz: of each sound's energy (Hann-windowed spectrum), what
+    // lies under 25 Hz is a sliver.
+    for (int cue = 0; cue < kSoundCueCount; ++cue) {
+        if (cue == kCueMusic) {
+            continue;
+        }
+        for (int v = 0; v < audio::cueVersions(cue); ++v) {
+            SCOPED_TRACE("cue " + std::to_string(cue) + " version " + std::to_string(v));
+            const std::vector<std::int16_t> s = audio::synthesizeCue(cue, v).samples;
+            const size_t n = s.size();
+            std::vector<double> w(n);
+            double total = 0;
+            for (size_t i = 0; i < n; ++i) {
+                w[i] = s[i] * (0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
+                total += w[i] * w[i];
+            }
+            const int lastBin = static_cast<int>(25.0 * static_cast<double>(n) / audio::kSampleRate);
+            double low = 0;
+            for (int k = 0; k <= lastBin; ++k) {
+                double re = 0, im = 0;
+                const double step = 2.0 * M_PI * k / static_cast<double>(n);
+                for (size_t i = 0; i < n; ++i) {
+                    re += w[i] * std::cos(step * static_cast<double>(i));
+                    im -= w[i] * std::sin(step * static_cast<double>(i));
+                }
+                low += (k == 0 ? 1.0 : 2.0) * (re * re + im * im) / static_cast<double>(n);
+            }
+            EXPECT_LT(low / total, 0.01);
+        }
+    }
+}
+
+TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
+{
+    startUp();
+    GameState& g = gameState();
+    auto effectsAt = [&](int volume) {
+        g.effectsVolume = volume;
+        g.musicOn = 0;
+        playSoundAt(kCueExplosion, 0.0f, -1.0f);
+        const Mix m = listen(20);
+        listen(20);
+        return m.rms(0, m.frames());
+    };
+    auto musicAt = [&](int volume) {
+        g.musicVolume = volume;
+        g.musicOn = 1;
+        playSound(kCueMusic);
+        listen(2);
+        const Mix m = listen(40);
+        g.musicOn = 0;
+        listen(2);
+        return m.rms(0, m.frames());
+    };
+    for (const auto& [name, at] : {std::pair<const char*, std::function<double(int)>>{"effects", effectsAt},
+                                   std::pair<const char*, std::function<double(int)>>{"music", musicAt}}) {
+        SCOPED_TRACE(name);
+        const double full = at(8);
+        const double low = at(4);
+        EXPECT_NEAR(20.0 * std::log10(full / low), 10.0, 1.5);
+        EXPECT_GT(at(10), full);
+        EXPECT_LT(at(0), 2.0);
+        g.effectsVolume = g.musicVolume = 8;
+    }
+    EXPECT_FLOAT_EQ(audio::volumeGain(8), 1.0f);
+}
+
+TEST_F(SoundRun, TheMusicDucksUnderANearCollapseAndComesBack)
+{
+    startUp();
+    GameState& g = gameState();
+    g.musicOn = 1;
+    playSound(kCueMusic);
+    listen(10);
+    // Only the music is measured: the effects bus is silent.
+    g.effectsVolume = 0;
+    struct Case {
+        float distance;
+        bool ducks;
+    };
+    for (const Case c : {Case{1.0f, true}, Case{6.0f, false}}) {
+        SCOPED_TRACE("a collapse " + std::to_string(c.distance) + " away");
+        const Mix before = listen(40);
+        playSoundAt(kCueCollapse, 0.0f, -c.distance);
+        const Mix under = listen(10);
+        const Mix after = listen(60);
+        const double level = before.rms(0, before.frames());
+        if (c.ducks) {
+            EXPECT_LT(under.rms(0, under.frames()), 0.75 * level);
+        } else {
+            EXPECT_GT(under.rms(0, under.frames()), 0.8 * level);
+        }
+        EXPECT_GT(after.rms(20 * kBlock, 60 * kBlock), 0.8 * level);
+    }
+}
+
+// ---- the music ----------------------------------------------------------
+
+std::size_t barHash(const std::vector<std::int16_t>& bar)
+{
+    std::size_t h = 1469598103934665603ULL;
+    for (std::int16_t v : bar) {
+        h = (h ^ static_cast<std::uint16_t>(v)) * 1099511628211ULL;
+    }
+    return h;
+}
+
+TEST(MusicStream, EachMoodRunsTwoMinutesBeforeTheWholeRepeatsAndEveryBarJoinIsSmooth)
+{
+    const audio::MusicParts parts = audio::synthesizeMusic();
+    const int twoMinutes = static_cast<int>(std::ceil(120.0 * audio::kSampleRate / audio::kBarFrames));
+    for (const audio::Mood mood : {audio::Mood::Attract, audio::Mood::Battle}) {
+        SCOPED_TRACE(mood == audio::Mood::Attract ? "attract" : "battle");
+        audio::MusicStream stream(&parts);
+        stream.setMood(mood);
+        const int cycle = audio::MusicStream::cycleBars(mood);
+        ASSERT_GE(cycle, twoMinutes);
+        std::vector<std::int16_t> all, bar;
+        std::vector<std::size_t> hashes;
+        for (int b = 0; b < 2 * cycle; ++b) {
+            stream.nextBar(bar);
+            ASSERT_EQ(static_cast<int>(bar.size()), audio::kBarFrames);
+            hashes.push_back(barHash(bar));
+            all.insert(all.end(), bar.begin(), bar.end());
+        }
+        // The smallest period of the bars heard: the whole cycle, and it
+        // does come round (the second cycle is the first again).
+        int period = 1;
+        while (period < cycle && !std::equal(hashes.begin() + period, hashes.end(), hashes.begin())) {
+            ++period;
+        }
+        EXPECT_EQ(period, cycle);
+        EXPECT_GE(period, twoMinutes);
+        // At every bar line the step between samples is no bigger than the
+        // steps the music takes inside its bars almost always are.
+        std::vector<int> steps;
+        for (size_t i = 1; i < all.size(); ++i) {
+            steps.push_back(std::abs(all[i] - all[i - 1]));
+        }
+        std::vector<int> sorted = steps;
+        std::sort(sorted.begin(), sorted.end());
+        const int usual = sorted[sorted.size() * 999 / 1000];
+        for (size_t b = 1; b < hashes.size(); ++b) {
+            const size_t at = b * static_cast<size_t>(audio::kBarFrames);
+            EXPECT_LE(steps[at - 1], usual) << "a click at bar " << b;
+        }
+    }
+}
+
+TEST(MusicStream, ANewMoodBeginsOnTheNextBarLineAndTheOldOneRingsOut)
+{
+    const audio::MusicParts parts = audio::synthesizeMusic();
+    std::vector<std::int16_t> bar, fresh, previous;
+    audio::MusicStream alone(&parts);
+    alone.setMood(audio::Mood::Battle);
+    alone.nextBar(fresh);
+
+    audio::MusicStream stream(&parts);
+    for (int b = 0; b < 7; ++b) {
+        stream.nextBar(previous);
+    }
+    stream.setMood(audio::Mood::Battle);
+    EXPECT_EQ(stream.mood(), audio::Mood::Attract) << "the mood changed inside a bar";
+    stream.nextBar(bar);
+    EXPECT_EQ(stream.mood(), audio::Mood::Battle);
+    // The battle's first bar, with the attract tune's tail over its start
+    // (the seam between them is as smooth as the music's own steps).
+    EXPECT_FALSE(std::equal(bar.begin(), bar.begin() + 4410, fresh.begin()));
+    EXPECT_TRUE(std::equal(bar.begin() + 66150, bar.end(), fresh.begin() + 66150));
+    std::vector<int> steps;
+    for (const std::vector<std::int16_t>* b : {&previous, &fresh}) {
+        for (size_t i = 1; i < b->size(); ++i) {
+            steps.push_back(std::abs((*b)[i] - (*b)[i - 1]));
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LE(std::abs(bar.front() - previous.back()), steps[steps.size() * 999 / 1000]);
+    // And back: the attract tune starts over at its first bar.
+    stream.setMood(audio::Mood::Attract);
+    stream.nextBar(bar);
+    audio::MusicStream attract(&parts);
+    attract.nextBar(fresh);
+    EXPECT_TRUE(std::equal(bar.begin() + 66150, bar.end(), fresh.begin() + 66150));
+}
+
+TEST_F(SoundRun, TheMusicTurnsToTheBattleWhenAGameStartsAndBackAfterIt)
+{
+    startUp(kSeed);
+    GameState& g = gameState();
+    runFrames(100);
+    EXPECT_EQ(sink.musicMood(), static_cast<int>(audio::Mood::Attract));
+    keyPressed('7');
+    // Within the beats queued ahead and the bar being heard.
+    int frames = 0;
+    while (sink.musicMood() != static_cast<int>(audio::Mood::Battle) && frames < 200) {
+        runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        ++frames;
+    }
+    EXPECT_LE(frames * 50, 2 * audio::kBarFrames * 1000 / audio::kSampleRate + 1500);
+    // The Techs attack until they run out, and the attract mode's music
+    // returns after the game.
+    while (g.playing && frames < 2000) {
+        runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        ++frames;
+    }
+    ASSERT_EQ(g.playing, 0);
+    runFrames(100);
+    EXPECT_EQ(sink.musicMood(), static_cast<int>(audio::Mood::Attract));
+}
+
+TEST_F(SoundRun, TheMusicStreamsOnTheDeviceWithoutAGapOrAClickAtItsJoins)
+{
+    startUp();
+    playSound(kCueMusic);
+    // Six bars: the beats are queued one by one as the frames go.
+    const int blocks = 6 * audio::kBarFrames / kBlock;
+    const Mix m = listen(blocks);
+    for (int b = 0; b < blocks; ++b) {
+        ASSERT_GT(m.blockRms(b), 100.0) << "the music stops in block " << b;
+    }
+    std::vector<int> steps;
+    for (long f = 1; f < m.frames(); ++f) {
+        steps.push_back(std::abs(m.samples[static_cast<size_t>(2 * f)] - m.samples[static_cast<size_t>(2 * f - 2)]));
+    }
+    std::vector<int> sorted = steps;
+    std::sort(sorted.begin(), sorted.end());
+    const int usual = sorted[sorted.size() * 999 / 1000];
+    for (long at = audio::kBarFrames / 4; at < m.frames(); at += audio::kBarFrames / 4) {
+        const int most = *std::max_element(steps.begin() + (at - 20), steps.begin() + (at + 20));
+        EXPECT_LE(most, usual) << "a click where beat " << at / (audio::kBarFrames / 4) << " joins";
+    }
+}
+
+// ---- the frame ----------------------------------------------------------
+
+TEST_F(SoundRun, AFramesCuesStartAtTheEndOfThatFrame)
+{
+    startUp(kSeed);
+    std::vector<std::int16_t> block(2 * kBlock);
+    auto total = [&] {
+        long n = 0;
+        for (int cue = 0; cue < kSoundCueCount; ++cue) {
+            n += sink.starts(cue);
+        }
+        return n;
+    };
+    long startedByFrames = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        const long before = total();
+        frameStep();
+        const long afterFrame = total();
+        startedByFrames += afterFrame - before;
+        ASSERT_TRUE(sink.render(block.data(), kBlock));
+        EXPECT_EQ(total(), afterFrame) << "frame " << frame << " left starts for the mix to make";
+    }
+    EXPECT_GT(startedByFrames, 20);
+}
+
+} // namespace
+} // namespace stompwick
