@@ -64,7 +64,7 @@ void applyKeys(const ShotOptions& options, int frame, std::set<int>& held)
         const KeyEvent& e = it->second;
         if (e.release) {
             held.erase(e.code);
-            keyReleased();
+            keyReleased(e.code);
         } else {
             keyPressed(e.code);
             pressedNow.insert(e.code);
@@ -187,7 +187,6 @@ int main(int argc, char** argv)
     if (options.detailGiven) {
         // As the Detail menu would, so that a recording holds it.
         detailChosen(options.detail);
-        applyDetailRasterState(g.detail);
     }
     if (options.viewGiven) {
         g.view = options.view;
