@@ -27,6 +27,12 @@ std::function<void()>& afterFrame()
     return hook;
 }
 
+std::vector<Input>& afterStartUp()
+{
+    static std::vector<Input> inputs;
+    return inputs;
+}
+
 // The detail the raster state was last set for; the game changes detail
 // in its step, and GL follows before the frame is drawn.
 int& rasterDetail()
@@ -113,6 +119,15 @@ void surfaceReady()
     levelReset();
     rasterDetail() = gameState().detail;
     recordStartUp();
+    for (const Input& in : afterStartUp()) {
+        queueInput(in);
+    }
+    afterStartUp().clear();
+}
+
+void queueAfterStartUp(std::vector<Input> inputs)
+{
+    afterStartUp() = std::move(inputs);
 }
 
 void frameStep()

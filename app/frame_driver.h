@@ -31,6 +31,9 @@ void settingChosen(Setting setting, int value);
 // New keys for an action (the Controls dialog, the settings file).
 void bindingChosen(Action action, const std::vector<int>& keys);
 void surfaceReady();
+// Inputs that follow start-up at once, into the first frame (the kept
+// settings: start-up itself sets the game's defaults).
+void queueAfterStartUp(std::vector<Input> inputs);
 void frameStep();
 
 // What the quit action does. The game ends the process with status 0; the

@@ -147,7 +147,10 @@ std::string Bindings::keyNames(Action a) const
         if (name.empty()) {
             continue;
         }
-        out += (out.empty() ? "" : " ") + name;
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += name;
     }
     return out.empty() ? "-" : out;
 }

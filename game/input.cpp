@@ -250,11 +250,12 @@ void buttonDown(GameState& g)
 void applySetting(GameState& g, Setting s, int value)
 {
     switch (s) {
+    // Without a device there is nothing to switch on.
     case Setting::sound:
-        g.soundOn = value != 0 ? 1 : 0;
+        g.soundOn = value != 0 && !g.soundUnavailable ? 1 : 0;
         break;
     case Setting::music:
-        g.musicOn = value != 0 ? 1 : 0;
+        g.musicOn = value != 0 && !g.soundUnavailable ? 1 : 0;
         break;
     case Setting::pointerSteering:
         g.pointerSteering = value != 0 ? 1 : 0;
@@ -401,7 +402,10 @@ Input bindInput(Action action, const std::vector<int>& keys)
 {
     std::string codes;
     for (int k : keys) {
-        codes += (codes.empty() ? "" : " ") + std::to_string(k);
+        if (!codes.empty()) {
+            codes += ' ';
+        }
+        codes += std::to_string(k);
     }
     return makeInput(Input::kBind, actionIndex(action), 0, codes);
 }

@@ -48,11 +48,11 @@ Input bindInput(Action action, const std::vector<int>& keys);
 
 // Where the choice screen's panel lies, as shares of the surface's width
 // and height (top down), and the height that parts its two rows.
-constexpr float kChoicePanelLeft = 0.2f;
-constexpr float kChoicePanelRight = 0.8f;
-constexpr float kChoicePanelTop = 0.3f;
-constexpr float kChoicePanelMiddle = 0.55f;
-constexpr float kChoicePanelBottom = 0.85f;
+constexpr float kChoicePanelLeft = 0.11f;
+constexpr float kChoicePanelRight = 0.89f;
+constexpr float kChoicePanelTop = 0.32f; // below its title
+constexpr float kChoicePanelMiddle = 0.6f;
+constexpr float kChoicePanelBottom = 1.0f;
 
 // The monster on the choice screen under a point of a surface of that
 // size; -1 for none.

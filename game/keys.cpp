@@ -33,10 +33,10 @@ std::string keyName(int code)
         return std::string(1, static_cast<char>(code));
     }
     if (code >= kKeyPad0 && code <= kKeyPad0 + 9) {
-        return "Keypad" + std::to_string(code - kKeyPad0);
+        return std::string("Keypad").append(std::to_string(code - kKeyPad0));
     }
     if (code >= kKeyF1 && code <= kKeyF1 + 11) {
-        return "F" + std::to_string(code - kKeyF1 + 1);
+        return std::string("F").append(std::to_string(code - kKeyF1 + 1));
     }
     for (const NamedKey& k : kNamedKeys) {
         if (k.code == code) {

@@ -237,7 +237,10 @@ bool parseInput(const LineReader& r, Input& input)
             if (!toInt(w[i], -1000, 100000, code)) {
                 return false;
             }
-            input.text += (i > 2 ? " " : "") + w[i];
+            if (i > 2) {
+                input.text += ' ';
+            }
+            input.text += w[i];
         }
         return true;
     }

@@ -199,10 +199,13 @@ int main(int argc, char** argv)
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
         simulatedClock = (frame * 50L) / 1000L;
         applyKeys(options, frame, held);
+        const double ms = timedFrameStep();
+        // Escape ends the run in the step that applies it, before it is
+        // simulated.
         if (escaped) {
             break;
         }
-        timings.push_back(timedFrameStep());
+        timings.push_back(ms);
         framesRun = frame;
         audio.afterFrame();
 

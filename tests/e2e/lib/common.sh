@@ -94,7 +94,9 @@ startXvfb() {
 
 # Starts the game from a fresh working directory, so that the high-score
 # file it finds there is its own, and waits until start-up has run. Sets
-# run_dir, game_pid and window.
+# run_dir, game_pid and window. The settings live in $config_dir when the
+# script set it (to start twice with the same settings), else in the run's
+# own directory, never in the user's.
 startGame() {
     run_dir="$work/run$1"
     mkdir "$run_dir" || fail "could not make $run_dir"
@@ -102,6 +104,7 @@ startGame() {
         cd "$run_dir" || exit 1
         unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
         export STOMPWICKDATADIR="$source_dir/stompwick.data"
+        export STOMPWICKCONFIGDIR="${config_dir:-$run_dir/config}"
         exec "$game"
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
@@ -161,7 +164,7 @@ pickMenu() {
 
 # File > Choose Name, the name typed into the dialog, Return.
 chooseName() {
-    pickMenu 15 1 2
+    pickMenu 15 1 3
     local dialog
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
     [ -n "$dialog" ] || fail "the Name dialog did not open"
