@@ -176,3 +176,21 @@ chooseName() {
         || fail "the Name dialog did not close"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 }
+
+# A finished game whose score entered the table asks for the name: waits
+# for the Name dialog, types NAME over the one it shows (none: keeps it),
+# Return, and gives the game its focus back.
+answerNameDialog() {
+    local dialog
+    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
+    [ -n "$dialog" ] || fail "the Name dialog did not open after the game"
+    timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
+    if [ -n "${1:-}" ]; then
+        sendKeys key --clearmodifiers ctrl+a BackSpace
+        sendKeys type --delay 40 "$1"
+    fi
+    sendKeys key Return
+    waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
+        || fail "the Name dialog did not close"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+}
