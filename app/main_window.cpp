@@ -109,6 +109,7 @@ MainWindow::MainWindow()
     kept.push_back(setInput(Setting::musicVolume, settings_.musicVolume));
     kept.push_back(setInput(Setting::view, settings_.view));
     kept.push_back(setInput(Setting::pointerSteering, settings_.pointerSteering));
+    kept.push_back(setInput(Setting::padDeadZone, settings_.padDeadZone));
     if (!settings_.name.empty()) {
         kept.push_back(makeInput(Input::kName, 0, 0, settings_.name));
     }

@@ -53,14 +53,14 @@ enum class ActionScope {
     always,
 };
 
-constexpr int kMaxDefaultKeys = 2;
+constexpr int kMaxDefaultKeys = 3;
 
 struct ActionInfo {
     Action action;
     const char* name;  // "turn-left", as the settings file and recordings write it
     const char* label; // "Turn left"
     ActionScope scope;
-    std::array<int, kMaxDefaultKeys> defaults; // 0 where unused
+    std::array<int, kMaxDefaultKeys> defaults; // keys and pad controls, 0 where unused
 };
 
 const ActionInfo& actionInfo(Action action);
@@ -84,7 +84,8 @@ public:
     bool bound(Action a, int key) const;
     // The actions a key does, in the table's order.
     std::vector<Action> actionsOf(int key) const;
-    // The other actions that share one of `a`'s keys.
+    // The other actions that share one of `a`'s keys and can act at the
+    // same time (the attract mode's and a game's never do).
     std::vector<Action> conflicts(Action a) const;
     // "Left J", "Ctrl": the keys by name, or "-" for none.
     std::string keyNames(Action a) const;

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "game/bindings.h"
 #include "game/display_list_ids.h"
@@ -235,6 +236,11 @@ struct GameState {
     int pointerInside = 1;
     // What each of the game's key codes does.
     Bindings bindings;
+    // The gamepad controls held down: a held button or stick acts at
+    // every step, as a held key repeats. A stick counts as held past the
+    // dead zone (of the axes' 32767).
+    std::vector<int> padHeld;
+    int padDeadZone = 8000;
     // The help over the game (it pauses, and gives the pause back).
     int helpShown = 0;
     int pausedBeforeHelp = 0;

@@ -11,6 +11,9 @@
 
 namespace stompwick {
 
+// Applies one input and notes the pad controls it pressed.
+void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow);
+
 namespace {
 
 std::vector<Input>& queue()
@@ -32,6 +35,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::effectsVolume, "effects-volume"},
     {Setting::musicVolume, "music-volume"},
     {Setting::help, "help"},
+    {Setting::padDeadZone, "pad-dead-zone"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -233,6 +237,51 @@ void keyUp(GameState& g)
     g.player.attacking = 0;
 }
 
+bool padHeld(const GameState& g, int code)
+{
+    return std::find(g.padHeld.begin(), g.padHeld.end(), code) != g.padHeld.end();
+}
+
+void padDown(GameState& g, int code, std::vector<int>& pressedNow)
+{
+    if (!padHeld(g, code)) {
+        g.padHeld.push_back(code);
+    }
+    pressedNow.push_back(code);
+    keyDown(g, code);
+}
+
+void padUp(GameState& g, int code)
+{
+    if (padHeld(g, code)) {
+        g.padHeld.erase(std::find(g.padHeld.begin(), g.padHeld.end(), code));
+        keyUp(g);
+    }
+}
+
+// A stick is two controls, one each way; a trigger is one.
+void padAxis(GameState& g, int axis, int value, std::vector<int>& pressedNow)
+{
+    if (axis < 0 || axis >= kPadAxisCount) {
+        return;
+    }
+    const bool trigger = axis >= 4;
+    const int negative = trigger ? 0 : kPadAxisCodes + 2 * axis;
+    const int positive = trigger ? kPadLeftTrigger + (axis - 4) : kPadAxisCodes + 2 * axis + 1;
+    const bool towardsNegative = !trigger && value < -g.padDeadZone;
+    const bool towardsPositive = value > g.padDeadZone;
+    for (const auto& [code, on] : {std::pair{negative, towardsNegative}, std::pair{positive, towardsPositive}}) {
+        if (code == 0) {
+            continue;
+        }
+        if (on && !padHeld(g, code)) {
+            padDown(g, code, pressedNow);
+        } else if (!on) {
+            padUp(g, code);
+        }
+    }
+}
+
 void buttonDown(GameState& g)
 {
     if (g.playing == 0 && g.choosing != 0) {
@@ -274,6 +323,9 @@ void applySetting(GameState& g, Setting s, int value)
     case Setting::help:
         showHelp(g, value != 0);
         break;
+    case Setting::padDeadZone:
+        g.padDeadZone = std::clamp(value, 0, 32767);
+        break;
     }
 }
 
@@ -292,8 +344,16 @@ void applyQueuedInputs()
     std::vector<Input> now = std::move(queue());
     queue().clear();
     GameState& g = gameState();
+    std::vector<int> pressedNow;
     for (const Input& in : now) {
-        applyInput(g, in);
+        applyInput(g, in, pressedNow);
+    }
+    // What a pad holds acts again, as a keyboard repeats a held key.
+    const std::vector<int> held = g.padHeld;
+    for (int code : held) {
+        if (std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
+            keyDown(g, code);
+        }
     }
 }
 
@@ -304,12 +364,29 @@ void discardQueuedInputs()
 
 void applyInput(GameState& g, const Input& in)
 {
+    std::vector<int> pressedNow;
+    applyInput(g, in, pressedNow);
+}
+
+void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
+{
     switch (in.kind) {
     case Input::kKey:
-        keyDown(g, in.a);
+        if (isPadCode(in.a)) {
+            padDown(g, in.a, pressedNow);
+        } else {
+            keyDown(g, in.a);
+        }
         break;
     case Input::kKeyUp:
-        keyUp(g);
+        if (isPadCode(in.a)) {
+            padUp(g, in.a);
+        } else {
+            keyUp(g);
+        }
+        break;
+    case Input::kPadAxis:
+        padAxis(g, in.a, in.b, pressedNow);
         break;
     case Input::kRelease:
         // A release without its key, from recordings before keys went up

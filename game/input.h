@@ -38,6 +38,7 @@ enum class Setting {
     effectsVolume,  // 0 - 10
     musicVolume,    // 0 - 10
     help,           // 0 / 1: the help over the game, paused
+    padDeadZone,    // 0 - 32767
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

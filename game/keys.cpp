@@ -23,6 +23,17 @@ constexpr NamedKey kNamedKeys[] = {
     {110, "Keypad."},           {111, "Keypad/"},             {kKeyMinus, "Minus"},
     {kKeyEquals, "Equals"},     {kKeyComma, "Comma"},         {kKeyPeriod, "Period"},
     {kKeySlash, "Slash"},       {kKeyBracketLeft, "BracketLeft"}, {kKeyBracketRight, "BracketRight"},
+    {kPadA, "PadA"},            {kPadB, "PadB"},              {kPadX, "PadX"},
+    {kPadY, "PadY"},            {kPadBack, "PadBack"},        {kPadButton0 + 5, "PadGuide"},
+    {kPadStart, "PadStart"},    {kPadButton0 + 7, "PadLeftStick"}, {kPadButton0 + 8, "PadRightStick"},
+    {kPadLeftShoulder, "PadLeftShoulder"}, {kPadRightShoulder, "PadRightShoulder"},
+    {kPadDpadUp, "PadDpadUp"},  {kPadDpadDown, "PadDpadDown"}, {kPadDpadLeft, "PadDpadLeft"},
+    {kPadDpadRight, "PadDpadRight"},
+    {kPadLeftStickLeft, "PadLeftStickLeft"}, {kPadLeftStickRight, "PadLeftStickRight"},
+    {kPadLeftStickUp, "PadLeftStickUp"}, {kPadLeftStickDown, "PadLeftStickDown"},
+    {kPadRightStickLeft, "PadRightStickLeft"}, {kPadRightStickRight, "PadRightStickRight"},
+    {kPadRightStickUp, "PadRightStickUp"}, {kPadRightStickDown, "PadRightStickDown"},
+    {kPadLeftTrigger, "PadLeftTrigger"}, {kPadRightTrigger, "PadRightTrigger"},
 };
 
 } // namespace
@@ -55,6 +66,12 @@ bool keyFromName(const std::string& name, int& code)
     for (int c = -5; c < 256; ++c) {
         if (c != kKeyUnmapped && keyName(c) == name) {
             code = c;
+            return true;
+        }
+    }
+    for (const NamedKey& k : kNamedKeys) {
+        if (name == k.name) {
+            code = k.code;
             return true;
         }
     }

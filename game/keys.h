@@ -39,7 +39,47 @@ constexpr int kKeySlash = 191;
 constexpr int kKeyBracketLeft = 219;
 constexpr int kKeyBracketRight = 221;
 
-// "Left", "F1", "A", "Keypad5"; "" for a code without a name.
+// A gamepad's controls share the codes: its buttons (in the order of the
+// common game-controller layout: A, B, X, Y, Back, Guide, Start, the stick
+// presses, the shoulders, the d-pad) from kPadButton0, and each direction
+// of its sticks and each trigger from kPadAxisCodes, so that one binding
+// table holds the keys and the pads alike.
+constexpr int kPadButton0 = 1000;
+constexpr int kPadButtonCount = 15;
+constexpr int kPadA = kPadButton0 + 0;
+constexpr int kPadB = kPadButton0 + 1;
+constexpr int kPadX = kPadButton0 + 2;
+constexpr int kPadY = kPadButton0 + 3;
+constexpr int kPadBack = kPadButton0 + 4;
+constexpr int kPadStart = kPadButton0 + 6;
+constexpr int kPadLeftShoulder = kPadButton0 + 9;
+constexpr int kPadRightShoulder = kPadButton0 + 10;
+constexpr int kPadDpadUp = kPadButton0 + 11;
+constexpr int kPadDpadDown = kPadButton0 + 12;
+constexpr int kPadDpadLeft = kPadButton0 + 13;
+constexpr int kPadDpadRight = kPadButton0 + 14;
+// Axes as the same layout numbers them: left x, left y, right x, right y,
+// left trigger, right trigger. A stick gives two codes (towards negative,
+// towards positive), a trigger one.
+constexpr int kPadAxisCount = 6;
+constexpr int kPadAxisCodes = 1100;
+constexpr int kPadLeftStickLeft = kPadAxisCodes + 0;
+constexpr int kPadLeftStickRight = kPadAxisCodes + 1;
+constexpr int kPadLeftStickUp = kPadAxisCodes + 2;
+constexpr int kPadLeftStickDown = kPadAxisCodes + 3;
+constexpr int kPadRightStickLeft = kPadAxisCodes + 4;
+constexpr int kPadRightStickRight = kPadAxisCodes + 5;
+constexpr int kPadRightStickUp = kPadAxisCodes + 6;
+constexpr int kPadRightStickDown = kPadAxisCodes + 7;
+constexpr int kPadLeftTrigger = kPadAxisCodes + 8;
+constexpr int kPadRightTrigger = kPadAxisCodes + 9;
+
+inline bool isPadCode(int code)
+{
+    return code >= kPadButton0 && code <= kPadRightTrigger;
+}
+
+// "Left", "F1", "A", "Keypad5", "PadA"; "" for a code without a name.
 std::string keyName(int code);
 // The code of a name as keyName writes it (letters in either case);
 // false for a name no key has.

@@ -218,6 +218,10 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kKeyUp;
         return toInt(w[1], -1000, 100000, input.a);
     }
+    if (k == "pad-axis" && w.size() == 3) {
+        input.kind = Input::kPadAxis;
+        return toInt(w[1], 0, 5, input.a) && toInt(w[2], -32768, 32767, input.b);
+    }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;
         return true;
@@ -250,7 +254,8 @@ bool parseInput(const LineReader& r, Input& input)
 bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
-           k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind";
+           k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
+           k == "pad-axis";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -516,6 +521,8 @@ std::string inputLine(const Input& in)
         return "up " + std::to_string(in.a);
     case Input::kLeave:
         return "leave";
+    case Input::kPadAxis:
+        return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
     case Input::kSet:
         return "set " + in.text + " " + std::to_string(in.a);
     case Input::kBind:

@@ -5,8 +5,10 @@
 //
 // Format 2 adds the input lines "up CODE" (a key goes up), "leave" (the
 // pointer left the surface), "set NAME VALUE" (a menu choice or a kept
-// setting) and "bind ACTION CODE..." (an action's keys); "key CODE" is a
-// key going down in the game's own key codes (game/keys.h). Format 1,
+// setting), "bind ACTION CODE..." (an action's keys) and "pad-axis AXIS
+// VALUE" (a gamepad's stick or trigger moved, -32768 to 32767); "key CODE"
+// is a key or a gamepad button going down in the game's own codes
+// (game/keys.h). Format 1,
 // which wrote every key release as a bare "release", still reads: it is
 // format 2 without the new lines.
 #pragma once
@@ -40,6 +42,7 @@ struct Input {
         kLeave,         // the pointer left the surface
         kSet,           // text = setting name, a = value
         kBind,          // a = action, text = its key codes, space-separated
+        kPadAxis,       // a = axis, b = value
     };
     Kind kind = kKey;
     int a = 0;

@@ -130,7 +130,7 @@ bool parseLine(const std::string& line, Settings& s)
         s.name = name;
         return true;
     }
-    if (key == "bind" || key == "pad") {
+    if (key == "bind") {
         Action a {};
         if (words.empty() || !actionFromName(words[0], a)) {
             return false;
@@ -141,10 +141,6 @@ bool parseLine(const std::string& line, Settings& s)
                 rest += ' ';
             }
             rest += words[i];
-        }
-        if (key == "pad") {
-            s.padBindings[static_cast<std::size_t>(actionIndex(a))] = rest;
-            return true;
         }
         std::vector<int> keys;
         if (!parseKeyNames(rest, keys)) {
@@ -195,12 +191,6 @@ std::string settingsText(const Settings& s)
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         out += std::string("bind ") + actionInfo(a).name + " " + s.bindings.keyNames(a) + "\n";
-    }
-    for (int i = 0; i < kActionCount; ++i) {
-        const std::string& pad = s.padBindings[static_cast<std::size_t>(i)];
-        if (!pad.empty()) {
-            out += std::string("pad ") + actionInfo(static_cast<Action>(i)).name + " " + pad + "\n";
-        }
     }
     return out;
 }
@@ -315,6 +305,7 @@ void takeFromGame(Settings& s, const GameState& g)
         s.name = g.playerName;
     }
     s.bindings = g.bindings;
+    s.padDeadZone = g.padDeadZone;
 }
 
 } // namespace stompwick

@@ -11,8 +11,8 @@
 //   window 149 224 456 353    left, top, width, height
 //   name Stomper              the rest of the line
 //   pad-dead-zone 8000        0 - 32767, of the sticks' 32767
-//   bind turn-left Left J     key names (game/keys.h); "-" for none
-//   pad turn-left DpadLeft    gamepad buttons and axes
+//   bind turn-left Left J PadDpadLeft PadLeftStickLeft
+//                             key and gamepad names (game/keys.h); "-" for none
 //
 // Lines starting with '#' are comments. A line that does not read is
 // reported once for the whole file and skipped; the other lines count.
@@ -40,7 +40,6 @@ struct Settings {
     std::string name; // empty: none kept yet
     int padDeadZone = 8000;
     Bindings bindings;
-    std::vector<std::string> padBindings = std::vector<std::string>(kActionCount);
 
     bool operator==(const Settings&) const = default;
 };

@@ -90,8 +90,6 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     drawTextAt(2.25f, -4.0f, "-Map Zoom");
     drawTextAt(-0.5f, -4.5f, "alt+enter");
     drawTextAt(2.25f, -4.5f, "-Full Scr");
-    drawTextAt(-0.5f, -5.0f, "esc");
-    drawTextAt(2.25f, -5.0f, "-Quit");
 
     drawTextAt(-5.0f, -2.0f, "Options:");
     drawKeyRow(-4.8f, -2.5f, firstKey(Action::detail).c_str(), "-Detail");
@@ -105,6 +103,7 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     drawKeyRow(-4.8f, -4.0f, firstKey(Action::pause).c_str(), "-Pause");
     drawTextAt(kStateX, -4.0f, onOff(paused));
     drawKeyRow(-4.8f, -4.5f, firstKey(Action::help).c_str(), "-Help");
+    drawKeyRow(-4.8f, -5.0f, firstKey(Action::quit).c_str(), "-Quit");
 
     glPopAttrib();
 }

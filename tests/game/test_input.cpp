@@ -270,7 +270,7 @@ TEST_F(InputStep, AReboundKeyActsAndTheOldOneNoLonger)
 
 TEST_F(InputStep, KeyNamesReadBackAsTheirCodes)
 {
-    for (int code = -10; code < 300; ++code) {
+    for (int code = -10; code < 1200; ++code) {
         const std::string name = keyName(code);
         if (name.empty()) {
             continue;
@@ -288,9 +288,92 @@ TEST_F(InputStep, KeyNamesReadBackAsTheirCodes)
     EXPECT_EQ(keys, (std::vector<int>{kKeyLeft, 'J', kKeyF1 + 11, kKeyPad0 + 5}));
     EXPECT_FALSE(parseKeyNames("Left Hyper", keys));
     Bindings b;
-    EXPECT_EQ(b.keyNames(Action::attack), "Ctrl");
+    EXPECT_EQ(b.keyNames(Action::attack), "Ctrl PadA PadRightTrigger");
     b.set(Action::attack, {});
     EXPECT_EQ(b.keyNames(Action::attack), "-");
+}
+
+TEST_F(InputStep, EveryDefaultPadControlActsAndHeldOnesActAtEveryStep)
+{
+    struct Case {
+        const char* what;
+        Input down, up;
+        std::function<bool(const GameState&)> done;
+    };
+    const Case cases[] = {
+        {"stick left turns", makeInput(Input::kPadAxis, 0, -20000), makeInput(Input::kPadAxis, 0, 0),
+         [](const GameState& g) { return g.player.heading > 1000; }},
+        {"stick right turns", makeInput(Input::kPadAxis, 0, 32767), makeInput(Input::kPadAxis, 0, 100),
+         [](const GameState& g) { return g.player.heading < 1000; }},
+        {"stick up walks", makeInput(Input::kPadAxis, 1, -32768), makeInput(Input::kPadAxis, 1, 0),
+         [](const GameState& g) { return g.keyForward == 1; }},
+        {"stick down walks back", makeInput(Input::kPadAxis, 1, 9000), makeInput(Input::kPadAxis, 1, 0),
+         [](const GameState& g) { return g.keyBackward == 1; }},
+        {"d-pad left turns", makeInput(Input::kKey, kPadDpadLeft), makeInput(Input::kKeyUp, kPadDpadLeft),
+         [](const GameState& g) { return g.player.heading > 1000; }},
+        {"d-pad up walks", makeInput(Input::kKey, kPadDpadUp), makeInput(Input::kKeyUp, kPadDpadUp),
+         [](const GameState& g) { return g.keyForward == 1; }},
+        {"A attacks", makeInput(Input::kKey, kPadA), makeInput(Input::kKeyUp, kPadA),
+         [](const GameState& g) { return g.player.attacking == 1; }},
+        {"the right trigger attacks", makeInput(Input::kPadAxis, 5, 30000), makeInput(Input::kPadAxis, 5, 0),
+         [](const GameState& g) { return g.player.attacking == 1; }},
+        {"the right stick tilts", makeInput(Input::kPadAxis, 3, -30000), makeInput(Input::kPadAxis, 3, 0),
+         [](const GameState& g) { return g.player.tilt > 150; }},
+        {"the left shoulder: Monster view", makeInput(Input::kKey, kPadLeftShoulder),
+         makeInput(Input::kKeyUp, kPadLeftShoulder), [](const GameState& g) { return g.view == kMonsterView; }},
+        {"Start pauses", makeInput(Input::kKey, kPadStart), makeInput(Input::kKeyUp, kPadStart),
+         [](const GameState& g) { return g.paused == 1; }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        startTechs();
+        GameState& g = gameState();
+        g.now = 5000;
+        auto reset = [&g] {
+            g.player.heading = 1000;
+            g.player.tilt = 150;
+            g.player.attacking = 0;
+            g.keyForward = g.keyBackward = 0;
+            g.view = kOverview;
+            g.paused = 0;
+        };
+        reset();
+        queueInput(c.down);
+        applyQueuedInputs();
+        EXPECT_TRUE(c.done(g)) << c.what;
+        // Held, it acts again at the next step with no new input; a toggle
+        // takes one press per two seconds, held or not.
+        const bool toggle = c.down.a == kPadStart;
+        reset();
+        applyQueuedInputs();
+        EXPECT_EQ(c.done(g), !toggle) << c.what << ": held, at the next step";
+        queueInput(c.up);
+        applyQueuedInputs();
+        reset();
+        applyQueuedInputs();
+        EXPECT_FALSE(c.done(g)) << c.what << ": still acting after it was let go";
+        EXPECT_TRUE(g.padHeld.empty()) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(InputStep, TheDeadZoneKeepsASlightStickStill)
+{
+    GameState& g = gameState();
+    startTechs();
+    g.player.heading = 1000;
+    queueInput(setInput(Setting::padDeadZone, 12000));
+    queueInput(makeInput(Input::kPadAxis, 0, -10000));
+    applyQueuedInputs();
+    EXPECT_EQ(g.player.heading, 1000);
+    queueInput(setInput(Setting::padDeadZone, 8000));
+    queueInput(makeInput(Input::kPadAxis, 0, -10000));
+    applyQueuedInputs();
+    EXPECT_EQ(g.player.heading, 1017);
+    // From one side straight to the other lets go of the first.
+    queueInput(makeInput(Input::kPadAxis, 0, 10000));
+    applyQueuedInputs();
+    EXPECT_EQ(g.padHeld, std::vector<int>{kPadLeftStickRight});
 }
 
 TEST_F(InputStep, ThePointerSteersOnlyOverTheSurfaceAndWhenSwitchedOn)

@@ -36,7 +36,7 @@ Settings changed()
     s.bindings.set(Action::turnLeft, {'N', kKeyLeft});
     s.bindings.set(Action::attack, {});
     s.bindings.set(Action::help, {kKeyF1 + 11, kKeyPad0 + 5});
-    s.padBindings[actionIndex(Action::attack)] = "A RightTrigger";
+    s.bindings.set(Action::walkForward, {kPadDpadUp, kPadLeftStickUp});
     return s;
 }
 
