@@ -1,6 +1,7 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
+#include "app/quiet_alsa.h"
 #include "audio/openal_sink.h"
 #include "game/clock.h"
 #include "game/recorder.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Start-up asks it for a device; without one the game plays silent.
+    stompwick::quietAlsa();
     static stompwick::audio::OpenAlSink sound(stompwick::audio::OpenAlSink::Device::System);
     stompwick::setSoundSink(&sound);
     try {
