@@ -134,9 +134,13 @@ int GlView::handle(int event)
     case FL_KEYDOWN:
     case FL_KEYUP:
         return forwardKeyEvent(event);
-    case FL_ENTER:
+    case FL_ENTER: {
         cursor(FL_CURSOR_CROSS);
+        // Entering is the pointer's first move over the surface.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
+    }
     case FL_LEAVE:
         cursor(FL_CURSOR_DEFAULT);
         pointerLeft();
@@ -147,12 +151,17 @@ int GlView::handle(int event)
         pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
     }
-    case FL_PUSH:
+    case FL_PUSH: {
         if (Fl::focus() != this) {
             take_focus();
         }
+        // A click may come with no motion before it (the pointer warped, or
+        // its moves not yet sent): the game learns where it is first.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         buttonPressed();
         return 1;
+    }
     case FL_RELEASE:
         buttonReleased();
         return 1;
