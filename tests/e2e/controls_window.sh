@@ -69,7 +69,8 @@ echo "$check" | grep -q 'replay in sync' || fail "the session with a rebound key
 # The frame that took Space stayed in the attract mode; the one that took
 # Down showed the monster choice.
 frameOf() { awk -v key="$1" '/^frame /{f=$2} $0 == key {print f; exit}' "$STOMPWICKRECORD"; }
-modeAfter() { echo "$check" | awk -v f="$1" '$1 == "frame" && $2 == f {print $4}'; }
+# With --log 1 the tool writes one line after each recorded frame, in order.
+modeAfter() { echo "$check" | grep '^frame ' | sed -n "$1p" | awk '{print $4}'; }
 space_frame=$(frameOf "key 32")
 n_frame=$(frameOf "key 40")
 [ -n "$space_frame" ] && [ -n "$n_frame" ] || fail "the recording lacks the Space or Down press"
