@@ -128,8 +128,12 @@ int GlView::handle(int event)
 {
     switch (event) {
     case FL_FOCUS:
-    case FL_UNFOCUS:
         // Keys only arrive at a widget that accepts the focus.
+        return 1;
+    case FL_UNFOCUS:
+        // The releases of keys held now go elsewhere (a dialog): for the
+        // game, Ctrl goes up, and with it a held attack.
+        keyReleased(kKeyCtrl);
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:
