@@ -66,7 +66,7 @@ int forwardKeyEvent(int event)
         // X11's auto-repeat sends a release before every repeated press of
         // a held key; only a key that is really up any more stops an attack.
         if (!Fl::get_key(Fl::event_key())) {
-            keyReleased();
+            keyReleased(virtualKeyCode(Fl::event_key(), false));
         }
         return 1;
     }
@@ -93,8 +93,8 @@ void GlView::onFrameTimer(void* self)
 
 void GlView::setDetail(int detail)
 {
+    // The raster state follows in the frame that applies it.
     detailChosen(detail);
-    rasterStatePending_ = true;
 }
 
 void GlView::resize(int x, int y, int width, int height)
@@ -120,11 +120,6 @@ void GlView::draw()
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
-    if (rasterStatePending_) {
-        rasterStatePending_ = false;
-        applyDetailRasterState(gameState().detail);
-    }
-
     // The frame clears the surface itself.
     frameStep();
 }
@@ -133,17 +128,26 @@ int GlView::handle(int event)
 {
     switch (event) {
     case FL_FOCUS:
-    case FL_UNFOCUS:
         // Keys only arrive at a widget that accepts the focus.
+        return 1;
+    case FL_UNFOCUS:
+        // The releases of keys held now go elsewhere (a dialog): for the
+        // game, Ctrl goes up, and with it a held attack.
+        keyReleased(kKeyCtrl);
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:
         return forwardKeyEvent(event);
-    case FL_ENTER:
+    case FL_ENTER: {
         cursor(FL_CURSOR_CROSS);
+        // Entering is the pointer's first move over the surface.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
+    }
     case FL_LEAVE:
         cursor(FL_CURSOR_DEFAULT);
+        pointerLeft();
         return 1;
     case FL_MOVE:
     case FL_DRAG: {
@@ -151,12 +155,17 @@ int GlView::handle(int event)
         pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
     }
-    case FL_PUSH:
+    case FL_PUSH: {
         if (Fl::focus() != this) {
             take_focus();
         }
+        // A click may come with no motion before it (the pointer warped, or
+        // its moves not yet sent): the game learns where it is first.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         buttonPressed();
         return 1;
+    }
     case FL_RELEASE:
         buttonReleased();
         return 1;

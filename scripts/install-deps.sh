@@ -14,6 +14,7 @@ packages=(
     libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
     libpng-dev
     libopenal-dev sox
+    libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils x11-apps
     python3

@@ -40,7 +40,7 @@ protected:
         Mix m = runFramesOn(on, 10);
         keyPressed('7');
         // Until just before the Techs run out of energy.
-        m.append(runFramesOn(on, 490, {kKeyUp, kKeyCtrlHeld}).samples);
+        m.append(runFramesOn(on, 490, {kKeyUp, kKeyCtrl}).samples);
         EXPECT_EQ(g.playing, 1);
         return m;
     }
@@ -144,7 +144,7 @@ TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
     int most = 0;
     int crowded = 0;
     for (int frame = 0; frame < 490; ++frame) {
-        const Mix m = runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        const Mix m = runFrames(1, {kKeyUp, kKeyCtrl});
         // A copy that gave way fades within the next mix; it is not counted.
         most = std::max(most, sink.activeVoices(kCueExplosion, false));
         crowded += sink.activeVoices() >= 10 ? 1 : 0;
@@ -420,14 +420,14 @@ TEST_F(SoundRun, TheMusicTurnsToTheBattleWhenAGameStartsAndBackAfterIt)
     // Within the beats queued ahead and the bar being heard.
     int frames = 0;
     while (sink.musicMood() != static_cast<int>(audio::Mood::Battle) && frames < 200) {
-        runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        runFrames(1, {kKeyUp, kKeyCtrl});
         ++frames;
     }
     EXPECT_LE(frames * 50, 2 * audio::kBarFrames * 1000 / audio::kSampleRate + 1500);
     // The Techs attack until they run out, and the attract mode's music
     // returns after the game.
     while (g.playing && frames < 2000) {
-        runFrames(1, {kKeyUp, kKeyCtrlHeld});
+        runFrames(1, {kKeyUp, kKeyCtrl});
         ++frames;
     }
     ASSERT_EQ(g.playing, 0);
