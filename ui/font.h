@@ -6,7 +6,7 @@
 
 namespace stompwick {
 
-// The glyph of byte c is list gameState().fontBase + c; fontBase is 0 until
+// The glyph of byte c is list catalogue().fontBase + c; fontBase is 0 until
 // createFont has run.
 
 // One font unit in world units, in x and in y. The usual pen advance is six

@@ -1,4 +1,5 @@
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include "game/game_state.h"
 #include "render/palette.h"
@@ -12,12 +13,12 @@ namespace {
 // A key and its label share one matrix: the label follows the key's pen.
 void drawKeyRow(float x, float y, const char* key, const char* label)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, key);
-    glTranslatef(0.2f, 0.0f, 0.0f);
-    drawText(gameState().fontBase, label);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(x, y, 0.0f);
+    drawText(catalogue().fontBase, key);
+    rc::translatef(0.2f, 0.0f, 0.0f);
+    drawText(catalogue().fontBase, label);
+    rc::popMatrix();
 }
 
 const char* detailState(int detail)
@@ -48,9 +49,9 @@ constexpr float kStateX = -2.65f;
 
 void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas)
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glColor4fv(christmas ? groundGreen : yellow);
+    rc::pushAttrib(rc::kDepthBufferBit);
+    rc::disable(rc::kDepthTest);
+    rc::color4fv(christmas ? groundGreen : yellow);
 
     drawTextAt(-5.0f, 0.7f, "Views:");
     drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
@@ -84,7 +85,7 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     drawKeyRow(-4.8f, -5.0f, "h", "-Help");
     drawTextAt(kStateX, -5.0f, kNotOffered);
 
-    glPopAttrib();
+    rc::popAttrib();
 }
 
 } // namespace stompwick

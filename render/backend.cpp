@@ -1,0 +1,58 @@
+#include "render/backend.h"
+
+#include "game/report.h"
+#include "render/record.h"
+
+namespace stompwick {
+
+namespace {
+
+std::unique_ptr<RenderBackend>& slot()
+{
+    static std::unique_ptr<RenderBackend> backend;
+    return backend;
+}
+
+} // namespace
+
+bool parseRendererName(const std::string& name, RendererKind& kind)
+{
+    if (name == "gl11") {
+        kind = RendererKind::kGl11;
+        return true;
+    }
+    if (name == "gl3") {
+        kind = RendererKind::kGl3;
+        return true;
+    }
+    return false;
+}
+
+const char* rendererName(RendererKind kind)
+{
+    return kind == RendererKind::kGl3 ? "gl3" : "gl11";
+}
+
+void installBackend(std::unique_ptr<RenderBackend> backend)
+{
+    slot() = std::move(backend);
+}
+
+RenderBackend* installedBackend()
+{
+    return slot().get();
+}
+
+void submitRecorded()
+{
+    DrawList& list = rc::currentList();
+    if (RenderBackend* backend = installedBackend()) {
+        backend->execute(list, rc::textures());
+        if (const unsigned code = backend->takeError()) {
+            reportError("GL error " + std::to_string(code));
+        }
+    }
+    rc::beginList();
+}
+
+} // namespace stompwick

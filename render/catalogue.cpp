@@ -1,0 +1,11 @@
+#include "render/catalogue.h"
+
+namespace stompwick {
+
+Catalogue& catalogue()
+{
+    static Catalogue c;
+    return c;
+}
+
+} // namespace stompwick
