@@ -9,7 +9,8 @@
 // whatever else the frame draws.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -177,18 +178,18 @@ void BM_CrowdedFrame(benchmark::State& state)
     const GameState& g = gameState();
     for (auto _ : state) {
         drawFrame(g);
-        glFinish();
+        submitRecorded();
     }
     finish();
 }
 
 void drawArmyPasses(GameState& g)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::pushMatrix();
     const ViewResult camera = setOverview(g);
-    glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    glRotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+    rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+    rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
     drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
     drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
     drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
@@ -197,7 +198,7 @@ void drawArmyPasses(GameState& g)
         drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
     }
     drawExplosions(g.explosions, g.detail);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 void BM_CrowdedArmyPasses(benchmark::State& state)
@@ -206,7 +207,7 @@ void BM_CrowdedArmyPasses(benchmark::State& state)
     GameState& g = gameState();
     for (auto _ : state) {
         drawArmyPasses(g);
-        glFinish();
+        submitRecorded();
     }
     finish();
 }

@@ -3,7 +3,8 @@
 // and the Map view, which draws every object of the plane.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 
 #include <memory>
 
@@ -43,7 +44,7 @@ void drawCity(benchmark::State& state, int view)
     g.view = view;
     for (auto _ : state) {
         drawFrame(g);
-        glFinish();
+        submitRecorded();
     }
     state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;
 }

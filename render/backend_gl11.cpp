@@ -107,6 +107,8 @@ public:
                 glClear(mask);
                 break;
             }
+            case CommandKind::kMarker:
+                break;
             case CommandKind::kDraw:
                 apply(c.state, known ? &cur : nullptr, list, textures);
                 cur = c.state;

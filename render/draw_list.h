@@ -35,7 +35,7 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
-enum class CommandKind : std::uint8_t { kViewport, kScissor, kClear, kDraw };
+enum class CommandKind : std::uint8_t { kViewport, kScissor, kClear, kDraw, kMarker };
 
 struct DrawCommand {
     CommandKind kind = CommandKind::kDraw;
@@ -46,6 +46,9 @@ struct DrawCommand {
     bool clearColour = false;
     bool clearDepth = false;
     float clearRgba[4] = {0, 0, 0, 1};
+    // kMarker: a value that says where a piece of drawing starts, for the
+    // tests and tools that read a list; backends pass over it.
+    float marker = 0.0f;
     // kDraw
     DrawState state;
     std::uint32_t first = 0;

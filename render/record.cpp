@@ -57,6 +57,7 @@ enum class OpKind : unsigned char {
     kPopAttrib,
     kCallMesh,
     kBindTexture,
+    kMarker,
 };
 
 struct Op {
@@ -89,6 +90,7 @@ struct Recorder {
     std::vector<Mesh> meshes{Mesh{}};  // id 0 is never a mesh
     unsigned compiling = 0;
     int callDepth = 0;
+    int errors = 0;
 
     std::vector<TextureImage> textureTable;
 
@@ -102,6 +104,12 @@ Recorder& rec()
 {
     static Recorder r;
     return r;
+}
+
+void misuse(const char* what)
+{
+    ++rec().errors;
+    reportError(what);
 }
 
 bool compilingOp(OpKind kind, unsigned u = 0, float a = 0, float b = 0, float c = 0, float d = 0)
@@ -389,7 +397,7 @@ void restoreAttrib()
 {
     Recorder& r = rec();
     if (r.attribStack.empty()) {
-        reportError("Attribute stack underflow");
+        misuse("Attribute stack underflow");
         return;
     }
     const SavedAttrib saved = r.attribStack.back();
@@ -557,6 +565,9 @@ void replay(const Mesh& mesh)
         case OpKind::kBindTexture:
             r.state.texture = op.u;
             break;
+        case OpKind::kMarker:
+            marker(op.f[0]);
+            break;
         }
     }
     --r.callDepth;
@@ -680,7 +691,7 @@ void pushMatrix()
     // GL's stacks hold 32 model-view and 2 projection matrices at least;
     // beyond that a push is an error and changes nothing.
     if (stack.size() >= (r.mode == kModelView ? 32u : 4u)) {
-        reportError("Matrix stack overflow");
+        misuse("Matrix stack overflow");
         return;
     }
     stack.push_back(stack.back());
@@ -694,7 +705,7 @@ void popMatrix()
     Recorder& r = rec();
     std::vector<Matrix>& stack = r.mode == kModelView ? r.modelView : r.projection;
     if (stack.size() <= 1) {
-        reportError("Matrix stack underflow");
+        misuse("Matrix stack underflow");
         return;
     }
     stack.pop_back();
@@ -827,6 +838,11 @@ Matrix modelViewMatrix()
     return rec().modelView.back();
 }
 
+int modelViewDepth()
+{
+    return static_cast<int>(rec().modelView.size());
+}
+
 Matrix projectionMatrix()
 {
     return rec().projection.back();
@@ -877,9 +893,11 @@ void lineWidth(float width)
     if (compilingOp(OpKind::kLineWidth, 0, width)) {
         return;
     }
-    if (width > 0.0f) {
-        rec().state.lineWidth = width;
+    if (!(width > 0.0f)) {
+        misuse("invalid value: a line width must be positive");
+        return;
     }
+    rec().state.lineWidth = width;
 }
 
 float currentLineWidth()
@@ -892,9 +910,16 @@ void pointSize(float size)
     if (compilingOp(OpKind::kPointSize, 0, size)) {
         return;
     }
-    if (size > 0.0f) {
-        rec().state.pointSize = size;
+    if (!(size > 0.0f)) {
+        misuse("invalid value: a point size must be positive");
+        return;
     }
+    rec().state.pointSize = size;
+}
+
+float currentPointSize()
+{
+    return rec().state.pointSize;
 }
 
 void shadeModel(ShadeModel model)
@@ -971,6 +996,17 @@ void viewport(int x, int y, int width, int height)
     r.target->commands.push_back(c);
 }
 
+void marker(float value)
+{
+    if (compilingOp(OpKind::kMarker, 0, value)) {
+        return;
+    }
+    DrawCommand c;
+    c.kind = CommandKind::kMarker;
+    c.marker = value;
+    rec().target->commands.push_back(c);
+}
+
 void scissor(int x, int y, int width, int height)
 {
     rec().scissorBox = {x, y, width, height};
@@ -982,6 +1018,13 @@ void scissor(int x, int y, int width, int height)
 std::array<int, 4> currentViewport()
 {
     return rec().viewportBox;
+}
+
+int takeErrorCount()
+{
+    const int n = rec().errors;
+    rec().errors = 0;
+    return n;
 }
 
 // ---------------------------------------------------------------- shapes
@@ -1094,7 +1137,7 @@ void newMesh(unsigned id)
 {
     Recorder& r = rec();
     if (id == 0 || id >= r.meshes.size() || r.compiling != 0) {
-        reportError("Cannot record a mesh here");
+        misuse("Cannot record a mesh here");
         return;
     }
     r.meshes[id] = Mesh{};
@@ -1122,6 +1165,11 @@ void callMesh(unsigned id)
 void listBase(unsigned base)
 {
     rec().state.listBase = base;
+}
+
+unsigned currentListBase()
+{
+    return rec().state.listBase;
 }
 
 void callMeshes(const char* bytes, int count)
@@ -1172,6 +1220,11 @@ unsigned textureMesh(const unsigned char* texels, int width, int height, bool li
     return id;
 }
 
+unsigned currentTexture()
+{
+    return rec().state.texture;
+}
+
 const std::vector<TextureImage>& textures()
 {
     return rec().textureTable;
@@ -1182,6 +1235,23 @@ const std::vector<TextureImage>& textures()
 DrawList& currentList()
 {
     return *rec().target;
+}
+
+void appendList(const DrawList& other)
+{
+    Recorder& r = rec();
+    for (const DrawCommand& c : other.commands) {
+        if (c.kind != CommandKind::kDraw) {
+            r.target->commands.push_back(c);
+            continue;
+        }
+        DrawState state = c.state;
+        r.target->projections.push_back(other.projections[static_cast<std::size_t>(c.state.projection)]);
+        state.projection = static_cast<int>(r.target->projections.size()) - 1;
+        DrawVertex* out = reserve(state, c.count);
+        std::memcpy(out, other.vertices.data() + c.first, sizeof(DrawVertex) * c.count);
+    }
+    r.projectionDirty = true;
 }
 
 void beginList()
@@ -1200,6 +1270,24 @@ void resetState()
     r.state = State{};
     r.attribStack.clear();
     r.inRun = false;
+}
+
+void resetContext(int width, int height)
+{
+    Recorder& r = rec();
+    resetState();
+    r.modelView.assign(1, kIdentity);
+    r.projection.assign(1, kIdentity);
+    r.mode = kModelView;
+    r.scissorOn = false;
+    r.scissorBox = {0, 0, width, height};
+    r.viewportBox = {0, 0, width, height};
+    r.clearRgba[0] = r.clearRgba[1] = r.clearRgba[2] = r.clearRgba[3] = 0.0f;
+    r.projectionDirty = true;
+    r.meshes.assign(1, Mesh{});
+    r.compiling = 0;
+    r.textureTable.clear();
+    beginList();
 }
 
 ListCapture::ListCapture()

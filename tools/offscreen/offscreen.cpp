@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "game/report.h"
+#include "render/catalogue.h"
 #include "render/record.h"
 
 namespace stompwick {
@@ -84,6 +85,9 @@ OffscreenContext::OffscreenContext(int width, int height, RendererKind kind)
     currentContext = this;
     makeCurrent();
     installOwnBackend();
+    // A new context starts with nothing built and GL's own defaults.
+    rc::resetContext(width_, height_);
+    catalogue() = Catalogue{};
 }
 
 void OffscreenContext::open()
@@ -162,7 +166,6 @@ void OffscreenContext::installOwnBackend()
         reportError(std::string("The ") + rendererName(kind_) + " renderer could not start on this context");
     }
     installBackend(std::move(backend));
-    rc::beginList();
 }
 
 OffscreenContext::~OffscreenContext()
