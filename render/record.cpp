@@ -218,12 +218,40 @@ void withColour(DrawVertex& v, const DrawVertex& from)
     v.a = from.a;
 }
 
-// Whether the polygon (its vertices in eye space) faces away from the eye
-// in window space, by the sign of its homogeneous area.
-bool backFacing(const DrawVertex* const* corners, int n)
+// How the polygon (its vertices in eye space) faces in window space: 1 to
+// the eye, -1 away from it, 0 edge-on (a wall seen from straight above has
+// no area), by the sign of its area.
+int facing(const DrawVertex* const* corners, int n)
 {
     const Matrix& p = rec().projection.back();
+    const std::array<int, 4>& vp = rec().viewportBox;
     double area = 0.0;
+    double windowArea = 0.0;
+    bool allInFront = true;
+    double previous[2] = {0, 0};
+    double first[2] = {0, 0};
+    for (int k = 0; k < n; ++k) {
+        const DrawVertex& v = *corners[k];
+        const double w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];
+        if (!(w > 0.0)) {
+            allInFront = false;
+            break;
+        }
+        const double x = (p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12]) / w * vp[2] * 0.5;
+        const double y = (p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13]) / w * vp[3] * 0.5;
+        if (k == 0) {
+            first[0] = x;
+            first[1] = y;
+        } else {
+            windowArea += previous[0] * y - previous[1] * x;
+        }
+        previous[0] = x;
+        previous[1] = y;
+    }
+    if (allInFront) {
+        windowArea += previous[0] * first[1] - previous[1] * first[0];
+        return windowArea > 1e-3 ? 1 : windowArea < -1e-3 ? -1 : 0;
+    }
     double clip[3][3];
     auto toClip = [&](const DrawVertex& v, double* out) {
         out[0] = p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12];
@@ -240,7 +268,7 @@ bool backFacing(const DrawVertex* const* corners, int n)
         area += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
                 a[2] * (b[0] * c[1] - b[1] * c[0]);
     }
-    return area < 0.0;
+    return area > 0.0 ? 1 : area < 0.0 ? -1 : 0;
 }
 
 // One polygon of a run (corners in order, the provoking vertex for flat
@@ -266,7 +294,10 @@ void emitPolygon(const DrawVertex* const* corners, int n, const DrawVertex& prov
         }
         return;
     }
-    if (s.cull && backFacing(corners, n)) {
+    // Outlines and corners come only from polygons with an area, and from
+    // front faces only when culling is on.
+    const int face = facing(corners, n);
+    if (face == 0 || (s.cull && face < 0)) {
         return;
     }
     if (s.polygon == kLine) {
