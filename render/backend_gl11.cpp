@@ -142,6 +142,8 @@ public:
     }
 
     void flush() override { glFlush(); }
+    void finish() override { glFinish(); }
+    void setRasterizerDiscard(bool on) override { setCap(0x8C89 /* GL_RASTERIZER_DISCARD */, on); }
 
     unsigned takeError() override
     {

@@ -33,6 +33,7 @@ constexpr GLenum kClampToEdge = 0x812F;
 constexpr GLenum kRed = 0x1903;
 constexpr GLenum kR8 = 0x8229;
 constexpr GLenum kTexture0 = 0x84C0;
+constexpr GLenum kRasterizerDiscard = 0x8C89;
 
 using GLchar = char;
 using GLsizeiptr = std::ptrdiff_t;
@@ -85,6 +86,7 @@ struct Gl {
     GLenum (*getError)();
     void (*getIntegerv)(GLenum, GLint*);
     void (*flush)();
+    void (*finish)();
 
     bool load(GlProcLoader loader)
     {
@@ -140,6 +142,7 @@ struct Gl {
         get(getError, "glGetError");
         get(getIntegerv, "glGetIntegerv");
         get(flush, "glFlush");
+        get(finish, "glFinish");
         return all;
     }
 };
@@ -342,6 +345,18 @@ public:
     {
         if (ok_) {
             gl_.flush();
+        }
+    }
+    void finish() override
+    {
+        if (ok_) {
+            gl_.finish();
+        }
+    }
+    void setRasterizerDiscard(bool on) override
+    {
+        if (ok_) {
+            setCap(kRasterizerDiscard, on);
         }
     }
     unsigned takeError() override

@@ -66,10 +66,32 @@ struct Op {
     float f[4];
 };
 
+// A mesh laid out once for filled drawing under one shade model: its runs
+// as triangles, lines and points in the mesh's own space, and what calling
+// it leaves behind (the matrix it moves by, its last colour).
+struct Baked {
+    bool valid = false;
+    struct Segment {
+        Topology topology;
+        std::uint32_t first, count;
+    };
+    std::vector<Segment> segments;
+    std::vector<DrawVertex> vertices;
+    Matrix after{};
+    bool setsColour = false;
+    float colour[4] = {0, 0, 0, 0};
+    bool setsTexCoord = false;
+    float uv[2] = {0, 0};
+};
+
 struct Mesh {
     bool exists = false;
     std::vector<Op> ops;
     std::vector<Matrix> matrices;  // for kMultMatrix, by index u
+    // Only runs, colours and model-view moves: such a mesh draws the same
+    // at any matrix and state, and is laid out once.
+    bool plain = false;
+    Baked baked[2];  // by shade model
 };
 
 struct Recorder {
@@ -418,6 +440,121 @@ void finishRun()
 }
 
 void replay(const Mesh& mesh);
+
+bool plainOps(const Mesh& mesh)
+{
+    for (const Op& op : mesh.ops) {
+        switch (op.kind) {
+        case OpKind::kBegin:
+        case OpKind::kEnd:
+        case OpKind::kVertex:
+        case OpKind::kColour:
+        case OpKind::kTexCoord:
+        case OpKind::kPush:
+        case OpKind::kPop:
+        case OpKind::kTranslate:
+        case OpKind::kRotate:
+        case OpKind::kScale:
+        case OpKind::kMultMatrix:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The colour of vertices that take the caller's: no real colour is NaN.
+bool inherited(const DrawVertex& v)
+{
+    return std::isnan(v.r);
+}
+
+void bake(const Mesh& mesh, Baked& out)
+{
+    Recorder& r = rec();
+    const State savedState = r.state;
+    const std::vector<Matrix> savedModelView = r.modelView;
+    const MatrixMode savedMode = r.mode;
+    DrawList* const savedTarget = r.target;
+    const bool savedDirty = r.projectionDirty;
+    const int savedIndex = r.projectionIndex;
+
+    DrawList scratch;
+    r.target = &scratch;
+    r.projectionDirty = true;
+    r.modelView.assign(1, kIdentity);
+    r.mode = kModelView;
+    r.state.polygon = kFill;
+    const float nan = std::nanf("");
+    r.state.colour[0] = r.state.colour[1] = r.state.colour[2] = r.state.colour[3] = nan;
+    r.state.uv[0] = r.state.uv[1] = nan;
+    replay(mesh);
+
+    out.vertices = std::move(scratch.vertices);
+    out.segments.clear();
+    for (const DrawCommand& c : scratch.commands) {
+        if (c.kind == CommandKind::kDraw) {
+            out.segments.push_back({c.state.topology, c.first, c.count});
+        }
+    }
+    out.after = r.modelView.back();
+    out.setsColour = !std::isnan(r.state.colour[0]);
+    std::memcpy(out.colour, r.state.colour, sizeof out.colour);
+    out.setsTexCoord = !std::isnan(r.state.uv[0]);
+    std::memcpy(out.uv, r.state.uv, sizeof out.uv);
+    out.valid = true;
+
+    r.state = savedState;
+    r.modelView = savedModelView;
+    r.mode = savedMode;
+    r.target = savedTarget;
+    r.projectionDirty = savedDirty;
+    r.projectionIndex = savedIndex;
+}
+
+void drawBaked(const Baked& b)
+{
+    Recorder& r = rec();
+    const Matrix m = r.modelView.back();
+    const State& s = r.state;
+    for (const Baked::Segment& segment : b.segments) {
+        DrawVertex* out = reserve(stateFor(segment.topology), segment.count);
+        const DrawVertex* in = b.vertices.data() + segment.first;
+        for (std::uint32_t i = 0; i < segment.count; ++i) {
+            const DrawVertex& v = in[i];
+            DrawVertex& o = out[i];
+            o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+            o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+            o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+            if (inherited(v)) {
+                o.r = s.colour[0];
+                o.g = s.colour[1];
+                o.b = s.colour[2];
+                o.a = s.colour[3];
+            } else {
+                o.r = v.r;
+                o.g = v.g;
+                o.b = v.b;
+                o.a = v.a;
+            }
+            if (std::isnan(v.u)) {
+                o.u = s.uv[0];
+                o.v = s.uv[1];
+            } else {
+                o.u = v.u;
+                o.v = v.v;
+            }
+        }
+    }
+    r.modelView.back() = multiply(m, b.after);
+    if (b.setsColour) {
+        std::memcpy(r.state.colour, b.colour, sizeof b.colour);
+    }
+    if (b.setsTexCoord) {
+        std::memcpy(r.state.uv, b.uv, sizeof b.uv);
+    }
+}
 
 void saveAttrib(unsigned bits)
 {
@@ -1178,7 +1315,11 @@ void newMesh(unsigned id)
 
 void endMesh()
 {
-    rec().compiling = 0;
+    Recorder& r = rec();
+    if (r.compiling != 0) {
+        r.meshes[r.compiling].plain = plainOps(r.meshes[r.compiling]);
+    }
+    r.compiling = 0;
 }
 
 void callMesh(unsigned id)
@@ -1190,7 +1331,18 @@ void callMesh(unsigned id)
     if (id == 0 || id >= r.meshes.size() || !r.meshes[id].exists) {
         return;
     }
-    replay(r.meshes[id]);
+    Mesh& mesh = r.meshes[id];
+    // Outlines and corners depend on how each face turns to the eye, so
+    // they are decided afresh at every call.
+    if (mesh.plain && r.state.polygon == kFill && r.mode == kModelView && !r.inRun) {
+        Baked& b = mesh.baked[r.state.shade == kFlat ? 0 : 1];
+        if (!b.valid) {
+            bake(mesh, b);
+        }
+        drawBaked(b);
+        return;
+    }
+    replay(mesh);
 }
 
 void listBase(unsigned base)
