@@ -23,6 +23,7 @@ namespace {
 
 // The few constants beyond GL 1.1 that the backend needs.
 constexpr GLenum kArrayBuffer = 0x8892;
+constexpr GLenum kElementArrayBuffer = 0x8893;
 constexpr GLenum kStreamDraw = 0x88E0;
 constexpr GLenum kFragmentShader = 0x8B30;
 constexpr GLenum kVertexShader = 0x8B31;
@@ -68,6 +69,7 @@ struct Gl {
     void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
     void (*activeTexture)(GLenum);
     void (*drawArrays)(GLenum, GLint, GLsizei);
+    void (*drawElements)(GLenum, GLsizei, GLenum, const void*);
     void (*viewport)(GLint, GLint, GLsizei, GLsizei);
     void (*scissor)(GLint, GLint, GLsizei, GLsizei);
     void (*enable)(GLenum);
@@ -124,6 +126,7 @@ struct Gl {
         get(vertexAttribPointer, "glVertexAttribPointer");
         get(activeTexture, "glActiveTexture");
         get(drawArrays, "glDrawArrays");
+        get(drawElements, "glDrawElements");
         get(viewport, "glViewport");
         get(scissor, "glScissor");
         get(enable, "glEnable");
@@ -219,12 +222,14 @@ public:
         gl_.uniform1i(gl_.getUniformLocation(program_, "uTexture"), 0);
 
         gl_.genBuffers(1, &listBuffer_);
+        gl_.genBuffers(1, &indexBuffer_);
         gl_.genBuffers(1, &lineBuffer_);
         gl_.genVertexArrays(1, &listArray_);
         gl_.genVertexArrays(1, &lineArray_);
         gl_.bindVertexArray(listArray_);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
+        gl_.bindBuffer(kElementArrayBuffer, indexBuffer_);
         gl_.bindVertexArray(lineArray_);
         gl_.bindBuffer(kArrayBuffer, lineBuffer_);
         layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
@@ -246,6 +251,7 @@ public:
             return;
         }
         gl_.deleteBuffers(1, &listBuffer_);
+        gl_.deleteBuffers(1, &indexBuffer_);
         gl_.deleteBuffers(1, &lineBuffer_);
         gl_.deleteVertexArrays(1, &listArray_);
         gl_.deleteVertexArrays(1, &lineArray_);
@@ -268,6 +274,10 @@ public:
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
                        list.vertices.data(), kStreamDraw);
+        // The element buffer belongs to the list's vertex array.
+        gl_.bindVertexArray(listArray_);
+        gl_.bufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                       list.indices.data(), kStreamDraw);
         if (!lines_.empty()) {
             gl_.bindBuffer(kArrayBuffer, lineBuffer_);
             gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(lines_.size() * sizeof(ClipVertex)), lines_.data(),
@@ -325,8 +335,8 @@ public:
                     ++wide;
                 } else {
                     gl_.bindVertexArray(listArray_);
-                    gl_.drawArrays(modeOf(c.state.topology), static_cast<GLint>(c.first),
-                                   static_cast<GLsizei>(c.count));
+                    gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
                 }
                 break;
             }
@@ -443,10 +453,10 @@ private:
             const float halfX = c.state.lineWidth / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
             const float halfY = c.state.lineWidth / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
             WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
-            const DrawVertex* v = list.vertices.data() + c.first;
+            const std::uint32_t* index = list.indices.data() + c.first;
             for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
-                ClipVertex a = toClip(v[i], p);
-                ClipVertex b = toClip(v[i + 1], p);
+                ClipVertex a = toClip(list.vertices[index[i]], p);
+                ClipVertex b = toClip(list.vertices[index[i + 1]], p);
                 // The direction in window pixels decides the offset's axis;
                 // the offset is in NDC, scaled by w to stay in clip space.
                 const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
@@ -557,6 +567,7 @@ private:
     GLint uPointSize_ = -1;
     GLint uTextured_ = -1;
     GLuint listBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
     GLuint lineBuffer_ = 0;
     GLuint listArray_ = 0;
     GLuint lineArray_ = 0;

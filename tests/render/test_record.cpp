@@ -83,10 +83,10 @@ TEST_F(RecordTest, OutlinesFollowThePolygonNotItsTriangles)
     rc::end();
     rc::polygonMode(rc::kFill);
     const DrawList& list = capture.list();
-    ASSERT_EQ(list.vertices.size(), 10u);
+    ASSERT_EQ(list.indices.size(), 10u);
     for (std::size_t i = 0; i < 10; i += 2) {
-        const DrawVertex& a = list.vertices[i];
-        const DrawVertex& b = list.vertices[i + 1];
+        const DrawVertex& a = list.vertices[list.indices[i]];
+        const DrawVertex& b = list.vertices[list.indices[i + 1]];
         const float length = std::hypot(a.x - b.x, a.y - b.y);
         EXPECT_NEAR(length, 2 * 0.5f * std::sin(3.14159265f / 5), 1e-4f) << "segment " << i / 2;
     }
@@ -98,7 +98,7 @@ TEST_F(RecordTest, CullingDropsBackOutlinesAndEdgeOnFacesAlways)
         bool cull;
         bool clockwise;
         bool edgeOn;
-        std::size_t vertices;
+        std::size_t indices;  // two for each side drawn
     };
     for (const Case c : {Case{true, false, false, 8}, Case{true, true, false, 0}, Case{false, true, false, 8},
                          Case{false, false, true, 0}}) {
@@ -113,7 +113,7 @@ TEST_F(RecordTest, CullingDropsBackOutlinesAndEdgeOnFacesAlways)
             rc::rotatef(90, 1, 0, 0);
         }
         square();
-        EXPECT_EQ(capture.list().vertices.size(), c.vertices) << c.cull << c.clockwise << c.edgeOn;
+        EXPECT_EQ(capture.list().indices.size(), c.indices) << c.cull << c.clockwise << c.edgeOn;
     }
     rc::polygonMode(rc::kFill);
     rc::disable(rc::kCullFace);
