@@ -435,8 +435,9 @@ private:
         return program;
     }
 
-    // Lines wider than about a pixel become two triangles a segment, offset
-    // across the segment's minor axis by half the width in pixels.
+    // Lines wider than a pixel become two triangles a segment, offset across
+    // the segment's minor axis by half the width in pixels. An aliased line's
+    // width counts in whole pixels, as the fixed-function rasterizer takes it.
     void layOutWideLines(const DrawList& list)
     {
         lines_.clear();
@@ -446,12 +447,13 @@ private:
             if (c.kind == CommandKind::kViewport) {
                 vp = {c.x, c.y, c.width, c.height};
             }
-            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || c.state.lineWidth < 1.5f) {
+            const float width = std::round(c.state.lineWidth);
+            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || width < 2.0f) {
                 continue;
             }
             const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
-            const float halfX = c.state.lineWidth / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
-            const float halfY = c.state.lineWidth / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
+            const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
+            const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
             WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
             const std::uint32_t* index = list.indices.data() + c.first;
             for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
