@@ -7,10 +7,12 @@ namespace stompwick {
 
 namespace {
 
+// Never destroyed: a context that outlives main (a static of a tool or a
+// benchmark) still takes its backend away on its way out.
 std::unique_ptr<RenderBackend>& slot()
 {
-    static std::unique_ptr<RenderBackend> backend;
-    return backend;
+    static auto* backend = new std::unique_ptr<RenderBackend>();
+    return *backend;
 }
 
 } // namespace
