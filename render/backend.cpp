@@ -68,7 +68,15 @@ void submitRecorded()
 {
     DrawList& list = rc::currentList();
     if (list.drawCount() > 0) {
-        stats() = {list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size()};
+        SubmissionStats s{list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size(), 0, 0, 0};
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kDraw) {
+                (c.state.topology == Topology::kTriangles ? s.triangleIndices
+                 : c.state.topology == Topology::kLines   ? s.lineIndices
+                                                          : s.pointIndices) += c.count;
+            }
+        }
+        stats() = s;
     }
     if (RenderBackend* backend = installedBackend()) {
         backend->execute(list, rc::textures());
