@@ -36,8 +36,6 @@
 #include <vector>
 
 #include "game/bindings.h"
-#include "game/display_list_ids.h"
-#include "game/monster_list_ids.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -275,9 +273,6 @@ struct GameState {
     float armyEyeHeight = 0;
     float armyEyeAngle = 0;
     float armyEyeDistance = 0;
-    DisplayListIds lists;
-    MonsterListIds monsterLists;
-    int fontBase = 0; // first of the 256 glyph lists
 
     // Pacing of the army
     int spawnInterval = 0;

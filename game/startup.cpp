@@ -129,7 +129,7 @@ void startUp(StartupGraphics& graphics)
     g.viewportLeft = viewportX;
     g.viewportRight = viewportX + viewportWidth - 1;
 
-    graphics.compileCameraLists(g.lists);
+    graphics.compileCameraLists();
 
     g.soundOn = 0;
     g.musicOn = 0;

@@ -17,7 +17,7 @@ public:
     virtual void setFixedState() = 0;
     // x and width of the current viewport
     virtual void readViewport(int& x, int& width) = 0;
-    virtual void compileCameraLists(DisplayListIds& lists) = 0;
+    virtual void compileCameraLists() = 0;
     virtual int depthBits() = 0;
     virtual int redBits() = 0;
     virtual void buildDisplayLists(const std::string& dataDir) = 0;

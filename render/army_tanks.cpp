@@ -1,6 +1,7 @@
 // The live army: every vehicle under its placement, its ground shadow and
 // the beam weapons of masers, MechaG, hunters and the beam-throwing hero.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -43,7 +43,7 @@ BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* tar
 
 void drawModel(const Vehicle& v, int gameFrame, int detail)
 {
-    const DisplayListIds& l = gameState().lists;
+    const DisplayListIds& l = catalogue().lists;
     const float turn = v.heading * kDegreesPerRadian;
     if (!isVehicleType(v.type)) {
         reportError("Bogus Vehicle in Tank List! (drawTanks)");
@@ -51,51 +51,51 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
     }
     switch (v.type) {
     case VehicleType::tank:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn, 0, 1, 0);
-        callList(l.dlTank);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn, 0, 1, 0);
+        rc::callMesh(l.dlTank);
         break;
     case VehicleType::maser:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn, 0, 1, 0);
-        glScalef(0.15f, 0.15f, 0.15f);
-        callList(l.dlMaser);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn, 0, 1, 0);
+        rc::scalef(0.15f, 0.15f, 0.15f);
+        rc::callMesh(l.dlMaser);
         break;
     case VehicleType::helo:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn + 180.0f, 0, 1, 0);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn + 180.0f, 0, 1, 0);
         drawHelo((gameFrame * 9) % 360, 0);
         break;
     case VehicleType::mechaG:
-        glTranslatef(v.x, 0.0f, v.z);
-        glRotatef(turn, 0, 1, 0);
+        rc::translatef(v.x, 0.0f, v.z);
+        rc::rotatef(turn, 0, 1, 0);
         drawMechaG(v.hitPoints, gameFrame, detail);
         break;
     case VehicleType::hunter:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn, 0, 1, 0);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn, 0, 1, 0);
         drawHunter(v.hitPoints);
         break;
     case VehicleType::hero:
-        glTranslatef(v.x, 0.0f, v.z);
-        glRotatef(turn, 0, 1, 0);
+        rc::translatef(v.x, 0.0f, v.z);
+        rc::rotatef(turn, 0, 1, 0);
         drawHero(v.variant, v.hitPoints, v.steps, v.firing, 0, detail);
         break;
     case VehicleType::bomber:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn + 180.0f, 0, 1, 0);
-        glScalef(3.0f, 3.0f, 3.0f);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn + 180.0f, 0, 1, 0);
+        rc::scalef(3.0f, 3.0f, 3.0f);
         drawBomber((gameFrame * 2) % 360);
         break;
     case VehicleType::launcher:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn, 0, 1, 0);
-        callList(l.dlLauncher);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn, 0, 1, 0);
+        rc::callMesh(l.dlLauncher);
         break;
     case VehicleType::fighter:
-        glTranslatef(v.x, v.y, v.z);
-        glRotatef(turn + 180.0f, 0, 1, 0);
-        glScalef(2.0f, 2.0f, 2.0f);
+        rc::translatef(v.x, v.y, v.z);
+        rc::rotatef(turn + 180.0f, 0, 1, 0);
+        rc::scalef(2.0f, 2.0f, 2.0f);
         drawFighter();
         break;
     }
@@ -106,7 +106,7 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
 // hunter and hero are drawn by drawFlatShadows instead.
 void drawVehicleShadow(const Vehicle& v)
 {
-    const DisplayListIds& l = gameState().lists;
+    const DisplayListIds& l = catalogue().lists;
     if (!isVehicleType(v.type)) {
         reportError("Bogus Vehicle in Tank List! (drawTanks)");
         return;
@@ -130,15 +130,15 @@ void drawVehicleShadow(const Vehicle& v)
         list = l.dlTankShadow;
         break;
     }
-    glPushMatrix();
-    glTranslatef(v.x, 0.0f, v.z);
-    glRotatef(v.heading * kDegreesPerRadian, 0, 1, 0);
-    callList(list);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(v.x, 0.0f, v.z);
+    rc::rotatef(v.heading * kDegreesPerRadian, 0, 1, 0);
+    rc::callMesh(list);
+    rc::popMatrix();
 }
 
 // One quad of a vehicle's shadow, (cx, cz) and half extents (sx, sz) in the
-// vehicle's own frame, turned and placed as glRotatef and glTranslatef
+// vehicle's own frame, turned and placed as rotatef and translatef
 // would, with the corners in drawShadow's order.
 void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
 {
@@ -147,7 +147,7 @@ void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
     const float s = std::sin(v.heading);
     const float corners[4][2] = {{cx + sx, cz + sz}, {cx + sx, cz - sz}, {cx - sx, cz - sz}, {cx - sx, cz + sz}};
     for (const auto& k : corners) {
-        glVertex3f(v.x + k[0] * c + k[1] * s, kShadowY, v.z - k[0] * s + k[1] * c);
+        rc::vertex3f(v.x + k[0] * c + k[1] * s, kShadowY, v.z - k[0] * s + k[1] * c);
     }
 }
 
@@ -187,8 +187,8 @@ bool outOfView(const ViewVolume& volume, const Vehicle& v)
 // matrix change and a draw per vehicle.
 void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
 {
-    glBegin(GL_QUADS);
-    glColor4fv(darkGrey);  // inside the run: see drawColouredShadow
+    rc::begin(rc::kQuads);
+    rc::color4fv(darkGrey);  // inside the run: see drawColouredShadow
     for (const Vehicle* v = first; v != nullptr; v = v->next) {
         if (view != kMapView && !onPlane(v->x, v->z)) {
             continue;
@@ -216,7 +216,7 @@ void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
             break;
         }
     }
-    glEnd();
+    rc::end();
 }
 
 void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int windowWidth)
@@ -270,9 +270,9 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
 
         // A beam can cross the screen from a vehicle that is out of it.
         if (!outOfView(volume, *v)) {
-            glPushMatrix();
+            rc::pushMatrix();
             drawModel(*v, gameFrame, detail);
-            glPopMatrix();
+            rc::popMatrix();
 
             if (shadows) {
                 drawVehicleShadow(*v);
@@ -292,16 +292,15 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
     const bool close = view == kMonsterView || view == kArmyView;
     const float width = static_cast<float>(windowWidth);
 
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    const GLboolean blending = glIsEnabled(GL_BLEND);
+    const float lineWidth = rc::currentLineWidth();
+    const bool blending = rc::isEnabled(rc::kBlend);
 
-    glLineWidth(width * (close ? 0.0057f : 0.0029f));
-    glColor4fv(white);
-    glBegin(GL_LINES);
-    glVertex3f(x, y, z);
-    glVertex3f(ex, ey, ez);
-    glEnd();
+    rc::lineWidth(width * (close ? 0.0057f : 0.0029f));
+    rc::color4fv(white);
+    rc::begin(rc::kLines);
+    rc::vertex3f(x, y, z);
+    rc::vertex3f(ex, ey, ez);
+    rc::end();
 
     const float* glow = nullptr;
     float hunterGlow[4] = {orange[0], orange[1], orange[2], orange[3]};
@@ -331,31 +330,30 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
         glow = white;
     }
     if (detail != kDetailVector) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
-    glLineWidth(width * (close ? 0.011f : 0.0057f));
-    glColor4fv(glow);
-    glBegin(GL_LINES);
-    glVertex3f(x, y, z);
-    glVertex3f(ex, ey, ez);
-    glEnd();
+    rc::lineWidth(width * (close ? 0.011f : 0.0057f));
+    rc::color4fv(glow);
+    rc::begin(rc::kLines);
+    rc::vertex3f(x, y, z);
+    rc::vertex3f(ex, ey, ez);
+    rc::end();
 
     if (blending) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     } else {
-        glDisable(GL_BLEND);
+        rc::disable(rc::kBlend);
     }
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
 }
 
 void drawHeroBeam(float targetX, float targetZ, float x, float y, float z, const float* colour,
                   float targetTop, float targetBottom)
 {
-    GLint shadeModel = GL_SMOOTH;
-    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
-    glShadeModel(GL_SMOOTH);
-    glDisable(GL_CULL_FACE);
+    const rc::ShadeModel shadeModel = rc::currentShadeModel();
+    const bool culling = rc::isEnabled(rc::kCullFace);
+    rc::shadeModel(rc::kSmooth);
+    rc::disable(rc::kCullFace);
 
     float d = std::sqrt(x * x + z * z);
     if (d == 0.0f) {
@@ -371,26 +369,26 @@ void drawHeroBeam(float targetX, float targetZ, float x, float y, float z, const
     const float r = d - 0.22f;
     const float m = targetBottom + (targetTop - targetBottom) * 0.5f;
 
-    glBegin(GL_QUADS);
-    glColor4fv(colour);
-    glVertex3f(std::sin(a + w) * r, y, std::cos(a + w) * r);
-    glVertex3f(std::sin(a - w) * r, y, std::cos(a - w) * r);
-    glColor4fv(white);
-    glVertex3f(targetX - 0.04f, m, targetZ - 0.04f);
-    glVertex3f(targetX + 0.04f, m, targetZ + 0.04f);
+    rc::begin(rc::kQuads);
+    rc::color4fv(colour);
+    rc::vertex3f(std::sin(a + w) * r, y, std::cos(a + w) * r);
+    rc::vertex3f(std::sin(a - w) * r, y, std::cos(a - w) * r);
+    rc::color4fv(white);
+    rc::vertex3f(targetX - 0.04f, m, targetZ - 0.04f);
+    rc::vertex3f(targetX + 0.04f, m, targetZ + 0.04f);
 
-    glColor4fv(colour);
-    glVertex3f(std::sin(a) * r, y + 0.03f, std::cos(a) * r);
-    glVertex3f(std::sin(a) * r, y - 0.03f, std::cos(a) * r);
-    glColor4fv(white);
-    glVertex3f(targetX, m - 0.02f, targetZ);
-    glVertex3f(targetX, m + 0.02f, targetZ);
-    glEnd();
+    rc::color4fv(colour);
+    rc::vertex3f(std::sin(a) * r, y + 0.03f, std::cos(a) * r);
+    rc::vertex3f(std::sin(a) * r, y - 0.03f, std::cos(a) * r);
+    rc::color4fv(white);
+    rc::vertex3f(targetX, m - 0.02f, targetZ);
+    rc::vertex3f(targetX, m + 0.02f, targetZ);
+    rc::end();
 
     if (culling) {
-        glEnable(GL_CULL_FACE);
+        rc::enable(rc::kCullFace);
     }
-    glShadeModel(static_cast<GLenum>(shadeModel));
+    rc::shadeModel(shadeModel);
 }
 
 } // namespace stompwick

@@ -1,14 +1,14 @@
-// The individual vehicle models. The small ones are display lists placed
+// The individual vehicle models. The small ones are meshes placed
 // and animated here; MechaG, the hunter and the hero are drawn box by box so
 // that each box can be battered on its own as their hit points run down.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/game_state.h"
 #include "render/army.h"
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 const DisplayListIds& lists()
 {
-    return gameState().lists;
+    return catalogue().lists;
 }
 
 // A box that stays whole while the hit points are above its limit. A limit
@@ -172,40 +172,39 @@ int heroLegSwing(int steps)
 void drawHelo(int rotorAngle, int slag)
 {
     const DisplayListIds& l = lists();
-    GLint shadeModel = GL_SMOOTH;
-    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
-    glShadeModel(GL_FLAT);
-    callList(slag ? l.dlHeloBodySlag : l.dlHeloBody);
-    glShadeModel(static_cast<GLenum>(shadeModel));
+    const rc::ShadeModel shadeModel = rc::currentShadeModel();
+    rc::shadeModel(rc::kFlat);
+    rc::callMesh(slag ? l.dlHeloBodySlag : l.dlHeloBody);
+    rc::shadeModel(shadeModel);
 
-    glPushMatrix();
-    glRotatef(static_cast<float>(-rotorAngle), 0, 1, 0);
-    callList(l.dlHeloRotor);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::rotatef(static_cast<float>(-rotorAngle), 0, 1, 0);
+    rc::callMesh(l.dlHeloRotor);
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(0.04f, 0.0f, 0.375f);
-    glRotatef(static_cast<float>(-rotorAngle), 1, 0, 0);
-    callList(l.dlHeloTailRotor);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(0.04f, 0.0f, 0.375f);
+    rc::rotatef(static_cast<float>(-rotorAngle), 1, 0, 0);
+    rc::callMesh(l.dlHeloTailRotor);
+    rc::popMatrix();
 }
 
 void drawBomber(int propellerAngle)
 {
     const DisplayListIds& l = lists();
-    callList(l.dlBomberBody);
+    rc::callMesh(l.dlBomberBody);
     for (float side : {-0.09f, 0.09f}) {
-        glPushMatrix();
-        glTranslatef(side, -0.014f, -0.07f);
-        glRotatef(-10.0f * static_cast<float>(propellerAngle), 0, 0, 1);
-        callList(l.dlBomberPropeller);
-        glPopMatrix();
+        rc::pushMatrix();
+        rc::translatef(side, -0.014f, -0.07f);
+        rc::rotatef(-10.0f * static_cast<float>(propellerAngle), 0, 0, 1);
+        rc::callMesh(l.dlBomberPropeller);
+        rc::popMatrix();
     }
 }
 
 void drawFighter()
 {
-    callList(lists().dlFighter);
+    rc::callMesh(lists().dlFighter);
 }
 
 void drawHunter(int hitPoints)
@@ -226,7 +225,7 @@ void drawMechaG(int hitPoints, int gameFrame, int detail)
     for (const BatteredBox& b : kMechaGLimbs) {
         drawBatteredPalette(b, hitPoints);
     }
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     if (shadows) {
         drawShadow(0.0f, -0.2f, 0.1f, 0.2f);
         drawShadow(0.0f, -0.4f, 0.08f, 0.2f);
@@ -243,7 +242,7 @@ void drawMechaG(int hitPoints, int gameFrame, int detail)
         drawBatteredPalette(b, hitPoints);
     }
 
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     if (shadows) {
         drawShadow(0.0f, 0.0f, 0.2f, 0.2f);
     }
@@ -260,16 +259,16 @@ void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, i
 
     // Head, squeezed to a narrow oval.
     const int resolution = detail == kDetailHigh ? 4 : 3;
-    glPushMatrix();
-    glScalef(0.55f, 1.0f, 0.55f);
-    glColor4fv(colours[kSkin]);
+    rc::pushMatrix();
+    rc::scalef(0.55f, 1.0f, 0.55f);
+    rc::color4fv(colours[kSkin]);
     const float face[4] = {0.0f, 0.21f, 0.0f, 0.12f};
     drawSphere(face, resolution);
     drawHeroParts(kHeroHead, hitPoints, colours);
-    glColor4fv(colours[kHair]);
+    rc::color4fv(colours[kHair]);
     const float hair[4] = {0.0f, 0.21f, -0.01f, 0.12f};
     drawSphere(hair, resolution);
-    glPopMatrix();
+    rc::popMatrix();
 
     drawHeroParts(kHeroBody, hitPoints, colours);
 
@@ -279,42 +278,42 @@ void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, i
     const float halfArmDegrees = static_cast<float>((arm * 10) / 2) * 0.1f;
 
     // Right arm: variant 0 throws its punch with it; variant 1 lets it hang.
-    glPushMatrix();
+    rc::pushMatrix();
     if (variant == 0) {
-        glRotatef(-armDegrees, 1, 0, 0);
+        rc::rotatef(-armDegrees, 1, 0, 0);
     }
     drawBattered(kHeroUpperArmRight, hitPoints, colours[kHeroUpperArmRight.colour]);
-    glPushMatrix();
-    glTranslatef(0.13f, -0.25f, 0.0f);
+    rc::pushMatrix();
+    rc::translatef(0.13f, -0.25f, 0.0f);
     drawHeroParts(kHeroForearmRight, hitPoints, colours);
-    glPopMatrix();
-    glPopMatrix();
+    rc::popMatrix();
+    rc::popMatrix();
 
     // Left arm: variant 1 swings the forearm out sideways to throw its beam.
-    glPushMatrix();
-    glRotatef(variant == 0 ? -armDegrees : -halfArmDegrees, 1, 0, 0);
+    rc::pushMatrix();
+    rc::rotatef(variant == 0 ? -armDegrees : -halfArmDegrees, 1, 0, 0);
     drawBattered(kHeroUpperArmLeft, hitPoints, colours[kHeroUpperArmLeft.colour]);
-    glPushMatrix();
-    glTranslatef(-0.13f, -0.25f, 0.0f);
+    rc::pushMatrix();
+    rc::translatef(-0.13f, -0.25f, 0.0f);
     if (variant != 0) {
-        glRotatef(armDegrees, 0, 0, 1);
+        rc::rotatef(armDegrees, 0, 0, 1);
     }
     drawHeroParts(kHeroForearmLeft, hitPoints, colours);
-    glPopMatrix();
-    glPopMatrix();
+    rc::popMatrix();
+    rc::popMatrix();
 
     const float swing = static_cast<float>(heroLegSwing(steps)) * 0.1f;
-    glPushMatrix();
-    glTranslatef(0.04f, -0.35f, 0.0f);
-    glRotatef(swing, 1, 0, 0);
+    rc::pushMatrix();
+    rc::translatef(0.04f, -0.35f, 0.0f);
+    rc::rotatef(swing, 1, 0, 0);
     drawHeroParts(kHeroLegRight, hitPoints, colours);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(-0.04f, -0.35f, 0.0f);
-    glRotatef(-swing, 1, 0, 0);
+    rc::pushMatrix();
+    rc::translatef(-0.04f, -0.35f, 0.0f);
+    rc::rotatef(-swing, 1, 0, 0);
     drawHeroParts(kHeroLegLeft, hitPoints, colours);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

@@ -1,7 +1,7 @@
 // The mouth beam of Googelon and Flutter: a bundle of lines from the mouth
 // to a point ahead, with freshly shaken tips every frame so that it
 // flickers, and its trace on the ground.
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +46,12 @@ int lineCount(int detail)
 
 void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, int detail)
 {
-    GLint shadeModel = GL_SMOOTH;
-    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    const rc::ShadeModel shadeModel = rc::currentShadeModel();
+    const float lineWidth = rc::currentLineWidth();
 
     const bool flutter = monsterType == kFlutter;
     const float* colour = flutter ? orange2 : blue;
-    glLineWidth(5.01f);
+    rc::lineWidth(5.01f);
 
     const float length = beamLength(tilt);
     const float t = static_cast<float>(std::abs(tilt)) * kTenthDegree;
@@ -65,35 +63,35 @@ void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, i
 
     const bool fine = detail == kDetailMedium || detail == kDetailHigh;
     if (fine) {
-        glShadeModel(GL_SMOOTH);
+        rc::shadeModel(rc::kSmooth);
     }
     const int lines = lineCount(detail);
-    glBegin(GL_LINES);
+    rc::begin(rc::kLines);
     for (int i = 0; i < lines; ++i) {
         const float jx = endX + 0.04f * drawUniform(-1.0f, 1.0f);
         const float jy = endY + 0.04f * drawUniform(-1.0f, 1.0f);
         const float jz = endZ + 0.04f * drawUniform(-1.0f, 1.0f);
         const float g = 0.5f + 0.5f * drawUniform(-1.0f, 1.0f);
         if (flutter) {
-            glColor3f(0.95f, g, 0.0f);
+            rc::color3f(0.95f, g, 0.0f);
         } else {
-            glColor3f(0.0f, g, 0.95f);
+            rc::color3f(0.0f, g, 0.95f);
         }
-        glVertex3f(jx, jy, jz);
-        glColor4fv(colour);
-        glVertex3f(x, kMouthHeight, z);
+        rc::vertex3f(jx, jy, jz);
+        rc::color4fv(colour);
+        rc::vertex3f(x, kMouthHeight, z);
     }
-    glEnd();
-    glShadeModel(static_cast<GLenum>(shadeModel));
+    rc::end();
+    rc::shadeModel(shadeModel);
 
     if (fine) {
-        glColor4fv(darkGrey);
-        glBegin(GL_LINES);
-        glVertex3f(x, kGroundMark, z);
-        glVertex3f(endX, kGroundMark, endZ);
-        glEnd();
+        rc::color4fv(darkGrey);
+        rc::begin(rc::kLines);
+        rc::vertex3f(x, kGroundMark, z);
+        rc::vertex3f(endX, kGroundMark, endZ);
+        rc::end();
     }
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
 }
 
 } // namespace stompwick

@@ -1,7 +1,7 @@
 #include "render/display_lists.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <cmath>
 
@@ -29,10 +29,10 @@ unsigned char roadTexels[64 * 64];
 template <typename Draw>
 unsigned compileList(Draw&& draw)
 {
-    const unsigned id = glGenLists(1);
-    glNewList(id, GL_COMPILE);
+    const unsigned id = rc::genMeshes(1);
+    rc::newMesh(id);
     draw();
-    glEndList();
+    rc::endMesh();
     return id;
 }
 
@@ -42,25 +42,19 @@ unsigned compileList(Draw&& draw)
 template <typename Draw>
 unsigned compileLineList(Draw&& draw)
 {
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    const float lineWidth = rc::currentLineWidth();
     const unsigned id = compileList(draw);
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
     return id;
 }
 
 void flatDisk(float y, float radius)
 {
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr) {
-        return;
-    }
-    glPushMatrix();
-    glTranslatef(0.0f, y, 0.0f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    gluDisk(quadric, 0.0, radius, 32, 1);
-    glPopMatrix();
-    gluDeleteQuadric(quadric);
+    rc::pushMatrix();
+    rc::translatef(0.0f, y, 0.0f);
+    rc::rotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    rc::disk(0.0, radius, 32, 1);
+    rc::popMatrix();
 }
 
 // A vertical cylinder of the given radius standing from y0 to y1 about the
@@ -69,11 +63,11 @@ void uprightCylinder(const float* side, const float* cap, int withTop, int detai
                      float y1)
 {
     const float half = 0.5f * (y1 - y0);
-    glPushMatrix();
-    glTranslatef(-radius, y0 + half, -radius);
-    glScalef(radius, half, radius);
+    rc::pushMatrix();
+    rc::translatef(-radius, y0 + half, -radius);
+    rc::scalef(radius, half, radius);
     drawCylinder(side, cap, withTop, detail);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 // A ground triangle, wound to face up whatever order its corners come in.
@@ -83,17 +77,17 @@ void shadowTriangle(float x0, float z0, float x1, float z1, float x2, float z2)
     constexpr float kShadowY = -0.997f;
     // y of (p1 - p0) x (p2 - p1): positive when the triangle faces up.
     const float up = (z1 - z0) * (x2 - x1) - (x1 - x0) * (z2 - z1);
-    glBegin(GL_TRIANGLES);
-    glColor4fv(darkGrey);
-    glVertex3f(x0, kShadowY, z0);
+    rc::begin(rc::kTriangles);
+    rc::color4fv(darkGrey);
+    rc::vertex3f(x0, kShadowY, z0);
     if (up >= 0.0f) {
-        glVertex3f(x1, kShadowY, z1);
-        glVertex3f(x2, kShadowY, z2);
+        rc::vertex3f(x1, kShadowY, z1);
+        rc::vertex3f(x2, kShadowY, z2);
     } else {
-        glVertex3f(x2, kShadowY, z2);
-        glVertex3f(x1, kShadowY, z1);
+        rc::vertex3f(x2, kShadowY, z2);
+        rc::vertex3f(x1, kShadowY, z1);
     }
-    glEnd();
+    rc::end();
 }
 
 // ------------------------------------------------------------- vehicles
@@ -182,11 +176,11 @@ void drawHeloRotorModel()
 // points towards -z, length long, base half width w and half height h.
 void noseCone(const float* colour, float z0, float w, float h, float length)
 {
-    glPushMatrix();
-    glTranslatef(0.0f, 0.0f, z0);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // +y turns to -z
+    rc::pushMatrix();
+    rc::translatef(0.0f, 0.0f, z0);
+    rc::rotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // +y turns to -z
     makeitPyr(1, colour, 0.0f, 0.5f * length, 0.0f, w, 0.5f * length, h);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 void drawBomberBodyModel()
@@ -207,12 +201,12 @@ void drawBomberBodyModel()
 // x = side * 0.03 and its tip out towards side * x and back towards +z.
 void fighterWing(float side)
 {
-    glPushMatrix();
-    glTranslatef(side * 0.03f, 0.0f, 0.03f);
-    glRotatef(side * -30.0f, 0.0f, 1.0f, 0.0f);  // sweep the tip back
-    glRotatef(side * -90.0f, 0.0f, 0.0f, 1.0f);  // tip (+y) out along side * x
+    rc::pushMatrix();
+    rc::translatef(side * 0.03f, 0.0f, 0.03f);
+    rc::rotatef(side * -30.0f, 0.0f, 1.0f, 0.0f);  // sweep the tip back
+    rc::rotatef(side * -90.0f, 0.0f, 0.0f, 1.0f);  // tip (+y) out along side * x
     makeitPyr(1, grey60, 0.0f, 0.12f, 0.0f, 0.004f, 0.12f, 0.07f);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 void drawFighterModel()
@@ -220,11 +214,11 @@ void drawFighterModel()
     drawShadedBox(0.0f, 0.0f, 0.0f, 0.03f, 0.03f, 0.14f, white);
     noseCone(white, -0.14f, 0.03f, 0.03f, 0.08f);
     for (const float side : {-1.0f, 1.0f}) {
-        glPushMatrix();
-        glTranslatef(side * 0.05f, 0.05f, 0.11f);
-        glRotatef(side * -45.0f, 0.0f, 0.0f, 1.0f);  // lean outwards
+        rc::pushMatrix();
+        rc::translatef(side * 0.05f, 0.05f, 0.11f);
+        rc::rotatef(side * -45.0f, 0.0f, 0.0f, 1.0f);  // lean outwards
         drawShadedBox(0.0f, 0.0f, 0.0f, 0.002f, 0.04f, 0.02f, grey60);
-        glPopMatrix();
+        rc::popMatrix();
     }
     fighterWing(-1.0f);
     fighterWing(1.0f);
@@ -340,48 +334,48 @@ void drawWaterTankModel(int cylinderDetail)
     drawShadedBox(-0.2f, 0.4f, 0.0f, 0.015f, 0.015f, 0.2f, grey60);
     drawShadedBox(0.0f, 0.4f, 0.2f, 0.2f, 0.015f, 0.015f, grey60);
     drawShadedBox(0.0f, 0.4f, -0.2f, 0.2f, 0.015f, 0.015f, grey60);
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     flatDisk(0.0f, 0.3f);
 }
 
 void squareLoop(float y, float half)
 {
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(-half, y, -half);
-    glVertex3f(half, y, -half);
-    glVertex3f(half, y, half);
-    glVertex3f(-half, y, half);
-    glEnd();
+    rc::begin(rc::kLineLoop);
+    rc::vertex3f(-half, y, -half);
+    rc::vertex3f(half, y, -half);
+    rc::vertex3f(half, y, half);
+    rc::vertex3f(-half, y, half);
+    rc::end();
 }
 
 void drawMastModel()
 {
     constexpr float kCorner = 0.29f;
     drawOpenBox(0.0f, 0.05f, 0.0f, 0.3f, 0.05f, 0.3f, white);
-    glLineWidth(2.01f);
-    glColor4fv(grey);
-    glBegin(GL_LINES);
+    rc::lineWidth(2.01f);
+    rc::color4fv(grey);
+    rc::begin(rc::kLines);
     for (const float x : {-kCorner, kCorner}) {
         for (const float z : {-kCorner, kCorner}) {
-            glVertex3f(x, 0.1f, z);
-            glVertex3f(x, 0.8f, z);
+            rc::vertex3f(x, 0.1f, z);
+            rc::vertex3f(x, 0.8f, z);
         }
     }
-    glEnd();
+    rc::end();
     squareLoop(0.8f, kCorner);
     squareLoop(0.45f, kCorner);
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(0.0f, 0.45f, -kCorner);
-    glVertex3f(0.0f, 0.45f, kCorner);
-    glVertex3f(0.0f, 0.8f, kCorner);
-    glVertex3f(0.0f, 0.8f, -kCorner);
-    glEnd();
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(-kCorner, 0.45f, 0.0f);
-    glVertex3f(kCorner, 0.45f, 0.0f);
-    glVertex3f(kCorner, 0.8f, 0.0f);
-    glVertex3f(-kCorner, 0.8f, 0.0f);
-    glEnd();
+    rc::begin(rc::kLineLoop);
+    rc::vertex3f(0.0f, 0.45f, -kCorner);
+    rc::vertex3f(0.0f, 0.45f, kCorner);
+    rc::vertex3f(0.0f, 0.8f, kCorner);
+    rc::vertex3f(0.0f, 0.8f, -kCorner);
+    rc::end();
+    rc::begin(rc::kLineLoop);
+    rc::vertex3f(-kCorner, 0.45f, 0.0f);
+    rc::vertex3f(kCorner, 0.45f, 0.0f);
+    rc::vertex3f(kCorner, 0.8f, 0.0f);
+    rc::vertex3f(-kCorner, 0.8f, 0.0f);
+    rc::end();
 }
 
 void drawBrownBlockModel(bool panes)
@@ -461,16 +455,16 @@ void drawPadWhiteModel()
             drawShadedBox(x, 0.1f, z, 0.03f, 0.1f, 0.03f, blue);
         }
     }
-    glColor4fv(white);
+    rc::color4fv(white);
     flatDisk(0.2f, 0.3f);
 }
 
 void drawPadYellowModel()
 {
     padPlatform();
-    glColor4fv(yellow);
+    rc::color4fv(yellow);
     flatDisk(0.2f, 0.3f);
-    glColor4fv(grey);
+    rc::color4fv(grey);
     flatDisk(0.21f, 0.2f);
 }
 
@@ -481,24 +475,24 @@ constexpr float kGroundY = -1.0f;
 void groundQuad(float x0, float z0, float x1, float z1)
 {
     // Wound to face up.
-    glVertex3f(x0, kGroundY, z0);
-    glVertex3f(x0, kGroundY, z1);
-    glVertex3f(x1, kGroundY, z1);
-    glVertex3f(x1, kGroundY, z0);
+    rc::vertex3f(x0, kGroundY, z0);
+    rc::vertex3f(x0, kGroundY, z1);
+    rc::vertex3f(x1, kGroundY, z1);
+    rc::vertex3f(x1, kGroundY, z0);
 }
 
 void drawGroundModel(float half)
 {
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     groundQuad(-half, -half, half, half);
-    glEnd();
+    rc::end();
 }
 
 void drawGroundTiledModel()
 {
     constexpr int kTiles = 20;
     constexpr float kSide = 0.8f;
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     for (int i = 0; i < kTiles; ++i) {
         const float x0 = -8.0f + static_cast<float>(i) * kSide;
         for (int j = 0; j < kTiles; ++j) {
@@ -506,51 +500,42 @@ void drawGroundTiledModel()
             groundQuad(x0, z0, x0 + kSide, z0 + kSide);
         }
     }
-    glEnd();
+    rc::end();
 }
 
 void drawGridMarksModel()
 {
     constexpr float kArm = 0.015f;
-    glBegin(GL_LINES);
+    rc::begin(rc::kLines);
     for (int x = -7; x <= 8; ++x) {
         for (int z = -7; z <= 8; ++z) {
             const auto fx = static_cast<float>(x);
             const auto fz = static_cast<float>(z);
-            glVertex3f(fx - kArm, kGroundY, fz - kArm);
-            glVertex3f(fx + kArm, kGroundY, fz + kArm);
-            glVertex3f(fx - kArm, kGroundY, fz + kArm);
-            glVertex3f(fx + kArm, kGroundY, fz - kArm);
+            rc::vertex3f(fx - kArm, kGroundY, fz - kArm);
+            rc::vertex3f(fx + kArm, kGroundY, fz + kArm);
+            rc::vertex3f(fx - kArm, kGroundY, fz + kArm);
+            rc::vertex3f(fx + kArm, kGroundY, fz - kArm);
         }
     }
-    glEnd();
+    rc::end();
 }
 
 void drawGridPointsModel()
 {
-    glBegin(GL_POINTS);
+    rc::begin(rc::kPoints);
     for (int x = -7; x <= 8; ++x) {
         for (int z = -7; z <= 8; ++z) {
-            glVertex3f(static_cast<float>(x), kGroundY, static_cast<float>(z));
+            rc::vertex3f(static_cast<float>(x), kGroundY, static_cast<float>(z));
         }
     }
-    glEnd();
-}
-
-void discardGlErrors()
-{
-    // Bounded: without a current context some drivers never run dry.
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    rc::end();
 }
 
 } // namespace
 
 void buildDisplayLists(const std::string& dataDir)
 {
-    DisplayListIds& l = gameState().lists;
-
-    discardGlErrors();
+    DisplayListIds& l = catalogue().lists;
 
     loadTexture(dataDir, "TEXTURES/screenleft.tex", 128, 128, screenLeftTexels, l.texScreenLeft, false,
                 false);

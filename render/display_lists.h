@@ -1,4 +1,4 @@
-// Textures and the catalogue of display lists compiled at start-up.
+// Textures and the catalogue of meshes recorded at start-up.
 #pragma once
 
 #include <string>
@@ -6,7 +6,7 @@
 namespace stompwick {
 
 // Loads the textures and compiles every model of the catalogue into the ids
-// of gameState().lists. Called once by start-up, with the GL context current,
+// of catalogue().lists. Called once by start-up, with the GL context current,
 // after the camera lists. dataDir ends with its separator ("./stompwick.data/");
 // a missing texture is reported and leaves its id 0, and the rest is built.
 void buildDisplayLists(const std::string& dataDir);

@@ -1,7 +1,8 @@
 // The blasts: a yellow ball growing with the explosion's age. At High
 // detail it fades as it grows; at Low the coarse balls flicker, shown only
 // on the odd frames of their life.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include "game/game_state.h"
 #include "render/army.h"
@@ -12,7 +13,7 @@ namespace stompwick {
 
 void drawExplosions(const Explosion* explosionList, int detail)
 {
-    const DisplayListIds& l = gameState().lists;
+    const DisplayListIds& l = catalogue().lists;
     const bool high = detail == kDetailHigh;
     // The fade is lent to the shared yellow only for the blasts: the grid
     // marks, road marks and yellow roofs of the next frame are drawn with the
@@ -20,14 +21,14 @@ void drawExplosions(const Explosion* explosionList, int detail)
     const float yellowAlpha = yellow[3];
     const ViewVolume volume;
     if (high) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
-    glColor4fv(yellow);
+    rc::color4fv(yellow);
     for (const Explosion* e = explosionList != nullptr ? explosionList->next : nullptr; e != nullptr;
          e = e->next) {
         if (high) {
             yellow[3] = static_cast<float>(11 - e->age) * 0.1f;
-            glColor4fv(yellow);
+            rc::color4fv(yellow);
         }
         // The largest ball reaches 0.3 from its centre. One wholly out of view
         // is left out, after its colour is set, so that the colour left
@@ -37,19 +38,19 @@ void drawExplosions(const Explosion* explosionList, int detail)
                             e->z + kReach)) {
             continue;
         }
-        glPushMatrix();
-        glTranslatef(e->x, e->y, e->z);
+        rc::pushMatrix();
+        rc::translatef(e->x, e->y, e->z);
         if (e->age >= 1 && e->age <= kBallSizes) {
             if (detail != kDetailLow) {
-                glCallList(l.dlBall[e->age]);
+                rc::callMesh(l.dlBall[e->age]);
             } else if (e->age % 2 == 1) {
-                glCallList(l.dlSmallBall[e->age]);
+                rc::callMesh(l.dlSmallBall[e->age]);
             }
         }
-        glPopMatrix();
+        rc::popMatrix();
     }
     if (high) {
-        glDisable(GL_BLEND);
+        rc::disable(rc::kBlend);
     }
     yellow[3] = yellowAlpha;
 }

@@ -1,13 +1,12 @@
 #include "render/frame.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include "game/game_state.h"
-#include "game/report.h"
+#include "render/backend.h"
 #include "render/army.h"
 #include "render/draw_random.h"
-#include "render/gl_lists.h"
 #include "render/ground.h"
 #include "render/overlays.h"
 #include "render/scenery.h"
@@ -19,15 +18,6 @@ namespace stompwick {
 namespace {
 
 FrameOverlays* installedOverlays = nullptr;
-
-void reportGlError()
-{
-    const GLenum code = glGetError();
-    if (code != GL_NO_ERROR) {
-        const GLubyte* text = gluErrorString(code);
-        reportError(text != nullptr ? reinterpret_cast<const char*>(text) : "unknown GL error");
-    }
-}
 
 ViewResult setUpCamera(const GameState& g)
 {
@@ -47,10 +37,10 @@ ViewResult setUpCamera(const GameState& g)
         break;
     }
     if (camera.cameraElevation != 0.0f) {
-        glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+        rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
     }
     if (camera.cameraAzimuth != 0.0f) {
-        glRotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+        rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
     }
     return camera;
 }
@@ -79,10 +69,10 @@ void drawExplosionPass(const GameState& g)
         return;
     }
     if (g.detail == kDetailVector) {
-        glPushAttrib(GL_POLYGON_BIT);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        rc::pushAttrib(rc::kPolygonBit);
+        rc::polygonMode(rc::kPoint);
         drawExplosions(g.explosions, g.detail);
-        glPopAttrib();
+        rc::popAttrib();
     } else {
         drawExplosions(g.explosions, g.detail);
     }
@@ -93,10 +83,10 @@ void drawExplosionPass(const GameState& g)
 // off: everything else is drawn over it.
 void drawScene(const GameState& g, int view)
 {
-    glDisable(GL_DEPTH_TEST);
+    rc::disable(rc::kDepthTest);
     drawGround(g.roadTable, g.planeOriginX, g.planeOriginZ, g.detail, g.christmas, view);
     if (g.detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
+        rc::enable(rc::kDepthTest);
     }
 
     if (g.slagTanks != nullptr && g.slagTanks->next != nullptr) {
@@ -132,7 +122,7 @@ void drawScene(const GameState& g, int view)
 
     drawExplosionPass(g);
 
-    glDisable(GL_FOG);
+    rc::disable(rc::kFog);
 }
 
 // Fills in the overlays' part of the frame's record.
@@ -141,29 +131,28 @@ void drawOverlays(const GameState& g, FrameResult& result)
     // The screens lie over the scene: what the scene left in the depth
     // buffer would let a tree or a building near the camera cover their
     // text. Their own models still depth-test among themselves.
-    glClear(GL_DEPTH_BUFFER_BIT);
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    rc::clear(rc::kDepthBuffer);
+    const std::array<int, 4> viewport = rc::currentViewport();
     result.viewportLeft = viewport[0];
     result.viewportRight = viewport[0] + viewport[2] - 1;
 
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    callList(g.lists.dlScreenCamera);
+    rc::pushMatrix();
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    rc::matrixMode(rc::kModelView);
+    rc::callMesh(catalogue().lists.dlScreenCamera);
 
     result.hudLineWidth = static_cast<float>(result.viewportRight - result.viewportLeft) / 300.0f;
     if (result.hudLineWidth < 1.0f || g.detail == kDetailVector) {
         result.hudLineWidth = 1.01f;
     }
-    glLineWidth(result.hudLineWidth);
+    rc::lineWidth(result.hudLineWidth);
 
     if (FrameOverlays* overlays = frameOverlays()) {
         overlays->draw(g);
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace
@@ -178,33 +167,40 @@ FrameOverlays* frameOverlays()
     return installedOverlays;
 }
 
-FrameResult drawFrame(const GameState& g)
+FrameResult recordFrame(const GameState& g)
 {
     if (g.detail == kDetailVector) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        rc::clear(rc::kColourBuffer);
     } else {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
     }
     return renderFrame(g);
 }
 
+FrameResult drawFrame(const GameState& g)
+{
+    rc::beginList();
+    const FrameResult result = recordFrame(g);
+    submitRecorded();
+    return result;
+}
+
 FrameResult renderFrame(const GameState& g)
 {
-    reportGlError();
     followLevelReset(g);
 
-    glLineWidth(g.detail == kDetailVector ? 1.01f : 2.01f);
+    rc::lineWidth(g.detail == kDetailVector ? 1.01f : 2.01f);
     // Below High the shapes' per-face shades are the whole lighting. High
     // goes back to smooth shading, or a detail change from Low would leave
     // it flat for good.
-    glShadeModel(g.detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
-    glEnable(GL_DITHER);
+    rc::shadeModel(g.detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::enable(rc::kDither);
 
     FrameResult result;
-    glPushMatrix();
+    rc::pushMatrix();
     result.camera = setUpCamera(g);
     drawScene(g, result.camera.view);
-    glPopMatrix();
+    rc::popMatrix();
 
     drawOverlays(g, result);
     return result;

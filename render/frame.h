@@ -17,9 +17,13 @@ struct FrameResult {
     float hudLineWidth = 0.0f;
 };
 
-// Clears the colour buffer (and the depth buffer unless at Vector detail),
-// then renders the frame.
+// Records the frame into a fresh draw list (rc::currentList()) and has the
+// installed backend draw it: the colour buffer cleared (and the depth buffer
+// unless at Vector detail), then the frame.
 FrameResult drawFrame(const GameState& g);
+// The same recorded after whatever the current list holds, and not drawn.
+FrameResult recordFrame(const GameState& g);
+// The frame without its clear.
 FrameResult renderFrame(const GameState& g);
 
 // Writes what the game keeps of the record (the viewport and the line

@@ -1,4 +1,4 @@
-// The few raw GL state changes that the frame driver asks for, so that the
+// The few state changes that the frame driver asks for, so that the
 // driver itself stays free of GL calls.
 #pragma once
 
@@ -11,7 +11,7 @@ class GlStartupGraphics final : public StartupGraphics {
 public:
     void setFixedState() override;
     void readViewport(int& x, int& width) override;
-    void compileCameraLists(DisplayListIds& lists) override;
+    void compileCameraLists() override;
     int depthBits() override;
     int redBits() override;
     void buildDisplayLists(const std::string& dataDir) override;

@@ -1,9 +1,9 @@
 #include "render/ground.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 #include <cmath>
 
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/scenery_models.h"
 
@@ -25,49 +25,49 @@ void drawHomingArrow(float originX, float originZ)
     }
     angle *= 57.29577951f;
 
-    glPushMatrix();
-    glRotatef(angle, 0, 1, 0);
-    glColor4fv(red);
-    glBegin(GL_QUADS);
-    glVertex3f(-0.2f, -0.99f, -1.0f);
-    glVertex3f(-0.2f, -0.99f, 1.0f);
-    glVertex3f(0.2f, -0.99f, 1.0f);
-    glVertex3f(0.2f, -0.99f, -1.0f);
-    glEnd();
-    glBegin(GL_TRIANGLES);
-    glVertex3f(0, -0.99f, -1.75f);
-    glVertex3f(-0.5f, -0.99f, -1.0f);
-    glVertex3f(0.5f, -0.99f, -1.0f);
-    glEnd();
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::rotatef(angle, 0, 1, 0);
+    rc::color4fv(red);
+    rc::begin(rc::kQuads);
+    rc::vertex3f(-0.2f, -0.99f, -1.0f);
+    rc::vertex3f(-0.2f, -0.99f, 1.0f);
+    rc::vertex3f(0.2f, -0.99f, 1.0f);
+    rc::vertex3f(0.2f, -0.99f, -1.0f);
+    rc::end();
+    rc::begin(rc::kTriangles);
+    rc::vertex3f(0, -0.99f, -1.75f);
+    rc::vertex3f(-0.5f, -0.99f, -1.0f);
+    rc::vertex3f(0.5f, -0.99f, -1.0f);
+    rc::end();
+    rc::popMatrix();
 }
 
 void emitRoadSquare(float cx, float cz, bool textured)
 {
     if (textured) {
-        glTexCoord2f(0, 1);
+        rc::texCoord2f(0, 1);
     }
-    glVertex3f(cx + kRoadHalf, -0.999f, cz - kRoadHalf);
+    rc::vertex3f(cx + kRoadHalf, -0.999f, cz - kRoadHalf);
     if (textured) {
-        glTexCoord2f(0, 0);
+        rc::texCoord2f(0, 0);
     }
-    glVertex3f(cx - kRoadHalf, -0.999f, cz - kRoadHalf);
+    rc::vertex3f(cx - kRoadHalf, -0.999f, cz - kRoadHalf);
     if (textured) {
-        glTexCoord2f(1, 0);
+        rc::texCoord2f(1, 0);
     }
-    glVertex3f(cx - kRoadHalf, -0.999f, cz + kRoadHalf);
+    rc::vertex3f(cx - kRoadHalf, -0.999f, cz + kRoadHalf);
     if (textured) {
-        glTexCoord2f(1, 1);
+        rc::texCoord2f(1, 1);
     }
-    glVertex3f(cx + kRoadHalf, -0.999f, cz + kRoadHalf);
+    rc::vertex3f(cx + kRoadHalf, -0.999f, cz + kRoadHalf);
 }
 
 void emitCentreMark(float cx, float cz, float hx, float hz)
 {
-    glVertex3f(cx - hx, -0.998f, cz - hz);
-    glVertex3f(cx - hx, -0.998f, cz + hz);
-    glVertex3f(cx + hx, -0.998f, cz + hz);
-    glVertex3f(cx + hx, -0.998f, cz - hz);
+    rc::vertex3f(cx - hx, -0.998f, cz - hz);
+    rc::vertex3f(cx - hx, -0.998f, cz + hz);
+    rc::vertex3f(cx + hx, -0.998f, cz + hz);
+    rc::vertex3f(cx + hx, -0.998f, cz - hz);
 }
 
 } // namespace
@@ -84,14 +84,14 @@ float gridShift(float origin)
 void drawGround(const RoadSegment* roadTable, float originX, float originZ, int detail, int christmas,
                 int view)
 {
-    const DisplayListIds& lists = gameState().lists;
-    glColor3fv(christmas ? snowWhite : groundGreen);
+    const DisplayListIds& lists = catalogue().lists;
+    rc::color3fv(christmas ? snowWhite : groundGreen);
     if (view == kMapView) {
-        callList(lists.dlGroundFar);
+        rc::callMesh(lists.dlGroundFar);
     } else if (detail == kDetailHigh) {
-        callList(lists.dlGroundTiled);
+        rc::callMesh(lists.dlGroundTiled);
     } else {
-        callList(lists.dlGround);
+        rc::callMesh(lists.dlGround);
     }
 
     drawRoads(roadTable, originX, originZ, christmas, view, detail);
@@ -104,22 +104,21 @@ void drawGround(const RoadSegment* roadTable, float originX, float originZ, int 
 void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int christmas, int view,
                int detail)
 {
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    const DisplayListIds& lists = gameState().lists;
+    const float lineWidth = rc::currentLineWidth();
+    const DisplayListIds& lists = catalogue().lists;
 
     if (view != kMapView) {
-        glColor4fv(christmas ? darkGrey : yellow);
-        glLineWidth(1.01f);
-        glPushMatrix();
-        glTranslatef(gridShift(originX), 0, gridShift(originZ));
-        callList(detail == kDetailLow ? lists.dlGridPoints : lists.dlGridMarks);
-        glPopMatrix();
+        rc::color4fv(christmas ? darkGrey : yellow);
+        rc::lineWidth(1.01f);
+        rc::pushMatrix();
+        rc::translatef(gridShift(originX), 0, gridShift(originZ));
+        rc::callMesh(detail == kDetailLow ? lists.dlGridPoints : lists.dlGridMarks);
+        rc::popMatrix();
     }
 
     const float reach = view == kMapView ? 50.0f : 8.25f;
     if (roadTable == nullptr) {
-        glLineWidth(lineWidth);
+        rc::lineWidth(lineWidth);
         return;
     }
 
@@ -134,29 +133,29 @@ void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int c
 
     if (count > 0) {
         const bool high = detail == kDetailHigh;
-        glColor4fv(high ? white : darkGrey);
+        rc::color4fv(high ? white : darkGrey);
         const bool textured = high && useTexture(lists.texRoad);
-        glBegin(GL_QUADS);
+        rc::begin(rc::kQuads);
         for (int i = 0; i < count; ++i) {
             if (nearRoads[i].kind >= 0 && nearRoads[i].kind <= 2) {
                 emitRoadSquare(nearRoads[i].x + originX, nearRoads[i].z + originZ, textured);
             }
         }
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
+        rc::end();
+        rc::disable(rc::kTexture2D);
 
-        glColor4fv(grey55);
-        glBegin(GL_QUADS);
+        rc::color4fv(grey55);
+        rc::begin(rc::kQuads);
         for (int i = 0; i < count; ++i) {
             if (nearRoads[i].kind >= 3) {
                 emitRoadSquare(nearRoads[i].x + originX, nearRoads[i].z + originZ, false);
             }
         }
-        glEnd();
+        rc::end();
 
         if (detail != kDetailLow) {
-            glColor4fv(yellow);
-            glBegin(GL_QUADS);
+            rc::color4fv(yellow);
+            rc::begin(rc::kQuads);
             for (int i = 0; i < count; ++i) {
                 const float cx = nearRoads[i].x + originX;
                 const float cz = nearRoads[i].z + originZ;
@@ -174,10 +173,10 @@ void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int c
                     break;
                 }
             }
-            glEnd();
+            rc::end();
         }
     }
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
 }
 
 } // namespace stompwick

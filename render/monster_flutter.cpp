@@ -1,9 +1,9 @@
 // Flutter: a small flyer. Its wings flap on a beat of about 20 frames and it
 // banks into its turns.
-#include "render/gl_lists.h"
 #include "render/monsters.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cmath>
 
@@ -13,49 +13,49 @@ namespace stompwick {
 
 void drawFlutter(const Monster& monster, int gameFrame, int christmas, float steer, int view, int detail)
 {
-    const MonsterListIds& lists = gameState().monsterLists;
+    const MonsterListIds& lists = catalogue().monsterLists;
     const float flap = 15.0f * std::sin(static_cast<float>(gameFrame) * 0.3183f);
 
-    glPushMatrix();
-    glRotatef(static_cast<float>(monster.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
+    rc::pushMatrix();
+    rc::rotatef(static_cast<float>(monster.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
 
     // Shadows are for Medium and High detail only, as for every monster.
     // From the player's own eye the shadow is seen through, so that it
     // does not hide the ground it lies on.
     if (monster.dead == 0 && detail > 0) {
-        glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+        rc::pushAttrib(rc::kDepthBufferBit | rc::kColourBufferBit);
         if (view == kMonsterView) {
-            glEnable(GL_BLEND);
+            rc::enable(rc::kBlend);
         }
-        callList(lists.dlFlutterShadow);
-        glPopAttrib();
+        rc::callMesh(lists.dlFlutterShadow);
+        rc::popAttrib();
     }
 
-    glPushMatrix();
-    glRotatef(steer * 10.0f, 0.0f, 0.0f, 1.0f);
+    rc::pushMatrix();
+    rc::rotatef(steer * 10.0f, 0.0f, 0.0f, 1.0f);
     if (christmas) {
-        callList(lists.dlFlutterHolidayHat);
+        rc::callMesh(lists.dlFlutterHolidayHat);
     }
 
     // Flutter only nods: half the tilt the others turn their heads by.
-    glPushMatrix();
-    glRotatef(static_cast<float>(monster.tilt) * 0.05f, 1.0f, 0.0f, 0.0f);
-    callList(lists.dlFlutterHead);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::rotatef(static_cast<float>(monster.tilt) * 0.05f, 1.0f, 0.0f, 0.0f);
+    rc::callMesh(lists.dlFlutterHead);
+    rc::popMatrix();
 
-    callList(lists.dlFlutterBody);
-    glTranslatef(0.0f, 0.15f, 0.0f);
-    glPushMatrix();
-    glRotatef(flap, 0.0f, 0.0f, 1.0f);
-    callList(lists.dlFlutterWingRight);
-    glPopMatrix();
-    glPushMatrix();
-    glRotatef(-flap, 0.0f, 0.0f, 1.0f);
-    callList(lists.dlFlutterWingLeft);
-    glPopMatrix();
+    rc::callMesh(lists.dlFlutterBody);
+    rc::translatef(0.0f, 0.15f, 0.0f);
+    rc::pushMatrix();
+    rc::rotatef(flap, 0.0f, 0.0f, 1.0f);
+    rc::callMesh(lists.dlFlutterWingRight);
+    rc::popMatrix();
+    rc::pushMatrix();
+    rc::rotatef(-flap, 0.0f, 0.0f, 1.0f);
+    rc::callMesh(lists.dlFlutterWingLeft);
+    rc::popMatrix();
 
-    glPopMatrix();
-    glPopMatrix();
+    rc::popMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

@@ -1,10 +1,10 @@
 // Googelon: a red walker. The legs step against each other with the walk's
 // sway, the tail swings on its own beat, and the head turns with the tilt
 // that also aims the beam.
-#include "render/gl_lists.h"
 #include "render/monsters.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cmath>
 
@@ -21,49 +21,49 @@ enum class Form { kFull, kCutaway };
 void holidayCap()
 {
     // The brim: a white ball squashed flat, its centre at y = 0.35 of the head.
-    glPushMatrix();
-    glScalef(1.2f, 0.5f, 1.2f);
-    glTranslatef(0.0f, 0.7f, 0.0f);
-    glColor4fv(white);
+    rc::pushMatrix();
+    rc::scalef(1.2f, 0.5f, 1.2f);
+    rc::translatef(0.0f, 0.7f, 0.0f);
+    rc::color4fv(white);
     const float brim[4] = {0.0f, 0.0f, 0.0f, 0.14f};
     drawSphere(brim, 4);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(-0.15f, 0.55f, -0.15f);
-    glScalef(0.15f, 0.2f, 0.15f);
+    rc::pushMatrix();
+    rc::translatef(-0.15f, 0.55f, -0.15f);
+    rc::scalef(0.15f, 0.2f, 0.15f);
     drawTaperedCylinder(red, red, 1);
-    glPopMatrix();
+    rc::popMatrix();
 
     // The tip, bent over to the front.
-    glPushMatrix();
-    glTranslatef(-0.09f, 0.75f, 0.04f);
-    glRotatef(110.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(45.0f, 0.0f, 0.0f, 1.0f);
-    glScalef(0.04f, 0.11f, 0.1f);
+    rc::pushMatrix();
+    rc::translatef(-0.09f, 0.75f, 0.04f);
+    rc::rotatef(110.0f, 1.0f, 0.0f, 0.0f);
+    rc::rotatef(45.0f, 0.0f, 0.0f, 1.0f);
+    rc::scalef(0.04f, 0.11f, 0.1f);
     drawTaperedCylinder(red, red, 1);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glColor4fv(white);
+    rc::color4fv(white);
     const float bobble[4] = {-0.15f, 0.6f, 0.1f, 0.05f};
     drawSphere(bobble, 4);
 }
 
 void holidaySack()
 {
-    glPushMatrix();
-    glTranslatef(-0.15f, -0.15f, -0.45f);
-    glScalef(0.15f, 0.15f, 0.15f);
+    rc::pushMatrix();
+    rc::translatef(-0.15f, -0.15f, -0.45f);
+    rc::scalef(0.15f, 0.15f, 0.15f);
     drawTaperedCylinder(tan, brown, 1);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(0.0f, -0.5f, -0.3f);
-    glScalef(1.0f, 1.5f, 1.0f);
-    glColor4fv(tan);
+    rc::pushMatrix();
+    rc::translatef(0.0f, -0.5f, -0.3f);
+    rc::scalef(1.0f, 1.5f, 1.0f);
+    rc::color4fv(tan);
     const float sack[4] = {0.0f, 0.0f, 0.0f, 0.2f};
     drawSphere(sack, 4);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 // The leg and foot of dlGoogelonLeg, top and back only; no claws.
@@ -76,7 +76,7 @@ void cutawayLeg()
 void drawLeg(Form form)
 {
     if (form == Form::kFull) {
-        callList(gameState().monsterLists.dlGoogelonLeg);
+        rc::callMesh(catalogue().monsterLists.dlGoogelonLeg);
     } else {
         cutawayLeg();
     }
@@ -84,60 +84,60 @@ void drawLeg(Form form)
 
 void drawGoogelonForm(const Monster& m, int gameFrame, int christmas, int detail, Form form)
 {
-    const MonsterListIds& lists = gameState().monsterLists;
+    const MonsterListIds& lists = catalogue().monsterLists;
     const bool shadows = m.dead == 0 && detail > 0;
 
-    glPushMatrix();
-    glRotatef(static_cast<float>(m.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
+    rc::pushMatrix();
+    rc::rotatef(static_cast<float>(m.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
 
-    glPushMatrix();
-    glRotatef(static_cast<float>(m.tilt) * 0.1f, 1.0f, 0.0f, 0.0f);
-    callList(form == Form::kFull ? lists.dlGoogelonHead : lists.dlGoogelonHeadCutaway);
+    rc::pushMatrix();
+    rc::rotatef(static_cast<float>(m.tilt) * 0.1f, 1.0f, 0.0f, 0.0f);
+    rc::callMesh(form == Form::kFull ? lists.dlGoogelonHead : lists.dlGoogelonHeadCutaway);
     if (christmas) {
         holidayCap();
     }
-    glPopMatrix();
+    rc::popMatrix();
 
     if (form == Form::kFull) {
-        callList(lists.dlGoogelonBody);
+        rc::callMesh(lists.dlGoogelonBody);
     } else {
         drawRoofAndBack(0.0f, -0.5f, 0.0f, 0.2f, 0.3f, 0.2f, red);
         drawRoofAndBack(0.0f, -0.1f, 0.0f, 0.15f, 0.2f, 0.15f, red);
     }
 
     // One leg is as far ahead (and up) as the other is behind (and down).
-    glPushMatrix();
-    glTranslatef(0.2f, m.swayX, m.swayY);
+    rc::pushMatrix();
+    rc::translatef(0.2f, m.swayX, m.swayY);
     drawLeg(form);
-    glTranslatef(-0.4f, -2.0f * m.swayX, -2.0f * m.swayY);
+    rc::translatef(-0.4f, -2.0f * m.swayX, -2.0f * m.swayY);
     drawLeg(form);
-    glPopMatrix();
+    rc::popMatrix();
 
     if (shadows) {
-        glColor4fv(darkGrey);
+        rc::color4fv(darkGrey);
         drawShadow(0.0f, 0.0f, 0.2f, 0.2f);
         drawShadow(0.2f, m.swayY, 0.1f, 0.15f);
         drawShadow(-0.2f, -m.swayY, 0.1f, 0.15f);
     }
 
     // About 40 frames to a swing.
-    glRotatef(10.0f * std::sin(static_cast<float>(gameFrame) * 0.15915f), 0.0f, 1.0f, 0.0f);
-    callList(form == Form::kFull ? lists.dlGoogelonTail : lists.dlGoogelonTailCutaway);
+    rc::rotatef(10.0f * std::sin(static_cast<float>(gameFrame) * 0.15915f), 0.0f, 1.0f, 0.0f);
+    rc::callMesh(form == Form::kFull ? lists.dlGoogelonTail : lists.dlGoogelonTailCutaway);
     if (christmas) {
         holidaySack();
     }
     // The cutaway's tail is cut short; its shadow would trail a tail that
     // is not there.
     if (shadows && form == Form::kFull) {
-        glColor4fv(darkGrey);
+        rc::color4fv(darkGrey);
         drawShadow(0.0f, -0.25f, 0.1f, 0.25f);
-        glBegin(GL_TRIANGLES);
-        glVertex3f(0.1f, -0.997f, -0.5f);
-        glVertex3f(0.0f, -0.997f, -0.7f);
-        glVertex3f(-0.1f, -0.997f, -0.5f);
-        glEnd();
+        rc::begin(rc::kTriangles);
+        rc::vertex3f(0.1f, -0.997f, -0.5f);
+        rc::vertex3f(0.0f, -0.997f, -0.7f);
+        rc::vertex3f(-0.1f, -0.997f, -0.5f);
+        rc::end();
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace

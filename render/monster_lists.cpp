@@ -1,9 +1,9 @@
 // The rigid parts of Googelon, Techs and Flutter, compiled once at start-up.
 // Sizes are half extents; +z is the monster's front.
 #include "render/monsters.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include "render/palette.h"
 #include "render/primitives.h"
@@ -17,13 +17,13 @@ constexpr float kShadowY = -0.997f;
 template <typename Draw>
 unsigned compileList(Draw&& draw)
 {
-    const unsigned id = glGenLists(1);
+    const unsigned id = rc::genMeshes(1);
     if (id == 0) {
         return 0;
     }
-    glNewList(id, GL_COMPILE);
+    rc::newMesh(id);
     draw();
-    glEndList();
+    rc::endMesh();
     return id;
 }
 
@@ -40,31 +40,26 @@ void shadowPolygon(const float (*points)[2], int count)
     }
     // Seen from above, x to the right and z towards the viewer, an upward
     // face runs clockwise in (x, z): negative area in this sum.
-    glBegin(GL_POLYGON);
+    rc::begin(rc::kPolygon);
     for (int i = 0; i < count; ++i) {
         const float* p = points[area <= 0.0f ? i : count - 1 - i];
-        glVertex3f(p[0], kShadowY, p[1]);
+        rc::vertex3f(p[0], kShadowY, p[1]);
     }
-    glEnd();
+    rc::end();
 }
 
 void groundDisk(float radius, int slices)
 {
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr) {
-        return;
-    }
-    glPushMatrix();
-    glTranslatef(0.0f, kShadowY, 0.0f);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the disk's +z face turns up
-    gluDisk(quadric, 0.0, radius, slices, 1);
-    glPopMatrix();
-    gluDeleteQuadric(quadric);
+    rc::pushMatrix();
+    rc::translatef(0.0f, kShadowY, 0.0f);
+    rc::rotatef(-90.0f, 1.0f, 0.0f, 0.0f);  // the disk's +z face turns up
+    rc::disk(0.0, radius, slices, 1);
+    rc::popMatrix();
 }
 
 void sphereAt(const float* colour, float x, float y, float z, float radius, int resolution)
 {
-    glColor4fv(colour);
+    rc::color4fv(colour);
     const float sphere[4] = {x, y, z, radius};
     drawSphere(sphere, resolution);
 }
@@ -171,7 +166,7 @@ void techsHeadCutaway()
 
 void techsShadow()
 {
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     groundDisk(0.13f, 32);
     drawShadow(0.0f, 0.0f, 0.2f, 0.05f);
     drawShadow(0.2f, 0.0f, 0.03f, 0.2f);
@@ -191,7 +186,7 @@ void flutterHead()
 
 void flutterShadow()
 {
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     drawShadow(0.0f, 0.0f, 0.1f, 0.1f);
     for (const float s : {1.0f, -1.0f}) {
         const float wing[4][2] = {{s * 0.1f, 0.1f}, {s * 0.25f, 0.5f}, {s * 0.25f, -0.5f}, {s * 0.1f, -0.1f}};
@@ -206,25 +201,25 @@ void flutterShadow()
 // Googelon's cap in green, set back and lower to sit on the smaller head.
 void flutterHolidayHat()
 {
-    glPushMatrix();
-    glTranslatef(0.0f, 0.25f, -0.1f);
-    glScalef(1.2f, 0.45f, 1.2f);
+    rc::pushMatrix();
+    rc::translatef(0.0f, 0.25f, -0.1f);
+    rc::scalef(1.2f, 0.45f, 1.2f);
     sphereAt(white, 0.0f, 0.0f, 0.0f, 0.14f, 4);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(-0.15f, 0.45f, -0.25f);
-    glScalef(0.15f, 0.2f, 0.15f);
+    rc::pushMatrix();
+    rc::translatef(-0.15f, 0.45f, -0.25f);
+    rc::scalef(0.15f, 0.2f, 0.15f);
     drawTaperedCylinder(grassGreen, grassGreen, 1);
-    glPopMatrix();
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(-0.09f, 0.65f, -0.06f);
-    glRotatef(110.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(45.0f, 0.0f, 0.0f, 1.0f);
-    glScalef(0.04f, 0.11f, 0.1f);
+    rc::pushMatrix();
+    rc::translatef(-0.09f, 0.65f, -0.06f);
+    rc::rotatef(110.0f, 1.0f, 0.0f, 0.0f);
+    rc::rotatef(45.0f, 0.0f, 0.0f, 1.0f);
+    rc::scalef(0.04f, 0.11f, 0.1f);
     drawTaperedCylinder(grassGreen, grassGreen, 1);
-    glPopMatrix();
+    rc::popMatrix();
 
     sphereAt(white, -0.15f, 0.5f, 0.0f, 0.05f, 4);
 }
@@ -252,7 +247,7 @@ void flutterWingLeft()
 
 void buildMonsterPartLists()
 {
-    MonsterListIds& l = gameState().monsterLists;
+    MonsterListIds& l = catalogue().monsterLists;
     l.dlGoogelonLeg = compileList(googelonLeg);
     l.dlGoogelonHead = compileList(googelonHead);
     l.dlGoogelonHeadCutaway = compileList(googelonHeadCutaway);
@@ -269,7 +264,7 @@ void buildMonsterPartLists()
 
 void buildFlutterLists()
 {
-    MonsterListIds& l = gameState().monsterLists;
+    MonsterListIds& l = catalogue().monsterLists;
     l.dlFlutterShadow = compileList(flutterShadow);
     l.dlFlutterHolidayHat = compileList(flutterHolidayHat);
     l.dlFlutterBody = compileList(flutterBody);

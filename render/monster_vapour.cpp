@@ -2,7 +2,7 @@
 // a cube that swells and shrinks with its puff.
 #include "render/monsters.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include "render/palette.h"
 #include "render/primitives.h"
@@ -31,12 +31,12 @@ void dyingColour(int deathCounter, int detail, float out[4])
 
 void drawVapour(const Monster& monster, int christmas, int detail)
 {
-    glPushMatrix();
+    rc::pushMatrix();
     const bool blend = detail > 0;
     if (blend) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
-    glRotatef(static_cast<float>(monster.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
+    rc::rotatef(static_cast<float>(monster.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
 
     float colour[4];
     if (monster.dead) {
@@ -47,7 +47,7 @@ void drawVapour(const Monster& monster, int christmas, int detail)
             colour[i] = c[i];
         }
     }
-    glColor4fv(colour);
+    rc::color4fv(colour);
 
     const int count = detail == kDetailLow ? kLowDetailPuffs : kPuffCount;
     for (int i = 0; i < count; ++i) {
@@ -57,9 +57,9 @@ void drawVapour(const Monster& monster, int christmas, int detail)
     }
 
     if (blend) {
-        glDisable(GL_BLEND);
+        rc::disable(rc::kBlend);
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

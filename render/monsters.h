@@ -6,11 +6,12 @@
 #pragma once
 
 #include "game/game_state.h"
+#include "render/catalogue.h"
 
 namespace stompwick {
 
 // Compiles the Googelon and Techs parts and Flutter's head into
-// gameState().monsterLists (the catalogue's monster step).
+// catalogue().monsterLists (the catalogue's monster step).
 void buildMonsterPartLists();
 // Compiles Flutter's shadow, holiday hat, body and wings (built with the
 // last of the vehicles).

@@ -1,7 +1,6 @@
 #include "render/primitives.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +63,7 @@ Corners templateCorners(const CornerTemplate& t, float x, float y, float z, floa
 
 void setShade(const float* colour, float f)
 {
-    glColor4f(colour[0] * f, colour[1] * f, colour[2] * f, colour[3]);
+    rc::color4f(colour[0] * f, colour[1] * f, colour[2] * f, colour[3]);
 }
 
 // Shade colours; a null colour leaves the current colour alone. A flat
@@ -81,11 +80,11 @@ struct BoxPaint {
     Shades shades = kStandardShades;
     bool textured = false;
 
-    void begin(GLenum mode) const
+    void begin(rc::Prim mode) const
     {
-        glBegin(mode);
+        rc::begin(mode);
         if (flatColour != nullptr) {
-            glColor4fv(flatColour);
+            rc::color4fv(flatColour);
         }
     }
 
@@ -99,13 +98,13 @@ struct BoxPaint {
 
 void vertex(const float* p)
 {
-    glVertex3fv(p);
+    rc::vertex3fv(p);
 }
 
 void texVertex(float s, float t, const float* p)
 {
-    glTexCoord2f(s, t);
-    glVertex3fv(p);
+    rc::texCoord2f(s, t);
+    rc::vertex3fv(p);
 }
 
 // The one emission order of every box: the wall strip, then the bottom
@@ -115,7 +114,7 @@ void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topS
 {
     const auto& c = k.c;
     if (faces & kWalls) {
-        paint.begin(GL_QUAD_STRIP);
+        paint.begin(rc::kQuadStrip);
         paint.shade(paint.shades.front);
         if (paint.textured) {
             texVertex(1, 1, c[0]);
@@ -146,10 +145,10 @@ void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topS
             vertex(c[0]);
             vertex(c[1]);
         }
-        glEnd();
+        rc::end();
     }
     if (faces & (kBottom | kTop)) {
-        paint.begin(GL_QUADS);
+        paint.begin(rc::kQuads);
         if (faces & kBottom) {
             paint.shade(paint.shades.back);
             vertex(c[6]);
@@ -164,7 +163,7 @@ void emitBox(const Corners& k, const BoxPaint& paint, unsigned faces, float topS
             vertex(c[4]);
             vertex(c[7]);
         }
-        glEnd();
+        rc::end();
     }
 }
 
@@ -230,13 +229,13 @@ void drawOpenPyramid(const float* colour, float x, float y, float z, float sx, f
         {x + sx, y - sy, z - sz},
         {x - sx, y - sy, z - sz},
     };
-    glColor4fv(colour);
-    glBegin(GL_QUAD_STRIP);
+    rc::color4fv(colour);
+    rc::begin(rc::kQuadStrip);
     for (int i = 0; i <= 4; ++i) {
-        glVertex3fv(apex);
-        glVertex3fv(base[i % 4]);
+        rc::vertex3fv(apex);
+        rc::vertex3fv(base[i % 4]);
     }
-    glEnd();
+    rc::end();
 }
 
 Corners spinningCorners(float sx, float sy, float sz, float angle)
@@ -262,44 +261,28 @@ float clampUp(float v)
 }
 
 // Saves and restores the face culling switch and the shade model. The
-// attribute stack rather than a query, because the cylinders are compiled
-// into display lists: a queried state would be the one of start-up, not
-// the one in force when the list is called.
+// attribute stack rather than a query, because the cylinders are recorded
+// into meshes: a queried state would be the one of start-up, not the one
+// in force when the mesh is called.
 class CullAndShadeGuard {
 public:
-    CullAndShadeGuard() { glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT); }
-    ~CullAndShadeGuard() { glPopAttrib(); }
+    CullAndShadeGuard() { rc::pushAttrib(rc::kEnableBit | rc::kLightingBit); }
+    ~CullAndShadeGuard() { rc::popAttrib(); }
     CullAndShadeGuard(const CullAndShadeGuard&) = delete;
     CullAndShadeGuard& operator=(const CullAndShadeGuard&) = delete;
 };
 
-// The one quadric of every sphere, made on first use and kept for the run.
-// Without lighting nothing reads a normal; without them the sphere's runs
-// are laid out like the other colourless shapes (see BoxPaint), and the
-// vertices GLU emits are the same.
-GLUquadric* sphereQuadric()
-{
-    static GLUquadric* const quadric = [] {
-        GLUquadric* q = gluNewQuadric();
-        if (q != nullptr) {
-            gluQuadricNormals(q, GLU_NONE);
-        }
-        return q;
-    }();
-    return quadric;
-}
-
 // One pane; a colour, if given, goes inside the run (see BoxPaint).
 void emitPane(const float (&corners)[4][3], const float* colour)
 {
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     if (colour != nullptr) {
-        glColor4fv(colour);
+        rc::color4fv(colour);
     }
     for (const auto& c : corners) {
-        glVertex3fv(c);
+        rc::vertex3fv(c);
     }
-    glEnd();
+    rc::end();
 }
 
 } // namespace
@@ -344,8 +327,8 @@ void drawPlainBox(float x, float y, float z, float sx, float sy, float sz)
 void drawRoofAndBack(float x, float y, float z, float sx, float sy, float sz, const float* colour)
 {
     const Corners k = boxCorners(x, y, z, sx, sy, sz);
-    glBegin(GL_QUAD_STRIP);
-    glColor4fv(colour);
+    rc::begin(rc::kQuadStrip);
+    rc::color4fv(colour);
     vertex(k.c[0]);
     vertex(k.c[3]);
     vertex(k.c[7]);
@@ -353,7 +336,7 @@ void drawRoofAndBack(float x, float y, float z, float sx, float sy, float sz, co
     setShade(colour, 0.5f);
     vertex(k.c[6]);
     vertex(k.c[5]);
-    glEnd();
+    rc::end();
 }
 
 void drawDentedBox(int variant, const float* colour, float x, float y, float z, float sx, float sy,
@@ -403,7 +386,7 @@ void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float*
 void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail)
 {
     const CullAndShadeGuard guard;
-    glDisable(GL_CULL_FACE);
+    rc::disable(rc::kCullFace);
 
     int segments = 0;
     if (detail >= -1 && detail <= 1) {
@@ -419,91 +402,91 @@ void drawCylinder(const float* sideColour, const float* capColour, int withTop, 
     auto ringZ = [](float a) { return 1.0f + std::cos(a); };
     auto sideShade = [&](float a) {
         const float lift = 0.5f * std::cos(a);
-        glColor4f(clampUp(sideColour[0] + lift), clampUp(sideColour[1] + lift),
+        rc::color4f(clampUp(sideColour[0] + lift), clampUp(sideColour[1] + lift),
                   clampUp(sideColour[2] + lift), sideColour[3]);
     };
 
     if (plain) {
-        glColor4fv(sideColour);
+        rc::color4fv(sideColour);
     }
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     for (int i = 0; i < segments; ++i) {
         const float a0 = static_cast<float>(i) * kTwoPi / static_cast<float>(segments);
         const float a1 = static_cast<float>(i + 1) * kTwoPi / static_cast<float>(segments);
         if (!plain) {
             sideShade(a0);
         }
-        glVertex3f(ringX(a0), -1.0f, ringZ(a0));
-        glVertex3f(ringX(a0), 1.0f, ringZ(a0));
+        rc::vertex3f(ringX(a0), -1.0f, ringZ(a0));
+        rc::vertex3f(ringX(a0), 1.0f, ringZ(a0));
         if (!plain) {
             sideShade(a1);
         }
-        glVertex3f(ringX(a1), 1.0f, ringZ(a1));
-        glVertex3f(ringX(a1), -1.0f, ringZ(a1));
+        rc::vertex3f(ringX(a1), 1.0f, ringZ(a1));
+        rc::vertex3f(ringX(a1), -1.0f, ringZ(a1));
     }
-    glEnd();
+    rc::end();
 
     if (!plain) {
-        glColor4fv(capColour);
+        rc::color4fv(capColour);
     }
-    glBegin(GL_TRIANGLES);
+    rc::begin(rc::kTriangles);
     for (int i = 0; i < segments; ++i) {
         const float a0 = static_cast<float>(i) * kTwoPi / static_cast<float>(segments);
         const float a1 = static_cast<float>(i + 1) * kTwoPi / static_cast<float>(segments);
         if (withTop) {
-            glVertex3f(1.0f, 1.0f, 1.0f);
-            glVertex3f(ringX(a1), 1.0f, ringZ(a1));
-            glVertex3f(ringX(a0), 1.0f, ringZ(a0));
+            rc::vertex3f(1.0f, 1.0f, 1.0f);
+            rc::vertex3f(ringX(a1), 1.0f, ringZ(a1));
+            rc::vertex3f(ringX(a0), 1.0f, ringZ(a0));
         }
-        glVertex3f(1.0f, -1.0f, 1.0f);
-        glVertex3f(ringX(a0), -1.0f, ringZ(a0));
-        glVertex3f(ringX(a1), -1.0f, ringZ(a1));
+        rc::vertex3f(1.0f, -1.0f, 1.0f);
+        rc::vertex3f(ringX(a0), -1.0f, ringZ(a0));
+        rc::vertex3f(ringX(a1), -1.0f, ringZ(a1));
     }
-    glEnd();
+    rc::end();
 }
 
 void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop)
 {
     const CullAndShadeGuard guard;
-    glShadeModel(GL_SMOOTH);
-    glDisable(GL_CULL_FACE);
+    rc::shadeModel(rc::kSmooth);
+    rc::disable(rc::kCullFace);
 
     constexpr int kSegments = 20;
     constexpr float kTopRadius = 1.0f / 6.0f;
     auto shade = [&](float a) {
         const float lift = 0.1f * std::cos(a);
-        glColor3f(clampUp(sideRgb[0] + lift), clampUp(sideRgb[1] + lift), clampUp(sideRgb[2] + lift));
+        rc::color3f(clampUp(sideRgb[0] + lift), clampUp(sideRgb[1] + lift), clampUp(sideRgb[2] + lift));
     };
     auto angle = [](int i) { return static_cast<float>(i) * kTwoPi / static_cast<float>(kSegments); };
 
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     for (int i = 0; i < kSegments; ++i) {
         const float a0 = angle(i);
         const float a1 = angle(i + 1);
         shade(a0);
-        glVertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
-        glVertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
+        rc::vertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
+        rc::vertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
         shade(a1);
-        glVertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
-        glVertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
+        rc::vertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
+        rc::vertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
     }
-    glEnd();
+    rc::end();
 
-    glColor3fv(capRgb);
-    glBegin(GL_TRIANGLES);
+    rc::color3fv(capRgb);
+    rc::begin(rc::kTriangles);
     for (int i = 0; i < kSegments; ++i) {
         const float a0 = angle(i);
         const float a1 = angle(i + 1);
         if (withTop) {
-            glVertex3f(1.0f, 1.0f, 1.0f);
-            glVertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
-            glVertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
+            rc::vertex3f(1.0f, 1.0f, 1.0f);
+            rc::vertex3f(1.0f - std::sin(a1) * kTopRadius, 1.0f, 1.0f + std::cos(a1) * kTopRadius);
+            rc::vertex3f(1.0f - std::sin(a0) * kTopRadius, 1.0f, 1.0f + std::cos(a0) * kTopRadius);
         }
-        glVertex3f(1.0f, -1.0f, 1.0f);
-        glVertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
-        glVertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
+        rc::vertex3f(1.0f, -1.0f, 1.0f);
+        rc::vertex3f(1.0f - std::sin(a0), -1.0f, 1.0f + std::cos(a0));
+        rc::vertex3f(1.0f - std::sin(a1), -1.0f, 1.0f + std::cos(a1));
     }
-    glEnd();
+    rc::end();
 }
 
 void drawSphere(const float* sphere, int resolution)
@@ -514,14 +497,10 @@ void drawSphere(const float* sphere, int resolution)
         drawPlainBox(sphere[0], sphere[1], sphere[2], half, half, half);
         return;
     }
-    GLUquadric* quadric = sphereQuadric();
-    if (quadric == nullptr) {
-        return;
-    }
-    glPushMatrix();
-    glTranslatef(sphere[0], sphere[1], sphere[2]);
-    gluSphere(quadric, radius, 3 * resolution, 3 * resolution);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(sphere[0], sphere[1], sphere[2]);
+    rc::sphere(radius, 3 * resolution, 3 * resolution);
+    rc::popMatrix();
 }
 
 void drawShadow(float x, float z, float sx, float sz)
@@ -532,15 +511,15 @@ void drawShadow(float x, float z, float sx, float sz)
 void drawColouredShadow(float x, float z, float sx, float sz, const float* colour)
 {
     constexpr float kShadowY = -0.997f;
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     if (colour != nullptr) {
-        glColor4fv(colour);
+        rc::color4fv(colour);
     }
-    glVertex3f(x + sx, kShadowY, z + sz);
-    glVertex3f(x + sx, kShadowY, z - sz);
-    glVertex3f(x - sx, kShadowY, z - sz);
-    glVertex3f(x - sx, kShadowY, z + sz);
-    glEnd();
+    rc::vertex3f(x + sx, kShadowY, z + sz);
+    rc::vertex3f(x + sx, kShadowY, z - sz);
+    rc::vertex3f(x - sx, kShadowY, z - sz);
+    rc::vertex3f(x - sx, kShadowY, z + sz);
+    rc::end();
 }
 
 void drawPaneFront(float x, float y, float z, float sx, float sy)
@@ -593,13 +572,8 @@ void drawPaneLeft(float x, float y, float z, float sy, float sz, const float* co
 
 ViewVolume::ViewVolume()
 {
-    GLint mode = GL_RENDER;
-    glGetIntegerv(GL_RENDER_MODE, &mode);
-    rendering_ = mode == GL_RENDER;
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const rc::Matrix modelView = rc::modelViewMatrix();
+    const rc::Matrix projection = rc::projectionMatrix();
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
             double sum = 0.0;
@@ -618,9 +592,6 @@ bool ViewVolume::excludes(float x0, float y0, float z0, float x1, float y1, floa
     // margin keeps a corner that GL's float arithmetic might see a hair
     // inside from counting as outside.
     constexpr double kMargin = 1e-3;
-    if (!rendering_) {
-        return false;
-    }
     bool beyond[6] = {true, true, true, true, true, true};
     for (int k = 0; k < 8; ++k) {
         const double p[3] = {(k & 1) ? x1 : x0, (k & 2) ? y1 : y0, (k & 4) ? z1 : z0};
@@ -652,9 +623,9 @@ void drawMarkedBox(float x, float y, float z, float sx, float sy, float sz, int 
         vertex(c[d]);
         vertex(c[e]);
     };
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     if (mode != -1) {
-        glColor3f(1.0f, 1.0f, 1.0f);
+        rc::color3f(1.0f, 1.0f, 1.0f);
         if (withRight) {
             quad(3, 2, 5, 4);
         }
@@ -662,17 +633,17 @@ void drawMarkedBox(float x, float y, float z, float sx, float sy, float sz, int 
             quad(7, 6, 1, 0);
         }
         if (mode > 0) {
-            glColor3f(0.7f, 0.7f, 0.7f);
+            rc::color3f(0.7f, 0.7f, 0.7f);
         }
         quad(6, 5, 2, 1);
     }
     if (mode == -1) {
-        glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
+        rc::color4f(0.7f, 0.7f, 0.7f, 1.0f);
     } else {
-        glColor4f(0.0f, 0.0f, 0.0f, 0.7f);
+        rc::color4f(0.0f, 0.0f, 0.0f, 0.7f);
     }
     quad(0, 1, 2, 3);
-    glEnd();
+    rc::end();
 }
 
 } // namespace stompwick

@@ -53,7 +53,7 @@ void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float*
 void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail);
 // As drawCylinder with the top ring at radius 1/6; RGB colours; 20 segments.
 void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop);
-// sphere = {x, y, z, radius}. A GLU sphere of 3n slices and stacks, or for
+// sphere = {x, y, z, radius}. A sphere of 3n slices and stacks, or for
 // n = 0 a plain box of half size 2/3 of the radius.
 void drawSphere(const float* sphere, int resolution);
 // A ground quad just above y = -1.
@@ -79,8 +79,7 @@ void drawPaneLeft(float x, float y, float z, float sy, float sz, const float* co
 // is made. A shape wholly outside it puts no pixel on the screen, so the
 // passes that draw hundreds of objects ask it first and leave out those that
 // cannot be seen; on the software renderer every triangle costs its set-up
-// even when it is clipped away. In feedback and selection modes, which
-// report every call (pass-through markers, hits), it leaves nothing out.
+// even when it is clipped away.
 class ViewVolume {
 public:
     ViewVolume();
@@ -89,7 +88,6 @@ public:
     bool excludes(float x0, float y0, float z0, float x1, float y1, float z1) const;
 
 private:
-    bool rendering_ = true;
     double clip_[16];  // projection x model-view, column-major
 };
 

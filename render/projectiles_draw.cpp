@@ -1,6 +1,7 @@
 // Shells, shots and droplets in flight, the fires of the fire table and the
 // scorch trail that a burning run leaves on the ground.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
@@ -30,8 +30,7 @@ void rebuildShell(unsigned id, int spin, int christmas, int detail)
         return;
     }
     const float angle = static_cast<float>(spin);
-    glDeleteLists(id, 1);
-    glNewList(id, GL_COMPILE);
+    rc::newMesh(id);
     if (detail == kDetailMedium || detail == kDetailHigh) {
         drawSpinningBox(0.05f, 0.05f, 0.05f, angle, white);
     } else {
@@ -42,17 +41,17 @@ void rebuildShell(unsigned id, int spin, int christmas, int detail)
         drawSpinningBox(0.01f, 0.051f, 0.051f, angle, red);
         drawSpinningBox(0.051f, 0.051f, 0.01f, angle, red);
     }
-    glEndList();
+    rc::endMesh();
 }
 
 void drawSpunShell(const Projectile& p, float degrees, unsigned list)
 {
-    glPushMatrix();
-    glTranslatef(p.x, p.y, p.z);
-    glRotatef(degrees, 1, 0, 0);
-    glRotatef(degrees, 0, 1, 0);
-    callList(list);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(p.x, p.y, p.z);
+    rc::rotatef(degrees, 1, 0, 0);
+    rc::rotatef(degrees, 0, 1, 0);
+    rc::callMesh(list);
+    rc::popMatrix();
 }
 
 // A shot, spun any way, with its shadow on the ground below it: the largest
@@ -74,7 +73,7 @@ bool castsShadow(int kind)
 // each under its shot, and one run of quads costs far less than hundreds.
 void drawShellShadows(const Projectile* first, const ViewVolume& volume)
 {
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     for (const Projectile* p = first; p != nullptr; p = p->next) {
         if (onPlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
             drawShadow(p->x, p->z, 0.05f, 0.05f);
@@ -122,22 +121,21 @@ void drawFires(const Fire* fireTable, int fireCount, int detail, const ViewVolum
 
 void drawScorchTrail(const float (&points)[kScorchSlots][2], int count)
 {
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    glColor4fv(darkGrey);
-    glLineWidth(2.01f);
-    glBegin(GL_LINES);
+    const float lineWidth = rc::currentLineWidth();
+    rc::color4fv(darkGrey);
+    rc::lineWidth(2.01f);
+    rc::begin(rc::kLines);
     for (int i = 1; i < count; ++i) {
         const float dx = points[i][0] - points[i - 1][0];
         const float dz = points[i][1] - points[i - 1][1];
         // Points of two different runs are not joined.
         if (std::fabs(dx) < 0.3f && std::fabs(dz) < 0.3f) {
-            glVertex3f(points[i][0], kGroundMark, points[i][1]);
-            glVertex3f(points[i - 1][0], kGroundMark, points[i - 1][1]);
+            rc::vertex3f(points[i][0], kGroundMark, points[i][1]);
+            rc::vertex3f(points[i - 1][0], kGroundMark, points[i - 1][1]);
         }
     }
-    glEnd();
-    glLineWidth(lineWidth);
+    rc::end();
+    rc::lineWidth(lineWidth);
 }
 
 } // namespace
@@ -145,7 +143,7 @@ void drawScorchTrail(const float (&points)[kScorchSlots][2], int count)
 void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire* fireTable, int fireCount,
                      int christmas, int detail)
 {
-    const DisplayListIds& l = gameState().lists;
+    const DisplayListIds& l = catalogue().lists;
     const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
     const int spin = (gameFrame * 100) % 3600;
     const float spinDegrees = static_cast<float>(spin) * 0.1f;
@@ -169,10 +167,10 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
         switch (p->kind) {
         case kBallistic:
         case kStraightShot:
-            glPushMatrix();
-            glTranslatef(p->x, p->y, p->z);
-            callList(l.dlShell);
-            glPopMatrix();
+            rc::pushMatrix();
+            rc::translatef(p->x, p->y, p->z);
+            rc::callMesh(l.dlShell);
+            rc::popMatrix();
             break;
         case kTechsShot:
             drawSpunShell(*p, spinDegrees, l.dlShellRed);
@@ -181,10 +179,10 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
             drawSpunShell(*p, spinDegrees, l.dlShellCyanLarge);
             break;
         case kDroplet:
-            glPushMatrix();
-            glTranslatef(p->x, p->y, p->z);
-            callList(l.dlShellCyanSmall);
-            glPopMatrix();
+            rc::pushMatrix();
+            rc::translatef(p->x, p->y, p->z);
+            rc::callMesh(l.dlShellCyanSmall);
+            rc::popMatrix();
             break;
         case kBurningSpot:
             break;  // its flame is one of the fires

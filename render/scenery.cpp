@@ -1,10 +1,10 @@
 #include "render/scenery.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 #include <cmath>
 
 #include "game/geometry.h"
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery_models.h"
@@ -27,16 +27,16 @@ int leafyCrownResolution(int detail)
 
 void drawConifer(float x, float y, float z, int detail, int christmas)
 {
-    const DisplayListIds& lists = gameState().lists;
+    const DisplayListIds& lists = catalogue().lists;
     if (detail == kDetailHigh) {
         useTexture(lists.texTreeWood);
     }
     drawTexturedWalls(x, y + 0.2f, z, 0.075f, 0.2f, 0.075f, brown);
-    glDisable(GL_TEXTURE_2D);
+    rc::disable(rc::kTexture2D);
 
     makeitPyr(1, detail == kDetailVector ? leafGreen : pineGreen, x, y + 0.8f, z, 0.2f, 0.4f, 0.2f);
 
-    glColor4fv(darkGrey);
+    rc::color4fv(darkGrey);
     if (detail >= kDetailMedium) {
         drawShadow(x, z, 0.2f, 0.2f);
     }
@@ -52,23 +52,23 @@ void drawConifer(float x, float y, float z, int detail, int christmas)
 
 void drawLeafyTree(float x, float y, float z, int detail)
 {
-    const DisplayListIds& lists = gameState().lists;
+    const DisplayListIds& lists = catalogue().lists;
     if (detail == kDetailHigh) {
         useTexture(lists.texTreeWood);
     }
     drawTexturedWalls(x, y + 0.4f, z, 0.1f, 0.4f, 0.1f, brown);
-    glDisable(GL_TEXTURE_2D);
+    rc::disable(rc::kTexture2D);
 
-    glColor4fv(leafGreen);
+    rc::color4fv(leafGreen);
     const float crown[4] = {x, y + 1.0f, z, 0.3f};
     drawSphere(crown, leafyCrownResolution(detail));
 
     if (detail >= kDetailMedium) {
-        glPushMatrix();
-        glColor4fv(darkGrey);
-        glTranslatef(x, -0.997f, z);
-        callList(lists.dlTreeShadow);
-        glPopMatrix();
+        rc::pushMatrix();
+        rc::color4fv(darkGrey);
+        rc::translatef(x, -0.997f, z);
+        rc::callMesh(lists.dlTreeShadow);
+        rc::popMatrix();
     }
 }
 
@@ -86,13 +86,12 @@ void drawTree(const Tree& tree, int detail, int christmas)
 
 void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int christmas, int view)
 {
-    GLint shadeModel = GL_SMOOTH;
-    glGetIntegerv(GL_SHADE_MODEL, &shadeModel);
+    const rc::ShadeModel shadeModel = rc::currentShadeModel();
     const TextureScope textures;
 
     for (int i = 0; i < count; ++i) {
         const Tree& tree = trees[i];
-        glShadeModel(GL_FLAT);
+        rc::shadeModel(rc::kFlat);
         if (view != kMapView && !onPlane(tree.x, tree.z)) {
             continue;
         }
@@ -101,28 +100,28 @@ void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int chri
             drawTree(tree, detail, christmas);
             break;
         case TreeClass::building:
-            glPushMatrix();
-            glTranslatef(tree.x, tree.y, tree.z);
+            rc::pushMatrix();
+            rc::translatef(tree.x, tree.y, tree.z);
             drawBuilding(tree, gameFrame, detail, christmas);
-            glPopMatrix();
+            rc::popMatrix();
             break;
         case TreeClass::water:
-            glPushMatrix();
+            rc::pushMatrix();
             // A hair above the ground so that the tile wins without a depth test.
-            glTranslatef(tree.x, -0.999f, tree.z);
+            rc::translatef(tree.x, -0.999f, tree.z);
             drawWaterTile(tree.type, christmas);
-            glPopMatrix();
+            rc::popMatrix();
             break;
         case TreeClass::hill:
-            glPushMatrix();
-            glTranslatef(tree.x, -1.0f, tree.z);
+            rc::pushMatrix();
+            rc::translatef(tree.x, -1.0f, tree.z);
             drawHillTile(tree.type, christmas);
-            glPopMatrix();
+            rc::popMatrix();
             break;
         }
     }
 
-    glShadeModel(static_cast<GLenum>(shadeModel));
+    rc::shadeModel(shadeModel);
 }
 
 } // namespace stompwick

@@ -1,9 +1,8 @@
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include "game/object_types.h"
 #include "game/report.h"
-#include "render/gl_lists.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery.h"
@@ -22,48 +21,41 @@ bool withPanes(int detail)
 // is drawn.
 void callDetailList(unsigned full, unsigned low, int detail)
 {
-    callList(detail == kDetailLow ? low : full);
+    rc::callMesh(detail == kDetailLow ? low : full);
 }
 
 void drawFlatDisk(float radius)
 {
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr) {
-        return;
-    }
-    gluDisk(quadric, 0.0, radius, 32, 1);
-    gluDeleteQuadric(quadric);
+    rc::disk(0.0, radius, 32, 1);
 }
 
 // A unit square quad in the xy plane, turned by the caller to face +z; the
 // texture coordinates matter only when texturing is on.
 void drawUnitQuad(bool textured)
 {
-    glBegin(GL_QUADS);
+    rc::begin(rc::kQuads);
     if (textured) {
-        glTexCoord2f(0, 1);
+        rc::texCoord2f(0, 1);
     }
-    glVertex3f(0, 1, 0);
+    rc::vertex3f(0, 1, 0);
     if (textured) {
-        glTexCoord2f(1, 1);
+        rc::texCoord2f(1, 1);
     }
-    glVertex3f(1, 1, 0);
+    rc::vertex3f(1, 1, 0);
     if (textured) {
-        glTexCoord2f(1, 0);
+        rc::texCoord2f(1, 0);
     }
-    glVertex3f(1, 0, 0);
+    rc::vertex3f(1, 0, 0);
     if (textured) {
-        glTexCoord2f(0, 0);
+        rc::texCoord2f(0, 0);
     }
-    glVertex3f(0, 0, 0);
-    glEnd();
+    rc::vertex3f(0, 0, 0);
+    rc::end();
 }
 
 float currentLineWidth()
 {
-    GLfloat width = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &width);
-    return width;
+    return rc::currentLineWidth();
 }
 
 bool textureScopeOpen = false;
@@ -82,29 +74,16 @@ TextureScope::~TextureScope()
     currentTexture = 0;
 }
 
-// Lets go of the storage of the current image before a texture list
-// re-specifies it. Drawing already queued with the old image is still to be
-// done; re-specifying an image of the same size in place makes the software
-// renderer finish all of it first, while one of another size in between
-// makes it give the old storage up to that drawing and take fresh storage.
-// The list sets every parameter again, so nothing of the stand-in remains.
-void releaseTextureImage()
-{
-    static const unsigned char kTexel = 255;
-    glTexImage2D(GL_TEXTURE_2D, 0, 1, 1, 1, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, &kTexel);
-}
-
 bool useTexture(unsigned id)
 {
     if (id == 0) {
         return false;
     }
     if (!textureScopeOpen || id != currentTexture) {
-        releaseTextureImage();
-        glCallList(id);
+        rc::callMesh(id);
         currentTexture = textureScopeOpen ? id : 0;
     }
-    glEnable(GL_TEXTURE_2D);
+    rc::enable(rc::kTexture2D);
     return true;
 }
 
@@ -112,7 +91,7 @@ void drawBlock(const float* colour, int detail)
 {
     drawOpenBox(0, 0.4f, 0, 0.3f, 0.4f, 0.3f, colour);
     if (withPanes(detail)) {
-        callList(gameState().lists.dlWindowGrid);
+        rc::callMesh(catalogue().lists.dlWindowGrid);
     }
 }
 
@@ -122,15 +101,15 @@ void drawSignShop(int gameFrame, const float* wallColour, const float* roofColou
     makeitPyr(1, roofColour, 0, 0.5f, 0, 0.35f, 0.1f, 0.45f);
     drawOpenBox(0.38f, 0.25f, 0.1f, 0.01f, 0.25f, 0.015f, lightGrey);
 
-    glPushMatrix();
-    glTranslatef(0.38f, 0.6f, 0.1f);
-    glRotatef(static_cast<float>((gameFrame * 15) % 360), 0, 1, 0);
+    rc::pushMatrix();
+    rc::translatef(0.38f, 0.6f, 0.1f);
+    rc::rotatef(static_cast<float>((gameFrame * 15) % 360), 0, 1, 0);
     drawShadedBox(0, 0, 0, 0.01f, 0.1f, 0.14f, roofColour);
     drawShadedBox(0, 0, 0, 0.013f, 0.07f, 0.11f, wallColour);
-    glPopMatrix();
+    rc::popMatrix();
 
     if (withPanes(detail)) {
-        glColor4fv(darkGrey);
+        rc::color4fv(darkGrey);
         drawPaneRight(0.303f, 0.15f, -0.15f, 0.15f, 0.05f); // the door
         drawPaneRight(0.303f, 0.2f, 0.15f, 0.075f, 0.075f);
         drawPaneBack(-0.15f, 0.2f, -0.352f, 0.075f, 0.075f);
@@ -145,7 +124,7 @@ void drawShed(const float* wallColour, const float* roofColour, int detail)
     drawWalls(0, 0.2f, 0, 0.35f, 0.2f, 0.3f, wallColour);
     makeitPyr(4, roofColour, 0, 0.5f, 0, 0.35f, 0.1f, 0.3f);
     if (withPanes(detail)) {
-        glColor4fv(darkGrey);
+        rc::color4fv(darkGrey);
         drawPaneBack(0, 0.15f, -0.303f, 0.25f, 0.15f);
         drawPaneFront(0, 0.15f, 0.303f, 0.25f, 0.15f);
     }
@@ -153,20 +132,20 @@ void drawShed(const float* wallColour, const float* roofColour, int detail)
 
 void drawSilo(int detail)
 {
-    glPushMatrix();
-    glTranslatef(-0.3f, 0.5f, -0.3f);
-    glScalef(0.3f, 0.5f, 0.3f);
+    rc::pushMatrix();
+    rc::translatef(-0.3f, 0.5f, -0.3f);
+    rc::scalef(0.3f, 0.5f, 0.3f);
     drawCylinder(grey60, white, 0, detail);
-    glPopMatrix();
+    rc::popMatrix();
 
     if (detail != kDetailVector) {
         // The tank's contents, a little below its open rim.
-        glPushMatrix();
-        glColor4fv(darkGrey);
-        glTranslatef(0, 0.9f, 0);
-        glRotatef(-90, 1, 0, 0);
+        rc::pushMatrix();
+        rc::color4fv(darkGrey);
+        rc::translatef(0, 0.9f, 0);
+        rc::rotatef(-90, 1, 0, 0);
         drawFlatDisk(0.28f);
-        glPopMatrix();
+        rc::popMatrix();
     }
 }
 
@@ -175,11 +154,11 @@ void drawChimneys(int detail)
     drawOpenBox(0, 0.05f, 0, 0.3f, 0.05f, 0.3f, grey);
     const float chimneyX[2] = {-0.25f, 0.05f};
     for (float x : chimneyX) {
-        glPushMatrix();
-        glTranslatef(x, 0.8f, -0.1f);
-        glScalef(0.1f, 0.8f, 0.1f);
+        rc::pushMatrix();
+        rc::translatef(x, 0.8f, -0.1f);
+        rc::scalef(0.1f, 0.8f, 0.1f);
         drawCylinder(lightGrey, grey60, 0, detail);
-        glPopMatrix();
+        rc::popMatrix();
     }
 }
 
@@ -202,98 +181,98 @@ void drawOfficeTower(const float* colour, int bands, bool withSign, int detail)
         return;
     }
 
-    glPushMatrix();
-    glColor4fv(white);
-    const bool textured = detail == kDetailHigh && useTexture(gameState().lists.texOfficeSign);
-    glTranslatef(0.25f, 1.1f, 0.31f);
-    glScalef(0.5f, 0.3f, 0.01f);
-    glRotatef(180, 0, 1, 0);
+    rc::pushMatrix();
+    rc::color4fv(white);
+    const bool textured = detail == kDetailHigh && useTexture(catalogue().lists.texOfficeSign);
+    rc::translatef(0.25f, 1.1f, 0.31f);
+    rc::scalef(0.5f, 0.3f, 0.01f);
+    rc::rotatef(180, 0, 1, 0);
     drawUnitQuad(textured);
-    glDisable(GL_TEXTURE_2D);
-    glPopMatrix();
+    rc::disable(rc::kTexture2D);
+    rc::popMatrix();
 }
 
 void drawDish()
 {
     const float lineWidth = currentLineWidth();
-    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    const bool culling = rc::isEnabled(rc::kCullFace);
 
-    glColor4fv(darkGrey);
-    glPushMatrix();
-    glRotatef(-90, 1, 0, 0);
+    rc::color4fv(darkGrey);
+    rc::pushMatrix();
+    rc::rotatef(-90, 1, 0, 0);
     drawFlatDisk(0.3f);
-    glPopMatrix();
+    rc::popMatrix();
 
     drawOpenBox(0, 0.2f, 0, 0.05f, 0.2f, 0.05f, white);
-    glColor4fv(lightGrey);
+    rc::color4fv(lightGrey);
     const float hub[4] = {0, 0.4f, 0, 0.075f};
     drawSphere(hub, 4);
 
-    glLineWidth(3.01f);
-    glColor4fv(white);
-    glPushMatrix();
+    rc::lineWidth(3.01f);
+    rc::color4fv(white);
+    rc::pushMatrix();
     // The dish is seen from both sides.
-    glDisable(GL_CULL_FACE);
-    glTranslatef(0, 0.4f, 0);
-    glRotatef(-45, 1, 0, 0);
+    rc::disable(rc::kCullFace);
+    rc::translatef(0, 0.4f, 0);
+    rc::rotatef(-45, 1, 0, 0);
     drawFlatDisk(0.35f);
-    glPopMatrix();
+    rc::popMatrix();
     if (culling) {
-        glEnable(GL_CULL_FACE);
+        rc::enable(rc::kCullFace);
     }
 
-    glPushMatrix();
-    glTranslatef(0, 0.4f, 0);
-    glRotatef(-45, 1, 0, 0);
-    glColor4fv(grey);
-    glBegin(GL_LINE_STRIP);
-    glVertex3f(0, 0.35f, 0);
-    glVertex3f(0, 0, 0.35f);
-    glVertex3f(0, -0.35f, 0);
-    glEnd();
-    glBegin(GL_LINE_STRIP);
-    glVertex3f(0.35f, 0, 0);
-    glVertex3f(0, 0, 0.35f);
-    glVertex3f(-0.35f, 0, 0);
-    glEnd();
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(0, 0.4f, 0);
+    rc::rotatef(-45, 1, 0, 0);
+    rc::color4fv(grey);
+    rc::begin(rc::kLineStrip);
+    rc::vertex3f(0, 0.35f, 0);
+    rc::vertex3f(0, 0, 0.35f);
+    rc::vertex3f(0, -0.35f, 0);
+    rc::end();
+    rc::begin(rc::kLineStrip);
+    rc::vertex3f(0.35f, 0, 0);
+    rc::vertex3f(0, 0, 0.35f);
+    rc::vertex3f(-0.35f, 0, 0);
+    rc::end();
+    rc::popMatrix();
 
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
 }
 
 void drawPictureScreen(int side, int detail)
 {
     const float lineWidth = currentLineWidth();
-    glColor4fv(lightGrey);
-    glLineWidth(3.01f);
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(-0.39f, 0.01f, -0.28f);
-    glVertex3f(-0.39f, 0.01f, 0.28f);
-    glVertex3f(0.39f, 0.01f, 0.28f);
-    glVertex3f(0.39f, 0.01f, -0.28f);
-    glEnd();
+    rc::color4fv(lightGrey);
+    rc::lineWidth(3.01f);
+    rc::begin(rc::kLineLoop);
+    rc::vertex3f(-0.39f, 0.01f, -0.28f);
+    rc::vertex3f(-0.39f, 0.01f, 0.28f);
+    rc::vertex3f(0.39f, 0.01f, 0.28f);
+    rc::vertex3f(0.39f, 0.01f, -0.28f);
+    rc::end();
     // The props that hold the panel up from behind.
-    glBegin(GL_LINE_LOOP);
-    glVertex3f(-0.39f, 0.01f, -0.28f);
-    glVertex3f(-0.39f, 0.79f, 0.28f);
-    glVertex3f(0.39f, 0.79f, 0.28f);
-    glVertex3f(0.39f, 0.01f, -0.28f);
-    glEnd();
+    rc::begin(rc::kLineLoop);
+    rc::vertex3f(-0.39f, 0.01f, -0.28f);
+    rc::vertex3f(-0.39f, 0.79f, 0.28f);
+    rc::vertex3f(0.39f, 0.79f, 0.28f);
+    rc::vertex3f(0.39f, 0.01f, -0.28f);
+    rc::end();
     drawOpenBox(0, 0.42f, 0.28f, 0.4f, 0.42f, 0.01f, white);
 
     if (detail == kDetailHigh) {
-        const DisplayListIds& lists = gameState().lists;
-        glPushMatrix();
-        glColor4fv(white);
+        const DisplayListIds& lists = catalogue().lists;
+        rc::pushMatrix();
+        rc::color4fv(white);
         useTexture(side == 0 ? lists.texScreenLeft : lists.texScreenRight);
-        glTranslatef(0.4f, 0, 0.3f);
-        glScalef(0.8f, 0.8f, 0.01f);
-        glRotatef(180, 0, 1, 0);
+        rc::translatef(0.4f, 0, 0.3f);
+        rc::scalef(0.8f, 0.8f, 0.01f);
+        rc::rotatef(180, 0, 1, 0);
         drawUnitQuad(true);
-        glDisable(GL_TEXTURE_2D);
-        glPopMatrix();
+        rc::disable(rc::kTexture2D);
+        rc::popMatrix();
     }
-    glLineWidth(lineWidth);
+    rc::lineWidth(lineWidth);
 }
 
 void drawFountain(int christmas, int detail)
@@ -309,11 +288,11 @@ void drawFountain(int christmas, int detail)
     }
     const bool blend = detail >= kDetailMedium;
     if (blend) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
     drawOpenBox(0, 0.1f, 0, 0.19f, 0.11f, 0.19f, skyBlue);
     if (blend) {
-        glDisable(GL_BLEND);
+        rc::disable(rc::kBlend);
     }
 }
 
@@ -323,15 +302,15 @@ void drawFlameColumn(int age, int detail)
     const float h = 0.8f - 0.04f * age;
     const bool blend = detail >= kDetailMedium;
     if (blend) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
-    glPushMatrix();
-    glTranslatef(-0.2f, h, -0.2f);
-    glScalef(0.2f, h, 0.2f);
+    rc::pushMatrix();
+    rc::translatef(-0.2f, h, -0.2f);
+    rc::scalef(0.2f, h, 0.2f);
     drawCylinder(colour, colour, 0, detail);
-    glPopMatrix();
+    rc::popMatrix();
     if (blend) {
-        glDisable(GL_BLEND);
+        rc::disable(rc::kBlend);
     }
 }
 
@@ -348,7 +327,7 @@ void drawCottage(const float* wallColour, const float* roofColour, int detail)
 
 void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
 {
-    const DisplayListIds& l = gameState().lists;
+    const DisplayListIds& l = catalogue().lists;
     if (!isBuildingType(tree.type)) {
         // A negative number draws nothing and is not reported.
         if (tree.type >= 0) {
@@ -371,18 +350,18 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         if (tree.counter != 0) {
             drawPylon(tree.counter, tree.fallDirection);
         } else {
-            callList(l.dlLatticeTower);
+            rc::callMesh(l.dlLatticeTower);
         }
-        glLineWidth(lineWidth);
+        rc::lineWidth(lineWidth);
         break;
     }
     case BuildingType::silo:
-        glPushAttrib(GL_LIGHTING_BIT);
+        rc::pushAttrib(rc::kLightingBit);
         if (detail <= kDetailLow) {
-            glShadeModel(GL_FLAT);
+            rc::shadeModel(rc::kFlat);
         }
         drawSilo(detail);
-        glPopAttrib();
+        rc::popAttrib();
         break;
     case BuildingType::peakHouse:
         callDetailList(l.dlPeakHouse, l.dlPeakHouseLow, detail);
@@ -391,56 +370,56 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         drawSignShop(gameFrame, red, yellow, detail);
         break;
     case BuildingType::pyramid:
-        callList(l.dlPyramid);
+        rc::callMesh(l.dlPyramid);
         break;
     case BuildingType::shed:
         drawShed(tan, brown, detail);
         break;
     case BuildingType::waterTower:
-        glPushAttrib(GL_LIGHTING_BIT);
+        rc::pushAttrib(rc::kLightingBit);
         if (detail == kDetailVector) {
-            glShadeModel(GL_FLAT);
-            callList(l.dlWaterTankVector);
+            rc::shadeModel(rc::kFlat);
+            rc::callMesh(l.dlWaterTankVector);
         } else {
             if (detail == kDetailLow) {
-                glShadeModel(GL_FLAT);
+                rc::shadeModel(rc::kFlat);
             }
-            callList(l.dlWaterTank);
+            rc::callMesh(l.dlWaterTank);
         }
-        glPopAttrib();
+        rc::popAttrib();
         break;
     case BuildingType::mast: {
         const float lineWidth = currentLineWidth();
-        callList(l.dlMast);
-        glLineWidth(lineWidth);
+        rc::callMesh(l.dlMast);
+        rc::lineWidth(lineWidth);
         break;
     }
     case BuildingType::chimneys:
-        glPushAttrib(GL_LIGHTING_BIT);
+        rc::pushAttrib(rc::kLightingBit);
         drawChimneys(detail);
-        glPopAttrib();
+        rc::popAttrib();
         break;
     case BuildingType::brownBlock:
         callDetailList(l.dlBrownBlock, l.dlBrownBlockLow, detail);
         break;
     case BuildingType::peakHouseTurned:
-        glRotatef(180, 0, 1, 0);
+        rc::rotatef(180, 0, 1, 0);
         callDetailList(l.dlPeakHouse, l.dlPeakHouseLow, detail);
         break;
     case BuildingType::funnelTower:
-        callList(l.dlFunnelTower);
+        rc::callMesh(l.dlFunnelTower);
         break;
     case BuildingType::redCottage:
-        callList(l.dlCottageRed);
+        rc::callMesh(l.dlCottageRed);
         break;
     case BuildingType::yellowCottage:
-        callList(l.dlCottageYellow);
+        rc::callMesh(l.dlCottageYellow);
         break;
     case BuildingType::blueCottage:
-        callList(l.dlCottageBlue);
+        rc::callMesh(l.dlCottageBlue);
         break;
     case BuildingType::greyBlock:
-        glRotatef(90, 0, 1, 0);
+        rc::rotatef(90, 0, 1, 0);
         drawBlock(grey, detail);
         break;
     case BuildingType::house:
@@ -471,7 +450,7 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         drawPictureScreen(1, detail);
         break;
     case BuildingType::blueSignShop:
-        glRotatef(-90, 0, 1, 0);
+        rc::rotatef(-90, 0, 1, 0);
         drawSignShop(gameFrame, lightGrey, blue, detail);
         break;
     case BuildingType::fountain:
@@ -481,10 +460,10 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         drawShed(tan, lightGrey, detail);
         break;
     case BuildingType::maserPad:
-        callList(l.dlPadWhite);
+        rc::callMesh(l.dlPadWhite);
         break;
     case BuildingType::heloPad:
-        callList(l.dlPadYellow);
+        rc::callMesh(l.dlPadYellow);
         break;
     case BuildingType::flameColumn:
         drawFlameColumn(tree.counter, detail);

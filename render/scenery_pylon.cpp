@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include "render/record.h"
 #include <cmath>
 #include <initializer_list>
 
@@ -15,16 +15,16 @@ struct Point {
 
 void emit(const Point& p)
 {
-    glVertex3f(p.x, p.y, p.z);
+    rc::vertex3f(p.x, p.y, p.z);
 }
 
-void lines(GLenum mode, std::initializer_list<Point> points)
+void lines(rc::Prim mode, std::initializer_list<Point> points)
 {
-    glBegin(mode);
+    rc::begin(mode);
     for (const Point& p : points) {
         emit(p);
     }
-    glEnd();
+    rc::end();
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void drawPylon(int lean, int direction)
     const float d = static_cast<float>(direction) * kDegree;
     const bool upright = lean == 0;
     // A falling pylon shows white against the grey of the standing ones.
-    glColor4fv(lean > 0 ? white : grey);
+    rc::color4fv(lean > 0 ? white : grey);
 
     const float w = upright ? 0.7f : 0.3f + 0.4f * std::cos(t);
     const float h = upright ? 1.5f : 1.5f * std::cos(t);
@@ -53,19 +53,19 @@ void drawPylon(int lean, int direction)
     const Point cm{(t4.x + t3.x) / 2, h - 0.1f, t4.z + 0.2f};
 
     // The heavy braces of the lower part.
-    glLineWidth(3.01f);
-    lines(GL_LINE_LOOP, {w4, w3, w2, w1});
-    lines(GL_LINE_LOOP, {w1, f4, w3, f2});
-    lines(GL_LINE_LOOP, {w4, f3, w2, f1});
+    rc::lineWidth(3.01f);
+    lines(rc::kLineLoop, {w4, w3, w2, w1});
+    lines(rc::kLineLoop, {w1, f4, w3, f2});
+    lines(rc::kLineLoop, {w4, f3, w2, f1});
 
     // The mast, its top and the cable arms.
-    glLineWidth(2.01f);
-    lines(GL_LINE_LOOP, {t4, t3, t2, t1});
-    lines(GL_LINE_STRIP, {f2, w2, t2, am, a2});
-    lines(GL_LINE_STRIP, {f1, w1, t1, am, a1});
-    lines(GL_LINE_STRIP, {f4, w4, t4, cm, c1});
-    lines(GL_LINE_STRIP, {f3, w3, t3, cm, c2});
-    lines(GL_LINE_LOOP, {a2, a1, c1, c2});
+    rc::lineWidth(2.01f);
+    lines(rc::kLineLoop, {t4, t3, t2, t1});
+    lines(rc::kLineStrip, {f2, w2, t2, am, a2});
+    lines(rc::kLineStrip, {f1, w1, t1, am, a1});
+    lines(rc::kLineStrip, {f4, w4, t4, cm, c1});
+    lines(rc::kLineStrip, {f3, w3, t3, cm, c2});
+    lines(rc::kLineLoop, {a2, a1, c1, c2});
 }
 
 } // namespace stompwick

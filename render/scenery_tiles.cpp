@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include "render/record.h"
 #include <algorithm>
 
 #include "game/object_types.h"
@@ -20,13 +20,13 @@ float quarterTurn(int type, int first)
 void setHillSlopeColour(int christmas, float step)
 {
     const float* base = christmas ? snowGrey : hillSideGreen;
-    glColor3f(std::max(0.0f, base[0] - step), std::max(0.0f, base[1] - step),
+    rc::color3f(std::max(0.0f, base[0] - step), std::max(0.0f, base[1] - step),
               std::max(0.0f, base[2] - step));
 }
 
 void setHillTopColour(int christmas)
 {
-    glColor3fv(christmas ? snowWhite : hillGreen);
+    rc::color3fv(christmas ? snowWhite : hillGreen);
 }
 
 } // namespace
@@ -36,24 +36,24 @@ void drawWaterTile(int type, int christmas)
     if (type < 0 || type >= kWaterTileCount) {
         return;
     }
-    glColor4fv(christmas ? blue : navy);
+    rc::color4fv(christmas ? blue : navy);
     if (type == 0) {
-        glBegin(GL_QUADS);
-        glVertex3f(-0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0, -0.3f);
-        glVertex3f(-0.3f, 0, -0.3f);
-        glEnd();
+        rc::begin(rc::kQuads);
+        rc::vertex3f(-0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0, -0.3f);
+        rc::vertex3f(-0.3f, 0, -0.3f);
+        rc::end();
         return;
     }
-    glPushMatrix();
-    glRotatef(quarterTurn(type, 1), 0, 1, 0);
-    glBegin(GL_TRIANGLES);
-    glVertex3f(-0.3f, 0, 0.3f);
-    glVertex3f(0.3f, 0, 0.3f);
-    glVertex3f(0.3f, 0, -0.3f);
-    glEnd();
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::rotatef(quarterTurn(type, 1), 0, 1, 0);
+    rc::begin(rc::kTriangles);
+    rc::vertex3f(-0.3f, 0, 0.3f);
+    rc::vertex3f(0.3f, 0, 0.3f);
+    rc::vertex3f(0.3f, 0, -0.3f);
+    rc::end();
+    rc::popMatrix();
 }
 
 void drawHillTile(int type, int christmas)
@@ -66,49 +66,49 @@ void drawHillTile(int type, int christmas)
     }
     if (type == 0) {
         setHillTopColour(christmas);
-        glBegin(GL_QUADS);
-        glVertex3f(-0.3f, 0.6f, 0.3f);
-        glVertex3f(0.3f, 0.6f, 0.3f);
-        glVertex3f(0.3f, 0.6f, -0.3f);
-        glVertex3f(-0.3f, 0.6f, -0.3f);
-        glEnd();
+        rc::begin(rc::kQuads);
+        rc::vertex3f(-0.3f, 0.6f, 0.3f);
+        rc::vertex3f(0.3f, 0.6f, 0.3f);
+        rc::vertex3f(0.3f, 0.6f, -0.3f);
+        rc::vertex3f(-0.3f, 0.6f, -0.3f);
+        rc::end();
         return;
     }
 
-    glPushMatrix();
+    rc::pushMatrix();
     if (type <= 4) {
-        glRotatef(quarterTurn(type, 1), 0, 1, 0);
+        rc::rotatef(quarterTurn(type, 1), 0, 1, 0);
         setHillSlopeColour(christmas, shadeStep[type]);
-        glBegin(GL_QUADS);
-        glVertex3f(-0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0.6f, -0.3f);
-        glVertex3f(-0.3f, 0.6f, -0.3f);
-        glEnd();
+        rc::begin(rc::kQuads);
+        rc::vertex3f(-0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0.6f, -0.3f);
+        rc::vertex3f(-0.3f, 0.6f, -0.3f);
+        rc::end();
     } else if (type <= 8) {
-        glRotatef(quarterTurn(type, 5), 0, 1, 0);
+        rc::rotatef(quarterTurn(type, 5), 0, 1, 0);
         setHillSlopeColour(christmas, shadeStep[type]);
-        glBegin(GL_TRIANGLES);
-        glVertex3f(-0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0, -0.3f);
-        glVertex3f(-0.3f, 0.6f, -0.3f);
-        glEnd();
+        rc::begin(rc::kTriangles);
+        rc::vertex3f(-0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0, -0.3f);
+        rc::vertex3f(-0.3f, 0.6f, -0.3f);
+        rc::end();
     } else {
-        glRotatef(quarterTurn(type, 9), 0, 1, 0);
+        rc::rotatef(quarterTurn(type, 9), 0, 1, 0);
         setHillTopColour(christmas);
-        glBegin(GL_TRIANGLES);
-        glVertex3f(-0.3f, 0.6f, 0.3f);
-        glVertex3f(0.3f, 0.6f, -0.3f);
-        glVertex3f(-0.3f, 0.6f, -0.3f);
-        glEnd();
+        rc::begin(rc::kTriangles);
+        rc::vertex3f(-0.3f, 0.6f, 0.3f);
+        rc::vertex3f(0.3f, 0.6f, -0.3f);
+        rc::vertex3f(-0.3f, 0.6f, -0.3f);
+        rc::end();
         setHillSlopeColour(christmas, shadeStep[type]);
-        glBegin(GL_TRIANGLES);
-        glVertex3f(-0.3f, 0.6f, 0.3f);
-        glVertex3f(0.3f, 0, 0.3f);
-        glVertex3f(0.3f, 0.6f, -0.3f);
-        glEnd();
+        rc::begin(rc::kTriangles);
+        rc::vertex3f(-0.3f, 0.6f, 0.3f);
+        rc::vertex3f(0.3f, 0, 0.3f);
+        rc::vertex3f(0.3f, 0.6f, -0.3f);
+        rc::end();
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

@@ -1,6 +1,6 @@
 #include "render/textures.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cstdio>
 
@@ -12,27 +12,7 @@ namespace stompwick {
 unsigned compileTextureList(const unsigned char* texels, int width, int height, bool linear,
                             bool repeat)
 {
-    const unsigned id = glGenLists(1);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP;
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-
-    // Rows of 64 or 128 single bytes would unpack at any alignment, but a
-    // caller's odd width must not read past its rows.
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    glNewList(id, GL_COMPILE);
-    glTexImage2D(GL_TEXTURE_2D, 0, 1, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEndList();
-
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    return id;
+    return rc::textureMesh(texels, width, height, linear, repeat);
 }
 
 void loadTexture(const std::string& dataDir, const std::string& fileName, int width, int height,

@@ -1,36 +1,35 @@
 #include "render/views.h"
+#include "render/catalogue.h"
 
 #include "game/geometry.h"
-#include "render/gl_lists.h"
 #include "render/monsters.h"
 #include "render/scenery_models.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 #include <cmath>
 
 namespace stompwick {
 
 ViewResult setMonsterView(const GameState& g)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 0.1, 15.0);
-    glMatrixMode(GL_MODELVIEW);
-    callList(g.lists.dlMonsterEyeCamera);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(90.0, 1.0, 0.1, 15.0);
+    rc::matrixMode(rc::kModelView);
+    rc::callMesh(catalogue().lists.dlMonsterEyeCamera);
     return cameraForView(g, kMonsterView);
 }
 
 ViewResult setArmyView(const GameState& g)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    rc::matrixMode(rc::kModelView);
     const double h = g.armyEyeHeight;
     const double a = g.armyEyeAngle;
     const double d = g.armyEyeDistance;
-    gluLookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
+    rc::lookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
     return cameraForView(g, kArmyView);
 }
 
@@ -40,21 +39,21 @@ ViewResult setMapView(const GameState& g)
     const int h = g.windowHeight == 0 ? 1 : g.windowHeight;
     // Integer divisions, as the map's aspect has always been computed.
     const int halfWidth = s * g.windowWidth / h;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(halfWidth, -halfWidth, s, -s, 0.1, 50.0);
-    glMatrixMode(GL_MODELVIEW);
-    gluLookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::ortho(halfWidth, -halfWidth, s, -s, 0.1, 50.0);
+    rc::matrixMode(rc::kModelView);
+    rc::lookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
     return cameraForView(g, kMapView);
 }
 
 ViewResult setOverview(const GameState& g)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 0.1, 25.0);
-    glMatrixMode(GL_MODELVIEW);
-    callList(g.lists.dlScreenCamera);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(60.0, 1.0, 0.1, 25.0);
+    rc::matrixMode(rc::kModelView);
+    rc::callMesh(catalogue().lists.dlScreenCamera);
     return cameraForView(g, kOverview);
 }
 
@@ -69,15 +68,15 @@ void drawMonster(float x, Monster monster, float z, int isOther, int view)
     // The player's own Googelon and Techs are cut away in the Monster view,
     // so that the eye is not inside the head.
     const bool cutaway = isOther == 0 && view == kMonsterView;
-    glPushMatrix();
-    glTranslatef(x, 0, z);
+    rc::pushMatrix();
+    rc::translatef(x, 0, z);
     // Each monster sinks and keels over its own way while it dies.
     switch (monster.type) {
     case kGoogelon:
         if (dying) {
-            glTranslatef(0, -dc * 0.015f, 0);
-            glRotatef(-2.0f * dc, 1, 0, 0);
-            glRotatef(-2.0f * dc, 0, 1, 0);
+            rc::translatef(0, -dc * 0.015f, 0);
+            rc::rotatef(-2.0f * dc, 1, 0, 0);
+            rc::rotatef(-2.0f * dc, 0, 1, 0);
         }
         if (cutaway) {
             drawGoogelonCutaway(monster, g.gameFrame, g.christmas, g.detail);
@@ -90,8 +89,8 @@ void drawMonster(float x, Monster monster, float z, int isOther, int view)
         break;
     case kTechs:
         if (dying) {
-            glTranslatef(0, -dc * 0.015f, 0);
-            glRotatef(-2.0f * dc, 1, 0, 0);
+            rc::translatef(0, -dc * 0.015f, 0);
+            rc::rotatef(-2.0f * dc, 1, 0, 0);
         }
         if (cutaway) {
             drawTechsCutaway(monster, g.detail);
@@ -101,15 +100,15 @@ void drawMonster(float x, Monster monster, float z, int isOther, int view)
         break;
     case kFlutter:
         if (dying) {
-            glTranslatef(0, -dc * 0.025f, 0);
-            glRotatef(-2.5f * dc, 0, 1, 0);
+            rc::translatef(0, -dc * 0.025f, 0);
+            rc::rotatef(-2.5f * dc, 0, 1, 0);
         }
         drawFlutter(monster, g.gameFrame, g.christmas, g.steer, isOther == 0 ? view : 0, g.detail);
         break;
     default:
         break;
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libfltk1.3-dev
-    libgl1-mesa-dev libglu1-mesa-dev libosmesa6-dev
+    libgl1-mesa-dev libegl-dev libegl1-mesa-dev libgles-dev
     libpng-dev
     libopenal-dev sox
     libsdl2-dev

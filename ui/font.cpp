@@ -1,6 +1,7 @@
 #include "ui/font.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,32 +22,32 @@ void compileGlyph(const GlyphRecord& glyph)
         const float y = kFontUnit * static_cast<float>(glyph.commands[3 * i + 2]);
         if (op == 1) {
             if (inStrip) {
-                glEnd();
+                rc::end();
             }
-            glBegin(GL_LINE_STRIP);
+            rc::begin(rc::kLineStrip);
             inStrip = true;
-            glVertex2f(x, y);
+            rc::vertex2f(x, y);
         } else if (op == 2 && inStrip) {
-            glVertex2f(x, y);
+            rc::vertex2f(x, y);
         } else if (op == 3 && inStrip) {
-            glVertex2f(x, y);
-            glEnd();
+            rc::vertex2f(x, y);
+            rc::end();
             inStrip = false;
         } else if (op == 4 || op == 0) {
             // A strip left open by a damaged record is closed here, or the
-            // translation below would land inside glBegin/glEnd.
+            // translation below would land inside a run.
             if (inStrip) {
-                glEnd();
+                rc::end();
                 inStrip = false;
             }
             if (op == 4) {
-                glTranslatef(x, y, 0.0f);
+                rc::translatef(x, y, 0.0f);
             }
             return;
         }
     }
     if (inStrip) {
-        glEnd();
+        rc::end();
     }
 }
 
@@ -61,17 +62,17 @@ int buildFont(int base)
         if (glyph->code < 0 || glyph->code > 255) {
             continue;
         }
-        glNewList(static_cast<GLuint>(base + glyph->code), GL_COMPILE);
+        rc::newMesh(static_cast<unsigned>(base + glyph->code));
         compileGlyph(*glyph);
-        glEndList();
+        rc::endMesh();
     }
     return 1;
 }
 
 void createFont()
 {
-    gameState().fontBase = static_cast<int>(glGenLists(256));
-    if (!buildFont(gameState().fontBase)) {
+    catalogue().fontBase = rc::genMeshes(256);
+    if (!buildFont(catalogue().fontBase)) {
         reportError("Can't create font");
         std::exit(1);
     }
@@ -86,18 +87,18 @@ void drawText(int base, const char* text)
     if (length == 0) {
         return;
     }
-    glPushAttrib(GL_LIST_BIT);
-    glListBase(static_cast<GLuint>(base));
-    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, text);
-    glPopAttrib();
+    rc::pushAttrib(rc::kListBit);
+    rc::listBase(static_cast<unsigned>(base));
+    rc::callMeshes(text, static_cast<int>(length));
+    rc::popAttrib();
 }
 
 void drawTextAt(float x, float y, const char* text)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, text);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(x, y, 0.0f);
+    drawText(catalogue().fontBase, text);
+    rc::popMatrix();
 }
 
 } // namespace stompwick

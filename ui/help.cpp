@@ -1,4 +1,5 @@
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include <cctype>
 #include <string>
@@ -17,12 +18,12 @@ namespace {
 // A key and its label share one matrix: the label follows the key's pen.
 void drawKeyRow(float x, float y, const char* key, const char* label)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 0.0f);
-    drawText(gameState().fontBase, key);
-    glTranslatef(0.2f, 0.0f, 0.0f);
-    drawText(gameState().fontBase, label);
-    glPopMatrix();
+    rc::pushMatrix();
+    rc::translatef(x, y, 0.0f);
+    drawText(catalogue().fontBase, key);
+    rc::translatef(0.2f, 0.0f, 0.0f);
+    drawText(catalogue().fontBase, label);
+    rc::popMatrix();
 }
 
 const char* detailState(int detail)
@@ -67,9 +68,9 @@ constexpr float kStateX = -2.65f;
 
 void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas)
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glColor4fv(christmas ? groundGreen : yellow);
+    rc::pushAttrib(rc::kDepthBufferBit);
+    rc::disable(rc::kDepthTest);
+    rc::color4fv(christmas ? groundGreen : yellow);
 
     drawTextAt(-5.0f, 0.7f, "Views:");
     drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
@@ -105,7 +106,7 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     drawKeyRow(-4.8f, -4.5f, firstKey(Action::help).c_str(), "-Help");
     drawKeyRow(-4.8f, -5.0f, firstKey(Action::quit).c_str(), "-Quit");
 
-    glPopAttrib();
+    rc::popAttrib();
 }
 
 } // namespace stompwick

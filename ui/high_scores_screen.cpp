@@ -1,4 +1,4 @@
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cstdio>
 
@@ -47,22 +47,22 @@ void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
                     const HighScoreEntry* flutterTable, Monster monster, int gameFrame, float steer,
                     int detail)
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    rc::pushAttrib(rc::kDepthBufferBit);
     monster = wholeAndAlive(monster);
 
-    glDisable(GL_DEPTH_TEST);
+    rc::disable(rc::kDepthTest);
     drawPanel(1.0f, 0.42f, -0.6f, 7.1f, detail);
 
-    const GLfloat lineWidth = beginPanelModels(detail);
+    const float lineWidth = beginPanelModels(detail);
 
     drawPanelMonster(kGoogelon, monster, -0.8f, 0.14f, kModelScale, gameFrame, christmas, steer, detail);
     drawPanelMonster(kVapour, monster, -0.8f, -0.23f, kModelScale, gameFrame, christmas, steer, detail);
     drawPanelMonster(kTechs, monster, 0.14f, 0.1f, kModelScale, gameFrame, christmas, steer, detail);
     drawPanelMonster(kFlutter, monster, 0.14f, -0.26f, kModelScale, gameFrame, christmas, steer, detail);
 
-    glLineWidth(lineWidth);
-    glColor4fv(white);
-    glDisable(GL_DEPTH_TEST);
+    rc::lineWidth(lineWidth);
+    rc::color4fv(white);
+    rc::disable(rc::kDepthTest);
 
     drawTextAt(-2.0f, 1.4f, "High Scores");
 
@@ -71,7 +71,7 @@ void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
     drawTable(techsTable, 0.6f, 0.5f);
     drawTable(flutterTable, 0.6f, -1.5f);
 
-    glPopAttrib();
+    rc::popAttrib();
 }
 
 } // namespace stompwick

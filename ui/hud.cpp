@@ -1,6 +1,6 @@
 #include "ui/hud.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,20 +41,20 @@ const char* monsterName(int type)
 void drawEnergyBar(float energy)
 {
     const float end = 0.03f * energy - 4.0f;
-    glColor4fv(energyColour(energy));
-    glBegin(GL_QUADS);
-    glVertex2f(kBarLeft, kBarTop);
-    glVertex2f(kBarLeft, kBarBottom);
-    glVertex2f(end, kBarBottom);
-    glVertex2f(end, kBarTop);
-    glEnd();
-    glColor4fv(white);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(kBarLeft, kBarTop);
-    glVertex2f(kBarLeft, kBarBottom);
-    glVertex2f(kBarRight, kBarBottom);
-    glVertex2f(kBarRight, kBarTop);
-    glEnd();
+    rc::color4fv(energyColour(energy));
+    rc::begin(rc::kQuads);
+    rc::vertex2f(kBarLeft, kBarTop);
+    rc::vertex2f(kBarLeft, kBarBottom);
+    rc::vertex2f(end, kBarBottom);
+    rc::vertex2f(end, kBarTop);
+    rc::end();
+    rc::color4fv(white);
+    rc::begin(rc::kLineLoop);
+    rc::vertex2f(kBarLeft, kBarTop);
+    rc::vertex2f(kBarLeft, kBarBottom);
+    rc::vertex2f(kBarRight, kBarBottom);
+    rc::vertex2f(kBarRight, kBarTop);
+    rc::end();
 }
 
 } // namespace
@@ -72,12 +72,12 @@ const float* energyColour(float energy)
 
 void drawHud(const Target* targetListHead, float energy, int score, int paused)
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
+    rc::pushAttrib(rc::kDepthBufferBit);
+    rc::disable(rc::kDepthTest);
 
     // Vector detail draws polygons as lines; the bars stay solid there.
-    glPushAttrib(GL_POLYGON_BIT);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    rc::pushAttrib(rc::kPolygonBit);
+    rc::polygonMode(rc::kFill);
     drawEnergyBar(energy);
 
     float offset = 0.0f;
@@ -87,15 +87,15 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
             continue;
         }
         offset -= kBarStep;
-        glPushMatrix();
-        glTranslatef(0.0f, offset, 0.0f);
+        rc::pushMatrix();
+        rc::translatef(0.0f, offset, 0.0f);
         drawEnergyBar(t->monster.energy);
-        glPopMatrix();
+        rc::popMatrix();
         if (const char* name = monsterName(t->monster.type)) {
             drawTextAt(-3.8f, offset + 4.4f, name);
         }
     }
-    glPopAttrib();
+    rc::popAttrib();
 
     drawTextAt(-3.8f, 4.45f, "energy:");
 
@@ -107,7 +107,7 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
         drawTextAt(-0.7f, 4.6f, "<p>aused");
     }
 
-    glPopAttrib();
+    rc::popAttrib();
 }
 
 } // namespace stompwick

@@ -1,6 +1,6 @@
 #include "ui/overlay_parts.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include "render/monsters.h"
 #include "render/palette.h"
@@ -9,27 +9,26 @@ namespace stompwick {
 
 void drawPanel(float halfWidth, float top, float bottom, float z, int detail)
 {
-    glColor4fv(brown);
+    rc::color4fv(brown);
     if (detail > kDetailLow) {
-        glEnable(GL_BLEND);
+        rc::enable(rc::kBlend);
     }
-    glBegin(GL_QUADS);
-    glVertex3f(-halfWidth, top, z);
-    glVertex3f(-halfWidth, bottom, z);
-    glVertex3f(halfWidth, bottom, z);
-    glVertex3f(halfWidth, top, z);
-    glEnd();
-    glDisable(GL_BLEND);
+    rc::begin(rc::kQuads);
+    rc::vertex3f(-halfWidth, top, z);
+    rc::vertex3f(-halfWidth, bottom, z);
+    rc::vertex3f(halfWidth, bottom, z);
+    rc::vertex3f(halfWidth, top, z);
+    rc::end();
+    rc::disable(rc::kBlend);
 }
 
 float beginPanelModels(int detail)
 {
     if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
+        rc::enable(rc::kDepthTest);
     }
-    GLfloat lineWidth = 1.0f;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    glLineWidth(2.01f);
+    const float lineWidth = rc::currentLineWidth();
+    rc::lineWidth(2.01f);
     return lineWidth;
 }
 
@@ -44,9 +43,9 @@ Monster wholeAndAlive(Monster monster)
 void drawPanelMonster(int type, const Monster& monster, float x, float y, float scale, int gameFrame,
                       int christmas, float steer, int detail)
 {
-    glPushMatrix();
-    glTranslatef(x, y, 7.2f);
-    glScalef(scale, scale, scale);
+    rc::pushMatrix();
+    rc::translatef(x, y, 7.2f);
+    rc::scalef(scale, scale, scale);
     switch (type) {
     case kGoogelon:
         drawGoogelon(monster, gameFrame, christmas, detail);
@@ -63,7 +62,7 @@ void drawPanelMonster(int type, const Monster& monster, float x, float y, float 
     default:
         break;
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 } // namespace stompwick

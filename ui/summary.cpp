@@ -1,4 +1,5 @@
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include <cstdio>
 
@@ -48,19 +49,19 @@ constexpr Row kModelOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, k
 
 void drawModel(Row row, int gameFrame, int detail)
 {
-    const DisplayListIds& lists = gameState().lists;
+    const DisplayListIds& lists = catalogue().lists;
     switch (row) {
     case kRowFighter:
         drawFighter();
         break;
     case kRowTank:
-        glCallList(lists.dlTank);
+        rc::callMesh(lists.dlTank);
         break;
     case kRowLauncher:
-        glCallList(lists.dlLauncher);
+        rc::callMesh(lists.dlLauncher);
         break;
     case kRowMaser:
-        glCallList(lists.dlMaser);
+        rc::callMesh(lists.dlMaser);
         break;
     case kRowHelo:
         drawHelo((gameFrame * 9) % 360, 0);
@@ -118,13 +119,13 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
     counts[kRowHunter] = hunters;
     counts[kRowHero] = heroes;
 
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    rc::pushAttrib(rc::kDepthBufferBit);
     const int spin = (deadFrames * 10) % 3600;
 
-    glDisable(GL_DEPTH_TEST);
+    rc::disable(rc::kDepthTest);
     drawPanel(0.97f, 0.25f, -1.05f, 7.0f, detail);
 
-    glColor4fv(white);
+    rc::color4fv(white);
     bool anything = false;
     for (int c : counts) {
         anything = anything || c > 0;
@@ -148,22 +149,22 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
         drawTextAt(r.textX, r.textY, line);
     }
 
-    const GLfloat lineWidth = beginPanelModels(detail);
+    const float lineWidth = beginPanelModels(detail);
     for (Row row : kModelOrder) {
         if (counts[row] <= 0) {
             continue;
         }
         const SummaryRow& r = kRows[row];
-        glPushMatrix();
-        glTranslatef(r.modelX, r.modelY, 7.1f);
-        glRotatef(static_cast<float>(spin) * 0.1f + r.turn, 0.0f, 1.0f, 0.0f);
-        glScalef(r.scale, r.scale, r.scale);
+        rc::pushMatrix();
+        rc::translatef(r.modelX, r.modelY, 7.1f);
+        rc::rotatef(static_cast<float>(spin) * 0.1f + r.turn, 0.0f, 1.0f, 0.0f);
+        rc::scalef(r.scale, r.scale, r.scale);
         drawModel(row, gameFrame, detail);
-        glPopMatrix();
+        rc::popMatrix();
     }
 
-    glPopAttrib();
-    glLineWidth(lineWidth);
+    rc::popAttrib();
+    rc::lineWidth(lineWidth);
 }
 
 } // namespace stompwick

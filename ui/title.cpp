@@ -1,4 +1,5 @@
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 
 #include "game/game_state.h"
 #include "render/palette.h"
@@ -15,41 +16,41 @@ constexpr const char* kCredit = "by the stompwick team";
 
 void drawTitle(int detail)
 {
-    const DisplayListIds& lists = gameState().lists;
+    const DisplayListIds& lists = catalogue().lists;
     if (detail > kDetailLow) {
-        glCallList(lists.dlTitleLogo);
+        rc::callMesh(lists.dlTitleLogo);
     } else if (detail == kDetailLow) {
-        glCallList(lists.dlTitleLogoLow);
+        rc::callMesh(lists.dlTitleLogoLow);
     } else {
         // The scene is all lines at Vector; the logo keeps its solid faces.
-        glPushAttrib(GL_POLYGON_BIT);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glCallList(lists.dlTitleLogoVector);
-        glPopAttrib();
+        rc::pushAttrib(rc::kPolygonBit);
+        rc::polygonMode(rc::kFill);
+        rc::callMesh(lists.dlTitleLogoVector);
+        rc::popAttrib();
     }
 
     // The credit runs across the top of the logo's letters; without the
     // depth test it stays readable in front of them.
-    glColor4fv(white);
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glPushMatrix();
-    glTranslatef(1.6f, 3.85f, 0.0f);
-    glScalef(0.57f, 0.83f, 1.0f);
-    drawText(gameState().fontBase, kCredit);
-    glPopMatrix();
+    rc::color4fv(white);
+    rc::pushAttrib(rc::kDepthBufferBit);
+    rc::disable(rc::kDepthTest);
+    rc::pushMatrix();
+    rc::translatef(1.6f, 3.85f, 0.0f);
+    rc::scalef(0.57f, 0.83f, 1.0f);
+    drawText(catalogue().fontBase, kCredit);
+    rc::popMatrix();
 
-    glPushMatrix();
-    glTranslatef(3.5f, -5.1f, 0.0f);
-    glScalef(0.75f, 0.75f, 1.0f);
-    drawText(gameState().fontBase, "1.5beta");
-    glPopMatrix();
-    glPopAttrib();
+    rc::pushMatrix();
+    rc::translatef(3.5f, -5.1f, 0.0f);
+    rc::scalef(0.75f, 0.75f, 1.0f);
+    drawText(catalogue().fontBase, "1.5beta");
+    rc::popMatrix();
+    rc::popAttrib();
 }
 
 void drawPressSpace()
 {
-    glColor4fv(white);
+    rc::color4fv(white);
     drawTextAt(-3.85f, 2.3f, "Press the spacebar to begin");
 }
 

@@ -4,10 +4,10 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "render/record.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
-#include <GL/gl.h>
 
 namespace stompwick {
 namespace {
@@ -46,7 +46,7 @@ struct DriverFixture : ::testing::Test {
 
 // The keys' meanings are the game's (tests/game/test_input.cpp); the
 // driver only queues them, and the frame applies them first.
-TEST_F(DriverFixture, KeysActAtTheNextFrameAndDetailReachesTheRasterState)
+TEST_F(DriverFixture, KeysActAtTheNextFrameAndDetailReachesTheRecorder)
 {
     GameState& g = gameState();
     startTechs();
@@ -59,17 +59,14 @@ TEST_F(DriverFixture, KeysActAtTheNextFrameAndDetailReachesTheRasterState)
     frameStep();
     EXPECT_EQ(g.player.heading, 1017);
 
-    GLint mode[2] = {0, 0};
     detailChosen(kDetailVector);
     EXPECT_EQ(g.detail, kDetailMedium);
     frameStep();
     EXPECT_EQ(g.detail, kDetailVector);
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
+    EXPECT_EQ(rc::currentPolygonMode(), rc::kLine);
     detailChosen(kDetailHigh);
     frameStep();
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_EQ(rc::currentPolygonMode(), rc::kFill);
 }
 
 TEST_F(DriverFixture, FrameStepNormalisesHeadingAndTilt)

@@ -1,6 +1,8 @@
 // The stroke font: where the pen ends after a string, what a glyph draws
-// (GL feedback) and that the glyph table keeps to its grid.
-#include <GL/gl.h>
+// (read from the draw list) and that the glyph table keeps to its grid.
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,19 +32,19 @@ class FontTest : public ::testing::Test {
 protected:
     FontTest() : ctx_(kSize, kSize)
     {
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         testing::orthoCamera(0, 4, 0, 4, -1, 1);
         createFont();
     }
 
     static void penAfter(const char* text, float& x, float& y)
     {
-        glPushMatrix();
-        glLoadIdentity();
-        drawText(gameState().fontBase, text);
+        rc::pushMatrix();
+        rc::loadIdentity();
+        drawText(catalogue().fontBase, text);
         float m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
+        testing::readModelView(m);
+        rc::popMatrix();
         x = m[12];
         y = m[13];
     }
@@ -50,17 +52,17 @@ protected:
     // Every line segment the text emits, in object coordinates.
     static std::vector<Segment> segments(const char* text)
     {
-        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_2D, 20000, [text] {
-            glPushMatrix();
-            glLoadIdentity();
-            drawText(gameState().fontBase, text);
-            glPopMatrix();
+        const std::vector<float> buffer = testing::feedbackOf(testing::k2d, 20000, [text] {
+            rc::pushMatrix();
+            rc::loadIdentity();
+            drawText(catalogue().fontBase, text);
+            rc::popMatrix();
         });
         const int used = static_cast<int>(buffer.size());
         std::vector<Segment> out;
         for (int i = 0; i < used;) {
             const int token = static_cast<int>(buffer[i]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            if (token == testing::kLineToken || token == testing::kLineResetToken) {
                 out.push_back({buffer[i + 1] / kScale, buffer[i + 2] / kScale, buffer[i + 3] / kScale,
                                buffer[i + 4] / kScale});
                 i += 5;
@@ -102,19 +104,17 @@ TEST_F(FontTest, PenMovesBySumOfAdvances)
 
 TEST_F(FontTest, DrawTextLeavesListBaseAndAddsToTheCallersMatrix)
 {
-    glListBase(7);
-    glLoadIdentity();
-    glTranslatef(1, 2, 0);
-    glScalef(0.5f, 2, 1);
-    drawText(gameState().fontBase, "ab");
-    GLint listBase = 0;
-    glGetIntegerv(GL_LIST_BASE, &listBase);
-    EXPECT_EQ(listBase, 7);
+    rc::listBase(7);
+    rc::loadIdentity();
+    rc::translatef(1, 2, 0);
+    rc::scalef(0.5f, 2, 1);
+    drawText(catalogue().fontBase, "ab");
+    EXPECT_EQ(rc::currentListBase(), 7u);
     float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    testing::readModelView(m);
     EXPECT_NEAR(m[12], 1 + 0.5f * 0.54f, 1e-4); // the advance is scaled with the text
     EXPECT_NEAR(m[13], 2, 1e-4);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
 TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
@@ -141,14 +141,14 @@ TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
 
 TEST_F(FontTest, TextIsDrawnInTheCurrentColour)
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glLineWidth(3);
-    glColor3f(1, 0, 0);
-    glLoadIdentity();
-    glScalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
-    drawText(gameState().fontBase, "I");
-    glFinish();
+    rc::clearColor(0, 0, 0, 0);
+    rc::clear(rc::kColourBuffer);
+    rc::lineWidth(3);
+    rc::color3f(1, 0, 0);
+    rc::loadIdentity();
+    rc::scalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
+    drawText(catalogue().fontBase, "I");
+    submitRecorded();
     // The stem of I runs at x = 2 units from y = 2 to 8.
     const auto stem = ctx_.pixel(45, 110);
     EXPECT_GT(stem.r, 200);

@@ -1,28 +1,48 @@
-// An offscreen GL context (OSMesa) and PNG output, for tests and tools.
+// An offscreen GL context (EGL on a surfaceless display, with a pbuffer)
+// carrying one of the renderer's backends, and PNG output, for tests and
+// tools.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "render/backend.h"
+
 namespace stompwick {
+
+// The renderer an offscreen context gets when none is named: the one set
+// here, else STOMPWICKRENDERER, else gl11. An unknown name in the variable
+// is reported once and gives gl11.
+void setOffscreenRenderer(RendererKind kind);
+RendererKind offscreenRenderer();
 
 class OffscreenContext {
 public:
-    // An RGBA context with a 32-bit depth buffer, made current.
+    // An RGBA context with a depth buffer, made current, with the backend of
+    // `kind` installed for the frames. The previous context (if one is
+    // alive) comes back when this one goes.
     OffscreenContext(int width, int height);
+    // gl3 asks for OpenGL 3.3 core, or with `gles` (or STOMPWICKGLES set)
+    // for OpenGL ES 3; it falls back to ES where core is missing.
+    OffscreenContext(int width, int height, RendererKind kind, bool gles = false);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-    bool ok() const { return context_ != nullptr; }
+    bool ok() const { return surface_ != nullptr && backendOk_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    RendererKind renderer() const { return kind_; }
+    // What the context says it is (GL_VERSION).
+    std::string version() const;
     void makeCurrent();
 
-    // The colour buffer as read back with glReadPixels: RGBA rows, bottom
-    // row first.
+    // Draws what has been recorded, then reads the colour buffer back:
+    // RGBA rows, bottom row first.
     std::vector<unsigned char> readPixels() const;
+    // The same for the width x height corner at the origin.
+    std::vector<unsigned char> readPixels(int width, int height) const;
 
     // The RGB colour of the pixel at (x, y), y counted from the bottom.
     struct Rgb {
@@ -31,10 +51,19 @@ public:
     Rgb pixel(int x, int y) const;
 
 private:
+    void open();
+    void installOwnBackend();
+
+    void* display_ = nullptr;
     void* context_ = nullptr;
-    std::vector<unsigned char> buffer_;
+    void* surface_ = nullptr;
     int width_;
     int height_;
+    RendererKind kind_;
+    bool gles_ = false;
+    bool wantGles_ = false;
+    bool backendOk_ = false;
+    OffscreenContext* previous_ = nullptr;
 };
 
 // Writes RGBA rows (bottom row first, as GL reads them) as a PNG with the

@@ -1,6 +1,6 @@
 #include "tools/shot/gallery.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cstdio>
 #include <ctime>
@@ -64,12 +64,12 @@ std::vector<Tree> galleryObjects()
 void drawLot(const Tree& object, int index, int detail, int christmas)
 {
     clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
-    glDisable(GL_SCISSOR_TEST);
+    rc::disable(rc::kScissorTest);
     lotCamera(2.3, 1.3, 2.3, 0, -0.35, 0);
     setLotRasterState(detail);
     drawLotGround(detail, 0.7f, christmas ? snowWhite : groundGreen);
     drawtrees(&object, 1, 3, detail, christmas, kOverview);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
@@ -105,7 +105,7 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
     clearSheet(kSheetWidth, kSheetHeight);
     surfaceResized(kCitySize, kCitySize);
     frameStep();
-    glFinish();
+    flushGl();
     return writePng(path, kCitySize, kCitySize, cityPixels(context));
 }
 

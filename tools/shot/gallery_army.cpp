@@ -1,6 +1,6 @@
 #include "tools/shot/gallery_army.h"
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include <cmath>
 #include <functional>
@@ -223,12 +223,12 @@ void drawBlasts(const std::vector<int>& ages, int detail)
         records[i].next = &e;
     }
     // The frame draws blasts as points at Vector detail.
-    glPushAttrib(GL_POLYGON_BIT);
+    rc::pushAttrib(rc::kPolygonBit);
     if (detail == kDetailVector) {
-        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        rc::polygonMode(rc::kPoint);
     }
     drawExplosions(&records[0], detail);
-    glPopAttrib();
+    rc::popAttrib();
 }
 
 Lot blast(std::vector<int> ages)
@@ -337,21 +337,21 @@ void drawLot(const Lot& lot, int index, int detail, int christmas)
 {
     clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
     if (!lot.draw) {
-        glDisable(GL_SCISSOR_TEST);
+        rc::disable(rc::kScissorTest);
         return;
     }
 
     const float d = lot.distance;
     lotCamera(lot.lookX + d, lot.lookY + 0.6 * d, d, lot.lookX, lot.lookY, 0);
     setLotRasterState(detail);
-    glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
-    glPushMatrix();
-    glTranslatef(lot.lookX, 0, 0);
+    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::pushMatrix();
+    rc::translatef(lot.lookX, 0, 0);
     drawLotGround(detail, 1.2f, groundGreen);
-    glPopMatrix();
+    rc::popMatrix();
     lot.draw(detail, christmas);
-    glPopMatrix();
-    glDisable(GL_SCISSOR_TEST);
+    rc::popMatrix();
+    rc::disable(rc::kScissorTest);
 }
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
@@ -363,7 +363,7 @@ bool writeSheet(const OffscreenContext& context, const std::string& path, int de
     for (size_t i = 0; i < all.size(); ++i) {
         drawLot(all[i], static_cast<int>(i), detail, christmas);
     }
-    glShadeModel(GL_FLAT);
+    rc::shadeModel(rc::kFlat);
     return finishSheet(context, path);
 }
 
@@ -383,7 +383,7 @@ bool writeArmyGallery(const std::string& dir)
     }
     GlStartupGraphics graphics;
     graphics.setFixedState();
-    graphics.compileCameraLists(g.lists);
+    graphics.compileCameraLists();
     graphics.buildDisplayLists(g.dataDir);
     resetPalette();
 

@@ -1,7 +1,7 @@
 #include "tools/shot/gallery_monsters.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <cmath>
 #include <vector>
@@ -10,7 +10,6 @@
 #include "game/level.h"
 #include "game/monsters.h"
 #include "game/random.h"
-#include "render/gl_lists.h"
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
@@ -107,17 +106,17 @@ void applyDeathFall(const Monster& m)
     const float dc = static_cast<float>(m.deathCounter);
     switch (m.type) {
     case kGoogelon:
-        glTranslatef(0, -dc * 0.015f, 0);
-        glRotatef(-2.0f * dc, 1, 0, 0);
-        glRotatef(-2.0f * dc, 0, 1, 0);
+        rc::translatef(0, -dc * 0.015f, 0);
+        rc::rotatef(-2.0f * dc, 1, 0, 0);
+        rc::rotatef(-2.0f * dc, 0, 1, 0);
         break;
     case kTechs:
-        glTranslatef(0, -dc * 0.015f, 0);
-        glRotatef(-2.0f * dc, 1, 0, 0);
+        rc::translatef(0, -dc * 0.015f, 0);
+        rc::rotatef(-2.0f * dc, 1, 0, 0);
         break;
     case kFlutter:
-        glTranslatef(0, -dc * 0.025f, 0);
-        glRotatef(-2.5f * dc, 0, 1, 0);
+        rc::translatef(0, -dc * 0.025f, 0);
+        rc::rotatef(-2.5f * dc, 0, 1, 0);
         break;
     default:
         break;
@@ -127,7 +126,7 @@ void applyDeathFall(const Monster& m)
 void drawModel(const Pose& p, int christmas, int detail)
 {
     const Monster& m = p.monster;
-    glPushMatrix();
+    rc::pushMatrix();
     applyDeathFall(m);
     switch (m.type) {
     case kGoogelon:
@@ -153,37 +152,37 @@ void drawModel(const Pose& p, int christmas, int detail)
     default:
         break;
     }
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 // The monster's own eye camera, as the Monster view places it.
 void eyeCamera(const Monster& m)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 0.1, 15.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    callList(gameState().lists.dlMonsterEyeCamera);
-    glRotatef(36.0f, 1, 0, 0);
-    glRotatef(-static_cast<float>(m.heading) * 0.1f, 0, 1, 0);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(90.0, 1.0, 0.1, 15.0);
+    rc::matrixMode(rc::kModelView);
+    rc::pushMatrix();
+    rc::loadIdentity();
+    rc::callMesh(catalogue().lists.dlMonsterEyeCamera);
+    rc::rotatef(36.0f, 1, 0, 0);
+    rc::rotatef(-static_cast<float>(m.heading) * 0.1f, 0, 1, 0);
 }
 
 void drawLot(const Pose& pose, int column, int row, int christmas, int detail)
 {
     clearLot(column, row, kLot, kSheetHeight);
-    glDisable(GL_SCISSOR_TEST);
+    rc::disable(rc::kScissorTest);
     if (pose.camera == Camera::kEye) {
         eyeCamera(pose.monster);
     } else {
         lotCamera(1.6, 0.5, 2.4, 0, -0.45, 0);
     }
     setLotRasterState(detail);
-    glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
+    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
     drawLotGround(detail, pose.camera == Camera::kEye ? 4.0f : 0.9f, groundGreen);
     drawModel(pose, christmas, detail);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
@@ -197,7 +196,7 @@ bool writeSheet(const OffscreenContext& context, const std::string& path, int de
             drawLot(poses[column], column, row, christmas, detail);
         }
     }
-    glShadeModel(GL_FLAT);
+    rc::shadeModel(rc::kFlat);
     return finishSheet(context, path);
 }
 
@@ -213,7 +212,7 @@ bool writeMonsterGallery(const std::string& dir)
     // game state holds from another context mean nothing here.
     GlStartupGraphics graphics;
     graphics.setFixedState();
-    graphics.compileCameraLists(gameState().lists);
+    graphics.compileCameraLists();
     buildMonsterPartLists();
     buildFlutterLists();
     resetPalette();

@@ -1,7 +1,7 @@
 #include "tools/shot/gallery_screens.h"
+#include "render/catalogue.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <cstring>
 #include <filesystem>
@@ -29,15 +29,15 @@ constexpr int kSize = 600;
 // at the origin, and lines as wide as the frame makes them.
 void enterOverlaySpace(int detail)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glCallList(gameState().lists.dlScreenCamera);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    rc::matrixMode(rc::kModelView);
+    rc::loadIdentity();
+    rc::callMesh(catalogue().lists.dlScreenCamera);
     const float width = static_cast<float>(kSize - 1) / 300.0f;
-    glLineWidth(detail == kDetailVector || width < 1.0f ? 1.01f : width);
-    glShadeModel(detail < kDetailHigh ? GL_FLAT : GL_SMOOTH);
+    rc::lineWidth(detail == kDetailVector || width < 1.0f ? 1.01f : width);
+    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
 }
 
 void demoScores(GameState& g)
@@ -65,8 +65,8 @@ void demoScores(GameState& g)
 bool shoot(OffscreenContext& ctx, const std::string& path, int detail, const std::function<void()>& draw)
 {
     applyDetailRasterState(detail);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    rc::clearColor(0, 0, 0, 0);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
     enterOverlaySpace(detail);
     draw();
     return writeFrame(ctx, path);

@@ -1,6 +1,7 @@
 // Ties the tool's --log, --gallery, --icons and its timed frame step to the code that
 // provides them.
 #include "tools/shot/options.h"
+#include "render/gl_state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include <GL/gl.h>
+#include "render/record.h"
 
 #include "app/frame_driver.h"
 #include "game/clock.h"
@@ -34,7 +35,7 @@ double timedFrameStep()
 {
     const auto t0 = std::chrono::steady_clock::now();
     frameStep();
-    glFinish();
+    flushGl();
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }

@@ -1,7 +1,6 @@
 #include "tools/shot/icon.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -42,20 +41,20 @@ Monster iconMonster()
 
 void drawIcon(int size)
 {
-    glViewport(0, 0, size, size);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(kFieldOfView, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(kEye[0], kEye[1], kEye[2], kCentre[0], kCentre[1], kCentre[2], 0, 1, 0);
+    rc::viewport(0, 0, size, size);
+    rc::clearColor(0, 0, 0, 0);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(kFieldOfView, 1.0, 0.1, 20.0);
+    rc::matrixMode(rc::kModelView);
+    rc::loadIdentity();
+    rc::lookAt(kEye[0], kEye[1], kEye[2], kCentre[0], kCentre[1], kCentre[2], 0, 1, 0);
     applyDetailRasterState(kDetailHigh);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_DEPTH_TEST);
+    rc::shadeModel(rc::kSmooth);
+    rc::enable(rc::kDepthTest);
     drawGoogelon(iconMonster(), 30, 0, kDetailHigh);
-    glFinish();
+    flushGl();
 }
 
 // Box-filters RGBA rows (bottom first) by kSupersample, weighting colour by
@@ -106,7 +105,7 @@ bool writeIcons(const std::string& dir)
     }
     GlStartupGraphics graphics;
     graphics.setFixedState();
-    graphics.compileCameraLists(gameState().lists);
+    graphics.compileCameraLists();
     buildMonsterPartLists();
     resetPalette();
 
@@ -114,9 +113,7 @@ bool writeIcons(const std::string& dir)
     for (const int size : kIconSizes) {
         const int bigSize = size * kSupersample;
         drawIcon(bigSize);
-        std::vector<unsigned char> big(static_cast<size_t>(bigSize) * bigSize * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, bigSize, bigSize, GL_RGBA, GL_UNSIGNED_BYTE, big.data());
+        const std::vector<unsigned char> big = context.readPixels(bigSize, bigSize);
         const std::string path = (std::filesystem::path(dir) / ("stompwick_" + std::to_string(size) + ".png")).string();
         if (writeRgbaPng(path, size, size, shrink(big, size))) {
             std::printf("icon: %s\n", path.c_str());

@@ -1,7 +1,6 @@
 #include "tools/shot/sheet.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,57 +24,57 @@ std::unique_ptr<OffscreenContext> openSheetContext(const std::string& dir, int w
 
 void clearSheet(int width, int height)
 {
-    glClearColor(0, 0, 0, 1);
-    glViewport(0, 0, width, height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    rc::clearColor(0, 0, 0, 1);
+    rc::viewport(0, 0, width, height);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
 }
 
 void clearLot(int column, int row, int lot, int sheetHeight)
 {
     const int x = column * lot;
     const int y = sheetHeight - (row + 1) * lot;
-    glViewport(x, y, lot, lot);
-    glScissor(x + 1, y + 1, lot - 2, lot - 2);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.12f, 0.12f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    rc::viewport(x, y, lot, lot);
+    rc::scissor(x + 1, y + 1, lot - 2, lot - 2);
+    rc::enable(rc::kScissorTest);
+    rc::clearColor(0.12f, 0.12f, 0.16f, 1);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
 }
 
 void lotCamera(double eyeX, double eyeY, double eyeZ, double centreX, double centreY, double centreZ)
 {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, 1.0, 0.1, 20.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, 0, 1, 0);
+    rc::matrixMode(rc::kProjection);
+    rc::loadIdentity();
+    rc::perspective(40.0, 1.0, 0.1, 20.0);
+    rc::matrixMode(rc::kModelView);
+    rc::pushMatrix();
+    rc::loadIdentity();
+    rc::lookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, 0, 1, 0);
 }
 
 void setLotRasterState(int detail)
 {
     applyDetailRasterState(detail);
-    glLineWidth(detail == kDetailVector ? 1.01f : 2.01f);
+    rc::lineWidth(detail == kDetailVector ? 1.01f : 2.01f);
 }
 
 void drawLotGround(int detail, float half, const float* colour)
 {
-    glDisable(GL_DEPTH_TEST);
-    glColor3fv(colour);
-    glBegin(GL_QUADS);
-    glVertex3f(-half, -1, half);
-    glVertex3f(half, -1, half);
-    glVertex3f(half, -1, -half);
-    glVertex3f(-half, -1, -half);
-    glEnd();
+    rc::disable(rc::kDepthTest);
+    rc::color3fv(colour);
+    rc::begin(rc::kQuads);
+    rc::vertex3f(-half, -1, half);
+    rc::vertex3f(half, -1, half);
+    rc::vertex3f(half, -1, -half);
+    rc::vertex3f(-half, -1, -half);
+    rc::end();
     if (detail != kDetailVector) {
-        glEnable(GL_DEPTH_TEST);
+        rc::enable(rc::kDepthTest);
     }
 }
 
 bool writeFrame(const OffscreenContext& context, const std::string& path)
 {
-    glFinish();
+    flushGl();
     return writePng(path, context.width(), context.height(), context.readPixels());
 }
 

@@ -1,4 +1,4 @@
-// Ids of the display lists that make up the monster models, 0 until built.
+// Ids of the meshes that make up the monster models, 0 until built.
 // Googelon, Techs and Flutter are rigid parts moved against each other; the
 // ...Cutaway lists leave out the faces that would hide the world from an eye
 // sitting inside the head (the player's own monster in the Monster view).

@@ -1,5 +1,5 @@
-// Ids of the display lists (and texture lists) compiled at start-up. They
-// live in the game state as plain integers, 0 until built. A texture list
+// Ids of the meshes (and texture meshes) recorded at start-up, owned by the
+// renderer (catalogue()), 0 until built. A texture mesh
 // makes its texture current when called; an id that stayed 0 (a missing
 // texture file) draws nothing, so its surfaces come out in plain colour.
 #pragma once

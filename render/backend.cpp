@@ -1,0 +1,90 @@
+#include "render/backend.h"
+
+#include "game/report.h"
+#include "render/record.h"
+
+namespace stompwick {
+
+namespace {
+
+// Never destroyed: a context that outlives main (a static of a tool or a
+// benchmark) still takes its backend away on its way out.
+std::unique_ptr<RenderBackend>& slot()
+{
+    static auto* backend = new std::unique_ptr<RenderBackend>();
+    return *backend;
+}
+
+} // namespace
+
+bool parseRendererName(const std::string& name, RendererKind& kind)
+{
+    if (name == "gl11") {
+        kind = RendererKind::kGl11;
+        return true;
+    }
+    if (name == "gl3") {
+        kind = RendererKind::kGl3;
+        return true;
+    }
+    return false;
+}
+
+const char* rendererName(RendererKind kind)
+{
+    return kind == RendererKind::kGl3 ? "gl3" : "gl11";
+}
+
+void installBackend(std::unique_ptr<RenderBackend> backend)
+{
+    slot() = std::move(backend);
+}
+
+RenderBackend* installedBackend()
+{
+    return slot().get();
+}
+
+static SubmissionStats& stats()
+{
+    static SubmissionStats s;
+    return s;
+}
+
+SubmissionStats lastSubmission()
+{
+    return stats();
+}
+
+void finishDrawing()
+{
+    submitRecorded();
+    if (RenderBackend* backend = installedBackend()) {
+        backend->finish();
+    }
+}
+
+void submitRecorded()
+{
+    DrawList& list = rc::currentList();
+    if (list.drawCount() > 0) {
+        SubmissionStats s{list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size(), 0, 0, 0};
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kDraw) {
+                (c.state.topology == Topology::kTriangles ? s.triangleIndices
+                 : c.state.topology == Topology::kLines   ? s.lineIndices
+                                                          : s.pointIndices) += c.count;
+            }
+        }
+        stats() = s;
+    }
+    if (RenderBackend* backend = installedBackend()) {
+        backend->execute(list, rc::textures());
+        if (const unsigned code = backend->takeError()) {
+            reportError("GL error " + std::to_string(code));
+        }
+    }
+    rc::beginList();
+}
+
+} // namespace stompwick

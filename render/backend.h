@@ -1,0 +1,70 @@
+// The backends: the only code that calls GL. A backend executes a frame's
+// draw list on the GL context current when it was made.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/draw_list.h"
+
+namespace stompwick {
+
+enum class RendererKind { kGl11, kGl3 };
+
+// "gl11" or "gl3"; anything else is false.
+bool parseRendererName(const std::string& name, RendererKind& kind);
+const char* rendererName(RendererKind kind);
+
+// How a backend finds the GL functions beyond 1.1 (eglGetProcAddress,
+// glXGetProcAddress).
+using GlProcLoader = void* (*)(const char* name);
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual RendererKind kind() const = 0;
+    // Whether the backend could set itself up on its context.
+    virtual bool ok() const = 0;
+    virtual void execute(const DrawList& list, const std::vector<TextureImage>& textures) = 0;
+    virtual int depthBits() = 0;
+    virtual int redBits() = 0;
+    virtual void flush() = 0;
+    // Waits until everything sent has been drawn.
+    virtual void finish() = 0;
+    // With discard on, draws go through the whole pipeline up to the
+    // rasterizer and no further: what submitting a frame costs.
+    virtual void setRasterizerDiscard(bool on) = 0;
+    // The GL error of the last execute, 0 if none.
+    virtual unsigned takeError() = 0;
+};
+
+// The fixed-function backend: client vertex arrays, as in OpenGL 1.1.
+std::unique_ptr<RenderBackend> makeGl11Backend();
+// The shader backend for OpenGL 3.3 core, OpenGL ES 3 and WebGL 2.
+std::unique_ptr<RenderBackend> makeGl3Backend(GlProcLoader loader, bool gles);
+
+// The backend the frames go to; nullptr leaves the frames recorded only.
+void installBackend(std::unique_ptr<RenderBackend> backend);
+RenderBackend* installedBackend();
+
+// Executes what has been recorded since the last submission on the
+// installed backend and starts a new list.
+void submitRecorded();
+
+// Submits, then waits for the drawing to be done.
+void finishDrawing();
+
+// The size of the last list submitted.
+struct SubmissionStats {
+    int draws = 0;
+    int commands = 0;
+    std::size_t vertices = 0;
+    std::size_t triangleIndices = 0;
+    std::size_t lineIndices = 0;
+    std::size_t pointIndices = 0;
+};
+SubmissionStats lastSubmission();
+
+} // namespace stompwick
