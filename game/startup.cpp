@@ -82,7 +82,8 @@ bool makeScoreDirectory(const std::string& dir)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        reportError("Could not create the high-score directory " + dir + ": " + error.message());
+        reportError("Could not create the high-score directory " + dir + ": " + error.message() +
+                    "; the high scores go to ./" + kHighScoreFileName + " in the working directory instead");
         return false;
     }
     return true;

@@ -98,6 +98,14 @@ for f in skip.rec:"line $(grep -n '^frame 30 ' run.rec | cut -d: -f1): frame 31 
     echo "$out" | grep -qF "$want" || fail "$file: wanted '$want', got: $out"
 done
 
+# The replay's copy of the table lives at no name that could be prepared:
+# a link planted where a guessable copy would go leaves its target alone.
+echo precious >victim
+TMPDIR="$work" bash -c 'ln -s "$1" "$TMPDIR/stompwick-replay-$$.hiscore"; exec "$2" --replay "$3" --frames 5 --out "$4"' \
+    _ "$work/victim" "$shot" run.rec "$work/shots" >/dev/null 2>&1
+[ "$(cat victim)" = precious ] || fail "the replay's score copy followed a planted link: victim now holds $(head -n 2 victim)"
+[ -z "$(find "$work" -maxdepth 1 -name 'stompwick-replay.*')" ] || fail "the replay left its score directory behind"
+
 # A replay takes what decides the game from its file.
 for bad in "--seed 3" "--keys 5:54" "--christmas" "--detail 1" "--view 2" "--record x.rec"; do
     # shellcheck disable=SC2086

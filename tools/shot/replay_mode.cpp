@@ -2,6 +2,7 @@
 // frame driver, drawing included, with the tool's pictures and log.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +87,33 @@ private:
     bool ended_ = false;
 };
 
+// A fresh directory of mkdtemp's under TMPDIR, removed with what it holds.
+class PrivateDirectory {
+public:
+    PrivateDirectory()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/stompwick-replay.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~PrivateDirectory()
+    {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 std::string framePath(const std::string& dir, int frame)
 {
     char name[64];
@@ -123,9 +151,14 @@ int runReplayMode(const ShotOptions& options)
     }
 
     // Deaths re-read and rewrite the table: the replay's copy starts from
-    // the recorded one and is its own.
-    const std::filesystem::path scoreFile = std::filesystem::temp_directory_path(ec) /
-                                            ("stompwick-replay-" + std::to_string(getpid()) + ".hiscore");
+    // the recorded one and is its own, in a directory nobody else can
+    // have prepared (a predictable name in /tmp could be a planted link).
+    const PrivateDirectory scoreDir;
+    if (scoreDir.path().empty()) {
+        std::fprintf(stderr, "stompwick-shot: could not make a directory for the replay's score table\n");
+        return 1;
+    }
+    const std::filesystem::path scoreFile = std::filesystem::path(scoreDir.path()) / "stompwick_hiscore";
 
     // The sound output goes in before start-up, which asks it for a device.
     AudioTrack audio;
@@ -160,7 +193,6 @@ int runReplayMode(const ShotOptions& options)
         }
     };
     const ReplayResult result = runReplay(recording, target, replay);
-    std::filesystem::remove(scoreFile, ec);
 
     // --every 0 writes the last frame replayed, as it does for a run.
     if (options.every == 0 && result.framesChecked > 0 && result.status == ReplayResult::kInSync) {
