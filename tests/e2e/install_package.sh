@@ -129,11 +129,14 @@ print('%.3f' % (other / max(total, 1)))
 PY
 }
 
+# Waits for the city to be drawn (a loaded machine may take a while).
 expectCity() {
-    local share
-    share=$(cityShare "$1")
-    python3 -c "import sys; sys.exit(0 if $share > 0.1 else 1)" \
-        || fail "$2: no city at the bottom of the picture (share $share; see $shots/$1.xwd)"
+    local share=""
+    cityShown() {
+        share=$(cityShare "$1")
+        python3 -c "import sys; sys.exit(0 if $share > 0.1 else 1)"
+    }
+    waitFor 60 cityShown "$1" || fail "$2: no city at the bottom of the picture (share $share; see $shots/$1.xwd)"
 }
 
 # Starts an installed executable from a fresh directory, in the
@@ -145,17 +148,18 @@ playInstalled() {
     home="$work/$name/home"
     xdg="$work/$name/xdg"
     mkdir -p "$run_dir" "$home" || fail "could not make $run_dir"
+    frameCounting
     (
         cd "$run_dir" || exit 1
         unset STOMPWICKDATADIR STOMPWICKSCOREDIR STOMPWICKSCOREUNIQUE
         export HOME="$home" XDG_DATA_HOME="$xdg"
-        exec "$executable" --an-ignored-argument
+        exec env "${frame_env[@]}" "$executable" --an-ignored-argument
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
     if [ -z "$window" ]; then
         gameRunning || fail "$name: the game ended before its window appeared"
-        fail "$name: no window named \"stompwick\" within 20 s"
+        fail "$name: no window named \"stompwick\" within 60 s"
     fi
     scores="$xdg/stompwick/stompwick_hiscore"
     if ! waitFor 30 test -s "$scores"; then
@@ -166,7 +170,7 @@ playInstalled() {
     [ -z "$(ls -A "$run_dir")" ] || fail "$name: the game left files in its working directory: $(ls -A "$run_dir")"
     [ -z "$(find "$home" -name 'stompwick*')" ] \
         || fail "$name: the game wrote into HOME although XDG_DATA_HOME is set: $(find "$home" -name 'stompwick*')"
-    sleep 1
+    waitFrames 2
     expectCity "$name" "$name"
 }
 
@@ -187,11 +191,11 @@ xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window 
 surfaceIs "456x328+0+25" || fail "the surface is '$(surfaceGeometry)' before Alt+Enter"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
-waitFor 5 surfaceIs "800x575+0+25" || fail "after Alt+Enter the surface is '$(surfaceGeometry)', not 800x575+0+25"
-sleep 1
+waitFor 30 surfaceIs "800x575+0+25" || fail "after Alt+Enter the surface is '$(surfaceGeometry)', not 800x575+0+25"
+waitFrames 2
 expectCity fullscreen "full screen"
 timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
-waitFor 5 surfaceIs "456x328+0+25" || fail "after a second Alt+Enter the surface is '$(surfaceGeometry)', not 456x328+0+25"
+waitFor 30 surfaceIs "456x328+0+25" || fail "after a second Alt+Enter the surface is '$(surfaceGeometry)', not 456x328+0+25"
 gameRunning || fail "the game ended after Alt+Enter"
 quitInstalled installed
 

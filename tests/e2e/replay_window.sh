@@ -28,14 +28,14 @@ pickMenu 60 4 4 # Detail > High
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 
 sendKeys key 7
-sleep 0.5
+waitFrames 10
 sendKeys keydown Up
 sendKeys keydown Control_L
 named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
 waitFor 120 named || fail "Techs did not die with its score under the name Replayer within 2 minutes"
 sendKeys keyup Control_L
 sendKeys keyup Up
-sleep 1
+waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 
