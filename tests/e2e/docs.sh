@@ -11,7 +11,7 @@ source_dir=$(cd "$2" && pwd)
 fail() { echo "docs: FAIL: $*" >&2; exit 1; }
 
 # The deviations the README lists include the name dialog's empty entry.
-sed -n '/^## Where this game deviates/,/^## /p' "$source_dir/README.md" | grep -q 'left empty' \
+grep -q 'left empty' <<<"$(sed -n '/^## Where this game deviates/,/^## /p' "$source_dir/README.md")" \
     || fail "the README's deviations do not say that an empty name entry keeps the old name"
 
 # docs/*.png are sheets of the gallery, which is the same on every run and

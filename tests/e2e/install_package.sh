@@ -220,7 +220,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libfltk1.3 libfltk-gl1.3 libc6; do
-    echo "$depends" | grep -q "$library" || fail "the package does not depend on $library: $depends"
+    grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/deb.list"
 for f in /usr/games/stompwick /usr/share/applications/stompwick.desktop /usr/share/metainfo/stompwick.metainfo.xml \

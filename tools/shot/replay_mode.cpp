@@ -133,7 +133,8 @@ int runReplayMode(const ShotOptions& options)
     }
     const RecordingHeader& h = recording.header;
     if (h.gameVersion != kGameVersion) {
-        std::printf("the recording was made by stompwick %s; this is %s\n", h.gameVersion.c_str(), kGameVersion);
+        std::printf("the recording was made by stompwick %s; this is %s\n", quotedForMessage(h.gameVersion).c_str(),
+                    kGameVersion);
     }
     int width = options.width;
     int height = options.height;
@@ -162,8 +163,9 @@ int runReplayMode(const ShotOptions& options)
 
     // The sound output goes in before start-up, which asks it for a device.
     AudioTrack audio;
-    if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
-        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+    std::string audioError;
+    if (!options.audioPath.empty() && !audio.begin(options.audioPath, audioError)) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s: %s\n", options.audioPath.c_str(), audioError.c_str());
         return 1;
     }
 
@@ -210,6 +212,10 @@ int runReplayMode(const ShotOptions& options)
     std::sort(sorted.begin(), sorted.end());
     std::printf("frames %zu, png %d, frameStep median %.3f ms, max %.3f ms\n", sorted.size(), written,
                 sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+    if (result.status == ReplayResult::kRefused) {
+        std::fprintf(stderr, "stompwick-shot: %s: %s\n", options.replayFile.c_str(), result.refusal.c_str());
+        return 2;
+    }
     if (result.status == ReplayResult::kDiverged) {
         std::printf("%s\n", divergenceText(result).c_str());
         return 1;

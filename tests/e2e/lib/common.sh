@@ -125,16 +125,19 @@ startXvfb() {
 
 # Starts the game from a fresh working directory, so that the high-score
 # file it finds there is its own, and waits until start-up has run and the
-# first frames are shown. Sets run_dir, game_pid and window.
+# first frames are shown. Arguments after the run's name go before the game
+# on its command line (prlimit ... --, say). Sets run_dir, game_pid and
+# window.
 startGame() {
     run_dir="$work/run$1"
+    shift
     mkdir "$run_dir" || fail "could not make $run_dir"
     frameCounting
     (
         cd "$run_dir" || exit 1
         unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
         export STOMPWICKDATADIR="$source_dir/stompwick.data"
-        exec env "${frame_env[@]}" "$game"
+        exec "$@" env "${frame_env[@]}" "$game"
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
