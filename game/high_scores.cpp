@@ -514,6 +514,66 @@ void enterHighScore(const std::string& path, int type, int score, int playing,
     }
 }
 
+namespace {
+// The length of the well-formed UTF-8 character at `at`, or 0.
+std::size_t characterLength(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned long code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+} // namespace
+
+std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars)
+{
+    if (entry.empty()) {
+        return oldName;
+    }
+    std::string kept;
+    std::size_t at = 0;
+    for (std::size_t chars = 0; chars < maxChars && at < entry.size(); ++chars) {
+        const std::size_t length = characterLength(entry, at);
+        if (length == 0) {
+            kept += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            kept.append(entry, at, length);
+            at += length;
+        }
+    }
+    return kept;
+}
+
 bool saveHighScores(const std::string& path)
 {
     const TableLock lock(path);

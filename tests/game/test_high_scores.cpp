@@ -677,5 +677,52 @@ TEST_F(HighScoreFile, StaleTemporaryFilesOfOursAreRemovedAtTheNextWrite)
                                                 kPath + ".toolong1", "other.aB3xZ9", kPath + ".D1r3ct"}));
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+TEST(PlayerName, IsValidUtf8OfAtMostTenCharactersAndBoundedBytes)
+{
+    const std::string bad = "\xEF\xBF\xBD"; // U+FFFD
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a run of continuation bytes", "a" + std::string(1000, '\x80'), "a" + repeated(bad, 9)},
+        {"a byte no character starts with", "\xFFok", bad + "ok"},
+        {"an overlong slash", "\xC0\xAFx", bad + bad + "x"},
+        {"a surrogate", "\xED\xA0\x80z", repeated(bad, 3) + "z"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", repeated(bad, 4)},
+        {"a character cut at the end", "ab\xE2\x82", "ab" + bad + bad},
+        {"a lead byte before ASCII", "\xC3" "A", bad + "A"},
+        {"four-byte characters", repeated(smile, 12), repeated(smile, 10)},
+        {"well-formed accents", "Zo\xC3\xAB M\xC3\xBCller-L", "Zo\xC3\xAB M\xC3\xBCller"},
+    };
+    for (const Case& c : cases) {
+        const std::string kept = acceptedName("Old", c.entry, 10);
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_LE(kept.size(), 40u) << c.what;
+    }
+}
+
+TEST_F(HighScoreFile, ALongInvalidNameEntersTheTableBoundedAndReadsBack)
+{
+    writeFile(emptyFileLines());
+    const std::string name = acceptedName("Anonymous", "a" + std::string(1000, '\x80'), kPlayerNameMax);
+    enterHighScore(kPath, kGoogelon, 9, 1, name);
+    EXPECT_EQ(fileLines()[0], "9 " + name);
+    loadHighScores();
+    EXPECT_EQ(std::string(entry(kGoogelon, 0).name), name);
+    EXPECT_TRUE(reports.messages().empty());
+}
+
 } // namespace
 } // namespace stompwick
