@@ -15,6 +15,7 @@ packages=(
     python3
     desktop-file-utils appstream man-db
     dpkg-dev file
+    lintian devscripts
 )
 
 missing=()
