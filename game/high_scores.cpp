@@ -467,6 +467,8 @@ void loadHighScores()
     game.scoreFileDamageReported = 0;
     const std::string path = game.scoreFilePath.empty() ? std::string(kHighScoreFileName)
                                                         : game.scoreFilePath;
+    // A table rewritten in place is whole only under the lock.
+    const TableLock lock(path);
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
     switch (readTable(path, table)) {

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -585,6 +587,22 @@ TEST_F(HighScoreFile, GamesFinishingTogetherKeepEveryScore)
         }
     }
     EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+TEST_F(HighScoreFile, ALockNeverFreedIsReportedAndTheScoreStillWritten)
+{
+    // Another run stopped while it held the table.
+    writeFile(emptyFileLines());
+    const int holder = open((dir.path() + "/" + kPath).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    enterHighScore(kPath, kGoogelon, 61, 1, "Late");
+    close(holder);
+
+    EXPECT_EQ(fileLines()[0], "61 Late");
+    EXPECT_EQ(reports.messages(),
+              Lines{"Could not lock the high score file " + kPath + "; writing it without the lock"});
 }
 
 TEST_F(HighScoreFile, RewriteKeepsOwnerGroupAndMode)
