@@ -53,12 +53,14 @@ city:
 	bash scripts/regen-city.sh
 
 # A Debian package in Debian's layout (/usr/games, /usr/share/games), built
-# from the game alone.
+# from the game alone. Its files are dated by the last commit, so that two
+# builds of one tree give the same bytes.
+DEB_EPOCH := $(or $(SOURCE_DATE_EPOCH),$(shell git log -1 --format=%ct 2>/dev/null))
 deb: deps
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-		-DSTOMPWICK_INSTALL_GAMES=ON -DBUILD_TESTING=OFF -DSTOMPWICK_TOOLS=OFF
+	$(if $(DEB_EPOCH),SOURCE_DATE_EPOCH=$(DEB_EPOCH)) cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_INSTALL_PREFIX=/usr -DSTOMPWICK_INSTALL_GAMES=ON -DBUILD_TESTING=OFF -DSTOMPWICK_TOOLS=OFF
 	cmake --build $(DEB_BUILD) -j$(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
+	cd $(DEB_BUILD) && $(if $(DEB_EPOCH),SOURCE_DATE_EPOCH=$(DEB_EPOCH)) cpack -G DEB
 
 # Re-records the golden replays in the window under Xvfb and their pictures.
 # Only for a change that is meant to alter the game's behaviour.

@@ -1,5 +1,6 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
+#include "app/frame_driver.h"
 #include "app/main_window.h"
 #include "app/quiet_alsa.h"
 #include "audio/openal_sink.h"
@@ -13,13 +14,17 @@
 #include <FL/Fl_Gl_Window.H>
 #include <FL/x.H>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +129,50 @@ bool openGlAvailable()
     return true;
 }
 
+// SIGTERM, SIGINT and SIGHUP end the game as Escape does: the handler
+// only writes a byte to a pipe, and the event loop, which watches the
+// pipe, presses Escape. So a session ended by `kill` or a closed terminal
+// still has its recording's last block and end line, and a table write
+// never stops halfway.
+int signalPipe[2] = {-1, -1};
+
+void onEndSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void onSignalPipe(FL_SOCKET fd, void*)
+{
+    char bytes[16];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+    stompwick::keyPressed(stompwick::kKeyEscape);
+}
+
+void handleSignals()
+{
+    // A full disk, a file-size limit or a reader gone away makes a write
+    // fail, which the writers report and survive, instead of killing the
+    // game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        stompwick::reportError("No pipe for signals: SIGTERM, SIGINT and SIGHUP end the game at once");
+        return;
+    }
+    Fl::add_fd(signalPipe[0], FL_READ, onSignalPipe);
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 // STOMPWICKRECORD=FILE records the session. STOMPWICKDATE=YYYY-MM-DD starts
 // the clock at noon of that local date (it runs on from there), so that a
 // session "on" 25 December can be played and recorded on any day.
@@ -150,6 +199,7 @@ int main(int argc, char** argv)
     if (answeredCommandLine(argc, argv)) {
         return 0;
     }
+    handleSignals();
     readSessionEnvironment();
     Fl::warning = reportToolkitMessage;
     Fl::error = reportToolkitMessage;

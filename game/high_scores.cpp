@@ -1,14 +1,17 @@
 #include "game/high_scores.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -240,41 +243,123 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+std::string directoryOf(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
+}
+
+std::string tableText(const Table& table)
+{
+    std::string text;
+    for (int line = 0; line < kFileLines; ++line) {
+        const HighScoreEntry& entry = entryOfLine(table, line);
+        text += std::to_string(entry.score) + ' ' + fileWord(entry.name) + '\n';
+    }
+    return text;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Temporary files of ours that a killed run left: "<name>.XXXXXX" as
+// mkostemp makes them. A minute is far longer than any write takes, so a
+// file that old belongs to no run still writing.
+void removeStaleTemporaries(const std::string& target)
+{
+    namespace fs = std::filesystem;
+    const std::string base = fs::path(target).filename().string() + ".";
+    std::error_code ec;
+    fs::directory_iterator it(directoryOf(target), ec);
+    if (ec) {
+        return;
+    }
+    const time_t now = time(nullptr);
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            return;
+        }
+        const std::string name = it->path().filename().string();
+        if (name.size() != base.size() + 6 || name.compare(0, base.size(), base) != 0
+            || !std::all_of(name.begin() + static_cast<long>(base.size()), name.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+            continue;
+        }
+        struct stat st {};
+        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > 60) {
+            unlink(it->path().c_str());
+        }
+    }
+}
+
+// Rewrites the table in the file itself: for a player who may write a
+// shared table but not give a new file its owner and group (or not create
+// one in its directory). Only ever done under the lock.
+bool rewriteInPlace(const std::string& target, const std::string& text)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ok = ok && writeAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
 // Writes the table to a file beside `path` and moves it over the old one
 // only once it is complete, so a crash or a full disk keeps the old table.
 // The file is new and has a name of its own (mkostemp opens with O_CREAT |
 // O_EXCL, which never follows a link): a link planted in the directory
 // cannot redirect the write, and two runs writing at once each move their
-// own complete file.
+// own complete file. The new file gets the old one's owner, group and
+// mode; where this process may not give them, the old file is rewritten
+// where it is instead.
 bool writeTable(const std::string& path, const Table& table)
 {
     const std::string target = linkTarget(path);
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".")
-                            : slash == 0               ? std::string("/")
-                                                       : target.substr(0, slash);
+    const std::string dir = directoryOf(target);
+    const std::string text = tableText(table);
     struct stat old {};
-    const mode_t mode = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 0777)
-                                                                                 : newFileMode();
+    const bool exists = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
+    removeStaleTemporaries(target);
 
     std::string temp = target + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return false;
-    }
-    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
-    if (file == nullptr) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
+        return exists && rewriteInPlace(target, text);
     }
     bool ok = true;
-    for (int line = 0; line < kFileLines && ok; ++line) {
-        const HighScoreEntry& entry = entryOfLine(table, line);
-        ok = std::fprintf(file, "%d%c%s\n", entry.score, ' ', fileWord(entry.name).c_str()) > 0;
+    if (exists) {
+        struct stat made {};
+        ok = fstat(fd, &made) == 0;
+        if (ok && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+            ok = fchown(fd, old.st_uid, old.st_gid) == 0;
+        }
+        if (!ok) {
+            close(fd);
+            unlink(temp.c_str());
+            return rewriteInPlace(target, text);
+        }
     }
-    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    ok = (std::fclose(file) == 0) && ok;
+    // After the owner: a change of owner clears the set-id bits.
+    ok = fchmod(fd, mode) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
     ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
@@ -289,6 +374,56 @@ bool writeTable(const std::string& path, const Table& table)
     }
     return true;
 }
+
+// Holds the table against other runs from its read to its write. The lock
+// is taken on the table file itself (flock, advisory): a writer replaces
+// the file, so once the lock is had the name must still be the locked
+// file, or the lock is taken again on the new one. A lock that cannot be
+// had in a few seconds (a run stopped under it, a file system without
+// locks) is reported, and the score is still written: losing a race is
+// better than losing the score.
+class TableLock {
+public:
+    explicit TableLock(const std::string& path)
+    {
+        const std::string target = linkTarget(path);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (;;) {
+            fd_ = openRegularFileDescriptor(target);
+            if (fd_ < 0) {
+                return; // nothing to lock yet, or nothing we can read
+            }
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held {}, named {};
+                if (fstat(fd_, &held) == 0 && stat(target.c_str(), &named) == 0 && held.st_dev == named.st_dev
+                    && held.st_ino == named.st_ino) {
+                    return;
+                }
+                close(fd_); // replaced while we waited: lock the new one
+                continue;
+            }
+            const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+            close(fd_);
+            fd_ = -1;
+            if (!busy || std::chrono::steady_clock::now() >= giveUp) {
+                reportError("Could not lock the high score file " + path + "; writing it without the lock");
+                return;
+            }
+            usleep(5000);
+        }
+    }
+    ~TableLock()
+    {
+        if (fd_ >= 0) {
+            close(fd_); // and with it the lock
+        }
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // Puts (score, name) into one monster's table. With repeatNames off a name
 // holds at most one place: its old place gives way to the new one, or the
@@ -333,6 +468,8 @@ void loadHighScores()
     game.scoreFileDamageReported = 0;
     const std::string path = game.scoreFilePath.empty() ? std::string(kHighScoreFileName)
                                                         : game.scoreFilePath;
+    // A table rewritten in place is whole only under the lock.
+    const TableLock lock(path);
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
     switch (readTable(path, table)) {
@@ -364,6 +501,7 @@ int enterHighScore(const std::string& path, int type, int score, int playing,
 {
     GameState& game = gameState();
     // Re-read first: another run may have entered scores since start-up.
+    const TableLock lock(path);
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
     if (readTable(path, table) != ReadResult::kRead) {
@@ -393,8 +531,69 @@ void renameHighScore(const std::string& path, int type, int place, const std::st
     }
 }
 
+namespace {
+// The length of the well-formed UTF-8 character at `at`, or 0.
+std::size_t characterLength(const std::string& text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned long code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+} // namespace
+
+std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars)
+{
+    if (entry.empty()) {
+        return oldName;
+    }
+    std::string kept;
+    std::size_t at = 0;
+    for (std::size_t chars = 0; chars < maxChars && at < entry.size(); ++chars) {
+        const std::size_t length = characterLength(entry, at);
+        if (length == 0) {
+            kept += "\xEF\xBF\xBD";
+            ++at;
+        } else {
+            kept.append(entry, at, length);
+            at += length;
+        }
+    }
+    return kept;
+}
+
 bool saveHighScores(const std::string& path)
 {
+    const TableLock lock(path);
     if (!writeTable(path, gameState().highScores)) {
         reportError("Couldn't write high score file: " + path);
         return false;

@@ -27,25 +27,13 @@ void renameHighScore(const std::string& path, int type, int place, const std::st
 // not. A replay starts from the recorded table this way.
 bool saveHighScores(const std::string& path);
 
-// The player name kept when a name is chosen (the Name dialog's OK): the first `maxChars` characters of
-// the entry, counted as UTF-8 characters so that a cut never splits one. An
-// empty entry keeps the old name.
-inline std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars)
-{
-    if (entry.empty()) {
-        return oldName;
-    }
-    std::size_t chars = 0;
-    std::size_t end = 0;
-    while (end < entry.size() && chars < maxChars) {
-        ++end;
-        // Skip the continuation bytes of a multi-byte character.
-        while (end < entry.size() && (static_cast<unsigned char>(entry[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-        ++chars;
-    }
-    return entry.substr(0, end);
-}
+// The player name kept when a name is chosen (the Name dialog's OK, or a
+// recording's name line): the first `maxChars` characters of the entry,
+// counted as UTF-8 characters so that a cut never splits one. A byte that
+// does not belong to a well-formed character (a stray continuation byte,
+// an overlong form, a surrogate, past U+10FFFF) becomes U+FFFD, so the
+// name is valid UTF-8 of at most 4 * maxChars bytes. An empty entry keeps
+// the old name.
+std::string acceptedName(const std::string& oldName, const std::string& entry, std::size_t maxChars);
 
 } // namespace stompwick

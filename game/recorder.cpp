@@ -1,8 +1,12 @@
 #include "game/recorder.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "game/checksum.h"
 #include "game/game_state.h"
@@ -75,8 +79,21 @@ bool startRecording(const std::string& path)
         finishRecording();
     }
     r = Recorder();
-    r.file = std::fopen(path.c_str(), "w");
+    // Without blocking: a FIFO nobody reads would hold the game before its
+    // window ever shows. Once open, writes wait for the reader as usual.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reportError("Could not create the recording " + path + ": " +
+                    (errno == ENXIO ? std::string("a FIFO with no reader") : std::string(std::strerror(errno))));
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) {
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    r.file = fdopen(fd, "w");
     if (r.file == nullptr) {
+        close(fd);
         reportError("Could not create the recording " + path);
         return false;
     }

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <streambuf>
+#include <unistd.h>
 
 #include "game/bindings.h"
+#include "game/file_io.h"
 #include "game/random.h"
 #include "game/version.h"
 
@@ -85,22 +88,41 @@ std::string localDate(long seconds)
 
 // ------------------------------------------------------------ parsing
 
-// The words of one line, and the line's number for messages.
+// The words of one line, and the line's number for messages. A line or a
+// file past its bound stops the reading with a message: a 20-minute game
+// is some 1.5 MB of lines under 100 bytes, so the bounds leave room and
+// still keep a device or a huge file from filling the memory.
 class LineReader {
 public:
-    explicit LineReader(std::istream& in)
+    LineReader(std::istream& in, std::uint64_t maxBytes)
         : in_(in)
+        , maxBytes_(maxBytes)
     {
     }
 
-    // Reads the next line; false at the end of the file. A last line
-    // without its newline is a cut the writer never makes: it counts as
-    // the end.
+    // Reads the next line; false at the end of the file or at a bound
+    // (then bound() is the message). A last line without its newline is a
+    // cut the writer never makes: it counts as the end.
     bool next()
     {
-        if (!std::getline(in_, text_)) {
+        in_.getline(line_, sizeof line_);
+        const std::streamsize got = in_.gcount();
+        bytes_ += static_cast<std::uint64_t>(got);
+        if (bytes_ > maxBytes_) {
+            bound_ = maxBytes_ >= (1u << 20) ? "the recording is larger than " + std::to_string(maxBytes_ >> 20) + " MB"
+                                             : "the recording is larger than " + std::to_string(maxBytes_) + " bytes";
+            ++number_;
             return false;
         }
+        if (in_.fail() && !in_.eof() && got == static_cast<std::streamsize>(kMaxRecordingLine)) {
+            bound_ = "a line longer than " + std::to_string(kMaxRecordingLine) + " bytes";
+            ++number_;
+            return false;
+        }
+        if (got == 0 && in_.fail()) {
+            return false;
+        }
+        text_.assign(line_);
         // The first line is read whole, so that a foreign file without a
         // newline is still told apart from an empty one.
         if (in_.eof() && number_ > 0) {
@@ -119,6 +141,7 @@ public:
 
     int number() const { return number_; }
     bool cutLine() const { return cutLine_; }
+    const std::string& bound() const { return bound_; }
     const std::string& text() const { return text_; }
     const std::vector<std::string>& words() const { return words_; }
     const std::string& keyword() const
@@ -129,10 +152,14 @@ public:
 
 private:
     std::istream& in_;
+    std::uint64_t maxBytes_;
+    char line_[kMaxRecordingLine + 1];
     std::string text_;
     std::vector<std::string> words_;
     int number_ = 0;
+    std::uint64_t bytes_ = 0;
     bool cutLine_ = false;
+    std::string bound_;
 };
 
 // Where long has 32 bits (WebAssembly) a seed does not fit in one, nor the
@@ -284,6 +311,9 @@ bool fail(const LineReader& r, const std::string& what, std::string& error)
 bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
 {
     if (!r.next()) {
+        if (!r.bound().empty()) {
+            return fail(r, r.bound(), error);
+        }
         error = "line 1: the file is empty, not a stompwick recording";
         return false;
     }
@@ -292,7 +322,7 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
         return fail(r, "not a stompwick recording", error);
     }
     if (!toInt(w[2], 1, 1000000, h.format)) {
-        return fail(r, "bad recording format '" + w[2] + "'", error);
+        return fail(r, "bad recording format " + quotedForMessage(w[2]), error);
     }
     if (h.format < kOldestRecordingFormat || h.format > kRecordingFormat) {
         return fail(r, "recording format " + w[2] + " is not one this build reads (" +
@@ -304,6 +334,9 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
     // The fixed lines, in their order.
     auto expect = [&](const char* keyword, std::size_t words) {
         if (!r.next()) {
+            if (!r.bound().empty()) {
+                return fail(r, r.bound(), error);
+            }
             error = "line " + std::to_string(r.number() + 1) + ": the recording ends inside its header";
             return false;
         }
@@ -354,6 +387,9 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
     for (int t = 0; t < kMonsterTypeCount; ++t) {
         for (int p = 0; p < kHighScorePlaces; ++p) {
             if (!r.next()) {
+                if (!r.bound().empty()) {
+                    return fail(r, r.bound(), error);
+                }
                 error = "line " + std::to_string(r.number() + 1) + ": the recording ends inside its header";
                 return false;
             }
@@ -485,6 +521,27 @@ std::string quoteText(const std::string& text)
     return out + "\"";
 }
 
+std::string quotedForMessage(const std::string& text)
+{
+    constexpr std::size_t kShown = 80;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+            out += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        }
+    }
+    out += "'";
+    if (text.size() > kShown) {
+        out += " (the first " + std::to_string(kShown) + " of " + std::to_string(text.size()) + " bytes)";
+    }
+    return out;
+}
+
 bool unquoteText(const std::string& quoted, std::string& text)
 {
     if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
@@ -594,10 +651,10 @@ std::string frameText(const RecordedFrame& f)
     return out;
 }
 
-bool parseRecording(std::istream& in, Recording& out, std::string& error)
+bool parseRecording(std::istream& in, Recording& out, std::string& error, std::uint64_t maxBytes)
 {
     out = Recording();
-    LineReader r(in);
+    LineReader r(in, maxBytes);
     if (!parseHeader(r, out.header, error)) {
         return false;
     }
@@ -626,16 +683,25 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error)
             if (f.number != expected) {
                 return fail(r, "frame " + w[1] + " where frame " + std::to_string(expected) + " was due", error);
             }
+            f.line = r.number();
             out.frames.push_back(f);
             open = &out.frames.back();
             inputs = &open->inputs;
         } else if (isInputKeyword(k)) {
             if (inputs == nullptr) {
-                return fail(r, "an input outside a frame", error);
+                return fail(r, out.frames.empty() ? std::string("an input outside a frame")
+                                                  : "an input after the sum line of frame " +
+                                                        std::to_string(out.frames.back().number),
+                            error);
             }
             Input input;
             if (!parseInput(r, input)) {
-                return fail(r, "bad input line '" + r.text() + "'", error);
+                return fail(r, "bad input line " + quotedForMessage(r.text()), error);
+            }
+            // Keys before start-up would start a game on a level not yet
+            // loaded; the window never sends the game one.
+            if (inputs == &out.beforeStartUp && input.kind == Input::kKey) {
+                return fail(r, "a key before start-up (frame 0)", error);
             }
             inputs->push_back(input);
         } else if (k == "sum") {
@@ -646,6 +712,7 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error)
                 return fail(r, "expected 'sum CHECKSUM SESSION' (16 hex digits each)", error);
             }
             open = nullptr;
+            inputs = nullptr;
         } else if (k == "end" && w.size() == 1) {
             if (open != nullptr) {
                 // The session ended between frames (Escape, Exit): the
@@ -655,8 +722,11 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error)
             }
             sawEnd = true;
         } else {
-            return fail(r, "unknown line '" + r.text() + "'", error);
+            return fail(r, "unknown line " + quotedForMessage(r.text()), error);
         }
+    }
+    if (!r.bound().empty()) {
+        return fail(r, r.bound(), error);
     }
     if (open != nullptr) {
         // Cut inside a frame: without its sum it cannot be checked.
@@ -667,13 +737,50 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error)
     return true;
 }
 
+namespace {
+// Reads a descriptor as a stream, so that the file checked to be regular
+// is the one read.
+class DescriptorBuffer final : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd)
+        : fd_(fd)
+    {
+    }
+    ~DescriptorBuffer() override { close(fd_); }
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+protected:
+    int_type underflow() override
+    {
+        ssize_t got = 0;
+        do {
+            got = read(fd_, buffer_, sizeof buffer_);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    int fd_;
+    char buffer_[65536];
+};
+} // namespace
+
 bool readRecordingFile(const std::string& path, Recording& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    const int fd = openRegularFileDescriptor(path);
+    if (fd < 0) {
+        const int why = errno;
+        error = why == EINVAL || why == EISDIR ? "not a regular file, so no recording"
+                                               : std::string("cannot open: ") + std::strerror(why);
         return false;
     }
+    auto buffer = std::make_unique<DescriptorBuffer>(fd);
+    std::istream in(buffer.get());
     return parseRecording(in, out, error);
 }
 

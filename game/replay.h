@@ -26,6 +26,11 @@ constexpr int kRecordingFormat = 2;
 // The oldest format this build still reads.
 constexpr int kOldestRecordingFormat = 1;
 
+// Bounds of what a reader takes for a recording: a 20-minute game is
+// about 1.5 MB of short lines.
+constexpr std::uint64_t kMaxRecordingBytes = 256ULL << 20;
+constexpr int kMaxRecordingLine = 4096;
+
 // One input that reached the game between two frames, as the platform
 // translated it (game/input.h gives each its meaning).
 struct Input {
@@ -100,6 +105,7 @@ struct RecordedFrame {
     bool stepped = true;
     std::uint64_t checksum = 0; // stateChecksum()
     std::uint64_t session = 0;  // sessionDigest()
+    int line = 0;               // of its frame line, for messages
 };
 
 struct Recording {
@@ -138,12 +144,20 @@ std::string frameText(const RecordedFrame& frame);
 // Parses a recording. On a damaged or foreign file returns false with a
 // message that names the line ("line 12: ..."). A file that merely stops
 // early parses, with `complete` false.
-bool parseRecording(std::istream& in, Recording& out, std::string& error);
+// A file past `maxBytes` is refused (tests give a smaller bound).
+bool parseRecording(std::istream& in, Recording& out, std::string& error,
+                    std::uint64_t maxBytes = kMaxRecordingBytes);
 bool readRecordingFile(const std::string& path, Recording& out, std::string& error);
 
 // Quoting of free text (names): printable ASCII but '"' and '%' stays,
 // everything else becomes %XX.
 std::string quoteText(const std::string& text);
+
+// A line of a file as a message quotes it: its first 80 bytes between
+// single quotes, control characters, bytes past ASCII, the quote and the
+// backslash as \xNN, and the length when it was cut. Nothing of a file
+// reaches the terminal raw.
+std::string quotedForMessage(const std::string& text);
 bool unquoteText(const std::string& quoted, std::string& text);
 
 // A local date "YYYY-MM-DD" as the seconds of its noon; false if it is

@@ -99,6 +99,12 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
             }
             target.apply(input);
         }
+        if (target.ended() && f.stepped) {
+            result.status = ReplayResult::kRefused;
+            result.refusal = "line " + std::to_string(f.line) + ": the game ended in frame " +
+                             std::to_string(f.number) + ", yet the recording goes on";
+            return result;
+        }
         if (!f.stepped || target.ended()) {
             break;
         }

@@ -27,13 +27,16 @@ public:
 };
 
 struct ReplayResult {
-    enum Status { kInSync, kDiverged };
+    // kRefused: the recording cannot be a session of this game (it goes
+    // on after the game ended); refusal names the line.
+    enum Status { kInSync, kDiverged, kRefused };
     Status status = kInSync;
     int framesChecked = 0;
     // At a divergence: the frame and both pairs of checksums.
     int divergedAt = 0;
     std::uint64_t expectedChecksum = 0, actualChecksum = 0;
     std::uint64_t expectedSession = 0, actualSession = 0;
+    std::string refusal;
     // Data files whose digest is not the recorded one ("tree.data").
     std::vector<std::string> changedData;
 };

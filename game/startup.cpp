@@ -38,9 +38,15 @@ std::vector<std::string> installedDataDirectories()
         return {};
     }
     exe[length] = '\0';
-    const std::filesystem::path prefix = std::filesystem::path(exe).parent_path().parent_path();
-    return {(prefix / "share" / "stompwick").string() + "/",
-            (prefix / "share" / "games" / "stompwick").string() + "/"};
+    const std::filesystem::path bin = std::filesystem::path(exe).parent_path();
+    const std::filesystem::path prefix = bin.parent_path();
+    std::vector<std::string> dirs = {(prefix / "share" / "stompwick").string() + "/",
+                                     (prefix / "share" / "games" / "stompwick").string() + "/"};
+#ifdef STOMPWICK_DATA_FROM_BIN
+    // A layout of the packager's own, told by the build.
+    dirs.insert(dirs.begin(), (bin / STOMPWICK_DATA_FROM_BIN).lexically_normal().string() + "/");
+#endif
+    return dirs;
 }
 
 DataSource findDataDirectory()
@@ -82,7 +88,8 @@ bool makeScoreDirectory(const std::string& dir)
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
-        reportError("Could not create the high-score directory " + dir + ": " + error.message());
+        reportError("Could not create the high-score directory " + dir + ": " + error.message() +
+                    "; the high scores go to ./" + kHighScoreFileName + " in the working directory instead");
         return false;
     }
     return true;

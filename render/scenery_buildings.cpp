@@ -329,9 +329,10 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
 {
     const DisplayListIds& l = catalogue().lists;
     if (!isBuildingType(tree.type)) {
-        // A negative number draws nothing and is not reported.
+        // A negative number draws nothing and is not reported. The same
+        // object comes back every frame: told once a level, with a count.
         if (tree.type >= 0) {
-            reportError("Bogus Building in Tree List! (drawtrees)");
+            reportOncePerLevel("Bogus Building in Tree List! (drawtrees)");
         }
         return;
     }

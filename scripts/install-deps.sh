@@ -20,6 +20,7 @@ packages=(
     python3
     desktop-file-utils appstream man-db
     dpkg-dev file
+    lintian devscripts
 )
 web_packages=(emscripten node-acorn chromium)
 

@@ -74,50 +74,54 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the win
 send() { timeout 10 xdotool "$@" || fail "xdotool $* failed"; gameRunning || fail "the game ended after: xdotool $*"; }
 
 send key 6
-sleep 0.5
 # The pointer in the middle of the surface neither turns nor walks.
 send mousemove --window "$window" 228 189
-look
+# The game is on once its HUD shows the energy bar.
+barShown() { look; [ "$bar" -gt 60 ]; }
+waitFor 60 barShown || fail "no energy bar found in the window (filled width '$bar')"
 full=$bar
-[ "$full" -gt 60 ] || fail "no energy bar found in the window (filled width '$full')"
 [ "$beam" -le "$beamGone" ] || fail "$beam pixels of beam colour before any attack"
 
 send keydown Up
-sleep 0.6 # long enough for the key to repeat
+waitFrames 12 # long enough for the key to repeat
 send mousedown 1
-sleep 0.3
+beamIsSeen() { look; [ "$beam" -ge "$beamSeen" ]; }
+waitFor 60 beamIsSeen || fail "the attack did not start: $beam pixels of beam"
 # Three, at different server times: a lone release stamped in the same
 # millisecond as a queued repeat could be paired with it.
 for _ in 1 2 3; do
     timeout 10 "$stray" "$window" Up || fail "could not send a lone release of Up"
-    sleep 0.1
+    waitFrames 2
 done
-# The beam must still be there, and stay, while Up is held.
-for shot in 1 2 3; do
-    sleep 0.5
+# The beam must still be there, and stay, while Up is held, until the
+# walk and the attack have visibly cost energy.
+shot=0
+while :; do
+    waitFrames 10
     look
+    shot=$((shot + 1))
     echo "held_key: screenshot $shot after the lone releases, Up held: $beam pixels of beam, energy bar $bar"
     [ "$beam" -ge "$beamSeen" ] ||
         fail "the attack stopped while Up was held: $beam pixels of beam in screenshot $shot after lone releases of Up"
+    [ "$shot" -ge 3 ] && [ $((full - bar)) -ge 4 ] && break
+    [ "$shot" -lt 60 ] || fail "no energy spent while walking and attacking: the energy bar went from $full to $bar only"
 done
 held=$bar
 # Attacking costs 3 energy a second, yet on this walk the bar falls about as
 # fast with the beam off: the beam's pixels above tell whether the attack
 # went on, the bar only that energy was spent.
-drop=$((full - held))
-echo "held_key: energy bar $full -> $held after 2 s of attack with Up held"
-[ "$drop" -ge 4 ] || fail "no energy spent while walking and attacking: the energy bar went from $full to $held only"
+echo "held_key: energy bar $full -> $held after $shot screenshots of attack with Up held"
 
 # Letting Up go is a real release: it ends the attack, the button still down.
 send keyup Up
 # A loaded machine may take some frames to show it.
 beamIsGone() { look; [ "$beam" -le "$beamGone" ]; }
-waitFor 3 beamIsGone || fail "the attack went on after Up was let go: $beam pixels of beam"
+waitFor 30 beamIsGone || fail "the attack went on after Up was let go: $beam pixels of beam"
 released=$bar
-sleep 1.5
+waitFrames 30
 look
 later=$bar
-echo "held_key: energy bar $released -> $later in 1.5 s after Up was let go, $beam pixels of beam"
+echo "held_key: energy bar $released -> $later in 30 frames after Up was let go, $beam pixels of beam"
 # The bar is no witness here either: the army's hits take energy whether the
 # beam is on or not. The beam itself must stay gone.
 [ "$beam" -le "$beamGone" ] || fail "the attack came back after Up was let go: $beam pixels of beam"

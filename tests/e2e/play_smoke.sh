@@ -101,48 +101,55 @@ PY
 # Whether the first share lies above the second.
 above() { python3 -c "import sys; sys.exit(0 if float('$1') > float('$2') else 1)"; }
 
-sleep 1
+waitFrames 20
 shoot attract
 sendKey space
-sleep 1
-shoot choice
 # The lower part of the choice panel, below where the high-score panel of
 # the attract mode ends.
 a=$(share attract brown 0.3 0.8 0.7 0.92)
-b=$(share choice brown 0.3 0.8 0.7 0.92)
-above "$b" "$(python3 -c "print($a + 0.3)")" \
+choiceShown() {
+    shoot choice
+    b=$(share choice brown 0.3 0.8 0.7 0.92)
+    above "$b" "$(python3 -c "print($a + 0.3)")"
+}
+waitFor 60 choiceShown \
     || fail "Space did not bring up the monster choice (brown share below the middle $a before, $b after)"
 
 sendKey 7
-sleep 1.5
-shoot playing
 # The title leaves the sky at the top of the view once the game is on.
 a=$(share choice light 0.1 0.11 0.9 0.21)
-b=$(share playing light 0.1 0.11 0.9 0.21)
 above "$a" 0.1 || fail "no title logo over the monster choice (light share $a)"
-above 0.02 "$b" || fail "7 did not start a game: the title is still there (light share $b)"
+gameShown() {
+    shoot playing
+    b=$(share playing light 0.1 0.11 0.9 0.21)
+    above 0.02 "$b"
+}
+waitFor 60 gameShown || fail "7 did not start a game: the title is still there (light share $b)"
 # Inside the player's energy bar at the top left, full at the start.
 g=$(share playing green 0.2 0.04 0.35 0.07)
 above "$g" 0.3 || fail "no full green energy bar at the top left of the game (share $g)"
 
 sendKey p
-sleep 1
-shoot paused
-sleep 0.6
+# The pause word sits at the top, between the energy label and the score.
+pauseShown() {
+    shoot paused
+    d=$(difference playing paused 0.43 0.02 0.64 0.06)
+    above "$d" 0.05
+}
+waitFor 60 pauseShown || fail "\"<p>aused\" did not appear at the top of the view ($d)"
+waitFrames 12
 shoot paused_again
 # Paused, the picture stands still.
 d=$(difference paused paused_again 0 0 1 1)
 above 0.001 "$d" || fail "the picture kept changing while paused ($d)"
-# The pause word sits at the top, between the energy label and the score.
-d=$(difference playing paused 0.43 0.02 0.64 0.06)
-above "$d" 0.05 || fail "\"<p>aused\" did not appear at the top of the view ($d)"
 
-sleep 0.6
 sendKey d
-sleep 1
-shoot detail
-d=$(difference paused detail 0 0.1 1 1)
-above "$d" 0.01 || fail "D did not change the detail of the paused picture ($d)"
+detailShown() {
+    shoot detail
+    d=$(difference paused detail 0 0.1 1 1)
+    above "$d" 0.01
+}
+waitFor 60 detailShown || fail "D did not change the detail of the paused picture ($d)"
 
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape

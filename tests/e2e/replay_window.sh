@@ -28,7 +28,7 @@ pickMenu 60 4 4 # Detail > High
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 
 sendKeys key 7
-sleep 0.5
+waitFrames 10
 sendKeys keydown Up
 sendKeys keydown Control_L
 named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
@@ -36,7 +36,7 @@ waitFor 120 named || fail "Techs did not die with its score under the name Repla
 sendKeys keyup Control_L
 sendKeys keyup Up
 answerNameDialog
-sleep 1
+waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 
@@ -52,7 +52,7 @@ frames=$(grep -c '^sum ' "$rec")
 out=$(cd "$work" && "$shot" --replay "$rec" --size 96x72 --out "$work/shots" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || fail "the replay ended with status $status: $(echo "$out" | tail -n 2)"
-echo "$out" | grep -qx "replay in sync: $frames frames" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+grep -qx "replay in sync: $frames frames" <<<"$out" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
 
 # Another name in the same recording: the replay parts where it was typed.
 name_frame=$(awk '/^frame / {f = $2} $0 == "name \"Replayer\"" {print f; exit}' "$rec")
@@ -60,7 +60,7 @@ sed 's/^name "Replayer"$/name "Somebody"/' "$rec" >"$work/renamed.rec"
 out=$(cd "$work" && "$shot" --replay "$work/renamed.rec" --size 96x72 --out "$work/shots" 2>&1)
 status=$?
 [ "$status" -eq 1 ] || fail "another name did not make the replay diverge (status $status)"
-echo "$out" | grep -q "^replay diverges at frame $name_frame: " \
+grep -q "^replay diverges at frame $name_frame: " <<<"$out" \
     || fail "another name did not diverge at frame $name_frame: $(echo "$out" | tail -n 1)"
 
 echo "replay_window: PASS ($frames frames, $(wc -c <"$rec") bytes)"

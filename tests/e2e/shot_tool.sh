@@ -15,11 +15,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 out=$("$shot" --frames 30 --every 10 --seed 3 --size 160x120 --out a --keys 5:54,8:38,20:-38 2>/dev/null)
 echo "$out"
-echo "$out" | grep -Eq '^frames 30, png 3, frameStep median [0-9.]+ ms, max [0-9.]+ ms$' \
+grep -Eq '^frames 30, png 3, frameStep median [0-9.]+ ms, max [0-9.]+ ms$' <<<"$out" \
     || fail "unexpected summary line: $out"
 for f in a/frame_00010.png a/frame_00020.png a/frame_00030.png; do
     [ -s "$f" ] || fail "missing $f"
-    head -c 8 "$f" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "$f is not a PNG"
+    grep -q '89 50 4e 47 0d 0a 1a 0a' <<<"$(head -c 8 "$f" | od -An -tx1)" || fail "$f is not a PNG"
 done
 
 "$shot" --frames 30 --every 10 --seed 3 --size 160x120 --out b --keys 5:54,8:38,20:-38 >/dev/null 2>&1
@@ -30,7 +30,7 @@ cmp -s a/frame_00030.png e/frame_00030.png || fail "--option=value gave another 
 
 # Escape ends the run early, like the game.
 out=$("$shot" --frames 50 --keys 12:27 --out c 2>/dev/null)
-echo "$out" | grep -q '^frames 11,' || fail "Escape did not end the run: $out"
+grep -q '^frames 11,' <<<"$out" || fail "Escape did not end the run: $out"
 
 # --every 0 writes only the last frame.
 "$shot" --frames 7 --out d >/dev/null 2>&1

@@ -18,14 +18,14 @@ makeWorkDir
 startXvfb
 
 export STOMPWICK_GL_COUNT_FILE="$work/counts"
-LD_PRELOAD="$counter" startGame 1
-sleep 2 # some forty frames
+startGame 1
+waitFrames 40
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 
 [ -s "$work/counts" ] || fail "the game wrote no counts (was the library preloaded?)"
 read -r clears swaps < <(sort -k2 -n "$work/counts" | tail -n 1)
-[ "$swaps" -ge 10 ] || fail "only $swaps frames were shown in 2 s"
+[ "$swaps" -ge 40 ] || fail "only $swaps frames were counted at exit, after 40 were seen"
 # Start-up may clear once or twice before the first frame.
 [ "$clears" -le $((swaps + 2)) ] || fail "$clears colour clears for $swaps frames: more than one a frame"
 echo "single_clear: PASS ($clears colour clears, $swaps frames)"

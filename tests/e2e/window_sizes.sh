@@ -26,8 +26,8 @@ startGame 1
 
 resizeTo() {
     timeout 10 xdotool windowsize "$window" "$1" "$2" || fail "could not resize the window to $1 x $2"
-    waitFor 5 windowIs "$1x$2" || fail "the window did not become $1 x $2"
-    sleep 1.5 # some thirty frames at that size
+    waitFor 30 windowIs "$1x$2" || fail "the window did not become $1 x $2"
+    waitFrames 30 # drawn at that size
     gameRunning || fail "the game ended with the window at $1 x $2"
     grep -q 'invalid value' "$work/game.err" && fail "the window at $1 x $2 made GL report an invalid value"
     read -r surface_w surface_h < <(surfaceSize)
@@ -45,8 +45,8 @@ resizeTo 32767 32767
 # Back to a usual size, the surface fills the window below the menu bar again.
 timeout 10 xdotool windowsize "$window" 456 353 || fail "could not resize the window back"
 surfaceIs() { [ "$(surfaceSize)" = "$1" ]; }
-waitFor 5 surfaceIs "456 328" || fail "at 456 x 353 again the surface is '$(surfaceSize)', not 456 x 328"
-sleep 0.5
+waitFor 30 surfaceIs "456 328" || fail "at 456 x 353 again the surface is '$(surfaceSize)', not 456 x 328"
+waitFrames 10
 gameRunning || fail "the game ended after the window was resized back"
 
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"

@@ -33,16 +33,16 @@ geometry=$(surfaceGeometry)
 timeout 10 xdotool windowsize --sync "$window" 400 300 || fail "could not resize the window"
 # The surface follows a moment after the window: read it again until then.
 surfaceIs() { [ "$(surfaceGeometry)" = "$1" ]; }
-waitFor 5 surfaceIs "400x275+0+25" \
+waitFor 30 surfaceIs "400x275+0+25" \
     || fail "after resizing the window to 400x300 the GL surface is '$(surfaceGeometry)', not 400x275+0+25"
 
 sendKeys key 6
-sleep 0.5
+waitFrames 10
 sendKeys keydown Up
-sleep 1.5
+waitFrames 30
 sendKeys keyup Up
 sendKeys keydown Control_L
-sleep 1
+waitFrames 20
 
 screenshot_dir="$build_dir/e2e"
 mkdir -p "$screenshot_dir"
@@ -87,7 +87,7 @@ findPopup() {
     popup=$best
     [ -n "$popup" ] && [ "$bestHeight" -gt 30 ]
 }
-waitFor 5 findPopup || fail "clicking File opened no menu with two items"
+waitFor 30 findPopup || fail "clicking File opened no menu with two items"
 read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
 timeout 10 xdotool mousemove --sync $((px + pw / 2)) $((py + ph * 3 / 4)) click 1 || fail "could not click Exit"
 expectCleanExit '"Exit"'

@@ -2,12 +2,19 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 #include <vector>
 
 #include "game/game_state.h"
@@ -518,6 +525,221 @@ TEST_F(HighScoreFile, ScoreFilePastTheSizeLimitIsDamagedAndNotReadWhole)
     lines[1] = "5 B";
     EXPECT_EQ(dir.read(kPath), join(lines));
     EXPECT_EQ(reports.messages().size(), 1u);
+}
+
+
+// Runs `body` in child processes that all start at once (each waits on a
+// pipe the parent then closes) and returns how many exited 0.
+int runTogether(int children, const std::function<int(int)>& body)
+{
+    int gate[2];
+    if (pipe(gate) != 0) {
+        return -1;
+    }
+    std::vector<pid_t> pids;
+    for (int i = 0; i < children; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) > 0) {
+            }
+            _exit(body(i));
+        }
+        pids.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    int ok = 0;
+    for (const pid_t pid : pids) {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            ++ok;
+        }
+    }
+    return ok;
+}
+
+TEST_F(HighScoreFile, GamesFinishingTogetherKeepEveryScore)
+{
+    // The same score at the same moment from each run: without the lock
+    // two read the same table and the last rename wins.
+    for (const int runs : {2, 3}) {
+        for (int trial = 0; trial < 30; ++trial) {
+            SCOPED_TRACE(std::to_string(runs) + " runs, trial " + std::to_string(trial));
+            writeFile(emptyFileLines());
+            ASSERT_EQ(runTogether(runs,
+                                  [](int i) {
+                                      enterHighScore(kPath, kVapour, 500, 1, "run" + std::to_string(i));
+                                      return 0;
+                                  }),
+                      runs);
+            const Lines lines = fileLines();
+            ASSERT_EQ(lines.size(), 12u);
+            std::set<std::string> names;
+            for (int place = 0; place < 3; ++place) {
+                names.insert(lines[3 + place]);
+            }
+            for (int i = 0; i < runs; ++i) {
+                EXPECT_EQ(names.count("500 run" + std::to_string(i)), 1u);
+            }
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+TEST_F(HighScoreFile, ALockNeverFreedIsReportedAndTheScoreStillWritten)
+{
+    // Another run stopped while it held the table.
+    writeFile(emptyFileLines());
+    const int holder = open((dir.path() + "/" + kPath).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    enterHighScore(kPath, kGoogelon, 61, 1, "Late");
+    close(holder);
+
+    EXPECT_EQ(fileLines()[0], "61 Late");
+    EXPECT_EQ(reports.messages(),
+              Lines{"Could not lock the high score file " + kPath + "; writing it without the lock"});
+}
+
+TEST_F(HighScoreFile, RewriteKeepsOwnerGroupAndMode)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a file another owner needs root";
+    }
+    const std::string file = dir.path() + "/" + kPath;
+    // A table shared by a group, and one that only its owner reads.
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    };
+    for (const Case c : {Case{0, 4343, 0660}, Case{4242, 4343, 0664}, Case{4242, 0, 0600}}) {
+        SCOPED_TRACE(std::to_string(c.uid) + ":" + std::to_string(c.gid) + " " + std::to_string(c.mode));
+        writeFile(emptyFileLines());
+        ASSERT_EQ(chown(file.c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+
+        enterHighScore(kPath, kTechs, 30, 1, "Root");
+
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(fileLines()[9], "30 Root");
+    }
+    EXPECT_TRUE(reports.messages().empty());
+}
+
+TEST_F(HighScoreFile, GroupPlayerRewritesASharedTableInPlace)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "playing as another user needs root";
+    }
+    // root:4343 660 in a directory only root may write: a player of group
+    // 4343 can neither make a file beside it nor give one root as owner.
+    const std::string file = dir.path() + "/" + kPath;
+    writeFile(emptyFileLines());
+    ASSERT_EQ(chown(file.c_str(), 0, 4343), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0660), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+    const int ok = runTogether(1, [&](int) {
+        const gid_t group = 4343;
+        if (setgroups(1, &group) != 0 || setgid(4343) != 0 || setuid(65534) != 0) {
+            return 3;
+        }
+        ReportCapture childReports;
+        enterHighScore(file, kGoogelon, 77, 1, "Member");
+        return childReports.messages().empty() ? 0 : 4;
+    });
+    EXPECT_EQ(ok, 1);
+
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, 4343u);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(fileLines()[0], "77 Member");
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+TEST_F(HighScoreFile, StaleTemporaryFilesOfOursAreRemovedAtTheNextWrite)
+{
+    const auto age = [&](const std::string& name, int seconds) {
+        dir.write(name, "left by a killed run\n");
+        struct utimbuf times {};
+        times.actime = times.modtime = time(nullptr) - seconds;
+        ASSERT_EQ(utime((dir.path() + "/" + name).c_str(), &times), 0);
+    };
+    age(kPath + ".aB3xZ9", 120);   // ours and old: goes
+    age(kPath + ".Qw12er", 5);     // ours but another run may be writing it
+    age(kPath + ".bak", 3600);     // not of our pattern
+    age(kPath + ".old-01", 3600);
+    age(kPath + ".toolong1", 3600);
+    age("other.aB3xZ9", 3600);
+    std::filesystem::create_directory(dir.path() + "/" + kPath + ".D1r3ct");
+    writeFile(emptyFileLines());
+
+    enterHighScore(kPath, kFlutter, 8, 1, "F");
+
+    EXPECT_EQ(fileLines()[6], "8 F");
+    EXPECT_EQ(entries(), (std::set<std::string>{kPath, kPath + ".Qw12er", kPath + ".bak", kPath + ".old-01",
+                                                kPath + ".toolong1", "other.aB3xZ9", kPath + ".D1r3ct"}));
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+TEST(PlayerName, IsValidUtf8OfAtMostTenCharactersAndBoundedBytes)
+{
+    const std::string bad = "\xEF\xBF\xBD"; // U+FFFD
+    const std::string smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a run of continuation bytes", "a" + std::string(1000, '\x80'), "a" + repeated(bad, 9)},
+        {"a byte no character starts with", "\xFFok", bad + "ok"},
+        {"an overlong slash", "\xC0\xAFx", bad + bad + "x"},
+        {"a surrogate", "\xED\xA0\x80z", repeated(bad, 3) + "z"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", repeated(bad, 4)},
+        {"a character cut at the end", "ab\xE2\x82", "ab" + bad + bad},
+        {"a lead byte before ASCII", "\xC3" "A", bad + "A"},
+        {"four-byte characters", repeated(smile, 12), repeated(smile, 10)},
+        {"well-formed accents", "Zo\xC3\xAB M\xC3\xBCller-L", "Zo\xC3\xAB M\xC3\xBCller"},
+    };
+    for (const Case& c : cases) {
+        const std::string kept = acceptedName("Old", c.entry, 10);
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_LE(kept.size(), 40u) << c.what;
+    }
+}
+
+TEST_F(HighScoreFile, ALongInvalidNameEntersTheTableBoundedAndReadsBack)
+{
+    writeFile(emptyFileLines());
+    const std::string name = acceptedName("Anonymous", "a" + std::string(1000, '\x80'), kPlayerNameMax);
+    enterHighScore(kPath, kGoogelon, 9, 1, name);
+    EXPECT_EQ(fileLines()[0], "9 " + name);
+    loadHighScores();
+    EXPECT_EQ(std::string(entry(kGoogelon, 0).name), name);
+    EXPECT_TRUE(reports.messages().empty());
 }
 
 } // namespace

@@ -184,6 +184,11 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         {"unclosed name", with(lineOf("name "), "name \"abc\n"), lineOf("name ")},
         {"bad escape", with(lineOf("name "), "name \"a%G1\"\n"), lineOf("name ")},
         {"after the end", good + "frame 4 1798200002\n", static_cast<int>(lines.size()) + 1},
+        // An input after a sum belongs to no frame: the sum was its end.
+        {"input after a sum", with(sum1, lines[sum1 - 1] + "\nkey 54\n"), sum1 + 1},
+        {"key before start-up", with(lineOf("pointer 3 4"), "key 54\n"), lineOf("pointer 3 4")},
+        {"overlong line", with(key, std::string(kMaxRecordingLine + 1, 'k') + "\n"), key},
+        {"overlong first line", std::string(100000, 'x'), 1},
     };
     for (const Case& c : cases) {
         Recording r;
@@ -192,6 +197,58 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
             << c.what << ": '" << error << "'";
     }
+}
+
+TEST(RecordingText, ALineAtItsBoundReadsAndAFilePastItsBoundIsRefused)
+{
+    const std::string good = sampleText();
+    Recording r;
+    std::string error;
+    // A name line of exactly the bound still reads.
+    const std::string name = "name \"" + std::string(kMaxRecordingLine - 7, 'n') + "\"";
+    std::string atBound = good;
+    atBound.replace(atBound.find("name \""), atBound.find('\n', atBound.find("name \"")) - atBound.find("name \""),
+                    name);
+    ASSERT_EQ(name.size(), static_cast<size_t>(kMaxRecordingLine));
+    EXPECT_TRUE(parse(atBound, r, error)) << error;
+
+    for (const std::uint64_t bound : {static_cast<std::uint64_t>(good.size() - 1), std::uint64_t{200}}) {
+        std::istringstream in(good);
+        EXPECT_FALSE(parseRecording(in, r, error, bound));
+        EXPECT_NE(error.find("the recording is larger than " + std::to_string(bound) + " bytes"), std::string::npos)
+            << error;
+    }
+    std::istringstream in(good);
+    EXPECT_TRUE(parseRecording(in, r, error, good.size())) << error;
+}
+
+TEST(RecordingText, RefusedLinesAreQuotedCutAndEscaped)
+{
+    struct Case {
+        std::string line;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"teleport 3 4", "'teleport 3 4'"},
+        {"", "''"},
+        {"\x1b]0;owned\x07\x1b[2J", "'\\x1b]0;owned\\x07\\x1b[2J'"},
+        {"tab\there\r", "'tab\\x09here\\x0d'"},
+        {"it's a \\ \x7f", "'it\\x27s a \\x5c \\x7f'"},
+        {"Zo\xc3\xab", "'Zo\\xc3\\xab'"},
+        {std::string(80, 'a'), "'" + std::string(80, 'a') + "'"},
+        {std::string(50000000, 'b'), "'" + std::string(80, 'b') + "' (the first 80 of 50000000 bytes)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quotedForMessage(c.line), c.quoted) << c.quoted;
+    }
+    // As a refusal shows it.
+    Recording r;
+    std::string error;
+    std::string text = sampleText();
+    text.insert(text.find("frame 2 "), "\x1b[31m" + std::string(300, 'z') + "\n");
+    EXPECT_FALSE(parse(text, r, error));
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 160u) << error;
 }
 
 TEST(RecordingText, AFileCutShortKeepsItsCompleteFrames)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -181,12 +184,31 @@ TEST_F(StartupFixture, ScoreDirectoryThatCannotBeMadeFallsBackToTheWorkingDirect
 {
     TempDir home;
     home.write("file", "");
-    ScopedEnv scoreEnv("STOMPWICKSCOREDIR", home.path() + "/file/scores");
-    ReportCapture reports;
-    chooseScoreFile(DataSource::kWorkingDirectory);
-    EXPECT_EQ(gameState().scoreFilePath, "stompwick_hiscore");
-    ASSERT_EQ(reports.messages().size(), 1u);
-    EXPECT_NE(reports.messages()[0].find(home.path() + "/file/scores"), std::string::npos);
+    home.write("locked/x", "");
+    ASSERT_EQ(chmod((home.path() + "/locked").c_str(), 0555), 0);
+    const std::string tooLong = home.path() + "/" + std::string(300, 'n') + "/scores";
+    struct Case {
+        const char* what;
+        std::string dir;
+        bool asUser; // root may write anywhere
+    };
+    for (const Case& c : {Case{"a regular file in its place", home.path() + "/file/scores", false},
+                          Case{"a name longer than the system allows", tooLong, false},
+                          Case{"no permission", home.path() + "/locked/scores", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.asUser && geteuid() == 0) {
+            continue; // root may make it after all
+        }
+        ScopedEnv scoreEnv("STOMPWICKSCOREDIR", c.dir);
+        ReportCapture reports;
+        chooseScoreFile(DataSource::kWorkingDirectory);
+        EXPECT_EQ(gameState().scoreFilePath, "stompwick_hiscore");
+        ASSERT_EQ(reports.messages().size(), 1u);
+        EXPECT_NE(reports.messages()[0].find(c.dir), std::string::npos);
+        EXPECT_NE(reports.messages()[0].find("the high scores go to ./stompwick_hiscore in the working directory"),
+                  std::string::npos)
+            << reports.messages()[0];
+    }
 }
 
 TEST_F(StartupFixture, VeryLongDataDirectoryIsHandledWhole)

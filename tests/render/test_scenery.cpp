@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/report.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
 #include "render/scenery.h"
@@ -171,8 +172,9 @@ TEST_F(SceneryTest, ObjectsBeyondEightUnitsAreDrawnOnlyInTheMapView)
     expectColour(groundPixel(0, 8.01f), 0, 0.25f, 0.5f, "map: tile at z 8.01");
 }
 
-TEST_F(SceneryTest, UnknownBuildingsAreReportedAndTheLoopGoesOn)
+TEST_F(SceneryTest, UnknownBuildingsAreReportedOnceALevelAndTheLoopGoesOn)
 {
+    discardRepeatedReports();
     lookDown(5);
     const std::vector<Tree> trees = {
         object(TreeClass::building, 35, -3, 0), object(TreeClass::building, 38, -2, 0),
@@ -183,14 +185,20 @@ TEST_F(SceneryTest, UnknownBuildingsAreReportedAndTheLoopGoesOn)
         object(TreeClass::water, 0, 3, 0),
     };
     draw(trees, kDetailMedium, 0, kOverview);
-    EXPECT_EQ(reports.count(kBogusBuilding), 2);
-    EXPECT_EQ(reports.messages().size(), 2u);
+    EXPECT_EQ(reports.count(kBogusBuilding), 1);
+    EXPECT_EQ(reports.messages().size(), 1u);
     expectColour(groundPixel(3, 0), 0, 0.25f, 0.5f, "the object after the bogus ones");
     expectColour(groundPixel(0, 2), 0, 0, 0, "water type 9");
 
-    // Once per such object per frame.
-    draw(trees, kDetailMedium, 0, kOverview);
-    EXPECT_EQ(reports.count(kBogusBuilding), 4);
+    // Frame after frame the same objects: counted, told with the count at
+    // the next level.
+    for (int frame = 0; frame < 3; ++frame) {
+        draw(trees, kDetailMedium, 0, kOverview);
+    }
+    EXPECT_EQ(reports.messages().size(), 1u);
+    flushRepeatedReports();
+    EXPECT_EQ(reports.count(std::string(kBogusBuilding) + " (repeated 7 times)"), 1);
+    EXPECT_EQ(reports.messages().size(), 2u);
 }
 
 TEST_F(SceneryTest, WaterAndHillColoursByTypeAndSeason)

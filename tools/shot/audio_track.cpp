@@ -1,6 +1,12 @@
 #include "tools/shot/audio_track.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "audio/openal_sink.h"
@@ -24,11 +30,30 @@ AudioTrack::~AudioTrack()
     }
 }
 
-bool AudioTrack::begin(const std::string& path)
+bool AudioTrack::begin(const std::string& path, std::string& why)
 {
-    if (!parts_->wav.open(path, 2, audio::OpenAlSink::kRate)) {
+    // A WAV file's header is written last, in place: only a regular file
+    // takes it. Looked at without blocking, so that a FIFO with no reader
+    // is told rather than waited for.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = errno == ENXIO ? "a FIFO with no reader" : std::strerror(errno);
         return false;
     }
+    struct stat st {};
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    if (!regular) {
+        why = "not a regular file";
+        return false;
+    }
+    if (!parts_->wav.open(path, 2, audio::OpenAlSink::kRate)) {
+        why = std::strerror(errno);
+        return false;
+    }
+    // The loopback device is no sound card: a request for silence is for
+    // the game's speakers, and --audio asks for the sound itself.
+    unsetenv("STOMPWICKNOSOUND");
     setSoundSink(&parts_->sink);
     parts_->active = true;
     return true;

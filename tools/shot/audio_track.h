@@ -18,8 +18,8 @@ public:
     AudioTrack& operator=(const AudioTrack&) = delete;
 
     // Installs the sound output before start-up; false if the file cannot
-    // be written.
-    bool begin(const std::string& path);
+    // be written, with the reason in `why`. Never waits for a FIFO's reader.
+    bool begin(const std::string& path, std::string& why);
     // After each frame.
     void afterFrame();
     // Closes the file; false if it could not be written.

@@ -2,6 +2,7 @@
 // PNG frames, so that the game can be looked at without a window.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -136,6 +137,10 @@ int main(int argc, char** argv)
         std::fputs(shotUsage(), stdout);
         return 0;
     }
+    // A file-size limit or a reader gone away fails the write, which the
+    // writers report, instead of killing the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     RendererKind renderer = RendererKind::kGl11;
     if (!options.renderer.empty() && parseRendererName(options.renderer, renderer)) {
         setOffscreenRenderer(renderer);
@@ -186,8 +191,9 @@ int main(int argc, char** argv)
     }
 
     AudioTrack audio;
-    if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
-        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+    std::string audioError;
+    if (!options.audioPath.empty() && !audio.begin(options.audioPath, audioError)) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s: %s\n", options.audioPath.c_str(), audioError.c_str());
         return 1;
     }
 

@@ -2,6 +2,7 @@
 // frame driver, drawing included, with the tool's pictures and log.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,33 @@ private:
     bool ended_ = false;
 };
 
+// A fresh directory of mkdtemp's under TMPDIR, removed with what it holds.
+class PrivateDirectory {
+public:
+    PrivateDirectory()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/stompwick-replay.XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+        }
+    }
+    ~PrivateDirectory()
+    {
+        if (!path_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 std::string framePath(const std::string& dir, int frame)
 {
     char name[64];
@@ -83,7 +111,8 @@ int runReplayMode(const ShotOptions& options)
     }
     const RecordingHeader& h = recording.header;
     if (h.gameVersion != kGameVersion) {
-        std::printf("the recording was made by stompwick %s; this is %s\n", h.gameVersion.c_str(), kGameVersion);
+        std::printf("the recording was made by stompwick %s; this is %s\n", quotedForMessage(h.gameVersion).c_str(),
+                    kGameVersion);
     }
     int width = options.width;
     int height = options.height;
@@ -101,14 +130,20 @@ int runReplayMode(const ShotOptions& options)
     }
 
     // Deaths re-read and rewrite the table: the replay's copy starts from
-    // the recorded one and is its own.
-    const std::filesystem::path scoreFile = std::filesystem::temp_directory_path(ec) /
-                                            ("stompwick-replay-" + std::to_string(getpid()) + ".hiscore");
+    // the recorded one and is its own, in a directory nobody else can
+    // have prepared (a predictable name in /tmp could be a planted link).
+    const PrivateDirectory scoreDir;
+    if (scoreDir.path().empty()) {
+        std::fprintf(stderr, "stompwick-shot: could not make a directory for the replay's score table\n");
+        return 1;
+    }
+    const std::filesystem::path scoreFile = std::filesystem::path(scoreDir.path()) / "stompwick_hiscore";
 
     // The sound output goes in before start-up, which asks it for a device.
     AudioTrack audio;
-    if (!options.audioPath.empty() && !audio.begin(options.audioPath)) {
-        std::fprintf(stderr, "stompwick-shot: could not write %s\n", options.audioPath.c_str());
+    std::string audioError;
+    if (!options.audioPath.empty() && !audio.begin(options.audioPath, audioError)) {
+        std::fprintf(stderr, "stompwick-shot: could not write %s: %s\n", options.audioPath.c_str(), audioError.c_str());
         return 1;
     }
 
@@ -138,7 +173,6 @@ int runReplayMode(const ShotOptions& options)
         }
     };
     const ReplayResult result = runReplay(recording, target, replay);
-    std::filesystem::remove(scoreFile, ec);
 
     // --every 0 writes the last frame replayed, as it does for a run.
     if (options.every == 0 && result.framesChecked > 0 && result.status == ReplayResult::kInSync) {
@@ -156,6 +190,10 @@ int runReplayMode(const ShotOptions& options)
     std::sort(sorted.begin(), sorted.end());
     std::printf("frames %zu, png %d, frameStep median %.3f ms, max %.3f ms\n", sorted.size(), written,
                 sorted.empty() ? 0.0 : sorted[sorted.size() / 2], sorted.empty() ? 0.0 : sorted.back());
+    if (result.status == ReplayResult::kRefused) {
+        std::fprintf(stderr, "stompwick-shot: %s: %s\n", options.replayFile.c_str(), result.refusal.c_str());
+        return 2;
+    }
     if (result.status == ReplayResult::kDiverged) {
         std::printf("%s\n", divergenceText(result).c_str());
         return 1;

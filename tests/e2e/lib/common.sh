@@ -77,6 +77,37 @@ waitFor() {
 }
 
 gameRunning() { kill -0 "$game_pid" 2>/dev/null; }
+
+# The frames the game has shown so far (0 before the first), read from the
+# file the preloaded counting library keeps (see frameCounting).
+framesShown() {
+    local n
+    n=$(head -c 20 "$work/frames" 2>/dev/null)
+    [[ "$n" =~ ^[0-9]{20}$ ]] && echo $((10#$n)) || echo 0
+}
+
+# Waits until the game has shown $1 more frames (up to $2 seconds, 90 by
+# default). Frames never come faster than the game's period, so this is
+# also at least that much time; on a loaded machine it is as many frames
+# of game as the test needs, however long they take.
+waitFrames() {
+    local seconds=${2:-90} target
+    target=$(($(framesShown) + $1))
+    framesReached() { [ "$(framesShown)" -ge "$target" ]; }
+    waitFor "$seconds" framesReached || {
+        gameRunning || fail "the game ended while $1 frames were awaited"
+        fail "the game showed only $(framesShown) of $target frames within $seconds s"
+    }
+}
+
+# The environment that makes a game started from here count its frames
+# into $work/frames: put it before the command (env "${frame_env[@]}" ...).
+frameCounting() {
+    local counter="$build_dir/tests/libstompwick_gl_count.so"
+    [ -f "$counter" ] || fail "the frame-counting library was not built: $counter"
+    rm -f "$work/frames"
+    frame_env=("LD_PRELOAD=$counter" "STOMPWICK_GL_FRAMES_FILE=$work/frames")
+}
 gameEnded() { ! gameRunning; }
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
@@ -93,38 +124,43 @@ startXvfb() {
 }
 
 # Starts the game from a fresh working directory, so that the high-score
-# file it finds there is its own, and waits until start-up has run. Sets
-# run_dir, game_pid and window. The settings live in $config_dir when the
-# script set it (to start twice with the same settings), else in the run's
-# own directory, never in the user's.
+# file it finds there is its own, and waits until start-up has run and the
+# first frames are shown. Arguments after the run's name go before the game
+# on its command line (prlimit ... --, say). The settings live in
+# $config_dir when the script set it (to start twice with the same
+# settings), else in the run's own directory, never in the user's. Sets
+# run_dir, game_pid and window.
 startGame() {
     run_dir="$work/run$1"
+    shift
     mkdir "$run_dir" || fail "could not make $run_dir"
+    frameCounting
     (
         cd "$run_dir" || exit 1
         unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
         export STOMPWICKDATADIR="$source_dir/stompwick.data"
         export STOMPWICKCONFIGDIR="${config_dir:-$run_dir/config}"
-        exec "$game"
+        exec "$@" env "${frame_env[@]}" "$game"
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^stompwick$' 2>/dev/null | head -n 1)
     if [ -z "$window" ]; then
         gameRunning || fail "the game ended before its window appeared"
-        fail "no window named \"stompwick\" within 20 s"
+        fail "no window named \"stompwick\" within 60 s"
     fi
     # Start-up runs at the first paint and writes the high-score file;
     # input sent before it would reach a game that has not started yet.
-    if ! waitFor 30 test -s "$run_dir/stompwick_hiscore"; then
+    if ! waitFor 60 test -s "$run_dir/stompwick_hiscore"; then
         gameRunning || fail "the game ended during start-up"
-        fail "start-up did not write stompwick_hiscore within 30 s"
+        fail "start-up did not write stompwick_hiscore within 60 s"
     fi
+    waitFrames 2
 }
 
 # Waits for the game to end by itself and checks that its status is 0.
 expectCleanExit() {
-    waitFor 10 gameEnded || fail "the game was still running 10 s after $1"
+    waitFor 60 gameEnded || fail "the game was still running 60 s after $1"
     wait "$game_pid"
     local status=$?
     game_pid=""
@@ -145,7 +181,7 @@ pickMenu() {
     local x=$1 item=$2 count=$3 before popup="" id best=0 height px py pw ph
     before=$(topLevels)
     sendKeys mousemove --sync --window "$window" "$x" 12 click 1
-    for _ in $(seq 1 50); do
+    menuOpen() {
         for id in $(comm -13 <(echo "$before") <(topLevels)); do
             height=$(xwininfo -id "$id" 2>/dev/null | awk '/Height:/ {print $NF}')
             if [ -n "$height" ] && [ "$height" -gt "$best" ]; then
@@ -153,13 +189,16 @@ pickMenu() {
                 best=$height
             fi
         done
-        [ -n "$popup" ] && [ "$best" -gt 30 ] && break
-        sleep 0.1
-    done
-    [ -n "$popup" ] && [ "$best" -gt 30 ] || fail "the menu at x=$x did not open"
+        [ -n "$popup" ] && [ "$best" -gt 30 ]
+    }
+    waitFor 10 menuOpen || fail "the menu at x=$x did not open"
     read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
     sendKeys mousemove --sync $((px + pw / 2)) $((py + ph * (2 * item - 1) / (2 * count))) click 1
-    sleep 0.3
+    # The menu is gone once the pick is made: the next input goes to the
+    # window again.
+    popupGone() { ! xwininfo -id "$popup" 2>/dev/null | grep -q 'IsViewable'; }
+    waitFor 10 popupGone || fail "the menu at x=$x stayed open after the pick"
+    waitFrames 2
 }
 
 # File > Choose Name, the name typed into the dialog, Return.

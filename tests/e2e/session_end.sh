@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# How a session of the real game ends when it is not by Escape: SIGTERM,
+# SIGINT and SIGHUP end it as Escape does (status 0, the recording's last
+# block and end line written, the table whole), and the recording replays
+# in sync; a file-size limit stops the recording, not the game; a FIFO
+# with no reader as the recording is reported and the window still comes.
+#
+# Usage: bash session_end.sh BUILD_DIR SOURCE_DIR
+# Needs Xvfb, xdotool, prlimit and timeout.
+set -u
+
+smoke_name=session_end
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool prlimit timeout
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the tool was not built: $shot"
+makeWorkDir
+export STOMPWICKDATADIR="$source_dir/stompwick.data"
+startXvfb
+
+tableWhole() {
+    [ "$(wc -l <"$run_dir/stompwick_hiscore")" -eq 12 ] || fail "$1: the score table is not 12 lines"
+}
+
+run=0
+for signal in TERM INT HUP; do
+    run=$((run + 1))
+    export STOMPWICKRECORD="$work/$signal.rec"
+    startGame "$run"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+    sendKeys key 7
+    waitFrames 40
+    kill -s "$signal" "$game_pid" || fail "could not send SIG$signal"
+    expectCleanExit "SIG$signal"
+    tableWhole "SIG$signal"
+    [ "$(tail -n 1 "$STOMPWICKRECORD")" = end ] || fail "SIG$signal: the recording has no end line"
+    tail -n 3 "$STOMPWICKRECORD" | grep -qx 'key 27' || fail "SIG$signal: the last block holds no Escape"
+    frames=$(grep -c '^sum ' "$STOMPWICKRECORD")
+    out=$(cd "$work" && "$shot" --replay "$STOMPWICKRECORD" --size 96x72 --out "$work/shots" 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] || fail "SIG$signal: the replay ended with status $status: $(echo "$out" | tail -n 2)"
+    grep -qx "replay in sync: $frames frames" <<<"$out" \
+        || fail "SIG$signal: not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+    echo "session_end: SIG$signal: exit 0, $frames frames replayed in sync"
+done
+
+# A file-size limit: the recording stops with a report, the game plays on.
+export STOMPWICKRECORD="$work/limited.rec"
+run=$((run + 1))
+startGame "$run" prlimit --fsize=15000 --
+reportedStop() { grep -q 'Could not write the recording .*; recording stops' "$work/game.err"; }
+waitFor 120 reportedStop || fail "under a 15000-byte limit the recording did not stop with a report"
+waitFrames 20
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit "Escape under a file-size limit"
+[ "$(stat -c %s "$STOMPWICKRECORD")" -le 15000 ] || fail "the recording grew past the limit"
+
+# A FIFO nobody reads: reported at once, and the window still comes.
+mkfifo "$work/fifo" || fail "mkfifo failed"
+export STOMPWICKRECORD="$work/fifo"
+run=$((run + 1))
+startGame "$run"
+grep -q "Could not create the recording $work/fifo: a FIFO with no reader" "$work/game.err" \
+    || fail "a FIFO with no reader was not reported: $(cat "$work/game.err")"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit "Escape with a FIFO as the recording"
+
+echo "session_end: PASS"
