@@ -20,13 +20,13 @@ export STOMPWICKRECORD="$work/session.rec"
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 sendKeys key space
-sleep 0.5
+waitFrames 10
 # Flutter is the lower right of the four: 65 % across, 75 % down the
 # 456 x 328 surface under the 25-pixel menu bar.
 sendKeys mousemove --sync --window "$window" 296 $((25 + 246)) click 1
 clicked() { grep -q '^button press$' "$STOMPWICKRECORD"; }
 waitFor 10 clicked || fail "the click did not reach the game"
-sleep 1
+waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 

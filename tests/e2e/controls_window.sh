@@ -31,7 +31,7 @@ dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Controls$' | he
 [ -n "$dialog" ] || fail "the Controls dialog did not open"
 timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Controls dialog"
 sendKeys mousemove --sync --window "$dialog" 250 $((30 + 0 * 22 + 11)) click 1
-sleep 0.3
+waitFrames 6
 # An arrow key: no button of the dialog may take it for itself.
 sendKeys key Down
 waitFor 10 hasLine "bind choose-monster Down" || fail "the new key did not reach the game: $(grep choose-monster "$settings")"
@@ -43,9 +43,9 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the win
 # Space no longer opens the monster choice; Down does. The choice shows in
 # the recording's inputs as the game applied them: a key a frame later.
 sendKeys key space
-sleep 0.5
+waitFrames 10
 sendKeys key Down
-sleep 0.5
+waitFrames 10
 sendKeys key 7
 started() { grep -q '^key 55$' "$STOMPWICKRECORD"; }
 waitFor 10 started || fail "the recording did not take the keys"

@@ -22,7 +22,7 @@ export STOMPWICKFRAMEMS=5
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 sendKeys key 7
-sleep 0.5
+waitFrames 10
 sendKeys keydown Up
 sendKeys keydown Control_L
 # The score is entered under the name the dialog shows before it is asked.

@@ -33,7 +33,7 @@ sendKeys windowsize --sync "$window" 520 400
 waitFor 10 hasLine "window 149 224 520 400" || fail "the new size did not reach the settings file: $(grep window "$settings")"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 sendKeys key 6
-sleep 0.5
+waitFrames 10
 sendKeys key 1 # Monster view
 waitFor 10 hasLine "view 1" || fail "the Monster view did not reach the settings file"
 hasLine "name Keeper" || fail "the name did not reach the settings file"
@@ -46,7 +46,7 @@ startGame 2
 [ "$(windowSize)" = "520x400" ] || fail "the second run's window is $(windowSize), not 520x400"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the second window"
 sendKeys key 6
-sleep 1
+waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 # The kept settings are inputs of the first frame, so a replay has them.
@@ -83,9 +83,9 @@ echo "a file where a directory should be" >"$work/blocked"
 startGame 3
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the third window"
 sendKeys key 6
-sleep 1
+waitFrames 20
 sendKeys key d
-sleep 1
+waitFrames 20
 gameRunning || fail "the game ended without a place for its settings"
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
