@@ -88,6 +88,12 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
         options.afterStartUp(result.changedData);
     }
 
+    const auto endedButGoesOn = [&result](const RecordedFrame& f) {
+        result.status = ReplayResult::kRefused;
+        result.refusal = "line " + std::to_string(f.line) + ": the game ended in frame " + std::to_string(f.number) +
+                         ", yet the recording goes on";
+        return result;
+    };
     for (const RecordedFrame& f : recording.frames) {
         if (options.frameLimit > 0 && f.number > options.frameLimit) {
             break;
@@ -100,15 +106,18 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
             target.apply(input);
         }
         if (target.ended() && f.stepped) {
-            result.status = ReplayResult::kRefused;
-            result.refusal = "line " + std::to_string(f.line) + ": the game ended in frame " +
-                             std::to_string(f.number) + ", yet the recording goes on";
-            return result;
+            return endedButGoesOn(f);
         }
         if (!f.stepped || target.ended()) {
             break;
         }
         target.step();
+        // The frame's inputs take effect when it steps, so an Escape among
+        // them ends the game there: a window would have written no sum for
+        // that frame and nothing after it.
+        if (target.ended()) {
+            return endedButGoesOn(f);
+        }
         if (options.afterFrame) {
             options.afterFrame(f.number);
         }
