@@ -139,7 +139,7 @@ void drawOverlays(const GameState& g, FrameResult& result)
     rc::pushMatrix();
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    shapedPerspective(60.0, 0.1, 20.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlScreenCamera);
 

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "render/palette.h"
+#include "render/views.h"
 #include "ui/font.h"
 
 namespace stompwick {
@@ -75,6 +76,12 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
 
+    // The bars and the score keep to the top corners of the whole surface,
+    // however much wider or taller than a square it is.
+    const OverlayCorner corner = overlayCornerShift();
+    rc::pushMatrix();
+    rc::translatef(corner.x, corner.y, 0.0f);
+
     // Vector detail draws polygons as lines; the bars stay solid there.
     rc::pushAttrib(rc::kPolygonBit);
     rc::polygonMode(rc::kFill);
@@ -98,10 +105,14 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     rc::popAttrib();
 
     drawTextAt(-3.8f, 4.45f, "energy:");
+    rc::popMatrix();
 
     char scoreText[32];
     std::snprintf(scoreText, sizeof scoreText, "score: %1d", score);
+    rc::pushMatrix();
+    rc::translatef(-corner.x, corner.y, 0.0f);
     drawTextAt(1.9f, 4.45f, scoreText);
+    rc::popMatrix();
 
     if (paused) {
         drawTextAt(-0.7f, 4.6f, "<p>aused");
