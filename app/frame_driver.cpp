@@ -8,6 +8,7 @@
 #include "game/level.h"
 #include "game/recorder.h"
 #include "game/startup.h"
+#include "render/blend.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "ui/overlays.h"
@@ -282,8 +283,19 @@ void surfaceReady()
     recordStartUp();
 }
 
+namespace {
+
+BlendSnapshot& beforeLastStep()
+{
+    static BlendSnapshot snapshot;
+    return snapshot;
+}
+
+} // namespace
+
 void frameStep()
 {
+    takeSnapshot(gameState(), beforeLastStep());
     simulateFrame();
     GameState& g = gameState();
     // The game keeps the viewport the overlays were drawn in; nothing else
@@ -291,6 +303,25 @@ void frameStep()
     applyFrameResult(g, drawFrame(g));
     flushGl();
     recordFrame();
+}
+
+void gameStep()
+{
+    takeSnapshot(gameState(), beforeLastStep());
+    simulateFrame();
+    GameState& g = gameState();
+    applyFrameResult(g, undrawnFrameResult(g));
+    recordFrame();
+}
+
+void drawBetweenSteps(float fraction)
+{
+    GameState& g = gameState();
+    {
+        const BlendedPose pose(g, beforeLastStep(), fraction);
+        drawFrame(g);
+    }
+    flushGl();
 }
 
 void setExitHandler(ExitHandler handler)

@@ -36,6 +36,8 @@ private:
     int maxHeight_ = 4096;
     bool started_ = false;
     bool rasterStatePending_ = false;
+    bool stepClockStarted_ = false;
+    double lastStepAt_ = 0.0; // when the last game step fell due, in seconds
 };
 
 } // namespace stompwick
