@@ -78,6 +78,30 @@ void createFont()
     }
 }
 
+float textAdvance(const char* text)
+{
+    float advance = 0.0f;
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+        const int code = static_cast<unsigned char>(*c);
+        for (const GlyphRecord* glyph = glyphTable; glyph->code != kGlyphTableEnd; ++glyph) {
+            if (glyph->code != code) {
+                continue;
+            }
+            for (int i = 0; i < kGlyphCommands; ++i) {
+                const int op = glyph->commands[3 * i];
+                if (op == 4) {
+                    advance += kFontUnit * static_cast<float>(glyph->commands[3 * i + 1]);
+                }
+                if (op == 4 || op == 0) {
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    return advance;
+}
+
 void drawText(int base, const char* text)
 {
     if (text == nullptr) {

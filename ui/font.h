@@ -41,6 +41,9 @@ int buildFont(int base);
 // Bytes without a glyph draw nothing and do not move the pen.
 void drawText(int base, const char* text);
 
+// How far the pen moves across the text, in world units.
+float textAdvance(const char* text);
+
 // Draws text in the game's font with the pen starting at (x, y) of the
 // current matrix, and leaves the matrix as it was.
 void drawTextAt(float x, float y, const char* text);

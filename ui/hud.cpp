@@ -2,6 +2,7 @@
 
 #include "render/record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,7 @@ constexpr float kBarRight = -1.0f; // at energy 100
 constexpr float kBarBottom = 4.39f;
 constexpr float kBarTop = 4.81f;
 constexpr float kBarStep = 0.6f;
+constexpr float kScoreRight = 5.0f; // where the score's text may end at most
 
 const char* monsterName(int type)
 {
@@ -111,7 +113,8 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     std::snprintf(scoreText, sizeof scoreText, "score: %1d", score);
     rc::pushMatrix();
     rc::translatef(-corner.x, corner.y, 0.0f);
-    drawTextAt(1.9f, 4.45f, scoreText);
+    // A long score grows leftwards rather than off the surface.
+    drawTextAt(std::min(1.9f, kScoreRight - textAdvance(scoreText)), 4.45f, scoreText);
     rc::popMatrix();
 
     if (paused) {
