@@ -1,4 +1,6 @@
 #include "render/frame.h"
+
+#include <algorithm>
 #include "render/catalogue.h"
 
 #include "render/record.h"
@@ -131,7 +133,9 @@ void overlayRecord(const GameState& g, FrameResult& result)
     const std::array<int, 4> viewport = rc::currentViewport();
     result.viewportLeft = viewport[0];
     result.viewportRight = viewport[0] + viewport[2] - 1;
-    result.hudLineWidth = static_cast<float>(result.viewportRight - result.viewportLeft) / 300.0f;
+    // Lines keep their width relative to the shorter side, as the overlays
+    // keep their size.
+    result.hudLineWidth = static_cast<float>(std::min(viewport[2], viewport[3]) - 1) / 300.0f;
     if (result.hudLineWidth < 1.0f || g.detail == kDetailVector) {
         result.hudLineWidth = 1.01f;
     }

@@ -13,6 +13,9 @@ namespace stompwick {
 
 namespace {
 
+constexpr float kOutline[3] = {0.05f, 0.04f, 0.03f};
+constexpr float kOutlineDepth = 0.01f;
+
 void compileGlyph(const GlyphRecord& glyph)
 {
     bool inStrip = false;
@@ -113,6 +116,16 @@ void drawText(int base, const char* text)
     }
     rc::pushAttrib(rc::kListBit);
     rc::listBase(static_cast<unsigned>(base));
+    // A dark edge one line wide on either side, drawn first and a little
+    // behind, so that the text reads over fires, roofs and water alike.
+    rc::pushAttrib(rc::kCurrentBit | rc::kLineBit);
+    rc::pushMatrix();
+    rc::color4f(kOutline[0], kOutline[1], kOutline[2], 1.0f);
+    rc::lineWidth(rc::currentLineWidth() * 3.0f);
+    rc::translatef(0.0f, 0.0f, -kOutlineDepth);
+    rc::callMeshes(text, static_cast<int>(length));
+    rc::popMatrix();
+    rc::popAttrib();
     rc::callMeshes(text, static_cast<int>(length));
     rc::popAttrib();
 }
