@@ -65,7 +65,8 @@ constexpr const char* kHelp =
     "  D                detail: Low, Medium, High, Vector\n"
     "  P                pause\n"
     "  S / M            sound / music\n"
-    "  Alt+Enter        full screen on / off\n"
+    "  Alt+Enter        full screen on / off; full screen hides the menu bar,\n"
+    "                   and Alt+Enter again brings it back\n"
     "  Escape           quit\n"
     "\n"
     "Environment:\n"
@@ -78,7 +79,9 @@ constexpr const char* kHelp =
     "  STOMPWICKNOSOUND      when set, no sound device is opened\n"
     "  STOMPWICKRECORD       a file to record the whole session into, for replays\n"
     "  STOMPWICKDATE         YYYY-MM-DD: start the clock at noon of that date\n"
-    "  STOMPWICKFRAMEMS      the frame period in milliseconds (50)\n";
+    "  STOMPWICKFRAMEMS      the game step's period in milliseconds (50)\n"
+    "  STOMPWICKFPS          pictures a second at most (60); between two game steps\n"
+    "                        the world is drawn part of the way; 20 draws once a step\n";
 
 // --help and --version answer without a display; nothing else on the
 // command line changes the game.
