@@ -81,7 +81,9 @@ constexpr const char* kHelp =
     "  STOMPWICKDATE         YYYY-MM-DD: start the clock at noon of that date\n"
     "  STOMPWICKFRAMEMS      the game step's period in milliseconds (50)\n"
     "  STOMPWICKFPS          pictures a second at most (60); between two game steps\n"
-    "                        the world is drawn part of the way; 20 draws once a step\n";
+    "                        the world is drawn part of the way; 20 draws once a step\n"
+    "  STOMPWICKRENDERER     gl11 or gl3: the renderer (default gl3 where the context\n"
+    "                        offers OpenGL 3.3, else gl11)\n";
 
 // --help and --version answer without a display; nothing else on the
 // command line changes the game.

@@ -2,7 +2,9 @@
 // offscreen software renderer.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 
 #include <memory>
 #include <filesystem>
@@ -43,10 +45,10 @@ void BM_BuildDisplayLists(benchmark::State& state)
         state.ResumeTiming();
 
         stompwick::buildDisplayLists(dataDir);
-        glFinish();
+        stompwick::submitRecorded();
 
         state.PauseTiming();
-        benchmark::DoNotOptimize(stompwick::gameState().lists.dlTank);
+        benchmark::DoNotOptimize(stompwick::catalogue().lists.dlTank);
         ctx.reset();
         state.ResumeTiming();
     }

@@ -9,7 +9,8 @@
 // whatever else the frame draws.
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "app/frame_driver.h"
 #include "bench_startup.h"
+#include "render/backend.h"
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
@@ -30,8 +32,10 @@ namespace {
 
 using namespace stompwick;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+// BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
+// stops every draw at the rasterizer, leaving what submission costs.
+const int kWidth = benchSize("BENCH_WIDTH", 1024);
+const int kHeight = benchSize("BENCH_HEIGHT", 768);
 constexpr int kVehicles = 199;
 constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
 constexpr int kProjectiles = 400;
@@ -164,10 +168,13 @@ void prepare(benchmark::State& state)
     state.counters["vehicles"] = listLength(g.tanks);
     state.counters["projectiles"] = listLength(g.projectiles);
     state.counters["fires"] = g.fireCount;
+    applyBenchDiscard();
 }
 
-void finish()
+void finish(benchmark::State& state)
 {
+    countSubmission(state);
+    installedBackend()->setRasterizerDiscard(false);
     levelReset();
 }
 
@@ -177,18 +184,18 @@ void BM_CrowdedFrame(benchmark::State& state)
     const GameState& g = gameState();
     for (auto _ : state) {
         drawFrame(g);
-        glFinish();
+        finishDrawing();
     }
-    finish();
+    finish(state);
 }
 
 void drawArmyPasses(GameState& g)
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPushMatrix();
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::pushMatrix();
     const ViewResult camera = setOverview(g);
-    glRotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    glRotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+    rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+    rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
     drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
     drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
     drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
@@ -197,7 +204,7 @@ void drawArmyPasses(GameState& g)
         drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
     }
     drawExplosions(g.explosions, g.detail);
-    glPopMatrix();
+    rc::popMatrix();
 }
 
 void BM_CrowdedArmyPasses(benchmark::State& state)
@@ -206,9 +213,9 @@ void BM_CrowdedArmyPasses(benchmark::State& state)
     GameState& g = gameState();
     for (auto _ : state) {
         drawArmyPasses(g);
-        glFinish();
+        finishDrawing();
     }
-    finish();
+    finish(state);
 }
 
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

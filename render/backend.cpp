@@ -43,9 +43,31 @@ RenderBackend* installedBackend()
     return slot().get();
 }
 
+static SubmissionStats& stats()
+{
+    static SubmissionStats s;
+    return s;
+}
+
+SubmissionStats lastSubmission()
+{
+    return stats();
+}
+
+void finishDrawing()
+{
+    submitRecorded();
+    if (RenderBackend* backend = installedBackend()) {
+        backend->finish();
+    }
+}
+
 void submitRecorded()
 {
     DrawList& list = rc::currentList();
+    if (list.drawCount() > 0) {
+        stats() = {list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size()};
+    }
     if (RenderBackend* backend = installedBackend()) {
         backend->execute(list, rc::textures());
         if (const unsigned code = backend->takeError()) {

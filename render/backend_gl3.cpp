@@ -1,4 +1,591 @@
+// The shader backend: one small program that does what the fixed-function
+// state does for this game (vertex colours, flat shading already resolved
+// in the list, a luminance texture modulating the colour, alpha blending),
+// written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
+// the same code runs on OpenGL 3.3 core, OpenGL ES 3 and WebGL 2. Lines
+// wider than a pixel do not exist there: they are laid out as triangles
+// here, as the software rasterizer lays out its wide lines.
+#include <GL/gl.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/report.h"
 #include "render/backend.h"
+
 namespace stompwick {
-std::unique_ptr<RenderBackend> makeGl3Backend(GlProcLoader, bool) { return nullptr; }
+
+namespace {
+
+// The few constants beyond GL 1.1 that the backend needs.
+constexpr GLenum kArrayBuffer = 0x8892;
+constexpr GLenum kElementArrayBuffer = 0x8893;
+constexpr GLenum kStreamDraw = 0x88E0;
+constexpr GLenum kFragmentShader = 0x8B30;
+constexpr GLenum kVertexShader = 0x8B31;
+constexpr GLenum kCompileStatus = 0x8B81;
+constexpr GLenum kLinkStatus = 0x8B82;
+constexpr GLenum kProgramPointSize = 0x8642;
+constexpr GLenum kClampToEdge = 0x812F;
+constexpr GLenum kRed = 0x1903;
+constexpr GLenum kR8 = 0x8229;
+constexpr GLenum kTexture0 = 0x84C0;
+constexpr GLenum kRasterizerDiscard = 0x8C89;
+
+using GLchar = char;
+using GLsizeiptr = std::ptrdiff_t;
+
+struct Gl {
+    GLuint (*createShader)(GLenum);
+    void (*shaderSource)(GLuint, GLsizei, const GLchar* const*, const GLint*);
+    void (*compileShader)(GLuint);
+    void (*getShaderiv)(GLuint, GLenum, GLint*);
+    void (*getShaderInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*);
+    void (*deleteShader)(GLuint);
+    GLuint (*createProgram)();
+    void (*attachShader)(GLuint, GLuint);
+    void (*bindAttribLocation)(GLuint, GLuint, const GLchar*);
+    void (*linkProgram)(GLuint);
+    void (*getProgramiv)(GLuint, GLenum, GLint*);
+    void (*getProgramInfoLog)(GLuint, GLsizei, GLsizei*, GLchar*);
+    void (*useProgram)(GLuint);
+    void (*deleteProgram)(GLuint);
+    GLint (*getUniformLocation)(GLuint, const GLchar*);
+    void (*uniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*);
+    void (*uniform1i)(GLint, GLint);
+    void (*uniform1f)(GLint, GLfloat);
+    void (*genBuffers)(GLsizei, GLuint*);
+    void (*deleteBuffers)(GLsizei, const GLuint*);
+    void (*bindBuffer)(GLenum, GLuint);
+    void (*bufferData)(GLenum, GLsizeiptr, const void*, GLenum);
+    void (*genVertexArrays)(GLsizei, GLuint*);
+    void (*deleteVertexArrays)(GLsizei, const GLuint*);
+    void (*bindVertexArray)(GLuint);
+    void (*enableVertexAttribArray)(GLuint);
+    void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
+    void (*activeTexture)(GLenum);
+    void (*drawArrays)(GLenum, GLint, GLsizei);
+    void (*drawElements)(GLenum, GLsizei, GLenum, const void*);
+    void (*viewport)(GLint, GLint, GLsizei, GLsizei);
+    void (*scissor)(GLint, GLint, GLsizei, GLsizei);
+    void (*enable)(GLenum);
+    void (*disable)(GLenum);
+    void (*clear)(GLbitfield);
+    void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
+    void (*blendFunc)(GLenum, GLenum);
+    void (*cullFace)(GLenum);
+    void (*genTextures)(GLsizei, GLuint*);
+    void (*deleteTextures)(GLsizei, const GLuint*);
+    void (*bindTexture)(GLenum, GLuint);
+    void (*texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    void (*texParameteri)(GLenum, GLenum, GLint);
+    void (*pixelStorei)(GLenum, GLint);
+    void (*lineWidth)(GLfloat);
+    GLenum (*getError)();
+    void (*getIntegerv)(GLenum, GLint*);
+    void (*flush)();
+    void (*finish)();
+
+    bool load(GlProcLoader loader)
+    {
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(loader(name));
+            all = all && fn != nullptr;
+        };
+        get(createShader, "glCreateShader");
+        get(shaderSource, "glShaderSource");
+        get(compileShader, "glCompileShader");
+        get(getShaderiv, "glGetShaderiv");
+        get(getShaderInfoLog, "glGetShaderInfoLog");
+        get(deleteShader, "glDeleteShader");
+        get(createProgram, "glCreateProgram");
+        get(attachShader, "glAttachShader");
+        get(bindAttribLocation, "glBindAttribLocation");
+        get(linkProgram, "glLinkProgram");
+        get(getProgramiv, "glGetProgramiv");
+        get(getProgramInfoLog, "glGetProgramInfoLog");
+        get(useProgram, "glUseProgram");
+        get(deleteProgram, "glDeleteProgram");
+        get(getUniformLocation, "glGetUniformLocation");
+        get(uniformMatrix4fv, "glUniformMatrix4fv");
+        get(uniform1i, "glUniform1i");
+        get(uniform1f, "glUniform1f");
+        get(genBuffers, "glGenBuffers");
+        get(deleteBuffers, "glDeleteBuffers");
+        get(bindBuffer, "glBindBuffer");
+        get(bufferData, "glBufferData");
+        get(genVertexArrays, "glGenVertexArrays");
+        get(deleteVertexArrays, "glDeleteVertexArrays");
+        get(bindVertexArray, "glBindVertexArray");
+        get(enableVertexAttribArray, "glEnableVertexAttribArray");
+        get(vertexAttribPointer, "glVertexAttribPointer");
+        get(activeTexture, "glActiveTexture");
+        get(drawArrays, "glDrawArrays");
+        get(drawElements, "glDrawElements");
+        get(viewport, "glViewport");
+        get(scissor, "glScissor");
+        get(enable, "glEnable");
+        get(disable, "glDisable");
+        get(clear, "glClear");
+        get(clearColor, "glClearColor");
+        get(blendFunc, "glBlendFunc");
+        get(cullFace, "glCullFace");
+        get(genTextures, "glGenTextures");
+        get(deleteTextures, "glDeleteTextures");
+        get(bindTexture, "glBindTexture");
+        get(texImage2D, "glTexImage2D");
+        get(texParameteri, "glTexParameteri");
+        get(pixelStorei, "glPixelStorei");
+        get(lineWidth, "glLineWidth");
+        get(getError, "glGetError");
+        get(getIntegerv, "glGetIntegerv");
+        get(flush, "glFlush");
+        get(finish, "glFinish");
+        return all;
+    }
+};
+
+constexpr const char* kVertexSource = R"(
+in vec4 aPosition;
+in vec4 aColour;
+in vec2 aTexCoord;
+uniform mat4 uProjection;
+uniform float uPointSize;
+out vec4 vColour;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = uProjection * aPosition;
+    gl_PointSize = uPointSize;
+    vColour = aColour;
+    vTexCoord = aTexCoord;
 }
+)";
+
+constexpr const char* kFragmentSource = R"(
+in vec4 vColour;
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+uniform int uTextured;
+out vec4 fragColour;
+void main()
+{
+    vec4 colour = vColour;
+    if (uTextured != 0) {
+        colour.rgb *= texture(uTexture, vTexCoord).r;
+    }
+    fragColour = colour;
+}
+)";
+
+// A vertex of the laid-out wide lines: already in clip space.
+struct ClipVertex {
+    float x, y, z, w;
+    float r, g, b, a;
+    float u, v;
+};
+
+GLenum modeOf(Topology t)
+{
+    switch (t) {
+    case Topology::kLines:
+        return GL_LINES;
+    case Topology::kPoints:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+class Gl3Backend final : public RenderBackend {
+public:
+    Gl3Backend(GlProcLoader loader, bool gles)
+        : gles_(gles)
+    {
+        if (loader == nullptr || !gl_.load(loader)) {
+            reportError("The gl3 renderer is missing GL functions");
+            return;
+        }
+        program_ = buildProgram();
+        if (program_ == 0) {
+            return;
+        }
+        uProjection_ = gl_.getUniformLocation(program_, "uProjection");
+        uPointSize_ = gl_.getUniformLocation(program_, "uPointSize");
+        uTextured_ = gl_.getUniformLocation(program_, "uTextured");
+        gl_.useProgram(program_);
+        gl_.uniform1i(gl_.getUniformLocation(program_, "uTexture"), 0);
+
+        gl_.genBuffers(1, &listBuffer_);
+        gl_.genBuffers(1, &indexBuffer_);
+        gl_.genBuffers(1, &lineBuffer_);
+        gl_.genVertexArrays(1, &listArray_);
+        gl_.genVertexArrays(1, &lineArray_);
+        gl_.bindVertexArray(listArray_);
+        gl_.bindBuffer(kArrayBuffer, listBuffer_);
+        layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
+        gl_.bindBuffer(kElementArrayBuffer, indexBuffer_);
+        gl_.bindVertexArray(lineArray_);
+        gl_.bindBuffer(kArrayBuffer, lineBuffer_);
+        layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
+        gl_.bindVertexArray(0);
+
+        gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.cullFace(GL_BACK);
+        if (!gles_) {
+            gl_.enable(kProgramPointSize);
+        }
+        while (gl_.getError() != GL_NO_ERROR) {
+        }
+        ok_ = true;
+    }
+
+    ~Gl3Backend() override
+    {
+        if (!ok_) {
+            return;
+        }
+        gl_.deleteBuffers(1, &listBuffer_);
+        gl_.deleteBuffers(1, &indexBuffer_);
+        gl_.deleteBuffers(1, &lineBuffer_);
+        gl_.deleteVertexArrays(1, &listArray_);
+        gl_.deleteVertexArrays(1, &lineArray_);
+        if (!names_.empty()) {
+            gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
+        }
+        gl_.deleteProgram(program_);
+    }
+
+    RendererKind kind() const override { return RendererKind::kGl3; }
+    bool ok() const override { return ok_; }
+
+    void execute(const DrawList& list, const std::vector<TextureImage>& textures) override
+    {
+        if (!ok_ || list.commands.empty()) {
+            return;
+        }
+        gl_.useProgram(program_);
+        layOutWideLines(list);
+        gl_.bindBuffer(kArrayBuffer, listBuffer_);
+        gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
+                       list.vertices.data(), kStreamDraw);
+        // The element buffer belongs to the list's vertex array.
+        gl_.bindVertexArray(listArray_);
+        gl_.bufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                       list.indices.data(), kStreamDraw);
+        if (!lines_.empty()) {
+            gl_.bindBuffer(kArrayBuffer, lineBuffer_);
+            gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(lines_.size() * sizeof(ClipVertex)), lines_.data(),
+                           kStreamDraw);
+        }
+        bool known = false;
+        DrawState cur;
+        int boundProjection = -2;  // -1: the identity of the laid-out lines
+        float boundPointSize = -1.0f;
+        std::size_t wide = 0;
+        for (const DrawCommand& c : list.commands) {
+            switch (c.kind) {
+            case CommandKind::kViewport:
+                gl_.viewport(c.x, c.y, c.width, c.height);
+                viewport_ = {c.x, c.y, c.width, c.height};
+                break;
+            case CommandKind::kScissor:
+                gl_.scissor(c.x, c.y, c.width, c.height);
+                setCap(GL_SCISSOR_TEST, c.scissorOn);
+                break;
+            case CommandKind::kClear: {
+                GLbitfield mask = 0;
+                if (c.clearColour) {
+                    gl_.clearColor(c.clearRgba[0], c.clearRgba[1], c.clearRgba[2], c.clearRgba[3]);
+                    mask |= GL_COLOR_BUFFER_BIT;
+                }
+                if (c.clearDepth) {
+                    mask |= GL_DEPTH_BUFFER_BIT;
+                }
+                gl_.clear(mask);
+                break;
+            }
+            case CommandKind::kMarker:
+                break;
+            case CommandKind::kDraw: {
+                apply(c.state, known ? &cur : nullptr, textures);
+                cur = c.state;
+                known = true;
+                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
+                const int projection = laidOut ? -1 : c.state.projection;
+                if (projection != boundProjection) {
+                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                    gl_.uniformMatrix4fv(uProjection_, 1, GL_FALSE,
+                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
+                    boundProjection = projection;
+                }
+                if (c.state.topology == Topology::kPoints && c.state.pointSize != boundPointSize) {
+                    gl_.uniform1f(uPointSize_, c.state.pointSize);
+                    boundPointSize = c.state.pointSize;
+                }
+                if (laidOut) {
+                    gl_.bindVertexArray(lineArray_);
+                    gl_.drawArrays(GL_TRIANGLES, static_cast<GLint>(wideRanges_[wide].first),
+                                   static_cast<GLsizei>(wideRanges_[wide].count));
+                    ++wide;
+                } else {
+                    gl_.bindVertexArray(listArray_);
+                    gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
+                }
+                break;
+            }
+            }
+        }
+        gl_.bindVertexArray(0);
+        const GLenum code = gl_.getError();
+        if (code != GL_NO_ERROR) {
+            error_ = code;
+        }
+    }
+
+    int depthBits() override { return 24; }
+    int redBits() override { return 8; }
+    void flush() override
+    {
+        if (ok_) {
+            gl_.flush();
+        }
+    }
+    void finish() override
+    {
+        if (ok_) {
+            gl_.finish();
+        }
+    }
+    void setRasterizerDiscard(bool on) override
+    {
+        if (ok_) {
+            setCap(kRasterizerDiscard, on);
+        }
+    }
+    unsigned takeError() override
+    {
+        const unsigned e = error_;
+        error_ = 0;
+        return e;
+    }
+
+private:
+    void layout(GLsizei stride, GLint positionSize, std::size_t position, std::size_t colour, std::size_t uv)
+    {
+        gl_.enableVertexAttribArray(0);
+        gl_.enableVertexAttribArray(1);
+        gl_.enableVertexAttribArray(2);
+        gl_.vertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(position));
+        gl_.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(colour));
+        gl_.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uv));
+    }
+
+    GLuint compile(GLenum type, const char* body)
+    {
+        const std::string source =
+            std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
+        const GLuint shader = gl_.createShader(type);
+        const GLchar* text = source.c_str();
+        gl_.shaderSource(shader, 1, &text, nullptr);
+        gl_.compileShader(shader);
+        GLint status = 0;
+        gl_.getShaderiv(shader, kCompileStatus, &status);
+        if (status == 0) {
+            char log[1024] = {};
+            gl_.getShaderInfoLog(shader, sizeof log, nullptr, log);
+            reportError(std::string("The gl3 renderer's shader does not compile: ") + log);
+            gl_.deleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    GLuint buildProgram()
+    {
+        const GLuint vertex = compile(kVertexShader, kVertexSource);
+        const GLuint fragment = compile(kFragmentShader, kFragmentSource);
+        if (vertex == 0 || fragment == 0) {
+            return 0;
+        }
+        const GLuint program = gl_.createProgram();
+        gl_.attachShader(program, vertex);
+        gl_.attachShader(program, fragment);
+        gl_.bindAttribLocation(program, 0, "aPosition");
+        gl_.bindAttribLocation(program, 1, "aColour");
+        gl_.bindAttribLocation(program, 2, "aTexCoord");
+        gl_.linkProgram(program);
+        gl_.deleteShader(vertex);
+        gl_.deleteShader(fragment);
+        GLint status = 0;
+        gl_.getProgramiv(program, kLinkStatus, &status);
+        if (status == 0) {
+            char log[1024] = {};
+            gl_.getProgramInfoLog(program, sizeof log, nullptr, log);
+            reportError(std::string("The gl3 renderer's program does not link: ") + log);
+            gl_.deleteProgram(program);
+            return 0;
+        }
+        return program;
+    }
+
+    // Lines wider than a pixel become two triangles a segment, offset across
+    // the segment's minor axis by half the width in pixels. An aliased line's
+    // width counts in whole pixels, as the fixed-function rasterizer takes it.
+    void layOutWideLines(const DrawList& list)
+    {
+        lines_.clear();
+        wideRanges_.clear();
+        std::array<int, 4> vp = viewport_;
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kViewport) {
+                vp = {c.x, c.y, c.width, c.height};
+            }
+            const float width = std::round(c.state.lineWidth);
+            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || width < 2.0f) {
+                continue;
+            }
+            const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
+            const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
+            const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
+            WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
+            const std::uint32_t* index = list.indices.data() + c.first;
+            for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
+                ClipVertex a = toClip(list.vertices[index[i]], p);
+                ClipVertex b = toClip(list.vertices[index[i + 1]], p);
+                // The direction in window pixels decides the offset's axis;
+                // the offset is in NDC, scaled by w to stay in clip space.
+                const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
+                const float dy = (b.y / b.w - a.y / a.w) * static_cast<float>(vp[3]);
+                const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+                const float ox = xMajor ? 0.0f : halfX;
+                const float oy = xMajor ? halfY : 0.0f;
+                auto shifted = [&](const ClipVertex& q, float sign) {
+                    ClipVertex out = q;
+                    out.x += sign * ox * q.w;
+                    out.y += sign * oy * q.w;
+                    return out;
+                };
+                const ClipVertex a0 = shifted(a, -1), a1 = shifted(a, 1), b0 = shifted(b, -1), b1 = shifted(b, 1);
+                lines_.insert(lines_.end(), {a0, b0, b1, a0, b1, a1});
+            }
+            range.count = static_cast<std::uint32_t>(lines_.size()) - range.first;
+            wideRanges_.push_back(range);
+        }
+    }
+
+    using rc_matrix = std::array<float, 16>;
+
+    static ClipVertex toClip(const DrawVertex& v, const rc_matrix& p)
+    {
+        ClipVertex out;
+        out.x = p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12];
+        out.y = p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13];
+        out.z = p[2] * v.x + p[6] * v.y + p[10] * v.z + p[14];
+        out.w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];
+        out.r = v.r;
+        out.g = v.g;
+        out.b = v.b;
+        out.a = v.a;
+        out.u = v.u;
+        out.v = v.v;
+        return out;
+    }
+
+    void setCap(GLenum cap, bool on)
+    {
+        if (on) {
+            gl_.enable(cap);
+        } else {
+            gl_.disable(cap);
+        }
+    }
+
+    void apply(const DrawState& s, const DrawState* was, const std::vector<TextureImage>& textures)
+    {
+        if (was == nullptr || was->blend != s.blend) {
+            setCap(GL_BLEND, s.blend);
+        }
+        if (was == nullptr || was->depthTest != s.depthTest) {
+            setCap(GL_DEPTH_TEST, s.depthTest);
+        }
+        if (was == nullptr || was->cull != s.cull) {
+            setCap(GL_CULL_FACE, s.cull);
+        }
+        if (was == nullptr || was->texture != s.texture) {
+            if (s.texture == 0) {
+                gl_.uniform1i(uTextured_, 0);
+            } else {
+                bindTexture(s.texture, textures);
+                gl_.uniform1i(uTextured_, 1);
+            }
+        }
+    }
+
+    void bindTexture(unsigned id, const std::vector<TextureImage>& textures)
+    {
+        if (names_.size() < textures.size()) {
+            const std::size_t old = names_.size();
+            names_.resize(textures.size(), 0);
+            versions_.resize(textures.size(), 0);
+            gl_.genTextures(static_cast<GLsizei>(textures.size() - old), names_.data() + old);
+        }
+        const std::size_t at = id - 1;
+        gl_.activeTexture(kTexture0);
+        gl_.bindTexture(GL_TEXTURE_2D, names_[at]);
+        const TextureImage& image = textures[at];
+        if (versions_[at] != image.version) {
+            versions_[at] = image.version;
+            const GLint wrap = image.repeat ? GL_REPEAT : static_cast<GLint>(kClampToEdge);
+            const GLint filter = image.linear ? GL_LINEAR : GL_NEAREST;
+            gl_.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            gl_.texImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kR8), image.width, image.height, 0, kRed,
+                           GL_UNSIGNED_BYTE, image.texels.data());
+            gl_.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl_.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            gl_.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            gl_.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            gl_.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        }
+    }
+
+    struct WideRange {
+        const DrawCommand* command;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+
+    Gl gl_{};
+    bool gles_;
+    bool ok_ = false;
+    GLuint program_ = 0;
+    GLint uProjection_ = -1;
+    GLint uPointSize_ = -1;
+    GLint uTextured_ = -1;
+    GLuint listBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    GLuint lineBuffer_ = 0;
+    GLuint listArray_ = 0;
+    GLuint lineArray_ = 0;
+    std::vector<GLuint> names_;
+    std::vector<unsigned> versions_;
+    std::vector<ClipVertex> lines_;
+    std::vector<WideRange> wideRanges_;
+    std::array<int, 4> viewport_ = {0, 0, 0, 0};
+    unsigned error_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<RenderBackend> makeGl3Backend(GlProcLoader loader, bool gles)
+{
+    return std::make_unique<Gl3Backend>(loader, gles);
+}
+
+} // namespace stompwick

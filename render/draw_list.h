@@ -2,7 +2,7 @@
 // fills it without touching GL; a backend (gl11, gl3) executes it. Vertices
 // are already in eye space (the model-view matrix is applied when they are
 // recorded) and flat shading is already resolved into per-vertex colours, so
-// a draw needs only its projection, its state and its vertex range.
+// a draw needs only its projection, its state and its range of indices.
 #pragma once
 
 #include <array>
@@ -35,7 +35,7 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
-enum class CommandKind : std::uint8_t { kViewport, kScissor, kClear, kDraw };
+enum class CommandKind : std::uint8_t { kViewport, kScissor, kClear, kDraw, kMarker };
 
 struct DrawCommand {
     CommandKind kind = CommandKind::kDraw;
@@ -46,7 +46,10 @@ struct DrawCommand {
     bool clearColour = false;
     bool clearDepth = false;
     float clearRgba[4] = {0, 0, 0, 1};
-    // kDraw
+    // kMarker: a value that says where a piece of drawing starts, for the
+    // tests and tools that read a list; backends pass over it.
+    float marker = 0.0f;
+    // kDraw: indices first .. first + count - 1 of the list
     DrawState state;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
@@ -54,6 +57,7 @@ struct DrawCommand {
 
 struct DrawList {
     std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
     std::vector<DrawCommand> commands;
     // Column-major 4x4 projections; draws refer to them by index.
     std::vector<std::array<float, 16>> projections;
@@ -61,6 +65,7 @@ struct DrawList {
     void clear()
     {
         vertices.clear();
+        indices.clear();
         commands.clear();
         projections.clear();
     }

@@ -86,6 +86,7 @@ void lookAt(double eyeX, double eyeY, double eyeZ, double centreX, double centre
             double upY, double upZ);
 void ortho(double left, double right, double bottom, double top, double zNear, double zFar);
 Matrix modelViewMatrix();
+int modelViewDepth();
 Matrix projectionMatrix();
 
 // State.
@@ -95,6 +96,7 @@ bool isEnabled(Cap cap);
 void lineWidth(float width);
 float currentLineWidth();
 void pointSize(float size);
+float currentPointSize();
 void shadeModel(ShadeModel model);
 ShadeModel currentShadeModel();
 void polygonMode(PolygonMode mode);
@@ -104,8 +106,13 @@ void popAttrib();
 void clearColor(float r, float g, float b, float a);
 void clear(unsigned bits);
 void viewport(int x, int y, int width, int height);
+void marker(float value);
 void scissor(int x, int y, int width, int height);
 std::array<int, 4> currentViewport();
+
+// How many misuses (stack over- or underflow, a mesh recorded inside
+// another) were met since the last call; each is also reported.
+int takeErrorCount();
 
 // GLU-like shapes, tessellated as GLU does (same vertices, same order).
 void disk(double innerRadius, double outerRadius, int slices, int loops);
@@ -117,21 +124,29 @@ void newMesh(unsigned id);
 void endMesh();
 void callMesh(unsigned id);
 void listBase(unsigned base);
+unsigned currentListBase();
 // Calls base + byte for each byte of text (the font's glyphs).
 void callMeshes(const char* bytes, int count);
 bool meshExists(unsigned id);
 
 // Textures: the image goes into the renderer's table, and a mesh that
 // selects it is returned (calling the mesh makes it current).
+// The texture a texture mesh made current (1-based in textures()), 0 if none.
+unsigned currentTexture();
 unsigned textureMesh(const unsigned char* texels, int width, int height, bool linear, bool repeat);
 const std::vector<TextureImage>& textures();
 
 // Frames. The list is where calls land; beginList() empties it and puts the
 // state back as start-up left it except for the viewport and the matrices.
 DrawList& currentList();
+// Appends another list's commands (its draws merged as usual).
+void appendList(const DrawList& other);
 void beginList();
-// Sets the start-up state (what a new context would hold for this game).
+// Puts the state back as a new GL context holds it.
 void resetState();
+// The same with identity matrices, the viewport over a new surface, and no
+// meshes or textures, as a new context starts.
+void resetContext(int width, int height);
 
 // What a mesh holds, in counts, for the tests and the benchmarks.
 struct MeshInfo {

@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kOutline[3] = {0.05f, 0.04f, 0.03f};
 constexpr float kOutlineDepth = 0.01f;
+bool outlined = true;
 
 void compileGlyph(const GlyphRecord& glyph)
 {
@@ -81,6 +82,11 @@ void createFont()
     }
 }
 
+void setTextOutline(bool on)
+{
+    outlined = on;
+}
+
 float textAdvance(const char* text)
 {
     float advance = 0.0f;
@@ -118,14 +124,16 @@ void drawText(int base, const char* text)
     rc::listBase(static_cast<unsigned>(base));
     // A dark edge one line wide on either side, drawn first and a little
     // behind, so that the text reads over fires, roofs and water alike.
-    rc::pushAttrib(rc::kCurrentBit | rc::kLineBit);
-    rc::pushMatrix();
-    rc::color4f(kOutline[0], kOutline[1], kOutline[2], 1.0f);
-    rc::lineWidth(rc::currentLineWidth() * 3.0f);
-    rc::translatef(0.0f, 0.0f, -kOutlineDepth);
-    rc::callMeshes(text, static_cast<int>(length));
-    rc::popMatrix();
-    rc::popAttrib();
+    if (outlined) {
+        rc::pushAttrib(rc::kCurrentBit | rc::kLineBit);
+        rc::pushMatrix();
+        rc::color4f(kOutline[0], kOutline[1], kOutline[2], 1.0f);
+        rc::lineWidth(rc::currentLineWidth() * 3.0f);
+        rc::translatef(0.0f, 0.0f, -kOutlineDepth);
+        rc::callMeshes(text, static_cast<int>(length));
+        rc::popMatrix();
+        rc::popAttrib();
+    }
     rc::callMeshes(text, static_cast<int>(length));
     rc::popAttrib();
 }

@@ -41,6 +41,10 @@ int buildFont(int base);
 // Bytes without a glyph draw nothing and do not move the pen.
 void drawText(int base, const char* text);
 
+// Whether text is drawn with its dark edge (on until turned off). Reading
+// the strokes of the text alone needs it off.
+void setTextOutline(bool on);
+
 // How far the pen moves across the text, in world units.
 float textAdvance(const char* text);
 

@@ -49,7 +49,7 @@ void projectDraws(const DrawList& list, std::size_t firstCommand, Visit visit)
         }
         const std::array<float, 16>& p = list.projections.at(static_cast<std::size_t>(c.state.projection));
         for (std::uint32_t k = c.first; k < c.first + c.count; ++k) {
-            const DrawVertex& v = list.vertices[k];
+            const DrawVertex& v = list.vertices.at(list.indices.at(k));
             const float x = p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12];
             const float y = p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13];
             const float w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];

@@ -1,8 +1,6 @@
 // The game's sound, heard through a loopback device on real runs.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "audio/listener.h"
 #include "audio/synth.h"
 #include "game/frame_logic.h"
+#include "render/record.h"
 #include "render/views.h"
 #include "sound_run.h"
 
@@ -165,14 +164,14 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
                              Camera{kMonsterView, 0, 360, 0}, Camera{kMonsterView, 1300, 360, 0},
                              Camera{kArmyView, 0, 0, 0.7f}, Camera{kMapView, 0, 0, 0}}) {
         SCOPED_TRACE("view " + std::to_string(cam.view) + " azimuth " + std::to_string(cam.azimuth));
-        // The camera as the frame sets it up, read back from GL.
+        // The camera as the frame sets it up, read back from the recorder.
         g.armyEyeHeight = 0.5f;
         g.armyEyeDistance = 5.0f;
         g.armyEyeAngle = cam.armyAngle;
         g.player.heading = 0;
         g.cameraAzimuth = g.cameraElevation = 0;
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        rc::matrixMode(rc::kModelView);
+        rc::loadIdentity();
         // What the frame step keeps of the view's camera.
         auto keep = [&g](const ViewResult& r) {
             g.cameraAzimuth = r.cameraAzimuth;
@@ -199,16 +198,25 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
         }
         g.view = cam.view;
         if (g.cameraElevation != 0.0f) {
-            glRotatef(g.cameraElevation * 0.1f, 1, 0, 0);
+            rc::rotatef(g.cameraElevation * 0.1f, 1, 0, 0);
         }
         if (g.cameraAzimuth != 0.0f) {
-            glRotatef(g.cameraAzimuth * 0.1f, 0, 1, 0);
+            rc::rotatef(g.cameraAzimuth * 0.1f, 0, 1, 0);
         }
-        double mv[16], pr[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
+        const rc::Matrix mv = rc::modelViewMatrix();
+        const rc::Matrix pr = rc::projectionMatrix();
+        const std::array<int, 4> vp = rc::currentViewport();
+        // Window x of an object point, as the projection places it.
+        auto windowX = [&](double x, double y, double z) {
+            double eye[4], clip[4];
+            for (int r = 0; r < 4; ++r) {
+                eye[r] = mv[r] * x + mv[4 + r] * y + mv[8 + r] * z + mv[12 + r];
+            }
+            for (int r = 0; r < 4; ++r) {
+                clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+            }
+            return vp[0] + vp[2] * (clip[0] / clip[3] + 1.0) / 2.0;
+        };
 
         // Of sixteen places around the monster, the one furthest right in
         // the picture and the one furthest left (of those in front of the
@@ -223,8 +231,7 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
         for (int i = 0; i < 16; ++i) {
             const double x = places[i][0], z = places[i][1];
             const double eyeZ = mv[2] * x + mv[10] * z + mv[14];
-            double wx, wy, wz;
-            gluProject(x, 0.0, z, mv, pr, vp, &wx, &wy, &wz);
+            const double wx = windowX(x, 0.0, z);
             if (eyeZ > -0.1 || wx < vp[0] || wx > vp[0] + vp[2]) {
                 continue;
             }

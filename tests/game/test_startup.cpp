@@ -34,12 +34,7 @@ public:
         x = 10;
         width = 300;
     }
-    void compileCameraLists(DisplayListIds& lists) override
-    {
-        calls.push_back("cameras");
-        lists.dlMonsterEyeCamera = 1;
-        lists.dlScreenCamera = 2;
-    }
+    void compileCameraLists() override { calls.push_back("cameras"); }
     int depthBits() override { return depth; }
     int redBits() override { return red; }
     void buildDisplayLists(const std::string& dataDir) override
@@ -223,7 +218,6 @@ TEST_F(StartupFixture, SetsDefaultsInOrderAndCreatesTheScoreFile)
     EXPECT_EQ(g.playerName, "Anonymous");
     EXPECT_EQ(g.viewportLeft, 10);
     EXPECT_EQ(g.viewportRight, 309);
-    EXPECT_EQ(g.lists.dlScreenCamera, 2u);
     EXPECT_EQ(g.detail, kDetailMedium);
     EXPECT_EQ(g.view, kOverview);
     EXPECT_EQ(g.previousView, 99);

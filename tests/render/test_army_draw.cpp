@@ -9,7 +9,9 @@
 // and, through the points, under which transformation. Mesa cannot replay
 // lists of strips in feedback mode, which is a second reason not to call
 // the real models here.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +48,7 @@ struct Emitted {
     std::vector<int> markers;  // pass-through values, in order
 };
 
-Vertex toObject(const GLfloat* fb)
+Vertex toObject(const float* fb)
 {
     Vertex v{};
     const float scale = kSize / (2 * kHalf);
@@ -84,43 +86,43 @@ protected:
         testing::freshGame();
         resetPalette();
         testing::orthoCube(kSize, kHalf);
-        glDisable(GL_CULL_FACE);
-        glShadeModel(GL_FLAT);
+        rc::disable(rc::kCullFace);
+        rc::shadeModel(rc::kFlat);
     }
     ~ArmyDrawTest() override { resetGameState(); }
 
     // A list that says `id` and shows where its origin and unit axes went.
     static unsigned marker(int id)
     {
-        const unsigned list = glGenLists(1);
-        glNewList(list, GL_COMPILE);
-        glPassThrough(static_cast<GLfloat>(id));
-        glBegin(GL_POINTS);
-        glVertex3f(0, 0, 0);
-        glVertex3f(1, 0, 0);
-        glVertex3f(0, 1, 0);
-        glVertex3f(0, 0, 1);
-        glEnd();
-        glEndList();
+        const unsigned list = rc::genMeshes(1);
+        rc::newMesh(list);
+        rc::marker(static_cast<float>(id));
+        rc::begin(rc::kPoints);
+        rc::vertex3f(0, 0, 0);
+        rc::vertex3f(1, 0, 0);
+        rc::vertex3f(0, 1, 0);
+        rc::vertex3f(0, 0, 1);
+        rc::end();
+        rc::endMesh();
         return list;
     }
 
     Emitted feedback(const std::function<void()>& draw)
     {
-        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, draw);
+        const std::vector<float> buffer = testing::feedbackOf(testing::k3dColor, 1 << 20, draw);
         const int n = static_cast<int>(buffer.size());
         Emitted out;
         for (int i = 0; i < n;) {
             const int token = static_cast<int>(buffer[i++]);
-            if (token == GL_PASS_THROUGH_TOKEN) {
+            if (token == testing::kPassThroughToken) {
                 out.markers.push_back(static_cast<int>(buffer[i++]));
-            } else if (token == GL_POINT_TOKEN) {
+            } else if (token == testing::kPointToken) {
                 out.points.push_back(toObject(&buffer[i]));
                 i += 7;
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            } else if (token == testing::kLineToken || token == testing::kLineResetToken) {
                 out.lines.push_back({toObject(&buffer[i]), toObject(&buffer[i + 7])});
                 i += 14;
-            } else if (token == GL_POLYGON_TOKEN) {
+            } else if (token == testing::kPolygonToken) {
                 const int count = static_cast<int>(buffer[i++]);
                 std::vector<Vertex> poly;
                 for (int k = 0; k < count; ++k, i += 7) {
@@ -358,7 +360,7 @@ Vehicle* addVehicle(Vehicle* head, VehicleType type, float x, float y, float z)
 
 TEST_F(ArmyDrawTest, GroundWrecksSinkAndMeltWithAge)
 {
-    DisplayListIds& l = gameState().lists;
+    DisplayListIds& l = catalogue().lists;
     l.dlTankSlag = marker(kTankSlag);
     l.dlMaserSlag = marker(kMaserSlag);
     l.dlLauncherSlag = marker(kLauncherSlag);
@@ -391,7 +393,7 @@ TEST_F(ArmyDrawTest, GroundWrecksSinkAndMeltWithAge)
 
 TEST_F(ArmyDrawTest, WrecksOffThePlaneOrOfUnknownTypeAreSkipped)
 {
-    gameState().lists.dlTankSlag = marker(kTankSlag);
+    catalogue().lists.dlTankSlag = marker(kTankSlag);
     testing::ReportCapture reports;
     Vehicle head;
     std::vector<Vehicle*> owned = {addVehicle(&head, VehicleType::tank, 8.5f, -1, 0), addVehicle(&head, static_cast<VehicleType>(42), 0, -1, 0),
@@ -413,7 +415,7 @@ protected:
 
     ArmyListTest()
     {
-        DisplayListIds& l = gameState().lists;
+        DisplayListIds& l = catalogue().lists;
         l.dlTank = marker(kTankM);
         l.dlMaser = marker(kMaserM);
         l.dlLauncher = marker(kLauncherM);
@@ -489,6 +491,9 @@ TEST_F(ArmyListTest, OffThePlaneOnlyInTheMapView)
 {
     add(VehicleType::tank, 9.0f, 0.0f);
     add(VehicleType::tank, 0.0f, -8.5f);
+    // A camera that takes them in: what is left out is the drawing's choice,
+    // not the view volume's.
+    testing::orthoCube(kSize, 12.0f);
     EXPECT_TRUE(draw(kDetailLow).markers.empty());
     EXPECT_EQ(draw(kDetailLow, kMapView).markers.size(), 2u);
 }
@@ -628,7 +633,7 @@ TEST_F(ArmyListTest, HeroThrowsItsBeamMidBurst)
 
 TEST_F(ArmyDrawTest, ExplosionsByAgeAndDetail)
 {
-    DisplayListIds& l = gameState().lists;
+    DisplayListIds& l = catalogue().lists;
     for (int n = 1; n <= kBallSizes; ++n) {
         l.dlBall[n] = marker(n);
         l.dlSmallBall[n] = marker(100 + n);
@@ -656,7 +661,7 @@ TEST_F(ArmyDrawTest, ExplosionsByAgeAndDetail)
     EXPECT_NEAR(high.points[0].c[3], 0.1f, 1e-3f);   // age 10
     EXPECT_NEAR(high.points[32].c[3], 0.9f, 1e-3f);  // age 2
     EXPECT_FLOAT_EQ(yellow[3], 0.0f);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(rc::isEnabled(rc::kBlend));
     head.next = nullptr;
     for (Explosion* e : owned) delete e;
 }
@@ -668,7 +673,7 @@ protected:
     enum Marker { kRedM = 20, kCyanLargeM, kCyanSmallM };
     ProjectileTest()
     {
-        DisplayListIds& l = gameState().lists;
+        DisplayListIds& l = catalogue().lists;
         l.dlShellRed = marker(kRedM);
         l.dlShellCyanLarge = marker(kCyanLargeM);
         l.dlShellCyanSmall = marker(kCyanSmallM);
@@ -739,12 +744,12 @@ TEST_F(ProjectileTest, ScorchTrailJoinsOnlyNeighbours)
 TEST_F(ProjectileTest, ScorchTrailKeepsFortyNinePoints)
 {
     for (int i = 0; i < 60; ++i) add(kScorchPoint, -3.0f + 0.1f * static_cast<float>(i), 0);
-    GLfloat before = 3.5f;
-    glLineWidth(before);
+    float before = 3.5f;
+    rc::lineWidth(before);
     const Emitted e = draw(kDetailHigh);
     EXPECT_EQ(e.lines.size(), 48u);
-    GLfloat after = 0;
-    glGetFloatv(GL_LINE_WIDTH, &after);
+    float after = 0;
+    after = rc::currentLineWidth();
     EXPECT_FLOAT_EQ(after, before);
 }
 
@@ -799,18 +804,18 @@ TEST_F(ProjectileTest, LowDetailDrawsFiresSmaller)
 // on Christmas Day only.
 TEST_F(ProjectileTest, ChristmasShellsCarryARibbon)
 {
-    gameState().lists.dlShell = glGenLists(1);
+    catalogue().lists.dlShell = rc::genMeshes(1);
     add(kBallistic, 0, 0);
     auto redPixels = [&](int christmas) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-0.1, 0.1, -0.1, 0.1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
+        rc::matrixMode(rc::kProjection);
+        rc::loadIdentity();
+        rc::ortho(-0.1, 0.1, -0.1, 0.1, -1, 1);
+        rc::matrixMode(rc::kModelView);
+        rc::clearColor(0, 0, 0, 1);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::enable(rc::kDepthTest);
         drawProjectiles(&head_, 0, nullptr, 0, christmas, kDetailHigh);
-        glFinish();
+        submitRecorded();
         int reds = 0, whites = 0;
         for (int y = 0; y < kSize; y += 4) {
             for (int x = 0; x < kSize; x += 4) {

@@ -1,6 +1,7 @@
 // The monsters' mouth beams, caught in feedback mode, and the widths of the
 // army's maser beams, measured in the pixels.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,17 +40,17 @@ protected:
         testing::freshGame();
         resetPalette();
         testing::orthoCube(kSize, kHalf);
-        glShadeModel(GL_FLAT);
-        glLineWidth(1.0f);
+        rc::shadeModel(rc::kFlat);
+        rc::lineWidth(1.0f);
     }
     ~BeamTest() override { resetGameState(); }
 
     std::vector<Line> lines(const std::function<void()>& draw)
     {
-        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 16, draw);
+        const std::vector<float> buffer = testing::feedbackOf(testing::k3dColor, 1 << 16, draw);
         const int n = static_cast<int>(buffer.size());
         const float scale = kSize / (2 * kHalf);
-        auto end = [&](const GLfloat* f) {
+        auto end = [&](const float* f) {
             End e{};
             e.p[0] = f[0] / scale - kHalf;
             e.p[1] = f[1] / scale - kHalf;
@@ -60,7 +61,7 @@ protected:
         std::vector<Line> out;
         for (int i = 0; i < n;) {
             const int token = static_cast<int>(buffer[i++]);
-            if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
+            if (token != testing::kLineToken && token != testing::kLineResetToken) {
                 ADD_FAILURE() << "unexpected token " << token;
                 break;
             }
@@ -136,8 +137,8 @@ TEST_F(BeamTest, ReachAndEndHeightFollowHeadingAndTilt)
 
 TEST_F(BeamTest, BundleFlickersAndLeavesTheStateAsFound)
 {
-    glShadeModel(GL_FLAT);
-    glLineWidth(3.0f);
+    rc::shadeModel(rc::kFlat);
+    rc::lineWidth(3.0f);
     const auto first = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
     const auto second = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
     ASSERT_EQ(first.size(), second.size());
@@ -151,11 +152,10 @@ TEST_F(BeamTest, BundleFlickersAndLeavesTheStateAsFound)
     EXPECT_FLOAT_EQ(first[0].a.c[0], 0.0f);
     EXPECT_FLOAT_EQ(first[0].b.c[2], blue[2]);
 
-    GLint shade = 0;
-    glGetIntegerv(GL_SHADE_MODEL, &shade);
-    EXPECT_EQ(shade, GL_FLAT);
-    GLfloat width = 0;
-    glGetFloatv(GL_LINE_WIDTH, &width);
+    const int shade = rc::currentShadeModel();
+    EXPECT_EQ(shade, rc::kFlat);
+    float width = 0;
+    width = rc::currentLineWidth();
     EXPECT_FLOAT_EQ(width, 3.0f);
 }
 
@@ -216,22 +216,21 @@ TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
         {800, kOverview, 2.32f, 4.56f},   {800, kMapView, 2.32f, 4.56f},
         {1600, kOverview, 4.64f, 9.12f},
     };
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);  // as start-up sets it
     for (const Case& c : cases) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLineWidth(1.5f);
+        rc::clearColor(0, 0, 0, 1);
+        rc::clear(rc::kColourBuffer);
+        rc::lineWidth(1.5f);
         // From the gun straight up to the middle of a body from -1 to 3.
         drawMaser(0.0f, -4.0f, 0.0f, VehicleType::maser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
-        glFinish();
+        submitRecorded();
         const Widths w = measure(ctx_);
         // The rasteriser rounds a line's width to whole pixels.
         EXPECT_NEAR(w.core, c.core, 0.5f) << c.windowWidth << " view " << c.view;
         EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.windowWidth << " view " << c.view;
-        GLfloat width = 0;
-        glGetFloatv(GL_LINE_WIDTH, &width);
+        float width = 0;
+        width = rc::currentLineWidth();
         EXPECT_FLOAT_EQ(width, 1.5f);
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(rc::isEnabled(rc::kBlend));
     }
 }
 

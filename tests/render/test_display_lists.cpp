@@ -1,7 +1,9 @@
 // The catalogue compiled at start-up: every list exists, each leaves the
 // caller's state alone, missing textures do not stop it, and a few models
 // hold what the rest of the game counts on.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,7 +83,7 @@ protected:
         resetPalette();
         GlStartupGraphics graphics;
         graphics.setFixedState();
-        glShadeModel(GL_FLAT);
+        rc::shadeModel(rc::kFlat);
     }
 
     void writeTextures() const
@@ -92,7 +94,7 @@ protected:
         dir_.write("TEXTURES/road.tex", std::string(64 * 64, '\x70'));
     }
 
-    const DisplayListIds& lists() const { return gameState().lists; }
+    const DisplayListIds& lists() const { return catalogue().lists; }
 
     OffscreenContext ctx_;
     testing::TempDir dir_;
@@ -112,11 +114,11 @@ TEST_F(DisplayListsTest, EveryListExistsWithItsOwnId)
     }
     for (const auto& [name, id] : ids) {
         EXPECT_NE(id, 0u) << name;
-        EXPECT_TRUE(glIsList(id)) << name;
+        EXPECT_TRUE(rc::meshExists(id)) << name;
         EXPECT_TRUE(seen.insert(id).second) << name << " shares its id";
     }
     EXPECT_EQ(lists().dlBall[0], 0u);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
 TEST_F(DisplayListsTest, MissingTexturesLeaveTheirIdsZeroAndTheRestBuilt)
@@ -128,9 +130,9 @@ TEST_F(DisplayListsTest, MissingTexturesLeaveTheirIdsZeroAndTheRestBuilt)
         EXPECT_EQ(lists().*member, 0u) << name;
     }
     for (const auto& [name, id] : allModelIds(lists())) {
-        EXPECT_TRUE(glIsList(id)) << name;
+        EXPECT_TRUE(rc::meshExists(id)) << name;
     }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
 TEST_F(DisplayListsTest, TheInstalledOverlaysBuildTheFontAfterEveryModel)
@@ -139,8 +141,8 @@ TEST_F(DisplayListsTest, TheInstalledOverlaysBuildTheFontAfterEveryModel)
         void buildFont() override
         {
             ++builds;
-            const DisplayListIds& l = gameState().lists;
-            modelsDone = glIsList(l.dlGroundFar) && glIsList(l.dlSmallBall[kBallSizes]);
+            const DisplayListIds& l = catalogue().lists;
+            modelsDone = rc::meshExists(l.dlGroundFar) && rc::meshExists(l.dlSmallBall[kBallSizes]);
         }
         void draw(const GameState&) override {}
         int builds = 0;
@@ -157,23 +159,22 @@ TEST_F(DisplayListsTest, TheInstalledOverlaysBuildTheFontAfterEveryModel)
 TEST_F(DisplayListsTest, ListsLeaveTheCallersMatrixAndSwitchesAlone)
 {
     buildDisplayLists(dir_.path() + "/");
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.5f, -0.25f, 2.0f);
-    GLfloat before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    rc::matrixMode(rc::kModelView);
+    rc::loadIdentity();
+    rc::translatef(0.5f, -0.25f, 2.0f);
+    float before[16];
+    testing::readModelView(before);
     for (const auto& [name, id] : allModelIds(lists())) {
-        glCallList(id);
-        GLfloat after[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        rc::callMesh(id);
+        float after[16];
+        testing::readModelView(after);
         EXPECT_TRUE(std::equal(before, before + 16, after)) << name;
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << name;
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << name;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << name;
-        GLint shade = 0;
-        glGetIntegerv(GL_SHADE_MODEL, &shade);
-        EXPECT_EQ(shade, GL_FLAT) << name;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+        EXPECT_TRUE(rc::isEnabled(rc::kCullFace)) << name;
+        EXPECT_FALSE(rc::isEnabled(rc::kTexture2D)) << name;
+        EXPECT_FALSE(rc::isEnabled(rc::kBlend)) << name;
+        const int shade = rc::currentShadeModel();
+        EXPECT_EQ(shade, rc::kFlat) << name;
+        EXPECT_EQ(rc::takeErrorCount(), 0) << name;
     }
 }
 
@@ -192,11 +193,11 @@ Emitted emitted(unsigned list)
 {
     constexpr float kHalf = 250.0f;
     testing::orthoCube(500, kHalf);
-    glDisable(GL_CULL_FACE);
-    const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, [list] { glCallList(list); });
+    rc::disable(rc::kCullFace);
+    const std::vector<float> buffer = testing::feedbackOf(testing::k3dColor, 1 << 20, [list] { rc::callMesh(list); });
     const int n = static_cast<int>(buffer.size());
     Emitted out;
-    auto vertex = [&](const GLfloat* v) {
+    auto vertex = [&](const float* v) {
         const float obj[3] = {v[0] - kHalf, v[1] - kHalf, kHalf - v[2] * 2 * kHalf};
         for (int k = 0; k < 3; ++k) {
             out.lo[k] = std::min(out.lo[k], obj[k]);
@@ -207,16 +208,16 @@ Emitted emitted(unsigned list)
     for (int i = 0; i < n;) {
         const int token = static_cast<int>(buffer[i++]);
         int count = 0;
-        if (token == GL_POINT_TOKEN) {
+        if (token == testing::kPointToken) {
             ++out.points;
             count = 1;
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+        } else if (token == testing::kLineToken || token == testing::kLineResetToken) {
             ++out.lines;
             count = 2;
-        } else if (token == GL_POLYGON_TOKEN) {
+        } else if (token == testing::kPolygonToken) {
             ++out.polygons;
             count = static_cast<int>(buffer[i++]);
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
+        } else if (token == testing::kPassThroughToken) {
             ++i;
             continue;
         } else {
@@ -254,29 +255,25 @@ TEST_F(DisplayListsTest, GroundAndGridCoverThePlane)
     EXPECT_NEAR(emitted(lists().dlGroundFar).hi[0], 200.0f, 1e-2f);
 }
 
-// Mesa crashes when a list holding strips or GLU shapes is replayed in
-// feedback mode, so the solid models are looked at in the pixels instead.
-// Draws the list in white-on-black over an orthographic view of -half..half
+// The solid models are also looked at in the pixels, as a backend draws
+// them. Draws the list in white-on-black over an orthographic view of -half..half
 // turned by the given angles, and returns the picture.
-std::vector<unsigned char> picture(unsigned list, float half, float tiltX, float turnY, bool setWhite)
+std::vector<unsigned char> picture(const OffscreenContext& context, unsigned list, float half, float tiltX, float turnY, bool setWhite)
 {
-    glViewport(0, 0, kPictureSize, kPictureSize);
+    rc::viewport(0, 0, kPictureSize, kPictureSize);
     testing::orthoCamera(-half, half, -half, half, -10 * half, 10 * half);
-    glRotatef(tiltX, 1, 0, 0);
-    glRotatef(turnY, 0, 1, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    rc::rotatef(tiltX, 1, 0, 0);
+    rc::rotatef(turnY, 0, 1, 0);
+    rc::clearColor(0, 0, 0, 1);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::enable(rc::kDepthTest);
+    rc::disable(rc::kCullFace);
     if (setWhite) {
-        glColor4f(1, 1, 1, 1);
+        rc::color4f(1, 1, 1, 1);
     }
-    glCallList(list);
-    glFinish();
-    std::vector<unsigned char> pixels(kPictureSize * kPictureSize * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kPictureSize, kPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    rc::callMesh(list);
+    submitRecorded();
+    return context.readPixels(kPictureSize, kPictureSize);
 }
 
 bool lit(const std::vector<unsigned char>& p, int i)
@@ -306,9 +303,9 @@ TEST_F(DisplayListsTest, BallsGrowWithTheirNumber)
     for (int n : {1, 5, 10}) {
         // GLU spheres have their poles on z: turned to stand upright, the
         // poles lie at plus and minus the radius however coarse the sphere.
-        EXPECT_NEAR(litHeight(picture(lists().dlBall[n], kHalf, 90, 0, true)) * kPixel, 0.06f * n, 2 * kPixel)
+        EXPECT_NEAR(litHeight(picture(ctx_, lists().dlBall[n], kHalf, 90, 0, true)) * kPixel, 0.06f * n, 2 * kPixel)
             << n;
-        EXPECT_NEAR(litHeight(picture(lists().dlSmallBall[n], kHalf, 90, 0, true)) * kPixel, 0.04f * n,
+        EXPECT_NEAR(litHeight(picture(ctx_, lists().dlSmallBall[n], kHalf, 90, 0, true)) * kPixel, 0.04f * n,
                     2 * kPixel)
             << n;
     }
@@ -363,9 +360,9 @@ TEST_F(DisplayListsTest, SlagModelsAreWhite)
         // Seen from above and one side, so that tops and walls show. (The
         // live helo is all greys itself.)
         if (c.live != 0) {
-            EXPECT_GT(colourful(picture(c.live, c.half, 30, 40, false)), 0) << c.name;
+            EXPECT_GT(colourful(picture(ctx_, c.live, c.half, 30, 40, false)), 0) << c.name;
         }
-        EXPECT_EQ(colourful(picture(c.slag, c.half, 30, 40, false)), 0) << c.name;
+        EXPECT_EQ(colourful(picture(ctx_, c.slag, c.half, 30, 40, false)), 0) << c.name;
     }
 }
 

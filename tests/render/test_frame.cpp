@@ -1,6 +1,7 @@
 // Whole frames after the real start-up: the camera of each view, what the
 // frame hands back to the game state, and what it shows.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "render/overlays.h"
-#include "render/record.h"
+#include "support/gl_test_support.h"
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
@@ -46,8 +47,7 @@ protected:
         g.playing = 1;
         g.player.type = 99;
         setViewport(kSize, kSize);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        rc::takeErrorCount();
         reports.clear();
     }
     void TearDown() override { resetGameState(); }
@@ -55,7 +55,7 @@ protected:
     FrameResult frame()
     {
         const FrameResult result = drawFrame(gameState());
-        glFinish();
+        submitRecorded();
         return result;
     }
 
@@ -228,7 +228,7 @@ TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
 
 TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
 {
-    glLineWidth(-1.0f); // invalid value
+    rc::lineWidth(-1.0f); // invalid value
     frame();
     ASSERT_EQ(reports.messages().size(), 1u);
     EXPECT_NE(reports.messages()[0].find("invalid value"), std::string::npos) << reports.messages()[0];
@@ -238,13 +238,11 @@ TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
 
 TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
 {
-    GLint before = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+    const int before = rc::modelViewDepth();
     for (int view : {kOverview, kMonsterView, kMapView}) {
         gameState().view = view;
         frame();
-        GLint after = 0;
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+        const int after = rc::modelViewDepth();
         EXPECT_EQ(after, before) << view;
     }
 }
@@ -258,30 +256,41 @@ public:
     {
         ++draws;
         sameState = &g == &gameState();
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-        // The nearest depth the overlays find in the buffer.
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        std::vector<GLfloat> depths(static_cast<size_t>(viewport[2]) * static_cast<size_t>(viewport[3]));
-        glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT,
-                     depths.data());
-        depthBelow = *std::min_element(depths.begin(), depths.end());
-        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glColor3f(1, 0, 0);
-        glRectf(-0.5f, -0.5f, 0.5f, 0.5f);
-        glPopAttrib();
+        testing::readProjection(projection);
+        testing::readModelView(modelview);
+        lineWidth = rc::currentLineWidth();
+        // Whether the scene's depth is cleared away after its last draw and
+        // before the overlays' first.
+        const DrawList& list = rc::currentList();
+        sceneDrawn = list.drawCount() > 0;
+        depthCleared = false;
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kDraw) {
+                depthCleared = false;
+            } else if (c.kind == CommandKind::kClear && c.clearDepth && !c.clearColour) {
+                depthCleared = true;
+            }
+        }
+        rc::pushAttrib(rc::kEnableBit | rc::kCurrentBit);
+        rc::disable(rc::kDepthTest);
+        rc::disable(rc::kCullFace);
+        rc::color3f(1, 0, 0);
+        rc::begin(rc::kQuads);
+        rc::vertex2f(-0.5f, -0.5f);
+        rc::vertex2f(0.5f, -0.5f);
+        rc::vertex2f(0.5f, 0.5f);
+        rc::vertex2f(-0.5f, 0.5f);
+        rc::end();
+        rc::popAttrib();
     }
 
     int draws = 0;
     bool sameState = false;
-    GLfloat projection[16] = {};
-    GLfloat modelview[16] = {};
-    GLfloat lineWidth = 0;
-    GLfloat depthBelow = 0;
+    float projection[16] = {};
+    float modelview[16] = {};
+    float lineWidth = 0;
+    bool sceneDrawn = false;
+    bool depthCleared = false;
 };
 
 TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
@@ -321,7 +330,8 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     EXPECT_NEAR(overlays.lineWidth, drawn.hudLineWidth, 1e-4f);
     // Nothing of the scene stands in front of the overlays: trees and
     // buildings near the camera would otherwise cover the screens' text.
-    EXPECT_EQ(overlays.depthBelow, 1.0f);
+    EXPECT_TRUE(overlays.sceneDrawn);
+    EXPECT_TRUE(overlays.depthCleared);
     EXPECT_GE(drawn.hudLineWidth, 1.0f);
 }
 

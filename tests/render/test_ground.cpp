@@ -1,6 +1,8 @@
 // The ground, the moving grid, the roads and the homing arrow, drawn
 // offscreen from straight above and read back pixel by pixel.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +37,7 @@ protected:
         testing::freshGame();
         ASSERT_TRUE(ctx.ok());
         GlStartupGraphics().setFixedState();
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         lookDown(10);
     }
     void TearDown() override { resetGameState(); }
@@ -49,11 +51,11 @@ protected:
     void drawOnce(const std::vector<RoadSegment>& roads, float ox, float oz, int detail, int view,
                   int christmas = 0)
     {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::disable(rc::kDepthTest);
         drawGround(roads.empty() ? nullptr : roads.data(), ox, oz, detail, christmas, view);
-        glEnable(GL_DEPTH_TEST);
-        glFinish();
+        rc::enable(rc::kDepthTest);
+        submitRecorded();
     }
 
     OffscreenContext::Rgb at(float x, float z) const
@@ -199,14 +201,14 @@ protected:
         testing::ScopedEnv data("STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data/");
         GlStartupGraphics graphics;
         startUp(graphics);
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         lookDown(2);
     }
 };
 
 TEST_F(GroundListsTest, GridMarksSitOnThePlanesIntegerLines)
 {
-    ASSERT_NE(gameState().lists.dlGridMarks, 0u);
+    ASSERT_NE(catalogue().lists.dlGridMarks, 0u);
     auto yellowNear = [&](float x, float z) {
         // The marks are crosses 0.03 wide: look around the point.
         for (float dx = -0.02f; dx <= 0.02f; dx += 0.01f) {

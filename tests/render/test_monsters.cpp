@@ -3,7 +3,8 @@
 // model with an orthographic camera from the front, the side or above and
 // reads where its colours land. Clip planes cut away what would hide the
 // part under test (the body over its shadow, one leg behind the other).
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -149,7 +150,7 @@ protected:
         resetPalette();
         GlStartupGraphics graphics;
         graphics.setFixedState();
-        glShadeModel(GL_FLAT);
+        rc::shadeModel(rc::kFlat);
         buildMonsterPartLists();
         buildFlutterLists();
     }
@@ -159,30 +160,36 @@ protected:
     Picture shoot(Camera camera, const std::function<void()>& draw, int detail = kDetailMedium,
                   const std::vector<Plane>& keep = {}, const float clear[3] = nullptr)
     {
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         testing::orthoCamera(-kHalf, kHalf, -kHalf, kHalf, -10, 10);
         if (camera == Camera::kSide) {
-            glRotatef(-90, 0, 1, 0);
+            rc::rotatef(-90, 0, 1, 0);
         } else if (camera == Camera::kTop) {
-            glRotatef(90, 1, 0, 0);
+            rc::rotatef(90, 1, 0, 0);
         }
-        for (size_t i = 0; i < keep.size(); ++i) {
-            glClipPlane(GL_CLIP_PLANE0 + static_cast<GLenum>(i), keep[i].data());
-            glEnable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
+        std::vector<testing::Plane> eyePlanes;
+        for (const Plane& p : keep) {
+            eyePlanes.push_back(testing::eyePlane(p));
         }
         if (clear != nullptr) {
-            glClearColor(clear[0], clear[1], clear[2], 1);
+            rc::clearColor(clear[0], clear[1], clear[2], 1);
         } else {
-            glClearColor(0, 0, 0, 1);
+            rc::clearColor(0, 0, 0, 1);
         }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         applyDetailRasterState(detail);
-        draw();
-        applyDetailRasterState(kDetailMedium);
-        for (size_t i = 0; i < keep.size(); ++i) {
-            glDisable(GL_CLIP_PLANE0 + static_cast<GLenum>(i));
+        {
+            // Only what lies in the kept half-spaces goes on to be drawn.
+            DrawList drawn;
+            {
+                rc::ListCapture capture;
+                draw();
+                drawn = testing::keepHalfSpaces(capture.list(), eyePlanes);
+            }
+            rc::appendList(drawn);
         }
-        glFinish();
+        applyDetailRasterState(kDetailMedium);
+        submitRecorded();
         return Picture(ctx_.readPixels());
     }
 
@@ -449,7 +456,7 @@ TEST_F(MonsterModelsTest, VapourColourFadesWhenDeadAndTurnsBlueAtChristmas)
         const Rgb got = p.at(0, 0);
         EXPECT_TRUE(near(got.r, c.expected.r) && near(got.g, c.expected.g) && near(got.b, c.expected.b))
             << c.name << ": got " << got.r << "," << got.g << "," << got.b;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << c.name;
+        EXPECT_FALSE(rc::isEnabled(rc::kBlend)) << c.name;
     }
     // The fade is the dead Vapour's own: the shared entry keeps its colour.
     EXPECT_FLOAT_EQ(white40[0], 1.0f);
@@ -590,7 +597,7 @@ TEST_F(MonsterModelsTest, FlutterShadowIsSeenThroughOnlyFromItsOwnEye)
         const Rgb got = p.at(0.0f, 0.0f);
         EXPECT_TRUE(near(got.r, c.expected.r, 2) && near(got.g, c.expected.g, 2) && near(got.b, c.expected.b, 2))
             << "view " << c.view << " detail " << c.detail << ": got " << got.r << "," << got.g << "," << got.b;
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(rc::isEnabled(rc::kBlend));
     }
 }
 
@@ -615,13 +622,12 @@ TEST_F(MonsterModelsTest, ChristmasDress)
 
 TEST_F(MonsterModelsTest, EveryModelLeavesTheCallersStateAlone)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.25f, -0.5f, 1.0f);
-    GLfloat before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    GLint depthBefore = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    rc::matrixMode(rc::kModelView);
+    rc::loadIdentity();
+    rc::translatef(0.25f, -0.5f, 1.0f);
+    float before[16];
+    testing::readModelView(before);
+    const int depthBefore = rc::modelViewDepth();
     for (const Model& model : allModels()) {
         for (const int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
             for (const int dead : {0, 1}) {
@@ -632,19 +638,17 @@ TEST_F(MonsterModelsTest, EveryModelLeavesTheCallersStateAlone)
                 m.heading = 450;
                 m.tilt = 200;
                 model.draw(m, detail);
-                GLfloat after[16];
-                glGetFloatv(GL_MODELVIEW_MATRIX, after);
-                GLint depth = 0;
-                glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+                float after[16];
+                testing::readModelView(after);
+                const int depth = rc::modelViewDepth();
                 const std::string name = std::string(model.name) + " detail " + std::to_string(detail);
                 EXPECT_TRUE(std::equal(before, before + 16, after)) << name;
                 EXPECT_EQ(depth, depthBefore) << name;
-                EXPECT_FALSE(glIsEnabled(GL_BLEND)) << name;
-                EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << name;
-                GLint shade = 0;
-                glGetIntegerv(GL_SHADE_MODEL, &shade);
-                EXPECT_EQ(shade, GL_FLAT) << name;
-                EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << name;
+                EXPECT_FALSE(rc::isEnabled(rc::kBlend)) << name;
+                EXPECT_TRUE(rc::isEnabled(rc::kCullFace)) << name;
+                const int shade = rc::currentShadeModel();
+                EXPECT_EQ(shade, rc::kFlat) << name;
+                EXPECT_EQ(rc::takeErrorCount(), 0) << name;
             }
         }
     }

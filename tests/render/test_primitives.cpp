@@ -1,6 +1,7 @@
 // What the shape primitives really emit, seen through GL feedback mode, and
 // how their faces come out under flat shading, seen in the pixels.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,23 +66,22 @@ protected:
     PrimitivesTest() : ctx_(kSize, kSize)
     {
         testing::orthoCube(kSize, kHalf);
-        glDisable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glShadeModel(GL_FLAT);
+        rc::disable(rc::kCullFace);
+        rc::shadeModel(rc::kFlat);
         resetPalette();
     }
 
     // Every polygon that the drawing emits, degenerate ones left out.
     std::vector<Polygon> feedback(const std::function<void()>& draw, bool textured = false)
     {
-        const std::vector<GLfloat> buffer =
-            testing::feedbackOf(textured ? GL_3D_COLOR_TEXTURE : GL_3D_COLOR, 1 << 18, draw);
+        const std::vector<float> buffer =
+            testing::feedbackOf(textured ? testing::k3dColorTexture : testing::k3dColor, 1 << 18, draw);
         const int n = static_cast<int>(buffer.size());
         const int stride = textured ? 11 : 7;
         std::vector<Polygon> out;
         for (int i = 0; i < n;) {
             const int token = static_cast<int>(buffer[i++]);
-            if (token == GL_POLYGON_TOKEN) {
+            if (token == testing::kPolygonToken) {
                 const int count = static_cast<int>(buffer[i++]);
                 Polygon p;
                 for (int k = 0; k < count; ++k, i += stride) {
@@ -90,7 +90,7 @@ protected:
                 if (area(p) > 1e-6f) {
                     out.push_back(p);
                 }
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
+            } else if (token == testing::kPassThroughToken) {
                 i += 1;
             } else {
                 ADD_FAILURE() << "unexpected feedback token " << token;
@@ -150,25 +150,23 @@ TEST_F(PrimitivesTest, CylinderSegmentsFollowDetail)
     };
     for (const Case c : {Case{-1, 12}, Case{0, 12}, Case{1, 12}, Case{2, 20}, Case{3, 0}, Case{-2, 0}}) {
         SCOPED_TRACE(c.detail);
-        glEnable(GL_CULL_FACE);
-        glShadeModel(GL_FLAT);
+        rc::enable(rc::kCullFace);
+        rc::shadeModel(rc::kFlat);
         const auto polys = feedback([&] { drawCylinder(side, cap, 1, c.detail); });
         EXPECT_EQ(sideQuads(polys), c.segments);
         EXPECT_EQ(capTriangles(polys, 1.0f), c.segments);
         EXPECT_EQ(capTriangles(polys, -1.0f), c.segments);
         // Culling is off while it draws, and both switches come back.
-        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-        GLint shade = 0;
-        glGetIntegerv(GL_SHADE_MODEL, &shade);
-        EXPECT_EQ(shade, GL_FLAT);
+        EXPECT_TRUE(rc::isEnabled(rc::kCullFace));
+        const int shade = rc::currentShadeModel();
+        EXPECT_EQ(shade, rc::kFlat);
     }
-    glDisable(GL_CULL_FACE);
-    glShadeModel(GL_SMOOTH);
+    rc::disable(rc::kCullFace);
+    rc::shadeModel(rc::kSmooth);
     drawCylinder(side, cap, 1, 2);
-    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-    GLint shade = 0;
-    glGetIntegerv(GL_SHADE_MODEL, &shade);
-    EXPECT_EQ(shade, GL_SMOOTH);
+    EXPECT_FALSE(rc::isEnabled(rc::kCullFace));
+    const int shade = rc::currentShadeModel();
+    EXPECT_EQ(shade, rc::kSmooth);
 }
 
 TEST_F(PrimitivesTest, CylinderWithoutTopKeepsItsBottom)
@@ -185,6 +183,8 @@ TEST_F(PrimitivesTest, CylinderShadesItsSidesFromFrontToBack)
     // side z = 0. 0.8 + 0.5 clamps to 1; 0.8 - 0.5 is 0.3.
     const float side[4] = {0.8f, 0.8f, 0.8f, 0.6f};
     const float cap[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    // Smooth shading keeps each vertex its own colour in the list.
+    rc::shadeModel(rc::kSmooth);
     bool sawFront = false;
     bool sawBack = false;
     for (const Polygon& p : feedback([&] { drawCylinder(side, cap, 1, 1); })) {
@@ -376,13 +376,13 @@ TEST_F(PrimitivesTest, PanesAndShadowsFaceTheirWayAgainstCulling)
         {"left pane", [] { drawPaneLeft(0, 0, 0, 1, 1); }, kLeft, kRight},
         {"shadow", [] { drawShadow(0, 0, 1, 1); }, kTop, kBottom},
     };
-    glEnable(GL_CULL_FACE);
+    rc::enable(rc::kCullFace);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool towards : {true, false}) {
             const Turn& turn = towards ? c.facing : c.away;
-            glLoadIdentity();
-            glRotatef(turn.angle, turn.ax, turn.ay, turn.az);
+            rc::loadIdentity();
+            rc::rotatef(turn.angle, turn.ax, turn.ay, turn.az);
             // A quad comes back from feedback as two triangles.
             EXPECT_EQ(feedback(c.draw).size(), towards ? 2u : 0u) << "seen from " << turn.side;
         }
@@ -391,20 +391,18 @@ TEST_F(PrimitivesTest, PanesAndShadowsFaceTheirWayAgainstCulling)
 
 // Renders the shape under flat shading with culling on and returns the red
 // level of the face in the middle of the picture, seen from one side.
-float faceShade(const std::function<void()>& draw, const Turn& turn)
+float faceShade(const OffscreenContext& context, const std::function<void()>& draw, const Turn& turn)
 {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glShadeModel(GL_FLAT);
-    glLoadIdentity();
-    glRotatef(turn.angle, turn.ax, turn.ay, turn.az);
+    rc::clearColor(0, 0, 0, 1);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::enable(rc::kDepthTest);
+    rc::enable(rc::kCullFace);
+    rc::shadeModel(rc::kFlat);
+    rc::loadIdentity();
+    rc::rotatef(turn.angle, turn.ax, turn.ay, turn.az);
     draw();
-    glFinish();
-    unsigned char p[4] = {};
-    glReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return static_cast<float>(p[0]) / 255.0f;
+    submitRecorded();
+    return static_cast<float>(context.pixel(kSize / 2, kSize / 2).r) / 255.0f;
 }
 
 TEST_F(PrimitivesTest, BoxShadesUnderFlatShading)
@@ -429,7 +427,7 @@ TEST_F(PrimitivesTest, BoxShadesUnderFlatShading)
         {"open", open, kTop, 1.0f},        {"open", open, kBottom, 0.0f},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(faceShade(c.draw, c.side), c.shade, 0.01f) << c.shape << " box, " << c.side.side;
+        EXPECT_NEAR(faceShade(ctx_, c.draw, c.side), c.shade, 0.01f) << c.shape << " box, " << c.side.side;
     }
 }
 
@@ -437,10 +435,10 @@ TEST_F(PrimitivesTest, RoofAndBackDrawOnlyTopAndBack)
 {
     const float colour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     const auto draw = [&] { drawRoofAndBack(0, 0, 0, 1, 1, 1, colour); };
-    EXPECT_NEAR(faceShade(draw, kTop), 1.0f, 0.01f);
-    EXPECT_NEAR(faceShade(draw, kBack), 0.5f, 0.01f);
+    EXPECT_NEAR(faceShade(ctx_, draw, kTop), 1.0f, 0.01f);
+    EXPECT_NEAR(faceShade(ctx_, draw, kBack), 0.5f, 0.01f);
     for (const Turn& t : {kFront, kLeft, kRight, kBottom}) {
-        EXPECT_EQ(faceShade(draw, t), 0.0f) << t.side;
+        EXPECT_EQ(faceShade(ctx_, draw, t), 0.0f) << t.side;
     }
 }
 

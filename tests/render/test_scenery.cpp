@@ -1,7 +1,8 @@
 // The scenery loop and its models, drawn offscreen: colours read back from
 // the frame, geometry read back through GL feedback.
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ protected:
         testing::freshGame();
         ASSERT_TRUE(ctx.ok());
         GlStartupGraphics().setFixedState();
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
     }
     void TearDown() override { resetGameState(); }
 
@@ -56,9 +57,9 @@ protected:
 
     void draw(const std::vector<Tree>& trees, int detail, int christmas, int view, int frame = 0)
     {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         drawtrees(trees.data(), static_cast<int>(trees.size()), frame, detail, christmas, view);
-        glFinish();
+        submitRecorded();
     }
 
     // Every vertex the drawing emits, in object coordinates (the feedback
@@ -66,13 +67,13 @@ protected:
     std::vector<Vertex> feedback(const std::function<void()>& drawing)
     {
         testing::orthoCamera(-2, 2, -2, 2, -2, 2);
-        glDisable(GL_CULL_FACE);
-        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_3D_COLOR, 1 << 20, drawing);
-        const GLint used = static_cast<GLint>(buffer.size());
-        glEnable(GL_CULL_FACE);
+        rc::disable(rc::kCullFace);
+        const std::vector<float> buffer = testing::feedbackOf(testing::k3dColor, 1 << 20, drawing);
+        const int used = static_cast<int>(buffer.size());
+        rc::enable(rc::kCullFace);
 
         std::vector<Vertex> vertices;
-        auto take = [&](GLint& i) {
+        auto take = [&](int& i) {
             Vertex v{};
             v.x = buffer[i] / (kSize / 4.0f) - 2.0f;
             v.y = buffer[i + 1] / (kSize / 4.0f) - 2.0f;
@@ -84,20 +85,19 @@ protected:
             vertices.push_back(v);
             i += 7;
         };
-        for (GLint i = 0; i < used;) {
-            const GLint token = static_cast<GLint>(buffer[i++]);
-            if (token == GL_POLYGON_TOKEN) {
-                const GLint n = static_cast<GLint>(buffer[i++]);
-                for (GLint k = 0; k < n; ++k) {
+        for (int i = 0; i < used;) {
+            const int token = static_cast<int>(buffer[i++]);
+            if (token == testing::kPolygonToken) {
+                const int n = static_cast<int>(buffer[i++]);
+                for (int k = 0; k < n; ++k) {
                     take(i);
                 }
-            } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            } else if (token == testing::kLineToken || token == testing::kLineResetToken) {
                 take(i);
                 take(i);
-            } else if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN ||
-                       token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+            } else if (token == testing::kPointToken) {
                 take(i);
-            } else if (token == GL_PASS_THROUGH_TOKEN) {
+            } else if (token == testing::kPassThroughToken) {
                 ++i;
             } else {
                 ADD_FAILURE() << "unexpected feedback token " << token;
@@ -265,14 +265,12 @@ TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
         {5, kDetailHigh, leafGreen, true},
     };
     // The catalogue's flat disk, so that the leafy tree has its shadow list.
-    gameState().lists.dlTreeShadow = glGenLists(1);
-    glNewList(gameState().lists.dlTreeShadow, GL_COMPILE);
-    glRotatef(-90, 1, 0, 0);
-    GLUquadric* quadric = gluNewQuadric();
-    gluDisk(quadric, 0, 0.3, 32, 1);
-    gluDeleteQuadric(quadric);
-    glRotatef(90, 1, 0, 0);
-    glEndList();
+    catalogue().lists.dlTreeShadow = rc::genMeshes(1);
+    rc::newMesh(catalogue().lists.dlTreeShadow);
+    rc::rotatef(-90, 1, 0, 0);
+    rc::disk(0, 0.3, 32, 1);
+    rc::rotatef(90, 1, 0, 0);
+    rc::endMesh();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " detail " << c.detail);
         const std::vector<Tree> tree = {object(TreeClass::tree, c.type, 0, 0)};
@@ -372,29 +370,26 @@ TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
     all.push_back(object(TreeClass::tree, 4, -3, 3));
     all.push_back(object(TreeClass::water, 2, 2, 3));
     all.push_back(object(TreeClass::hill, 10, 1, 3));
-    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+    catalogue().lists.texOfficeSign = buildOfficeSignTexture();
 
     lookDown(5);
-    GLint depth = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    const int depth = rc::modelViewDepth();
     for (int detail = kDetailVector; detail <= kDetailHigh; ++detail) {
         for (int christmas = 0; christmas <= 1; ++christmas) {
             SCOPED_TRACE(::testing::Message() << "detail " << detail << " christmas " << christmas);
-            glShadeModel(GL_SMOOTH);
-            glLineWidth(2.01f);
+            rc::shadeModel(rc::kSmooth);
+            rc::lineWidth(2.01f);
             draw(all, detail, christmas, kOverview, 7);
-            GLint shade = 0, stack = 0;
-            GLfloat width = 0;
-            glGetIntegerv(GL_SHADE_MODEL, &shade);
-            glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stack);
-            glGetFloatv(GL_LINE_WIDTH, &width);
-            EXPECT_EQ(shade, GL_SMOOTH);
+            const int shade = rc::currentShadeModel();
+            const int stack = rc::modelViewDepth();
+            const float width = rc::currentLineWidth();
+            EXPECT_EQ(shade, rc::kSmooth);
             EXPECT_EQ(stack, depth);
             EXPECT_FLOAT_EQ(width, 2.01f);
-            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-            EXPECT_FALSE(glIsEnabled(GL_BLEND));
-            EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_FALSE(rc::isEnabled(rc::kTexture2D));
+            EXPECT_FALSE(rc::isEnabled(rc::kBlend));
+            EXPECT_TRUE(rc::isEnabled(rc::kCullFace));
+            EXPECT_EQ(rc::takeErrorCount(), 0);
         }
     }
     EXPECT_TRUE(reports.messages().empty());
@@ -402,9 +397,9 @@ TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
 
 TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
 {
-    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+    catalogue().lists.texOfficeSign = buildOfficeSignTexture();
     testing::orthoCamera(-0.25, 0.25, 1.1, 1.4, 0.1, 50); // exactly the sign, seen from the front
-    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    rc::lookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
 
     for (int detail : {kDetailMedium, kDetailHigh}) {
         Tree tower = object(TreeClass::building, 37, 0, 0);
@@ -432,10 +427,10 @@ TEST_F(SceneryTest, MissingTextureLeavesTheSurfaceInItsPlainColour)
     // Another texture's image is current (the lists hold no texture objects);
     // the trunk must not pick it up when its own texture failed to load.
     const unsigned sign = buildOfficeSignTexture();
-    glCallList(sign);
-    gameState().lists.texTreeWood = 0;
+    rc::callMesh(sign);
+    catalogue().lists.texTreeWood = 0;
     testing::orthoCamera(-0.5, 0.5, -1, 0.5, 0.1, 50);
-    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    rc::lookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     for (int type : {0, 1}) {
         draw({object(TreeClass::tree, type, 0, 0)}, kDetailHigh, 0, kOverview);
         for (int y : {20, 40, 60}) {
@@ -449,10 +444,10 @@ TEST_F(SceneryTest, EveryTrunkWearsTheWoodTextureWhateverWasDrawnBetween)
     // A black wood texture makes textured trunks black; the office sign in
     // between makes its own picture current.
     const std::vector<unsigned char> black(64 * 64, 0);
-    gameState().lists.texTreeWood = compileTextureList(black.data(), 64, 64, true, false);
-    gameState().lists.texOfficeSign = buildOfficeSignTexture();
+    catalogue().lists.texTreeWood = compileTextureList(black.data(), 64, 64, true, false);
+    catalogue().lists.texOfficeSign = buildOfficeSignTexture();
     testing::orthoCamera(-2, 2, -1, 1.6, 0.1, 50);
-    gluLookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
+    rc::lookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     const std::vector<Tree> trees = {object(TreeClass::tree, 0, -1, 0), object(TreeClass::building, 37, 0, -1),
                                      object(TreeClass::tree, 1, 1, 0)};
     auto signHasLetters = [&] {

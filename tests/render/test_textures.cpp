@@ -1,6 +1,6 @@
 // The texture loader: byte order of the files, short and missing files, and
-// the parameters its lists set, read back from GL.
-#include <GL/gl.h>
+// the parameters its meshes select, read back from the renderer's table.
+#include "render/record.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,16 +23,19 @@ protected:
     TexturesTest() : ctx_(16, 16) {}
 
     // Loads fileName from the temporary data directory and returns the
-    // image as GL holds it once the list has been called.
+    // image the texture table holds for the mesh's texture.
     std::vector<unsigned char> loadAndReadBack(const std::string& contents, unsigned& id)
     {
         dir_.write("TEXTURES/test.tex", contents);
         loadTexture(dir_.path() + "/", "TEXTURES/test.tex", kWidth, kHeight, buffer_, id, false, false);
         std::vector<unsigned char> image(kWidth * kHeight, 0);
         if (id != 0) {
-            glCallList(id);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
+            rc::callMesh(id);
+            const unsigned texture = rc::currentTexture();
+            EXPECT_NE(texture, 0u);
+            if (texture != 0) {
+                image = rc::textures()[texture - 1].texels;
+            }
         }
         return image;
     }
@@ -105,33 +108,29 @@ TEST_F(TexturesTest, FileThatIsNotRegularIsReportedMissing)
     EXPECT_FALSE(fifo.released());
 }
 
-TEST_F(TexturesTest, ListSetsFilterWrapAndModulate)
+TEST_F(TexturesTest, MeshSelectsItsTextureWithFilterAndWrap)
 {
     dir_.write("TEXTURES/p.tex", std::string(kWidth * kHeight, 'x'));
     struct Case {
         bool linear, repeat;
-        GLint filter, wrap;
     };
-    for (const Case c : {Case{false, false, GL_NEAREST, GL_CLAMP}, Case{true, false, GL_LINEAR, GL_CLAMP},
-                         Case{true, true, GL_LINEAR, GL_REPEAT}}) {
+    unsigned previous = rc::currentTexture();
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
         unsigned id = 0;
         loadTexture(dir_.path() + "/", "TEXTURES/p.tex", kWidth, kHeight, buffer_, id, c.linear, c.repeat);
         ASSERT_NE(id, 0u);
-        // Compiled, not executed: nothing changes until the list is called.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glCallList(id);
-        GLint value = 0;
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
-        EXPECT_EQ(value, c.filter);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
-        EXPECT_EQ(value, c.filter);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
-        EXPECT_EQ(value, c.wrap);
-        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
-        EXPECT_EQ(value, c.wrap);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
-        EXPECT_EQ(value, GL_MODULATE);
+        // Recorded, not run: the current texture changes only when the
+        // mesh is called.
+        EXPECT_EQ(rc::currentTexture(), previous);
+        rc::callMesh(id);
+        const unsigned texture = rc::currentTexture();
+        ASSERT_NE(texture, previous);
+        const TextureImage& image = rc::textures()[texture - 1];
+        EXPECT_EQ(image.linear, c.linear);
+        EXPECT_EQ(image.repeat, c.repeat);
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        previous = texture;
     }
 }
 

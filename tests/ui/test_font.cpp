@@ -1,8 +1,11 @@
 // The stroke font: where the pen ends after a string, what a glyph draws
 // (GL feedback) and that the glyph table keeps to its grid.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -28,21 +31,24 @@ struct Segment {
 
 class FontTest : public ::testing::Test {
 protected:
+    ~FontTest() override { setTextOutline(true); }
     FontTest() : ctx_(kSize, kSize)
     {
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         testing::orthoCamera(0, 4, 0, 4, -1, 1);
         createFont();
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
     }
 
     static void penAfter(const char* text, float& x, float& y)
     {
-        glPushMatrix();
-        glLoadIdentity();
-        drawText(gameState().fontBase, text);
+        rc::pushMatrix();
+        rc::loadIdentity();
+        drawText(catalogue().fontBase, text);
         float m[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
+        testing::readModelView(m);
+        rc::popMatrix();
         x = m[12];
         y = m[13];
     }
@@ -50,17 +56,17 @@ protected:
     // Every line segment the text emits, in object coordinates.
     static std::vector<Segment> segments(const char* text)
     {
-        const std::vector<GLfloat> buffer = testing::feedbackOf(GL_2D, 20000, [text] {
-            glPushMatrix();
-            glLoadIdentity();
-            drawText(gameState().fontBase, text);
-            glPopMatrix();
+        const std::vector<float> buffer = testing::feedbackOf(testing::k2d, 20000, [text] {
+            rc::pushMatrix();
+            rc::loadIdentity();
+            drawText(catalogue().fontBase, text);
+            rc::popMatrix();
         });
         const int used = static_cast<int>(buffer.size());
         std::vector<Segment> out;
         for (int i = 0; i < used;) {
             const int token = static_cast<int>(buffer[i]);
-            if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            if (token == testing::kLineToken || token == testing::kLineResetToken) {
                 out.push_back({buffer[i + 1] / kScale, buffer[i + 2] / kScale, buffer[i + 3] / kScale,
                                buffer[i + 4] / kScale});
                 i += 5;
@@ -102,19 +108,17 @@ TEST_F(FontTest, PenMovesBySumOfAdvances)
 
 TEST_F(FontTest, DrawTextLeavesListBaseAndAddsToTheCallersMatrix)
 {
-    glListBase(7);
-    glLoadIdentity();
-    glTranslatef(1, 2, 0);
-    glScalef(0.5f, 2, 1);
-    drawText(gameState().fontBase, "ab");
-    GLint listBase = 0;
-    glGetIntegerv(GL_LIST_BASE, &listBase);
-    EXPECT_EQ(listBase, 7);
+    rc::listBase(7);
+    rc::loadIdentity();
+    rc::translatef(1, 2, 0);
+    rc::scalef(0.5f, 2, 1);
+    drawText(catalogue().fontBase, "ab");
+    EXPECT_EQ(rc::currentListBase(), 7u);
     float m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    testing::readModelView(m);
     EXPECT_NEAR(m[12], 1 + 0.5f * 0.54f, 1e-4); // the advance is scaled with the text
     EXPECT_NEAR(m[13], 2, 1e-4);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
 TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
@@ -139,16 +143,55 @@ TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
     EXPECT_EQ(segments("E").size(), 4u);
 }
 
+// The dark edge: the same strokes, drawn first, three times as wide, a
+// little behind the text and dark, and the text's own strokes after them
+// in the colour and width the caller set.
+TEST_F(FontTest, OutlineGoesUnderTheStrokesOneLineWideOnEachSide)
+{
+    setTextOutline(true);
+    rc::ListCapture capture;
+    rc::loadIdentity();
+    rc::lineWidth(2.0f);
+    rc::color3f(1.0f, 1.0f, 0.0f);
+    drawText(catalogue().fontBase, "LL");
+    const DrawList& list = capture.list();
+    std::vector<const DrawCommand*> draws;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind == CommandKind::kDraw) {
+            draws.push_back(&c);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    const DrawCommand& edge = *draws[0];
+    const DrawCommand& text = *draws[1];
+    EXPECT_EQ(edge.state.topology, Topology::kLines);
+    EXPECT_FLOAT_EQ(edge.state.lineWidth, 6.0f);
+    EXPECT_FLOAT_EQ(text.state.lineWidth, 2.0f);
+    ASSERT_EQ(edge.count, text.count);
+    for (std::uint32_t i = 0; i < text.count; ++i) {
+        const DrawVertex& e = list.vertices[list.indices[edge.first + i]];
+        const DrawVertex& t = list.vertices[list.indices[text.first + i]];
+        EXPECT_FLOAT_EQ(e.x, t.x);
+        EXPECT_FLOAT_EQ(e.y, t.y);
+        EXPECT_LT(e.z, t.z) << "the edge lies behind the text";
+        EXPECT_LT(std::max({e.r, e.g, e.b}), 0.1f) << "the edge is dark";
+        EXPECT_EQ(t.r, 1.0f);
+        EXPECT_EQ(t.g, 1.0f);
+        EXPECT_EQ(t.b, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(rc::currentLineWidth(), 2.0f) << "the caller's width is kept";
+}
+
 TEST_F(FontTest, TextIsDrawnInTheCurrentColour)
 {
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glLineWidth(3);
-    glColor3f(1, 0, 0);
-    glLoadIdentity();
-    glScalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
-    drawText(gameState().fontBase, "I");
-    glFinish();
+    rc::clearColor(0, 0, 0, 0);
+    rc::clear(rc::kColourBuffer);
+    rc::lineWidth(3);
+    rc::color3f(1, 0, 0);
+    rc::loadIdentity();
+    rc::scalef(5, 5, 1); // one font unit = 0.225 world = 22.5 pixels
+    drawText(catalogue().fontBase, "I");
+    submitRecorded();
     // The stem of I runs at x = 2 units from y = 2 to 8.
     const auto stem = ctx_.pixel(45, 110);
     EXPECT_GT(stem.r, 200);

@@ -1,7 +1,8 @@
 // The HUD in the overlay space, read back through GL feedback and turned
 // into object coordinates: bar ends and colours, the stacking of the other
 // monsters' bars, and the texts.
-#include <GL/gl.h>
+#include "render/record.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,13 +26,16 @@ using Primitive = testing::FeedbackPrimitive;
 // The overlay camera: 60 degrees, aspect 1, eye at (0, 0, 9).
 class HudTest : public ::testing::Test {
 protected:
+    ~HudTest() override { setTextOutline(true); }
     HudTest() : ctx_(kSize, kSize)
     {
-        glViewport(0, 0, kSize, kSize);
+        rc::viewport(0, 0, kSize, kSize);
         testing::overlayCamera();
-        glDisable(GL_CULL_FACE);
+        rc::disable(rc::kCullFace);
         resetPalette();
         createFont();
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
     }
 
     static std::vector<Primitive> feedback(const std::function<void()>& draw)
@@ -65,19 +69,19 @@ protected:
     // then of the texts, as the HUD should emit them.
     static void frameAt(float offset)
     {
-        glBegin(GL_LINE_LOOP);
-        glVertex2f(-4, 4.81f + offset);
-        glVertex2f(-4, 4.39f + offset);
-        glVertex2f(-1, 4.39f + offset);
-        glVertex2f(-1, 4.81f + offset);
-        glEnd();
+        rc::begin(rc::kLineLoop);
+        rc::vertex2f(-4, 4.81f + offset);
+        rc::vertex2f(-4, 4.39f + offset);
+        rc::vertex2f(-1, 4.39f + offset);
+        rc::vertex2f(-1, 4.81f + offset);
+        rc::end();
     }
     static void textAt(float x, float y, const char* text)
     {
-        glPushMatrix();
-        glTranslatef(x, y, 0);
-        drawText(gameState().fontBase, text);
-        glPopMatrix();
+        rc::pushMatrix();
+        rc::translatef(x, y, 0);
+        drawText(catalogue().fontBase, text);
+        rc::popMatrix();
     }
 
     static void expectSameLines(const std::vector<Primitive>& got, const std::vector<Primitive>& want)
@@ -151,14 +155,13 @@ TEST_F(HudTest, PlayerBarEndsAndColours)
 
 TEST_F(HudTest, BarsStayFilledWhenPolygonsAreLines)
 {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnable(GL_DEPTH_TEST);
+    rc::polygonMode(rc::kLine);
+    rc::enable(rc::kDepthTest);
     const auto bars = only(feedback([] { drawHud(nullptr, 60, 0, 0); }), true);
     EXPECT_EQ(bars.size(), 1u);
-    GLint mode[2];
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    const int mode[2] = {rc::currentPolygonMode(), rc::currentPolygonMode()};
+    EXPECT_EQ(mode[0], rc::kLine);
+    EXPECT_TRUE(rc::isEnabled(rc::kDepthTest));
 }
 
 TEST_F(HudTest, OtherMonstersStackUnderThePlayerAndTheTextsSitInTheirPlaces)
@@ -210,7 +213,8 @@ TEST_F(HudTest, OtherMonstersStackUnderThePlayerAndTheTextsSitInTheirPlaces)
         textAt(-3.8f, -1.2f + 4.4f, "Techs");
         frameAt(-1.8f);
         textAt(-3.8f, 4.45f, "energy:");
-        textAt(1.9f, 4.45f, "score: 1234567");
+        // Too long to start at 1.9 on the surface: it ends at 5 instead.
+        textAt(5.0f - textAdvance("score: 1234567"), 4.45f, "score: 1234567");
         textAt(-0.7f, 4.6f, "<p>aused");
     });
     expectSameLines(only(all, false), only(want, false));

@@ -1,8 +1,9 @@
 // The title, help, choice, summary and high-score screens in the overlay
 // space, read back through GL feedback (turned into object coordinates) and,
 // for blending, through the pixels.
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "render/record.h"
+#include "render/backend.h"
+#include "render/catalogue.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,14 +41,16 @@ protected:
         buildMonsterPartLists();
         buildFlutterLists();
         createFont();
-        glViewport(0, 0, kSize, kSize);
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
+        rc::viewport(0, 0, kSize, kSize);
         testing::overlayCamera();
-        glDisable(GL_CULL_FACE);
-        glShadeModel(GL_FLAT);
+        rc::disable(rc::kCullFace);
+        rc::shadeModel(rc::kFlat);
         resetPalette();
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        rc::takeErrorCount();
     }
+    void TearDown() override { setTextOutline(true); }
 
     // Mesa's feedback mode falls over on display lists that hold more than
     // one box, so the tests that read text back leave the models out by
@@ -55,28 +58,25 @@ protected:
     // ids. The models are checked in the pixels instead.
     static void forgetModelLists()
     {
-        gameState().lists = DisplayListIds{};
-        gameState().monsterLists = MonsterListIds{};
+        catalogue().lists = DisplayListIds{};
+        catalogue().monsterLists = MonsterListIds{};
     }
 
     std::vector<unsigned char> image(const std::function<void()>& draw)
     {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        rc::clearColor(0, 0, 0, 0);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         draw();
-        glFinish();
+        submitRecorded();
         return ctx_.readPixels();
     }
 
     // Window pixel of a point of the overlay space.
     static void project(float x, float y, float z, int& px, int& py)
     {
-        double mv[16], pr[16], wx, wy, wz;
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        gluProject(x, y, z, mv, pr, vp, &wx, &wy, &wz);
+        double wx = 0, wy = 0, wz = 0;
+        testing::project(x, y, z, rc::modelViewMatrix(), rc::projectionMatrix(), rc::currentViewport(), &wx, &wy,
+                         &wz);
         px = static_cast<int>(wx);
         py = static_cast<int>(wy);
     }
@@ -127,10 +127,10 @@ protected:
     {
         return feedback([&] {
             for (const auto& p : placed) {
-                glPushMatrix();
-                glTranslatef(p.x, p.y, 0);
-                drawText(gameState().fontBase, p.text.c_str());
-                glPopMatrix();
+                rc::pushMatrix();
+                rc::translatef(p.x, p.y, 0);
+                drawText(catalogue().fontBase, p.text.c_str());
+                rc::popMatrix();
             }
         });
     }
@@ -205,7 +205,7 @@ TEST_F(ScreensTest, SummaryModelsOfOneTankAndThreeHelos)
     // The spin repeats every 360 dead frames and moves with each of them.
     EXPECT_EQ(image([&] { summaryOf(kGoogelon, kills, 460, 0); }), some);
     EXPECT_NE(image([&] { summaryOf(kGoogelon, kills, 101, 0); }), some);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
 TEST_F(ScreensTest, SummaryHeadlinesAndLines)
@@ -340,22 +340,21 @@ TEST_F(ScreensTest, HelpColourFollowsTheDay)
 
 TEST_F(ScreensTest, TitleLogoStaysFilledAtVector)
 {
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    rc::polygonMode(rc::kLine);
     const auto all = feedback([] { drawTitle(kDetailVector); });
     int filled = 0;
     for (const auto& p : all) {
         filled += p.polygon;
     }
     EXPECT_GE(filled, 25); // at least one front face per letter box
-    GLint mode[2];
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
+    const int mode[2] = {rc::currentPolygonMode(), rc::currentPolygonMode()};
+    EXPECT_EQ(mode[0], rc::kLine);
     // The version sits in the bottom-right corner.
     EXPECT_TRUE(containsRun(textLines(all), [&] {
         return feedback([] {
-            glTranslatef(3.5f, -5.1f, 0);
-            glScalef(0.75f, 0.75f, 1);
-            drawText(gameState().fontBase, "1.5beta");
+            rc::translatef(3.5f, -5.1f, 0);
+            rc::scalef(0.75f, 0.75f, 1);
+            drawText(catalogue().fontBase, "1.5beta");
         });
     }()));
 }
@@ -371,15 +370,15 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
     dying.dead = 1;
     dying.deathCounter = 80;
     dying.deadFrames = 90;
-    glLineWidth(3.0f);
+    rc::lineWidth(3.0f);
     const auto a = image([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); });
     const auto b = image([&] { drawChooseMonster(dying, 12, 0, 0.5f, kDetailMedium); });
     EXPECT_EQ(b, a);
     EXPECT_TRUE(differsNear(a, image([] {}), 0.5f, 0.25f, 7.2f, 10)) << "Techs is drawn";
-    GLfloat width = 0;
-    glGetFloatv(GL_LINE_WIDTH, &width);
+    float width = 0;
+    width = rc::currentLineWidth();
     EXPECT_FLOAT_EQ(width, 3.0f);
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(rc::isEnabled(rc::kDepthTest));
     forgetModelLists();
     const auto lines = textLines(feedback([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); }));
     expectSame(lines, texts({{-2.72f, 1.75f, "Choose your monster:"},
@@ -393,8 +392,8 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
 // they are solid brown.
 TEST_F(ScreensTest, PanelsBlendAboveLow)
 {
-    glEnable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    rc::enable(rc::kDepthTest);
+
     // A corner of the choice panel, clear of the models: (-0.8, -0.95) at
     // z = 7.1 is about (0.095, -0.112) of the half-view, a unit there
     // being 1 / (1.9 tan 30) of it.
@@ -403,11 +402,11 @@ TEST_F(ScreensTest, PanelsBlendAboveLow)
     const int py = static_cast<int>((1 + -0.95f * scale) * kSize / 2);
     for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
         SCOPED_TRACE(detail);
-        glClearColor(0, 0, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPolygonMode(GL_FRONT_AND_BACK, detail == kDetailVector ? GL_LINE : GL_FILL);
+        rc::clearColor(0, 0, 1, 1);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::polygonMode(detail == kDetailVector ? rc::kLine : rc::kFill);
         drawChooseMonster(Monster{}, 0, 0, 0, detail);
-        glFinish();
+        submitRecorded();
         const auto p = ctx_.pixel(px, py);
         if (detail == kDetailVector) {
             EXPECT_EQ(p.b, 255) << "only the panel's outline is drawn";
@@ -418,9 +417,9 @@ TEST_F(ScreensTest, PanelsBlendAboveLow)
             EXPECT_NEAR(p.r, 0.8 * 0.75 * 255, 3);
             EXPECT_NEAR(p.b, 0.2 * 255, 3);
         }
-        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(rc::isEnabled(rc::kBlend));
     }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    rc::polygonMode(rc::kFill);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "game/report.h"
+#include "render/catalogue.h"
 #include "render/record.h"
 
 namespace stompwick {
@@ -77,13 +78,16 @@ OffscreenContext::OffscreenContext(int width, int height)
 {
 }
 
-OffscreenContext::OffscreenContext(int width, int height, RendererKind kind)
-    : width_(width), height_(height), kind_(kind), previous_(currentContext)
+OffscreenContext::OffscreenContext(int width, int height, RendererKind kind, bool gles)
+    : width_(width), height_(height), kind_(kind), wantGles_(gles), previous_(currentContext)
 {
     open();
     currentContext = this;
     makeCurrent();
     installOwnBackend();
+    // A new context starts with nothing built and GL's own defaults.
+    rc::resetContext(width_, height_);
+    catalogue() = Catalogue{};
 }
 
 void OffscreenContext::open()
@@ -113,7 +117,8 @@ void OffscreenContext::open()
                             false});
         attempts.push_back({EGL_OPENGL_ES_API, EGL_OPENGL_ES3_BIT, {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE}, true});
     }
-    if (const char* es = std::getenv("STOMPWICKGLES"); es != nullptr && *es != '\0' && kind_ == RendererKind::kGl3) {
+    const char* es = std::getenv("STOMPWICKGLES");
+    if ((wantGles_ || (es != nullptr && *es != '\0')) && kind_ == RendererKind::kGl3) {
         attempts.erase(attempts.begin());
     }
     for (const Attempt& a : attempts) {
@@ -162,7 +167,6 @@ void OffscreenContext::installOwnBackend()
         reportError(std::string("The ") + rendererName(kind_) + " renderer could not start on this context");
     }
     installBackend(std::move(backend));
-    rc::beginList();
 }
 
 OffscreenContext::~OffscreenContext()

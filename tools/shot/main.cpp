@@ -136,6 +136,16 @@ int main(int argc, char** argv)
         std::fputs(shotUsage(), stdout);
         return 0;
     }
+    RendererKind renderer = RendererKind::kGl11;
+    if (!options.renderer.empty() && parseRendererName(options.renderer, renderer)) {
+        setOffscreenRenderer(renderer);
+    } else if (const char* named = std::getenv("STOMPWICKRENDERER"); named != nullptr && *named != '\0') {
+        if (!parseRendererName(named, renderer)) {
+            std::fprintf(stderr, "stompwick-shot: unknown renderer '%s' in STOMPWICKRENDERER (gl11 or gl3)\n", named);
+            return 2;
+        }
+        setOffscreenRenderer(renderer);
+    }
 
     const ScoreFile scores(options.scoresFile);
     if (scores.path().empty()) {

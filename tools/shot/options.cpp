@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "render/backend.h"
+
 namespace stompwick {
 
 namespace {
@@ -50,6 +52,8 @@ const char* shotUsage()
            "  --scores FILE   read and write this high-score file as the game does\n"
            "                  (default: a file of the tool's own, removed at exit)\n"
            "  --record FILE   write the run as a recording (the keys are its inputs)\n"
+           "  --renderer R    draw with the gl11 (fixed-function) or gl3 (shader) backend;\n"
+           "                  default STOMPWICKRENDERER, else gl11\n"
            "  --replay FILE   run a recording with its seed, clock and inputs and check\n"
            "                  every frame; --frames stops early, --size defaults to the\n"
            "                  recorded surface\n"
@@ -198,6 +202,12 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             o.logEvery = static_cast<int>(n);
         } else if (arg == "--audio") {
             if (!value(o.audioPath)) {
+                return false;
+            }
+        } else if (arg == "--renderer") {
+            RendererKind kind = RendererKind::kGl11;
+            if (!value(o.renderer) || !parseRendererName(o.renderer, kind)) {
+                error = "--renderer takes gl11 or gl3";
                 return false;
             }
         } else if (arg == "--gallery") {

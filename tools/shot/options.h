@@ -35,6 +35,7 @@ struct ShotOptions {
     std::string scoresFile; // empty: a file of the tool's own, removed at exit
     std::string recordFile; // --record: write the run as a recording
     std::string replayFile; // --replay: run a recording and check it
+    std::string renderer;   // --renderer: gl11 or gl3 (empty: STOMPWICKRENDERER, else gl11)
     bool sizeGiven = false;
     bool help = false;
 };
