@@ -160,8 +160,22 @@ void GlView::startFrameTimer()
 
 void GlView::onFrameTimer(void* self)
 {
-    static_cast<GlView*>(self)->redraw();
-    Fl::repeat_timeout(drawPeriodSeconds(), onFrameTimer, self);
+    auto* view = static_cast<GlView*>(self);
+    view->redraw();
+    if (drawsPerStep()) {
+        Fl::repeat_timeout(drawPeriodSeconds(), onFrameTimer, self);
+        return;
+    }
+    // The toolkit's repeat counts from when the callback ran, so the time
+    // a picture takes would be lost from every period: aim at the clock's
+    // deadlines instead, and after a slow picture at the next one ahead.
+    const double period = drawPeriodSeconds();
+    const double now = secondsNow();
+    view->nextDrawAt_ = std::max(view->nextDrawAt_ + period, now);
+    if (view->nextDrawAt_ > now + period) {
+        view->nextDrawAt_ = now + period;
+    }
+    Fl::add_timeout(view->nextDrawAt_ - now, onFrameTimer, self);
 }
 
 void GlView::setDetail(int detail)

@@ -38,6 +38,7 @@ private:
     bool rasterStatePending_ = false;
     bool stepClockStarted_ = false;
     double lastStepAt_ = 0.0; // when the last game step fell due, in seconds
+    double nextDrawAt_ = 0.0; // when the next picture is due
 };
 
 } // namespace stompwick
