@@ -46,6 +46,8 @@ void countSubmission(benchmark::State& state)
     const SubmissionStats s = lastSubmission();
     state.counters["draws"] = s.draws;
     state.counters["vertices"] = static_cast<double>(s.vertices);
+    state.counters["triangles"] = static_cast<double>(s.triangleIndices / 3);
+    state.counters["segments"] = static_cast<double>(s.lineIndices / 2);
 }
 
 } // namespace stompwick

@@ -61,6 +61,9 @@ struct SubmissionStats {
     int draws = 0;
     int commands = 0;
     std::size_t vertices = 0;
+    std::size_t triangleIndices = 0;
+    std::size_t lineIndices = 0;
+    std::size_t pointIndices = 0;
 };
 SubmissionStats lastSubmission();
 

@@ -1,4 +1,5 @@
-// The shader backend: one small program that does what the fixed-function
+// The shader backend: one small program (built with and without its texture
+// fetch) that does what the fixed-function
 // state does for this game (vertex colours, flat shading already resolved
 // in the list, a luminance texture modulating the colour, alpha blending),
 // written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
@@ -167,18 +168,19 @@ void main()
 }
 )";
 
+// Built twice, with and without TEXTURED: a software rasterizer runs both
+// sides of a branch, so the untextured draws get a program without a fetch.
 constexpr const char* kFragmentSource = R"(
 in vec4 vColour;
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
-uniform int uTextured;
 out vec4 fragColour;
 void main()
 {
     vec4 colour = vColour;
-    if (uTextured != 0) {
-        colour.rgb *= texture(uTexture, vTexCoord).r;
-    }
+#ifdef TEXTURED
+    colour.rgb *= texture(uTexture, vTexCoord).r;
+#endif
     fragColour = colour;
 }
 )";
@@ -211,15 +213,19 @@ public:
             reportError("The gl3 renderer is missing GL functions");
             return;
         }
-        program_ = buildProgram();
-        if (program_ == 0) {
-            return;
+        for (int textured = 0; textured < 2; ++textured) {
+            Program& p = programs_[textured];
+            p.id = buildProgram(textured != 0);
+            if (p.id == 0) {
+                return;
+            }
+            p.uProjection = gl_.getUniformLocation(p.id, "uProjection");
+            p.uPointSize = gl_.getUniformLocation(p.id, "uPointSize");
+            gl_.useProgram(p.id);
+            if (textured != 0) {
+                gl_.uniform1i(gl_.getUniformLocation(p.id, "uTexture"), 0);
+            }
         }
-        uProjection_ = gl_.getUniformLocation(program_, "uProjection");
-        uPointSize_ = gl_.getUniformLocation(program_, "uPointSize");
-        uTextured_ = gl_.getUniformLocation(program_, "uTextured");
-        gl_.useProgram(program_);
-        gl_.uniform1i(gl_.getUniformLocation(program_, "uTexture"), 0);
 
         gl_.genBuffers(1, &listBuffer_);
         gl_.genBuffers(1, &indexBuffer_);
@@ -258,7 +264,8 @@ public:
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
-        gl_.deleteProgram(program_);
+        gl_.deleteProgram(programs_[0].id);
+        gl_.deleteProgram(programs_[1].id);
     }
 
     RendererKind kind() const override { return RendererKind::kGl3; }
@@ -269,7 +276,11 @@ public:
         if (!ok_ || list.commands.empty()) {
             return;
         }
-        gl_.useProgram(program_);
+        for (Program& p : programs_) {
+            p.boundProjection = -2;
+            p.boundPointSize = -1.0f;
+        }
+        Program* program = nullptr;
         layOutWideLines(list);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
@@ -285,8 +296,6 @@ public:
         }
         bool known = false;
         DrawState cur;
-        int boundProjection = -2;  // -1: the identity of the laid-out lines
-        float boundPointSize = -1.0f;
         std::size_t wide = 0;
         for (const DrawCommand& c : list.commands) {
             switch (c.kind) {
@@ -316,17 +325,23 @@ public:
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
-                const int projection = laidOut ? -1 : c.state.projection;
-                if (projection != boundProjection) {
-                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                    gl_.uniformMatrix4fv(uProjection_, 1, GL_FALSE,
-                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
-                    boundProjection = projection;
+                Program* wanted = &programs_[c.state.texture != 0 ? 1 : 0];
+                if (wanted != program) {
+                    gl_.useProgram(wanted->id);
+                    program = wanted;
                 }
-                if (c.state.topology == Topology::kPoints && c.state.pointSize != boundPointSize) {
-                    gl_.uniform1f(uPointSize_, c.state.pointSize);
-                    boundPointSize = c.state.pointSize;
+                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
+                // -1: the identity, for the laid-out lines already in clip space
+                const int projection = laidOut ? -1 : c.state.projection;
+                if (projection != program->boundProjection) {
+                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                    gl_.uniformMatrix4fv(program->uProjection, 1, GL_FALSE,
+                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
+                    program->boundProjection = projection;
+                }
+                if (c.state.topology == Topology::kPoints && c.state.pointSize != program->boundPointSize) {
+                    gl_.uniform1f(program->uPointSize, c.state.pointSize);
+                    program->boundPointSize = c.state.pointSize;
                 }
                 if (laidOut) {
                     gl_.bindVertexArray(lineArray_);
@@ -387,10 +402,10 @@ private:
         gl_.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uv));
     }
 
-    GLuint compile(GLenum type, const char* body)
+    GLuint compile(GLenum type, const char* body, bool textured)
     {
-        const std::string source =
-            std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
+        const std::string source = std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
+                                   (textured ? "#define TEXTURED\n" : "") + body;
         const GLuint shader = gl_.createShader(type);
         const GLchar* text = source.c_str();
         gl_.shaderSource(shader, 1, &text, nullptr);
@@ -407,10 +422,10 @@ private:
         return shader;
     }
 
-    GLuint buildProgram()
+    GLuint buildProgram(bool textured)
     {
-        const GLuint vertex = compile(kVertexShader, kVertexSource);
-        const GLuint fragment = compile(kFragmentShader, kFragmentSource);
+        const GLuint vertex = compile(kVertexShader, kVertexSource, false);
+        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured);
         if (vertex == 0 || fragment == 0) {
             return 0;
         }
@@ -519,11 +534,8 @@ private:
             setCap(GL_CULL_FACE, s.cull);
         }
         if (was == nullptr || was->texture != s.texture) {
-            if (s.texture == 0) {
-                gl_.uniform1i(uTextured_, 0);
-            } else {
+            if (s.texture != 0) {
                 bindTexture(s.texture, textures);
-                gl_.uniform1i(uTextured_, 1);
             }
         }
     }
@@ -564,10 +576,14 @@ private:
     Gl gl_{};
     bool gles_;
     bool ok_ = false;
-    GLuint program_ = 0;
-    GLint uProjection_ = -1;
-    GLint uPointSize_ = -1;
-    GLint uTextured_ = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint uProjection = -1;
+        GLint uPointSize = -1;
+        int boundProjection = -2;
+        float boundPointSize = -1.0f;
+    };
+    Program programs_[2];  // untextured, textured
     GLuint listBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint lineBuffer_ = 0;

@@ -123,10 +123,12 @@ struct Recorder {
     int projectionIndex = 0;
 };
 
+// Never destroyed, like the backend's slot: contexts that go after main
+// still reset it.
 Recorder& rec()
 {
-    static Recorder r;
-    return r;
+    static auto* r = new Recorder();
+    return *r;
 }
 
 void misuse(const char* what)
