@@ -8,6 +8,7 @@
 #include "game/recorder.h"
 #include "game/sound.h"
 #include "game/startup.h"
+#include "render/blend.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "ui/overlays.h"
@@ -131,8 +132,24 @@ void queueAfterStartUp(std::vector<Input> inputs)
     afterStartUp() = std::move(inputs);
 }
 
-void frameStep()
+namespace {
+
+BlendSnapshot& beforeLastStep()
 {
+    static BlendSnapshot snapshot;
+    return snapshot;
+}
+
+} // namespace
+
+namespace {
+
+// One game step, drawn or not: the window between steps and the tool's
+// --fps draw the step later through the blend, and must see the same game,
+// the same sounds and the same recording as a step drawn at once.
+void stepGame(bool draw)
+{
+    takeSnapshot(gameState(), beforeLastStep());
     simulateFrame();
     GameState& g = gameState();
     if (g.quitRequested) {
@@ -145,8 +162,12 @@ void frameStep()
     }
     // The game keeps the viewport the overlays were drawn in; nothing else
     // of the picture reaches it.
-    applyFrameResult(g, drawFrame(g));
-    flushGl();
+    if (draw) {
+        applyFrameResult(g, drawFrame(g));
+        flushGl();
+    } else {
+        applyFrameResult(g, undrawnFrameResult(g));
+    }
     // The frame's sounds start with the picture that shows them, not a
     // frame later with the next frame's update.
     endSoundFrame();
@@ -154,6 +175,28 @@ void frameStep()
     if (afterFrame()) {
         afterFrame()();
     }
+}
+
+} // namespace
+
+void frameStep()
+{
+    stepGame(true);
+}
+
+void gameStep()
+{
+    stepGame(false);
+}
+
+void drawBetweenSteps(float fraction)
+{
+    GameState& g = gameState();
+    {
+        const BlendedPose pose(g, beforeLastStep(), fraction);
+        drawFrame(g);
+    }
+    flushGl();
 }
 
 void setExitHandler(ExitHandler handler)

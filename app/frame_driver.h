@@ -35,6 +35,11 @@ void surfaceReady();
 // settings: start-up itself sets the game's defaults).
 void queueAfterStartUp(std::vector<Input> inputs);
 void frameStep();
+// A window drawing faster than the game thinks splits the two: one game
+// step without a picture, and pictures of the world `fraction` (0..1) of
+// the way through the last step. The game reads nothing a picture does.
+void gameStep();
+void drawBetweenSteps(float fraction);
 
 // What the quit action does. The game ends the process with status 0; the
 // headless tool and tests install their own.

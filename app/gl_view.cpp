@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +73,39 @@ std::unique_ptr<RenderBackend> windowBackend()
     return makeGl11Backend();
 }
 
+// Pictures a second the window draws at most: STOMPWICKFPS (1..1000),
+// else 60. At 20 it draws once a game step, the step's own picture, as the
+// game always did. (The settings file is to hold it too.)
+int frameCap()
+{
+    static const int cap = [] {
+        if (const char* text = std::getenv("STOMPWICKFPS")) {
+            const int fps = std::atoi(text);
+            if (fps >= 1 && fps <= 1000) {
+                return fps;
+            }
+        }
+        return 60;
+    }();
+    return cap;
+}
+
+bool drawsPerStep()
+{
+    return frameCap() == 20;
+}
+
+double drawPeriodSeconds()
+{
+    return drawsPerStep() ? framePeriodSeconds() : 1.0 / frameCap();
+}
+
+double secondsNow()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
 bool isFullscreenKey()
 {
     const int key = Fl::event_key();
@@ -121,13 +155,27 @@ GlView::GlView(int x, int y, int width, int height)
 
 void GlView::startFrameTimer()
 {
-    Fl::add_timeout(framePeriodSeconds(), onFrameTimer, this);
+    Fl::add_timeout(drawPeriodSeconds(), onFrameTimer, this);
 }
 
 void GlView::onFrameTimer(void* self)
 {
-    static_cast<GlView*>(self)->redraw();
-    Fl::repeat_timeout(framePeriodSeconds(), onFrameTimer, self);
+    auto* view = static_cast<GlView*>(self);
+    view->redraw();
+    if (drawsPerStep()) {
+        Fl::repeat_timeout(drawPeriodSeconds(), onFrameTimer, self);
+        return;
+    }
+    // The toolkit's repeat counts from when the callback ran, so the time
+    // a picture takes would be lost from every period: aim at the clock's
+    // deadlines instead, and after a slow picture at the next one ahead.
+    const double period = drawPeriodSeconds();
+    const double now = secondsNow();
+    view->nextDrawAt_ = std::max(view->nextDrawAt_ + period, now);
+    if (view->nextDrawAt_ > now + period) {
+        view->nextDrawAt_ = now + period;
+    }
+    Fl::add_timeout(view->nextDrawAt_ - now, onFrameTimer, self);
 }
 
 void GlView::setDetail(int detail)
@@ -161,7 +209,25 @@ void GlView::draw()
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
     // The frame clears the surface itself.
-    frameStep();
+    if (drawsPerStep()) {
+        frameStep();
+        return;
+    }
+    // The game steps by the clock, not by the pictures: a slow picture is
+    // followed by every step that fell due meanwhile, so the game keeps its
+    // 20 steps a second. Only after a stall of more than a second (the
+    // machine slept, a window was dragged) does it start afresh.
+    const double period = framePeriodSeconds();
+    const double now = secondsNow();
+    if (!stepClockStarted_ || now - lastStepAt_ > 20 * period) {
+        stepClockStarted_ = true;
+        lastStepAt_ = now - period;
+    }
+    while (now - lastStepAt_ >= period) {
+        gameStep();
+        lastStepAt_ += period;
+    }
+    drawBetweenSteps(static_cast<float>(std::clamp((now - lastStepAt_) / period, 0.0, 1.0)));
 }
 
 int GlView::handle(int event)

@@ -35,6 +35,9 @@ private:
     int maxWidth_ = 4096; // until the context tells
     int maxHeight_ = 4096;
     bool started_ = false;
+    bool stepClockStarted_ = false;
+    double lastStepAt_ = 0.0; // when the last game step fell due, in seconds
+    double nextDrawAt_ = 0.0; // when the next picture is due
 };
 
 } // namespace stompwick

@@ -74,7 +74,8 @@ constexpr const char* kHelp =
     "  - = / [ ]        effects / music quieter, louder\n"
     "  F1               every action and its keys (the keys can be rebound:\n"
     "                   File > Controls, or the settings file)\n"
-    "  Alt+Enter        full screen on / off\n"
+    "  Alt+Enter        full screen on / off; full screen hides the menu bar,\n"
+    "                   and Alt+Enter again brings it back\n"
     "  Escape           quit\n"
     "\n"
     "Environment:\n"
@@ -89,7 +90,9 @@ constexpr const char* kHelp =
     "  STOMPWICKNOSOUND      when set, no sound device is opened\n"
     "  STOMPWICKRECORD       a file to record the whole session into, for replays\n"
     "  STOMPWICKDATE         YYYY-MM-DD: start the clock at noon of that date\n"
-    "  STOMPWICKFRAMEMS      the frame period in milliseconds (50)\n"
+    "  STOMPWICKFRAMEMS      the game step's period in milliseconds (50)\n"
+    "  STOMPWICKFPS          pictures a second at most (60); between two game steps\n"
+    "                        the world is drawn part of the way; 20 draws once a step\n"
     "  STOMPWICKRENDERER     gl11 or gl3: the renderer (default gl3 where the context\n"
     "                        offers OpenGL 3.3, else gl11)\n";
 

@@ -63,13 +63,35 @@ bool windowManagerHandlesFullscreen()
 
 } // namespace
 
+MainWindow::Geometry MainWindow::firstGeometry()
+{
+    fl_open_display();
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_work_area(sx, sy, sw, sh, 0);
+    if (sw < kWidth || sh < kHeight) {
+        return {kLeft, kTop, kWidth, kHeight};
+    }
+    int height = sh * 2 / 3;
+    int width = height * kWidth / kHeight;
+    if (width > sw) {
+        width = sw * 9 / 10;
+        height = width * kHeight / kWidth;
+    }
+    return {sx + (sw - width) / 2, sy + (sh - height) / 2, std::max(width, kWidth), std::max(height, kHeight)};
+}
+
 MainWindow::MainWindow()
-    : Fl_Window(kLeft, kTop, kWidth, kHeight, "stompwick")
+    : MainWindow(firstGeometry())
+{
+}
+
+MainWindow::MainWindow(const Geometry& g)
+    : Fl_Window(g.x, g.y, g.w, g.h, "stompwick")
 {
     settingsPath_ = settingsPath();
     settings_ = loadSettings(settingsPath_);
 
-    menuBar_ = new Fl_Menu_Bar(0, 0, kWidth, kMenuBarHeight);
+    menuBar_ = new Fl_Menu_Bar(0, 0, g.w, kMenuBarHeight);
     menuBar_->add("File/Choose Name", 0, onChooseName, this);
     menuBar_->add("File/Controls...", 0, onControls, this);
     menuBar_->add("File/Exit", 0, onExit, this);
@@ -86,7 +108,7 @@ MainWindow::MainWindow()
     // The keyboard belongs to the game; the menu is used with the mouse.
     menuBar_->clear_visible_focus();
 
-    view_ = new GlView(0, kMenuBarHeight, kWidth, kHeight - kMenuBarHeight);
+    view_ = new GlView(0, kMenuBarHeight, g.w, g.h - kMenuBarHeight);
     end();
     resizable(view_);
     callback(onClose, this);
@@ -141,14 +163,31 @@ bool MainWindow::isFullscreen() const
     return const_cast<MainWindow*>(this)->fullscreen_active() || sizedToScreen_;
 }
 
+void MainWindow::showMenuBar(bool shown)
+{
+    const int top = shown ? kMenuBarHeight : 0;
+    if (shown) {
+        menuBar_->resize(0, 0, w(), kMenuBarHeight);
+        menuBar_->show();
+    } else {
+        menuBar_->hide();
+    }
+    view_->resize(0, top, w(), h() - top);
+    // The window's later resizes scale from this layout.
+    init_sizes();
+}
+
 void MainWindow::toggleFullscreen()
 {
     if (fullscreen_active()) {
+        showMenuBar(true);
         fullscreen_off();
     } else if (sizedToScreen_) {
         sizedToScreen_ = false;
+        showMenuBar(true);
         resize(restoreX_, restoreY_, restoreW_, restoreH_);
     } else if (windowManagerHandlesFullscreen()) {
+        showMenuBar(false);
         fullscreen();
     } else {
         // No window manager: nothing decorates the window, so covering the
@@ -160,6 +199,7 @@ void MainWindow::toggleFullscreen()
         int sx = 0, sy = 0, sw = 0, sh = 0;
         Fl::screen_xywh(sx, sy, sw, sh, x(), y(), w(), h());
         sizedToScreen_ = true;
+        showMenuBar(false);
         resize(sx, sy, sw, sh);
     }
 }

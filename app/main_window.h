@@ -25,6 +25,7 @@ public:
     static constexpr int kHeight = 353;
     static constexpr int kMenuBarHeight = 25;
 
+    // Opens at two thirds of the screen's height, in the shape of 456 x 353.
     MainWindow();
 
     GlView& view() { return *view_; }
@@ -32,8 +33,9 @@ public:
     // Shows the window and starts the frames.
     void start();
 
-    // Full screen on or off (Alt+Enter). The surface follows, as it
-    // follows any resize.
+    // Full screen on or off (Alt+Enter, or File > Full Screen). The menu
+    // bar is hidden in full screen and comes back when it ends. The surface
+    // follows, as it follows any resize.
     void toggleFullscreen();
     bool isFullscreen() const;
 
@@ -41,6 +43,13 @@ protected:
     int handle(int event) override;
 
 private:
+    struct Geometry {
+        int x, y, w, h;
+    };
+    static Geometry firstGeometry();
+    explicit MainWindow(const Geometry& g);
+    // Lays the surface out with or without the menu bar above it.
+    void showMenuBar(bool shown);
     static void onClose(Fl_Widget* widget, void* self);
     static void onChooseName(Fl_Widget* widget, void* self);
     static void onControls(Fl_Widget* widget, void* self);

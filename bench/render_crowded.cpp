@@ -23,6 +23,7 @@
 #include "game/level.h"
 #include "game/random.h"
 #include "render/army.h"
+#include "render/blend.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "render/views.h"
@@ -218,11 +219,28 @@ void BM_CrowdedArmyPasses(benchmark::State& state)
     finish(state);
 }
 
+// What a picture between two steps costs besides its drawing: the snapshot
+// a step takes, and posing the crowded plane half way and back.
+void BM_CrowdedBlend(benchmark::State& state)
+{
+    prepare(state);
+    GameState& g = gameState();
+    BlendSnapshot before;
+    for (auto _ : state) {
+        takeSnapshot(g, before);
+        const BlendedPose pose(g, before, 0.5f);
+        benchmark::DoNotOptimize(g.tanks);
+    }
+    finish(state);
+}
+
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CrowdedArmyPasses)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CrowdedBlend)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

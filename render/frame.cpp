@@ -1,4 +1,6 @@
 #include "render/frame.h"
+
+#include <algorithm>
 #include "render/catalogue.h"
 
 #include "render/record.h"
@@ -125,6 +127,20 @@ void drawScene(const GameState& g, int view)
     rc::disable(rc::kFog);
 }
 
+// The viewport and line width the overlays are drawn with.
+void overlayRecord(const GameState& g, FrameResult& result)
+{
+    const std::array<int, 4> viewport = rc::currentViewport();
+    result.viewportLeft = viewport[0];
+    result.viewportRight = viewport[0] + viewport[2] - 1;
+    // Lines keep their width relative to the shorter side, as the overlays
+    // keep their size.
+    result.hudLineWidth = static_cast<float>(std::min(viewport[2], viewport[3]) - 1) / 300.0f;
+    if (result.hudLineWidth < 1.0f || g.detail == kDetailVector) {
+        result.hudLineWidth = 1.01f;
+    }
+}
+
 // Fills in the overlays' part of the frame's record.
 void drawOverlays(const GameState& g, FrameResult& result)
 {
@@ -132,21 +148,14 @@ void drawOverlays(const GameState& g, FrameResult& result)
     // buffer would let a tree or a building near the camera cover their
     // text. Their own models still depth-test among themselves.
     rc::clear(rc::kDepthBuffer);
-    const std::array<int, 4> viewport = rc::currentViewport();
-    result.viewportLeft = viewport[0];
-    result.viewportRight = viewport[0] + viewport[2] - 1;
+    overlayRecord(g, result);
 
     rc::pushMatrix();
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    shapedPerspective(60.0, 0.1, 20.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlScreenCamera);
-
-    result.hudLineWidth = static_cast<float>(result.viewportRight - result.viewportLeft) / 300.0f;
-    if (result.hudLineWidth < 1.0f || g.detail == kDetailVector) {
-        result.hudLineWidth = 1.01f;
-    }
     rc::lineWidth(result.hudLineWidth);
 
     if (FrameOverlays* overlays = frameOverlays()) {
@@ -203,6 +212,14 @@ FrameResult renderFrame(const GameState& g)
     rc::popMatrix();
 
     drawOverlays(g, result);
+    return result;
+}
+
+FrameResult undrawnFrameResult(const GameState& g)
+{
+    FrameResult result;
+    result.camera = cameraForView(g, shownView(g));
+    overlayRecord(g, result);
     return result;
 }
 

@@ -26,6 +26,10 @@ FrameResult recordFrame(const GameState& g);
 // The frame without its clear.
 FrameResult renderFrame(const GameState& g);
 
+// What drawing g would report, without recording anything: for the game
+// steps a window runs between the frames it draws.
+FrameResult undrawnFrameResult(const GameState& g);
+
 // Writes what the game keeps of the record (the viewport and the line
 // width) into the game state.
 void applyFrameResult(GameState& g, const FrameResult& result);

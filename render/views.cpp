@@ -6,15 +6,54 @@
 #include "render/scenery_models.h"
 
 #include "render/record.h"
+#include <array>
 #include <cmath>
 
 namespace stompwick {
+
+SurfaceShape surfaceShape(int width, int height)
+{
+    SurfaceShape shape;
+    if (width <= 0 || height <= 0) {
+        return shape;
+    }
+    if (width >= height) {
+        shape.wide = static_cast<float>(width) / static_cast<float>(height);
+    } else {
+        shape.tall = static_cast<float>(height) / static_cast<float>(width);
+    }
+    return shape;
+}
+
+SurfaceShape viewportShape()
+{
+    const std::array<int, 4> v = rc::currentViewport();
+    return surfaceShape(v[2], v[3]);
+}
+
+void shapedPerspective(double fovyAtSquare, double zNear, double zFar)
+{
+    const SurfaceShape shape = viewportShape();
+    double fovy = fovyAtSquare;
+    if (shape.tall > 1.0f) {
+        // Portrait: the angle across is the one kept.
+        const double half = fovyAtSquare * 0.5 * M_PI / 180.0;
+        fovy = 2.0 * std::atan(std::tan(half) * shape.tall) * 180.0 / M_PI;
+    }
+    rc::perspective(fovy, shape.aspect(), zNear, zFar);
+}
+
+OverlayCorner overlayCornerShift()
+{
+    const SurfaceShape shape = viewportShape();
+    return {-kOverlayHalfSide * (shape.wide - 1.0f), kOverlayHalfSide * (shape.tall - 1.0f)};
+}
 
 ViewResult setMonsterView(const GameState& g)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(90.0, 1.0, 0.1, 15.0);
+    shapedPerspective(90.0, 0.1, 15.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlMonsterEyeCamera);
     return cameraForView(g, kMonsterView);
@@ -24,7 +63,7 @@ ViewResult setArmyView(const GameState& g)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    shapedPerspective(60.0, 0.1, 20.0);
     rc::matrixMode(rc::kModelView);
     const double h = g.armyEyeHeight;
     const double a = g.armyEyeAngle;
@@ -36,12 +75,14 @@ ViewResult setArmyView(const GameState& g)
 ViewResult setMapView(const GameState& g)
 {
     const int s = g.mapScale;
-    const int h = g.windowHeight == 0 ? 1 : g.windowHeight;
-    // Integer divisions, as the map's aspect has always been computed.
-    const int halfWidth = s * g.windowWidth / h;
+    // The scale is the half side of the square the map shows across the
+    // shorter side; the longer side shows more of the plane.
+    const SurfaceShape shape = viewportShape();
+    const double halfWidth = s * static_cast<double>(shape.wide);
+    const double halfHeight = s * static_cast<double>(shape.tall);
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::ortho(halfWidth, -halfWidth, s, -s, 0.1, 50.0);
+    rc::ortho(halfWidth, -halfWidth, halfHeight, -halfHeight, 0.1, 50.0);
     rc::matrixMode(rc::kModelView);
     rc::lookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
     return cameraForView(g, kMapView);
@@ -51,7 +92,7 @@ ViewResult setOverview(const GameState& g)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(60.0, 1.0, 0.1, 25.0);
+    shapedPerspective(60.0, 0.1, 25.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlScreenCamera);
     return cameraForView(g, kOverview);

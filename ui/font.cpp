@@ -13,6 +13,10 @@ namespace stompwick {
 
 namespace {
 
+constexpr float kOutline[3] = {0.05f, 0.04f, 0.03f};
+constexpr float kOutlineDepth = 0.01f;
+bool outlined = true;
+
 void compileGlyph(const GlyphRecord& glyph)
 {
     bool inStrip = false;
@@ -78,6 +82,35 @@ void createFont()
     }
 }
 
+void setTextOutline(bool on)
+{
+    outlined = on;
+}
+
+float textAdvance(const char* text)
+{
+    float advance = 0.0f;
+    for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+        const int code = static_cast<unsigned char>(*c);
+        for (const GlyphRecord* glyph = glyphTable; glyph->code != kGlyphTableEnd; ++glyph) {
+            if (glyph->code != code) {
+                continue;
+            }
+            for (int i = 0; i < kGlyphCommands; ++i) {
+                const int op = glyph->commands[3 * i];
+                if (op == 4) {
+                    advance += kFontUnit * static_cast<float>(glyph->commands[3 * i + 1]);
+                }
+                if (op == 4 || op == 0) {
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    return advance;
+}
+
 void drawText(int base, const char* text)
 {
     if (text == nullptr) {
@@ -89,6 +122,18 @@ void drawText(int base, const char* text)
     }
     rc::pushAttrib(rc::kListBit);
     rc::listBase(static_cast<unsigned>(base));
+    // A dark edge one line wide on either side, drawn first and a little
+    // behind, so that the text reads over fires, roofs and water alike.
+    if (outlined) {
+        rc::pushAttrib(rc::kCurrentBit | rc::kLineBit);
+        rc::pushMatrix();
+        rc::color4f(kOutline[0], kOutline[1], kOutline[2], 1.0f);
+        rc::lineWidth(rc::currentLineWidth() * 3.0f);
+        rc::translatef(0.0f, 0.0f, -kOutlineDepth);
+        rc::callMeshes(text, static_cast<int>(length));
+        rc::popMatrix();
+        rc::popAttrib();
+    }
     rc::callMeshes(text, static_cast<int>(length));
     rc::popAttrib();
 }

@@ -41,6 +41,13 @@ int buildFont(int base);
 // Bytes without a glyph draw nothing and do not move the pen.
 void drawText(int base, const char* text);
 
+// Whether text is drawn with its dark edge (on until turned off). Reading
+// the strokes of the text alone needs it off.
+void setTextOutline(bool on);
+
+// How far the pen moves across the text, in world units.
+float textAdvance(const char* text);
+
 // Draws text in the game's font with the pen starting at (x, y) of the
 // current matrix, and leaves the matrix as it was.
 void drawTextAt(float x, float y, const char* text);

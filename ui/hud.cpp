@@ -2,12 +2,14 @@
 
 #include "render/record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "game/game_state.h"
 #include "game/geometry.h"
 #include "render/palette.h"
+#include "render/views.h"
 #include "ui/font.h"
 
 namespace stompwick {
@@ -19,6 +21,7 @@ constexpr float kBarRight = -1.0f; // at energy 100
 constexpr float kBarBottom = 4.39f;
 constexpr float kBarTop = 4.81f;
 constexpr float kBarStep = 0.6f;
+constexpr float kScoreRight = 5.0f; // where the score's text may end at most
 
 const char* monsterName(int type)
 {
@@ -75,6 +78,12 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
 
+    // The bars and the score keep to the top corners of the whole surface,
+    // however much wider or taller than a square it is.
+    const OverlayCorner corner = overlayCornerShift();
+    rc::pushMatrix();
+    rc::translatef(corner.x, corner.y, 0.0f);
+
     // Vector detail draws polygons as lines; the bars stay solid there.
     rc::pushAttrib(rc::kPolygonBit);
     rc::polygonMode(rc::kFill);
@@ -98,10 +107,15 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     rc::popAttrib();
 
     drawTextAt(-3.8f, 4.45f, "energy:");
+    rc::popMatrix();
 
     char scoreText[32];
     std::snprintf(scoreText, sizeof scoreText, "score: %1d", score);
-    drawTextAt(1.9f, 4.45f, scoreText);
+    rc::pushMatrix();
+    rc::translatef(-corner.x, corner.y, 0.0f);
+    // A long score grows leftwards rather than off the surface.
+    drawTextAt(std::min(1.9f, kScoreRight - textAdvance(scoreText)), 4.45f, scoreText);
+    rc::popMatrix();
 
     if (paused) {
         drawTextAt(-0.7f, 4.6f, "<p>aused");

@@ -29,7 +29,7 @@ startXvfb r -ardelay 250 -arinterval 40
 
 # One screenshot of the window, read twice: the filled width of the energy
 # bar (the HUD's top left, below the menu bar) in pixels, the greenish run on
-# the bar's middle row; and how many pixels below the HUD have the beam's
+# one of the bar's rows; and how many pixels below the HUD have the beam's
 # colour, a saturated blue that the lit city hardly reaches.
 reading() {
     timeout 10 xwd -silent -id "$window" -out "$work/shot.xwd" || fail "xwd could not take a screenshot"
@@ -46,7 +46,9 @@ def pixel(x, y):
     b = data[i:i + step]
     v = int.from_bytes(b, "little" if byte_order == 0 else "big")
     return (v >> 16) & 255, (v >> 8) & 255, v & 255
-y = 25 + 18
+# Below the label's letters (and their dark edge), which cover the bar's
+# upper rows.
+y = 25 + 24
 bar = sum(1 for x in range(0, min(width, 240)) if (lambda r, g, b: g > 80 and g > r + 30 and g > b + 30)(*pixel(x, y)))
 # The beam's lines are shaded from 0.95 blue at the tips to the mouth; the
 # pure blue of roofs and the cyan of fountains are full 255s.
@@ -70,6 +72,9 @@ beamSeen=150
 beamGone=40
 
 startGame 1
+# The places read and pointed at below are those of a 456 x 328 surface;
+# the window opens in proportion to the screen.
+timeout 10 xdotool windowsize --sync "$window" 456 353 || fail "could not size the window to 456 x 353"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 send() { timeout 10 xdotool "$@" || fail "xdotool $* failed"; gameRunning || fail "the game ended after: xdotool $*"; }
 

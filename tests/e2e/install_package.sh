@@ -204,16 +204,17 @@ playInstalled "$root/bin/stompwick" installed
 xprop -id "$window" WM_CLASS | grep -q '"stompwick"' || fail "the window's class is $(xprop -id "$window" WM_CLASS)"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the window carries no 48 x 48 icon"
 
-# Alt+Enter: the window covers the screen and the surface follows; the
-# picture is still the city (the GL context and its lists survived).
-surfaceIs "456x328+0+25" || fail "the surface is '$(surfaceGeometry)' before Alt+Enter"
+# Alt+Enter: the window covers the screen and the surface follows, the menu
+# bar hidden; the picture is still the city (the GL context and its lists
+# survived). The window opened at two thirds of the screen's height.
+surfaceIs "516x375+0+25" || fail "the surface is '$(surfaceGeometry)' before Alt+Enter"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
-waitFor 30 surfaceIs "800x575+0+25" || fail "after Alt+Enter the surface is '$(surfaceGeometry)', not 800x575+0+25"
+waitFor 30 surfaceIs "800x600+0+0" || fail "after Alt+Enter the surface is '$(surfaceGeometry)', not 800x600+0+0"
 waitFrames 2
 expectCity fullscreen "full screen"
 timeout 10 xdotool key alt+Return || fail "xdotool key alt+Return failed"
-waitFor 30 surfaceIs "456x328+0+25" || fail "after a second Alt+Enter the surface is '$(surfaceGeometry)', not 456x328+0+25"
+waitFor 30 surfaceIs "516x375+0+25" || fail "after a second Alt+Enter the surface is '$(surfaceGeometry)', not 516x375+0+25"
 gameRunning || fail "the game ended after Alt+Enter"
 quitInstalled installed
 

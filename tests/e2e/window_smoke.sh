@@ -29,7 +29,9 @@ timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the win
 
 # The surface fills the window below the menu bar and follows a resize.
 geometry=$(surfaceGeometry)
-[ "$geometry" = "456x328+0+25" ] || fail "the GL surface is '$geometry', not 456x328+0+25 below the menu bar"
+# The window opens at two thirds of the 600-pixel screen's height, 456 x 353
+# in shape: 516 x 400.
+[ "$geometry" = "516x375+0+25" ] || fail "the GL surface is '$geometry', not 516x375+0+25 below the menu bar"
 timeout 10 xdotool windowsize --sync "$window" 400 300 || fail "could not resize the window"
 # The surface follows a moment after the window: read it again until then.
 surfaceIs() { [ "$(surfaceGeometry)" = "$1" ]; }

@@ -208,22 +208,21 @@ TEST_F(FrameTest, MapViewShowsTheWholePlane)
 TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
 {
     struct Case {
-        int viewportWidth, detail;
-        float width;
+        int viewportWidth, viewportHeight, detail;
+        float width; // a three-hundredth of the shorter side, at least 1
     };
-    for (const Case& c : {Case{900, kDetailMedium, 899.0f / 300}, Case{200, kDetailMedium, 1.01f},
-                          Case{900, kDetailVector, 1.01f}, Case{300, kDetailHigh, 1.01f}}) {
-        SCOPED_TRACE(::testing::Message() << c.viewportWidth << " detail " << c.detail);
+    for (const Case& c : {Case{900, 600, kDetailMedium, 599.0f / 300}, Case{600, 900, kDetailMedium, 599.0f / 300},
+                          Case{900, kSize, kDetailMedium, 1.01f}, Case{200, kSize, kDetailMedium, 1.01f},
+                          Case{900, 600, kDetailVector, 1.01f}, Case{300, kSize, kDetailHigh, 1.01f}}) {
+        SCOPED_TRACE(::testing::Message() << c.viewportWidth << "x" << c.viewportHeight << " detail " << c.detail);
         GameState& g = gameState();
         g.detail = c.detail;
-        rc::viewport(0, 0, c.viewportWidth, kSize);
+        setViewport(c.viewportWidth, c.viewportHeight);
         const FrameResult r = frame();
         EXPECT_EQ(r.viewportLeft, 0);
         EXPECT_EQ(r.viewportRight, c.viewportWidth - 1);
         EXPECT_NEAR(r.hudLineWidth, c.width, 1e-4f);
-        float width = 0;
-        width = rc::currentLineWidth();
-        EXPECT_NEAR(width, c.width, 1e-4f);
+        EXPECT_NEAR(rc::currentLineWidth(), c.width, 1e-4f);
     }
 }
 

@@ -153,6 +153,9 @@ recordOne() {
         unset STOMPWICKDATE
     fi
     startGame 1
+    # The sessions point at places of a 456 x 328 surface; the window opens
+    # in proportion to the screen.
+    timeout 10 xdotool windowsize --sync "$window" 456 353 || fail "could not size the window to 456 x 353"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
     "session_$name"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"

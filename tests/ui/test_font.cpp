@@ -5,6 +5,7 @@
 #include "render/catalogue.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -30,11 +31,14 @@ struct Segment {
 
 class FontTest : public ::testing::Test {
 protected:
+    ~FontTest() override { setTextOutline(true); }
     FontTest() : ctx_(kSize, kSize)
     {
         rc::viewport(0, 0, kSize, kSize);
         testing::orthoCamera(0, 4, 0, 4, -1, 1);
         createFont();
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
     }
 
     static void penAfter(const char* text, float& x, float& y)
@@ -137,6 +141,45 @@ TEST_F(FontTest, GlyphStrokesComeOutAtFontUnits)
     // H: three strips, one segment each; E: a three-segment strip and a bar.
     EXPECT_EQ(segments("H").size(), 3u);
     EXPECT_EQ(segments("E").size(), 4u);
+}
+
+// The dark edge: the same strokes, drawn first, three times as wide, a
+// little behind the text and dark, and the text's own strokes after them
+// in the colour and width the caller set.
+TEST_F(FontTest, OutlineGoesUnderTheStrokesOneLineWideOnEachSide)
+{
+    setTextOutline(true);
+    rc::ListCapture capture;
+    rc::loadIdentity();
+    rc::lineWidth(2.0f);
+    rc::color3f(1.0f, 1.0f, 0.0f);
+    drawText(catalogue().fontBase, "LL");
+    const DrawList& list = capture.list();
+    std::vector<const DrawCommand*> draws;
+    for (const DrawCommand& c : list.commands) {
+        if (c.kind == CommandKind::kDraw) {
+            draws.push_back(&c);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u);
+    const DrawCommand& edge = *draws[0];
+    const DrawCommand& text = *draws[1];
+    EXPECT_EQ(edge.state.topology, Topology::kLines);
+    EXPECT_FLOAT_EQ(edge.state.lineWidth, 6.0f);
+    EXPECT_FLOAT_EQ(text.state.lineWidth, 2.0f);
+    ASSERT_EQ(edge.count, text.count);
+    for (std::uint32_t i = 0; i < text.count; ++i) {
+        const DrawVertex& e = list.vertices[list.indices[edge.first + i]];
+        const DrawVertex& t = list.vertices[list.indices[text.first + i]];
+        EXPECT_FLOAT_EQ(e.x, t.x);
+        EXPECT_FLOAT_EQ(e.y, t.y);
+        EXPECT_LT(e.z, t.z) << "the edge lies behind the text";
+        EXPECT_LT(std::max({e.r, e.g, e.b}), 0.1f) << "the edge is dark";
+        EXPECT_EQ(t.r, 1.0f);
+        EXPECT_EQ(t.g, 1.0f);
+        EXPECT_EQ(t.b, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(rc::currentLineWidth(), 2.0f) << "the caller's width is kept";
 }
 
 TEST_F(FontTest, TextIsDrawnInTheCurrentColour)

@@ -26,6 +26,7 @@ using Primitive = testing::FeedbackPrimitive;
 // The overlay camera: 60 degrees, aspect 1, eye at (0, 0, 9).
 class HudTest : public ::testing::Test {
 protected:
+    ~HudTest() override { setTextOutline(true); }
     HudTest() : ctx_(kSize, kSize)
     {
         rc::viewport(0, 0, kSize, kSize);
@@ -33,6 +34,8 @@ protected:
         rc::disable(rc::kCullFace);
         resetPalette();
         createFont();
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
     }
 
     static std::vector<Primitive> feedback(const std::function<void()>& draw)
@@ -210,7 +213,8 @@ TEST_F(HudTest, OtherMonstersStackUnderThePlayerAndTheTextsSitInTheirPlaces)
         textAt(-3.8f, -1.2f + 4.4f, "Techs");
         frameAt(-1.8f);
         textAt(-3.8f, 4.45f, "energy:");
-        textAt(1.9f, 4.45f, "score: 1234567");
+        // Too long to start at 1.9 on the surface: it ends at 5 instead.
+        textAt(5.0f - textAdvance("score: 1234567"), 4.45f, "score: 1234567");
         textAt(-0.7f, 4.6f, "<p>aused");
     });
     expectSameLines(only(all, false), only(want, false));

@@ -41,6 +41,8 @@ protected:
         buildMonsterPartLists();
         buildFlutterLists();
         createFont();
+        // The strokes are read alone; the outline has a test of its own.
+        setTextOutline(false);
         rc::viewport(0, 0, kSize, kSize);
         testing::overlayCamera();
         rc::disable(rc::kCullFace);
@@ -48,6 +50,7 @@ protected:
         resetPalette();
         rc::takeErrorCount();
     }
+    void TearDown() override { setTextOutline(true); }
 
     // The tests that read text back leave the models out by forgetting
     // their meshes (mesh 0 draws nothing), so that only text is read; the

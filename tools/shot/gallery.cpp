@@ -25,7 +25,9 @@ constexpr int kRows = 6;
 constexpr int kLot = 160;
 constexpr int kSheetWidth = kColumns * kLot;
 constexpr int kSheetHeight = kRows * kLot;
-constexpr int kCitySize = 640;
+// The city frames are drawn at the 16:10 shape of a usual screen.
+constexpr int kCityWidth = 800;
+constexpr int kCityHeight = 500;
 
 Tree makeObject(TreeClass kind, int type, int counter = 0, int fallDirection = -1)
 {
@@ -87,11 +89,11 @@ bool writeSheet(const OffscreenContext& context, const std::string& path, int de
 std::vector<unsigned char> cityPixels(const OffscreenContext& context)
 {
     const std::vector<unsigned char> all = context.readPixels();
-    std::vector<unsigned char> city(static_cast<size_t>(kCitySize) * kCitySize * 4);
-    for (int row = 0; row < kCitySize; ++row) {
+    std::vector<unsigned char> city(static_cast<size_t>(kCityWidth) * kCityHeight * 4);
+    for (int row = 0; row < kCityHeight; ++row) {
         const size_t from = static_cast<size_t>(row) * kSheetWidth * 4;
-        std::copy(all.begin() + from, all.begin() + from + kCitySize * 4,
-                  city.begin() + static_cast<size_t>(row) * kCitySize * 4);
+        std::copy(all.begin() + from, all.begin() + from + kCityWidth * 4,
+                  city.begin() + static_cast<size_t>(row) * kCityWidth * 4);
     }
     return city;
 }
@@ -103,10 +105,10 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
     g.detail = kDetailHigh;
     applyDetailRasterState(g.detail);
     clearSheet(kSheetWidth, kSheetHeight);
-    surfaceResized(kCitySize, kCitySize);
+    surfaceResized(kCityWidth, kCityHeight);
     frameStep();
     flushGl();
-    return writePng(path, kCitySize, kCitySize, cityPixels(context));
+    return writePng(path, kCityWidth, kCityHeight, cityPixels(context));
 }
 
 } // namespace
@@ -128,7 +130,7 @@ bool writeGallery(const std::string& dir)
         return false;
     }
     setExitHandler([] {});
-    surfaceResized(kCitySize, kCitySize);
+    surfaceResized(kCityWidth, kCityHeight);
     surfaceReady();
 
     bool ok = writeDetailSheets(dir, "gallery_", [&](const std::string& path, int detail, int christmas) {

@@ -3,6 +3,7 @@
 
 #include "render/record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,25 +18,28 @@
 #include "tools/shot/sheet.h"
 #include "ui/font.h"
 #include "ui/hud.h"
+#include "render/views.h"
 #include "ui/screens.h"
 
 namespace stompwick {
 
 namespace {
 
-constexpr int kSize = 600;
+// The screens at the 16:10 shape of a usual screen.
+constexpr int kWidth = 800;
+constexpr int kHeight = 500;
 
-// The overlay space of the frame: a 60 degree camera at (0, 0, 9) looking
+// The overlay space of the frame: a camera of 60 degrees across the shorter side at (0, 0, 9) looking
 // at the origin, and lines as wide as the frame makes them.
 void enterOverlaySpace(int detail)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
-    rc::perspective(60.0, 1.0, 0.1, 20.0);
+    shapedPerspective(60.0, 0.1, 20.0);
     rc::matrixMode(rc::kModelView);
     rc::loadIdentity();
     rc::callMesh(catalogue().lists.dlScreenCamera);
-    const float width = static_cast<float>(kSize - 1) / 300.0f;
+    const float width = static_cast<float>(std::min(kWidth, kHeight) - 1) / 300.0f;
     rc::lineWidth(detail == kDetailVector || width < 1.0f ? 1.01f : width);
     rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
 }
@@ -78,11 +82,11 @@ bool writeScreensGallery(const std::string& dir)
 {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    OffscreenContext ctx(kSize, kSize);
+    OffscreenContext ctx(kWidth, kHeight);
     if (!ctx.ok()) {
         return false;
     }
-    setViewport(kSize, kSize);
+    setViewport(kWidth, kHeight);
     GlStartupGraphics graphics;
     startUp(graphics);
     GameState& g = gameState();

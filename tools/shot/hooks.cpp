@@ -40,6 +40,14 @@ double timedFrameStep()
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+double timedBetweenSteps(float fraction)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    drawBetweenSteps(fraction);
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 namespace {
 
 // Every sheet starts from the same seed and the same ordinary day, so that

@@ -116,10 +116,10 @@ private:
     std::string path_;
 };
 
-std::string framePath(const std::string& dir, int frame)
+std::string framePath(const std::string& dir, int frame, const char* prefix = "frame")
 {
     char name[64];
-    std::snprintf(name, sizeof name, "frame_%05d.png", frame);
+    std::snprintf(name, sizeof name, "%s_%05d.png", prefix, frame);
     return (std::filesystem::path(dir) / name).string();
 }
 
@@ -211,17 +211,46 @@ int main(int argc, char** argv)
     std::vector<double> timings;
     timings.reserve(static_cast<size_t>(options.frames));
     int written = 0;
+    int picture = 1;
     std::set<int> held;
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
         simulatedClock = (frame * 50L) / 1000L;
         applyKeys(options, frame, held);
-        const double ms = timedFrameStep();
+        // With --fps the step is drawn by the pictures between it and the
+        // next one, not by itself.
+        double ms = 0.0;
+        if (options.fps > 0) {
+            gameStep();
+        } else {
+            ms = timedFrameStep();
+        }
         // Escape ends the run in the step that applies it, before it is
         // simulated.
         if (escaped) {
             break;
         }
-        timings.push_back(ms);
+        if (options.fps > 0) {
+            // Pictures at i / fps seconds; those that fall after the frame
+            // before this one, up to this one, show this frame's step.
+            for (;; ++picture) {
+                const long long ms1000 = static_cast<long long>(picture) * 1000 * 1000 / options.fps;
+                if (ms1000 > frame * 50LL * 1000) {
+                    break;
+                }
+                const double fraction = (ms1000 - (frame - 1) * 50LL * 1000) / 50000.0;
+                timings.push_back(timedBetweenSteps(static_cast<float>(fraction)));
+                if (options.every == 0 || picture % options.every == 0) {
+                    const std::string path = framePath(options.outDir, picture, "blend");
+                    if (writePng(path, options.width, options.height, context.readPixels())) {
+                        ++written;
+                    } else {
+                        std::fprintf(stderr, "stompwick-shot: could not write %s\n", path.c_str());
+                    }
+                }
+            }
+        } else {
+            timings.push_back(ms);
+        }
         framesRun = frame;
         audio.afterFrame();
 
@@ -229,7 +258,7 @@ int main(int argc, char** argv)
             std::printf("%s\n", logLine().c_str());
         }
         const bool last = frame == options.frames;
-        if ((options.every > 0 && frame % options.every == 0) || (options.every == 0 && last)) {
+        if (options.fps == 0 && (options.every > 0 && frame % options.every == 0) || (options.every == 0 && last)) {
             if (writePng(framePath(options.outDir, frame), options.width, options.height,
                          context.readPixels())) {
                 ++written;

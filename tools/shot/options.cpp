@@ -34,6 +34,9 @@ const char* shotUsage()
            "  --size WxH      surface size (default 640x480)\n"
            "  --seed S        seed of the random generator (default: the start time)\n"
            "  --every K       write every K-th frame; 0 writes only the last (default 0)\n"
+           "  --fps N         draw N pictures a second of game time, blended between the\n"
+           "                  frames as the window draws them, into blend_NNNNN.png\n"
+           "                  (every picture, or every K-th with --every K)\n"
            "  --keys LIST     key presses, FRAME:CODE[,FRAME:CODE...]; FRAME:-CODE releases.\n"
            "                  A key released later in the list is held, and repeats every\n"
            "                  frame until then; FRAME:ctrl and FRAME:-ctrl for Ctrl (the attack)\n"
@@ -164,6 +167,12 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
             o.every = static_cast<int>(n);
+        } else if (arg == "--fps") {
+            if (!value(v) || !parseInt(v, 1, 1000, n)) {
+                error = "--fps takes a number from 1 to 1000";
+                return false;
+            }
+            o.fps = static_cast<int>(n);
         } else if (arg == "--keys") {
             if (!value(v) || !parseKeyList(v, o.keys, error)) {
                 return false;

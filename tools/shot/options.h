@@ -20,6 +20,7 @@ struct ShotOptions {
     bool seedGiven = false;
     std::uint32_t seed = 0;
     int every = 0;
+    int fps = 0; // pictures a second of game time through the blend; 0: one a frame
     std::multimap<int, KeyEvent> keys; // by frame, in the order given
     bool detailGiven = false;
     int detail = 1;
@@ -56,6 +57,8 @@ std::string logLine();
 
 // One frame step, finished; its time in ms.
 double timedFrameStep();
+// One picture `fraction` of the way through the last step, in milliseconds.
+double timedBetweenSteps(float fraction);
 
 // Writes the gallery into dir and lists what it wrote; false if it could not.
 bool runGallery(const std::string& dir);

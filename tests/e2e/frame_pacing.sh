@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The window draws between the game's steps: with STOMPWICKFPS unset it
+# shows clearly more pictures than the game takes steps, while the game goes
+# on taking 20 steps a second of the clock, and the session it records
+# replays in sync. The pictures are the buffer swaps, counted by a small
+# library preloaded into the game; the steps are the recording's frames,
+# whose clock seconds show how many fell into each second.
+#
+# Usage: bash frame_pacing.sh BUILD_DIR SOURCE_DIR
+# Needs Xvfb and xdotool.
+set -u
+
+smoke_name=frame_pacing
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool timeout awk
+counter="$build_dir/tests/libstompwick_gl_count.so"
+[ -f "$counter" ] || fail "the counting library was not built: $counter"
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the tool was not built: $shot"
+makeWorkDir
+startXvfb
+
+unset STOMPWICKFPS STOMPWICKFRAMEMS
+export STOMPWICKDATADIR="$source_dir/stompwick.data"
+export STOMPWICK_GL_COUNT_FILE="$work/counts"
+export STOMPWICKRECORD="$work/session.rec"
+LD_PRELOAD="$counter" startGame 1
+timeout 10 xdotool windowsize "$window" 320 240 || fail "could not resize the window to 320 x 240"
+
+# Six whole seconds of the clock after the first, in the attract mode.
+steps() { grep -c '^sum ' "$STOMPWICKRECORD" 2>/dev/null || echo 0; }
+seconds() { awk '$1 == "frame" && NF == 3 {print $3}' "$STOMPWICKRECORD" 2>/dev/null | sort -u | wc -l; }
+enoughSeconds() { [ "$(seconds)" -ge 8 ]; }
+waitFor 120 enoughSeconds || fail "the recording holds $(steps) steps in $(seconds) seconds after 2 minutes"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+
+[ -s "$work/counts" ] || fail "the game wrote no counts (was the library preloaded?)"
+read -r _ swaps < <(sort -k2 -n "$work/counts" | tail -n 1)
+frames=$(steps)
+[ "$frames" -gt 0 ] || fail "the recording holds no steps"
+# Clearly more pictures than steps: the cap is 60 a second, three a step;
+# a loaded machine that draws fewer still draws well over one a step.
+[ "$((swaps * 2))" -ge "$((frames * 3))" ] \
+    || fail "$swaps pictures for $frames game steps: not clearly more than one a step"
+
+# Steps a second of the clock, the first and the last second left out (the
+# run started and ended within them). Every whole second holds about 20.
+per_second=$(awk '$1 == "frame" && NF == 3 {n[$3]++} END {for (s in n) print s, n[s]}' "$STOMPWICKRECORD" \
+    | sort -n | sed '1d;$d')
+[ -n "$per_second" ] || fail "no whole second in the recording"
+while read -r second count; do
+    [ "$count" -ge 17 ] && [ "$count" -le 23 ] \
+        || fail "$count game steps in second $second, not 20: $(echo "$per_second" | tr '\n' ' ')"
+done <<<"$per_second"
+
+out=$(cd "$work" && "$shot" --replay "$STOMPWICKRECORD" --size 96x72 --out "$work/shots" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(echo "$out" | tail -n 2)"
+echo "$out" | grep -qx "replay in sync: $frames frames" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+
+echo "frame_pacing: PASS ($swaps pictures for $frames game steps; steps a second: $(echo "$per_second" | awk '{print $2}' | tr '\n' ' '))"
