@@ -30,7 +30,9 @@ chooseName Keeper
 pickMenu 60 4 4 # Detail > High
 waitFor 10 hasLine "detail 2" || fail "Detail > High did not reach the settings file"
 sendKeys windowsize --sync "$window" 520 400
-waitFor 10 hasLine "window 149 224 520 400" || fail "the new size did not reach the settings file: $(grep window "$settings")"
+# The window opens where the screen's size puts it; only its size is ours.
+hasSize() { grep -qx "window [0-9-]* [0-9-]* $1" "$settings" 2>/dev/null; }
+waitFor 10 hasSize "520 400" || fail "the new size did not reach the settings file: $(grep window "$settings")"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 sendKeys key 6
 waitFrames 10
