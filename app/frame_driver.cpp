@@ -4,7 +4,6 @@
 
 #include "game/frame_logic.h"
 #include "game/game_state.h"
-#include "game/high_scores.h"
 #include "game/level.h"
 #include "game/recorder.h"
 #include "game/startup.h"
@@ -22,6 +21,26 @@ ExitHandler& exitHandler()
     return handler;
 }
 
+std::function<void()>& afterFrame()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::vector<Input>& afterStartUp()
+{
+    static std::vector<Input> inputs;
+    return inputs;
+}
+
+// The detail the raster state was last set for; the game changes detail
+// in its step, and GL follows before the frame is drawn.
+int& rasterDetail()
+{
+    static int detail = kDetailMedium;
+    return detail;
+}
+
 void endProgram()
 {
     if (exitHandler()) {
@@ -31,271 +50,116 @@ void endProgram()
     std::exit(0);
 }
 
-void startGame(GameState& g, int monsterType)
-{
-    g.playing = 1;
-    g.choosing = 0;
-    g.player.type = monsterType;
-    levelReset();
-}
-
-// Keys that work only while no game is played.
-void attractKeys(GameState& g, int code)
-{
-    switch (code) {
-    case kKeySpace:
-        g.choosing = 1;
-        break;
-    case '6':
-        startGame(g, kGoogelon);
-        break;
-    case '7':
-        startGame(g, kTechs);
-        break;
-    case '8':
-        startGame(g, kVapour);
-        break;
-    case '9':
-        startGame(g, kFlutter);
-        break;
-    default:
-        break;
-    }
-}
-
-void turnPlayer(GameState& g, float steer)
-{
-    g.steer = steer;
-    g.player.heading -= static_cast<int>(steer * g.player.turnRate);
-    g.keyTurned = 1;
-}
-
-void movementKeys(GameState& g, int code)
-{
-    switch (code) {
-    case kKeyLeft:
-        turnPlayer(g, -0.5f);
-        break;
-    case kKeyRight:
-        turnPlayer(g, 0.5f);
-        break;
-    case kKeyUp:
-        g.keyForward = 1;
-        break;
-    case kKeyDown:
-        g.keyBackward = 1;
-        break;
-    case 'A':
-    case 'a':
-        g.player.tilt += 15;
-        break;
-    case 'Z':
-    case 'z':
-        g.player.tilt -= 15;
-        break;
-    default:
-        break;
-    }
-}
-
-void viewKeys(GameState& g, int code)
-{
-    switch (code) {
-    case '1':
-        g.view = kMonsterView;
-        break;
-    case '2':
-        g.view = kOverview;
-        if (g.previousView != kOverview) {
-            g.cameraAzimuth = g.savedAzimuth;
-            g.cameraElevation = g.savedElevation;
-        }
-        break;
-    case '3':
-        g.view = kArmyView;
-        break;
-    case '4':
-        g.view = kMapView;
-        break;
-    case 'I':
-    case 'i':
-        g.cameraElevation -= 8;
-        break;
-    case 'K':
-    case 'k':
-        g.cameraElevation += 8;
-        break;
-    case 'J':
-    case 'j':
-        g.cameraAzimuth += 8;
-        break;
-    case 'L':
-    case 'l':
-        g.cameraAzimuth -= 8;
-        break;
-    default:
-        break;
-    }
-}
-
-// A toggle accepts a press only when the clock shows a second at least two
-// later than the last accepted one, so a held key does not flicker it.
-bool toggleAccepted(const GameState& g, long& lastAccepted)
-{
-    if (lastAccepted + 1 < g.now) {
-        lastAccepted = g.now;
-        return true;
-    }
-    return false;
-}
-
-void generalKeys(GameState& g, int code)
-{
-    switch (code) {
-    case kKeyEscape:
-        endProgram();
-        break;
-    case 'D':
-    case 'd':
-        if (toggleAccepted(g, g.lastDetailKey)) {
-            g.detail = g.detail + 1 == 3 ? kDetailVector : g.detail + 1;
-            applyDetailRasterState(g.detail);
-        }
-        break;
-    case 'M':
-    case 'm':
-        if (toggleAccepted(g, g.lastMusicKey)) {
-            g.musicOn = !g.musicOn;
-        }
-        break;
-    case 'P':
-    case 'p':
-        if (toggleAccepted(g, g.lastPauseKey)) {
-            g.paused = !g.paused;
-        }
-        break;
-    case 'S':
-    case 's':
-        if (toggleAccepted(g, g.lastSoundKey)) {
-            g.soundOn = !g.soundOn;
-        }
-        break;
-    case 'Q':
-    case 'q':
-        if (g.mapScale > 1) {
-            --g.mapScale;
-        }
-        break;
-    case 'W':
-    case 'w':
-        if (g.mapScale < 45) {
-            ++g.mapScale;
-        }
-        break;
-    case kKeyCtrlHeld:
-        g.player.attacking = 1;
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
-int keyPressed(int code)
+void keyPressed(int code)
 {
-    recordInput(makeInput(Input::kKey, code));
-    GameState& g = gameState();
-    if (g.playing == 0) {
-        attractKeys(g, code);
-    }
-    if (g.playing == 1 && g.paused == 0) {
-        movementKeys(g, code);
-    }
-    if (g.playing == 1) {
-        viewKeys(g, code);
-    }
-    generalKeys(g, code);
-    return 1;
+    queueInput(makeInput(Input::kKey, code));
 }
 
-void keyReleased()
+void keyReleased(int code)
 {
-    recordInput(makeInput(Input::kRelease));
-    gameState().player.attacking = 0;
+    queueInput(makeInput(Input::kKeyUp, code));
 }
 
 void pointerMoved(int x, int y)
 {
-    recordInput(makeInput(Input::kPointer, x, y));
-    GameState& g = gameState();
-    g.mouseX = x;
-    g.mouseY = y;
+    queueInput(makeInput(Input::kPointer, x, y));
+}
+
+void pointerLeft()
+{
+    queueInput(makeInput(Input::kLeave));
 }
 
 void buttonPressed()
 {
-    recordInput(makeInput(Input::kButtonPress));
-    GameState& g = gameState();
-    if (g.playing == 1 && g.paused == 0) {
-        g.player.attacking = 1;
-    }
+    queueInput(makeInput(Input::kButtonPress));
 }
 
 void buttonReleased()
 {
-    recordInput(makeInput(Input::kButtonRelease));
-    GameState& g = gameState();
-    if (g.playing == 1) {
-        g.player.attacking = 0;
-    }
+    queueInput(makeInput(Input::kButtonRelease));
 }
 
 void surfaceResized(int width, int height)
 {
-    recordInput(makeInput(Input::kResize, width, height));
-    GameState& g = gameState();
-    g.windowWidth = width;
-    g.windowHeight = height;
+    queueInput(makeInput(Input::kResize, width, height));
+    // The viewport is the drawing's, not the game's: it follows at once.
     setViewport(width, height);
 }
 
 void detailChosen(int detail)
 {
-    recordInput(makeInput(Input::kDetail, detail));
-    gameState().detail = detail;
+    queueInput(makeInput(Input::kDetail, detail));
 }
 
 void nameChosen(const std::string& entry)
 {
-    recordInput(makeInput(Input::kName, 0, 0, entry));
-    GameState& g = gameState();
-    g.playerName = acceptedName(g.playerName, entry, kPlayerNameMax);
+    queueInput(makeInput(Input::kName, 0, 0, entry));
+}
+
+void settingChosen(Setting setting, int value)
+{
+    queueInput(setInput(setting, value));
+}
+
+void bindingChosen(Action action, const std::vector<int>& keys)
+{
+    queueInput(bindInput(action, keys));
 }
 
 void surfaceReady()
 {
     setFrameOverlays(&uiOverlays());
+    // What came before start-up (the surface's size) is in place for it.
+    applyQueuedInputs();
     GlStartupGraphics graphics;
     startUp(graphics);
     levelReset();
+    rasterDetail() = gameState().detail;
     recordStartUp();
+    for (const Input& in : afterStartUp()) {
+        queueInput(in);
+    }
+    afterStartUp().clear();
+}
+
+void queueAfterStartUp(std::vector<Input> inputs)
+{
+    afterStartUp() = std::move(inputs);
 }
 
 void frameStep()
 {
     simulateFrame();
     GameState& g = gameState();
+    if (g.quitRequested) {
+        endProgram();
+        return;
+    }
+    if (g.detail != rasterDetail()) {
+        rasterDetail() = g.detail;
+        applyDetailRasterState(g.detail);
+    }
     // The game keeps the viewport the overlays were drawn in; nothing else
     // of the picture reaches it.
     applyFrameResult(g, drawFrame(g));
     flushGl();
     recordFrame();
+    if (afterFrame()) {
+        afterFrame()();
+    }
 }
 
 void setExitHandler(ExitHandler handler)
 {
     exitHandler() = std::move(handler);
+}
+
+void setAfterFrame(std::function<void()> hook)
+{
+    afterFrame() = std::move(hook);
 }
 
 } // namespace stompwick

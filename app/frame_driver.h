@@ -1,39 +1,48 @@
-// Turns window events into changes of the game state and runs one frame per
-// repaint. Knows nothing of the window toolkit: the window forwards here.
+// Hands window events to the game's input step and runs one frame per
+// repaint. Knows nothing of the window toolkit: the window forwards here,
+// already in the game's key codes (game/keys.h); what each input means is
+// the game's to decide at its next step.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "game/bindings.h"
+#include "game/input.h"
+#include "game/keys.h"
 
 namespace stompwick {
 
-// The codes the dispatcher takes: the platform's virtual-key codes (see
-// app/key_map.h), letters as their capitals.
-constexpr int kKeyCtrlHeld = -5;
-constexpr int kKeyEscape = 27;
-constexpr int kKeySpace = 32;
-constexpr int kKeyLeft = 37;
-constexpr int kKeyUp = 38;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
-
-int keyPressed(int code);
-void keyReleased();
+void keyPressed(int code);
+void keyReleased(int code);
 void pointerMoved(int x, int y);
+// The pointer left the drawing surface.
+void pointerLeft();
 void buttonPressed();
 void buttonReleased();
 void surfaceResized(int width, int height);
-// The Detail menu: the level at once, without the D key's two seconds. The
-// caller applies the raster state when its context is current.
+// The Detail menu: the level at once, without the D key's two seconds.
 void detailChosen(int detail);
 // The name dialog's OK with the text of its entry.
 void nameChosen(const std::string& entry);
+// A menu's check mark, or a setting kept from the last run.
+void settingChosen(Setting setting, int value);
+// New keys for an action (the Controls dialog, the settings file).
+void bindingChosen(Action action, const std::vector<int>& keys);
 void surfaceReady();
+// Inputs that follow start-up at once, into the first frame (the kept
+// settings: start-up itself sets the game's defaults).
+void queueAfterStartUp(std::vector<Input> inputs);
 void frameStep();
 
-// What Escape does. The game ends the process with status 0; the headless
-// tool and tests install their own.
+// What the quit action does. The game ends the process with status 0; the
+// headless tool and tests install their own.
 using ExitHandler = std::function<void()>;
 void setExitHandler(ExitHandler handler);
+
+// Runs after every frame that was drawn: the window follows the game's
+// state there (menu marks, settings, the name dialog).
+void setAfterFrame(std::function<void()> hook);
 
 } // namespace stompwick

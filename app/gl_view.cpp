@@ -105,7 +105,7 @@ int forwardKeyEvent(int event)
         // X11's auto-repeat sends a release before every repeated press of
         // a held key; only a key that is really up any more stops an attack.
         if (!Fl::get_key(Fl::event_key())) {
-            keyReleased();
+            keyReleased(virtualKeyCode(Fl::event_key(), false));
         }
         return 1;
     }
@@ -132,8 +132,8 @@ void GlView::onFrameTimer(void* self)
 
 void GlView::setDetail(int detail)
 {
+    // The raster state follows in the frame that applies it.
     detailChosen(detail);
-    rasterStatePending_ = true;
 }
 
 void GlView::resize(int x, int y, int width, int height)
@@ -160,11 +160,6 @@ void GlView::draw()
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
-    if (rasterStatePending_) {
-        rasterStatePending_ = false;
-        applyDetailRasterState(gameState().detail);
-    }
-
     // The frame clears the surface itself.
     frameStep();
 }
@@ -184,6 +179,7 @@ int GlView::handle(int event)
         return 1;
     case FL_LEAVE:
         cursor(FL_CURSOR_DEFAULT);
+        pointerLeft();
         return 1;
     case FL_MOVE:
     case FL_DRAG: {

@@ -17,8 +17,8 @@ public:
     // Starts the repaint timer that drives the game.
     void startFrameTimer();
 
-    // Sets the detail level at once; the raster state follows before the
-    // next frame is drawn, with the context current.
+    // Sets the detail level at the next step; the raster state follows
+    // before that frame is drawn, with the context current.
     void setDetail(int detail);
 
     // The surface stays between 1 x 1 and the largest viewport GL can
@@ -35,7 +35,6 @@ private:
     int maxWidth_ = 4096; // until the context tells
     int maxHeight_ = 4096;
     bool started_ = false;
-    bool rasterStatePending_ = false;
 };
 
 } // namespace stompwick

@@ -1,14 +1,13 @@
-// Turns the toolkit's key numbers into the virtual-key codes the key
-// dispatcher understands. A pure function of plain ints so that it can be
-// tested without a display; <FL/Enumerations.H> only brings constants.
+// Turns the toolkit's key numbers into the game's key codes (game/keys.h).
+// A pure function of plain ints so that it can be tested without a
+// display; <FL/Enumerations.H> only brings constants.
 #pragma once
 
 #include <FL/Enumerations.H>
 
-namespace stompwick {
+#include "game/keys.h"
 
-// A key the dispatcher has no code for. It still counts as a press.
-constexpr int kKeyUnmapped = 0;
+namespace stompwick {
 
 // Holding Ctrl is how a player attacks from the keyboard, so while it is
 // held every press becomes the attack code. The toolkit reports the press
@@ -17,7 +16,7 @@ constexpr int kKeyUnmapped = 0;
 inline int virtualKeyCode(int fltkKey, bool ctrlHeld)
 {
     if (ctrlHeld || fltkKey == FL_Control_L || fltkKey == FL_Control_R) {
-        return -5;
+        return kKeyCtrl;
     }
     if (fltkKey >= 'a' && fltkKey <= 'z') {
         return fltkKey - 'a' + 'A';
@@ -59,6 +58,13 @@ inline int virtualKeyCode(int fltkKey, bool ctrlHeld)
     case FL_Home: return 36;
     case FL_Insert: return 45;
     case FL_Delete: return 46;
+    case '-': return kKeyMinus;
+    case '=': return kKeyEquals;
+    case ',': return kKeyComma;
+    case '.': return kKeyPeriod;
+    case '/': return kKeySlash;
+    case '[': return kKeyBracketLeft;
+    case ']': return kKeyBracketRight;
     default: return kKeyUnmapped;
     }
 }

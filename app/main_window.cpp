@@ -4,6 +4,7 @@
 #include "app/gl_view.h"
 #include "app/window_icon.h"
 #include "game/game_state.h"
+#include "game/input.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -11,6 +12,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -64,14 +66,23 @@ bool windowManagerHandlesFullscreen()
 MainWindow::MainWindow()
     : Fl_Window(kLeft, kTop, kWidth, kHeight, "stompwick")
 {
+    settingsPath_ = settingsPath();
+    settings_ = loadSettings(settingsPath_);
+
     menuBar_ = new Fl_Menu_Bar(0, 0, kWidth, kMenuBarHeight);
     menuBar_->add("File/Choose Name", 0, onChooseName, this);
+    menuBar_->add("File/Controls...", 0, onControls, this);
     menuBar_->add("File/Exit", 0, onExit, this);
     // The menu sets the level directly, without the delay the D key has.
-    menuBar_->add("Detail/Vector", 0, onDetail<-1>, this);
-    menuBar_->add("Detail/Low", 0, onDetail<0>, this);
-    menuBar_->add("Detail/Medium", 0, onDetail<1>, this);
-    menuBar_->add("Detail/High", 0, onDetail<2>, this);
+    menuBar_->add("Detail/Vector", 0, onDetail<-1>, this, FL_MENU_RADIO);
+    menuBar_->add("Detail/Low", 0, onDetail<0>, this, FL_MENU_RADIO);
+    menuBar_->add("Detail/Medium", 0, onDetail<1>, this, FL_MENU_RADIO);
+    menuBar_->add("Detail/High", 0, onDetail<2>, this, FL_MENU_RADIO);
+    menuBar_->add("Options/Sound", 0, onToggle, this, FL_MENU_TOGGLE);
+    menuBar_->add("Options/Music", 0, onToggle, this, FL_MENU_TOGGLE);
+    menuBar_->add("Options/Pointer steering", 0, onToggle, this, FL_MENU_TOGGLE);
+    menuBar_->add("Options/Full screen", 0, onToggle, this, FL_MENU_TOGGLE);
+    menuBar_->add("Help/Keys", 0, onHelp, this);
     // The keyboard belongs to the game; the menu is used with the mouse.
     menuBar_->clear_visible_focus();
 
@@ -83,6 +94,34 @@ MainWindow::MainWindow()
     // its class.
     xclass("stompwick");
     setWindowIcon(*this);
+    if (settings_.windowKnown) {
+        resize(settings_.windowX, settings_.windowY, std::max(settings_.windowWidth, 64),
+               std::max(settings_.windowHeight, kMenuBarHeight + 16));
+    }
+
+    // What was kept reaches the game after its start-up, in its first
+    // frame, as menu choices would.
+    std::vector<Input> kept;
+    kept.push_back(makeInput(Input::kDetail, settings_.detail));
+    kept.push_back(setInput(Setting::sound, settings_.sound));
+    kept.push_back(setInput(Setting::music, settings_.music));
+    kept.push_back(setInput(Setting::effectsVolume, settings_.effectsVolume));
+    kept.push_back(setInput(Setting::musicVolume, settings_.musicVolume));
+    kept.push_back(setInput(Setting::view, settings_.view));
+    kept.push_back(setInput(Setting::pointerSteering, settings_.pointerSteering));
+    kept.push_back(setInput(Setting::padDeadZone, settings_.padDeadZone));
+    if (!settings_.name.empty()) {
+        kept.push_back(makeInput(Input::kName, 0, 0, settings_.name));
+    }
+    const Bindings defaults;
+    for (int i = 0; i < kActionCount; ++i) {
+        const Action a = static_cast<Action>(i);
+        if (settings_.bindings.keys(a) != defaults.keys(a)) {
+            kept.push_back(bindInput(a, settings_.bindings.keys(a)));
+        }
+    }
+    queueAfterStartUp(std::move(kept));
+    setAfterFrame([this] { afterFrame(); });
 }
 
 void MainWindow::start()
@@ -90,7 +129,15 @@ void MainWindow::start()
     show();
     view_->show();
     view_->take_focus();
+    if (settings_.fullscreen) {
+        toggleFullscreen();
+    }
     view_->startFrameTimer();
+}
+
+bool MainWindow::isFullscreen() const
+{
+    return const_cast<MainWindow*>(this)->fullscreen_active() || sizedToScreen_;
 }
 
 void MainWindow::toggleFullscreen()
@@ -127,6 +174,73 @@ int MainWindow::handle(int event)
     return Fl_Window::handle(event);
 }
 
+void MainWindow::afterFrame()
+{
+    followMenu();
+    keepSettings();
+    const GameState& g = gameState();
+    if (g.nameWanted && !askingName_) {
+        // Not from inside the frame's drawing: the dialog waits in a loop
+        // of its own.
+        askingName_ = true;
+        Fl::add_timeout(0.0, askNameAfterGame, this);
+    }
+}
+
+void MainWindow::askNameAfterGame(void* self)
+{
+    auto* window = static_cast<MainWindow*>(self);
+    if (!window->nameDialog_.shown()) {
+        window->nameDialog_.choose(*window, true);
+    }
+    // The name reaches the game at its next step; until then the score
+    // still waits, and must not be asked for twice.
+    Fl::add_timeout(0.2, [](void* w) { static_cast<MainWindow*>(w)->askingName_ = false; }, window);
+}
+
+void MainWindow::followMenu()
+{
+    const GameState& g = gameState();
+    auto mark = [this](const char* path, bool on) {
+        const Fl_Menu_Item* found = menuBar_->find_item(path);
+        if (found == nullptr) {
+            return;
+        }
+        auto* item = const_cast<Fl_Menu_Item*>(found);
+        if (on != (item->value() != 0)) {
+            on ? item->set() : item->clear();
+            menuBar_->redraw();
+        }
+    };
+    mark("Detail/Vector", g.detail == kDetailVector);
+    mark("Detail/Low", g.detail == kDetailLow);
+    mark("Detail/Medium", g.detail == kDetailMedium);
+    mark("Detail/High", g.detail == kDetailHigh);
+    mark("Options/Sound", g.soundOn != 0);
+    mark("Options/Music", g.musicOn != 0);
+    mark("Options/Pointer steering", g.pointerSteering != 0);
+    mark("Options/Full screen", isFullscreen());
+}
+
+void MainWindow::keepSettings()
+{
+    Settings now = settings_;
+    takeFromGame(now, gameState());
+    now.fullscreen = isFullscreen() ? 1 : 0;
+    // Full screen keeps the window's own place for the next start.
+    if (!now.fullscreen) {
+        now.windowKnown = true;
+        now.windowX = x();
+        now.windowY = y();
+        now.windowWidth = w();
+        now.windowHeight = h();
+    }
+    if (!(now == settings_)) {
+        settings_ = now;
+        saveSettings(settingsPath_, settings_);
+    }
+}
+
 void MainWindow::onClose(Fl_Widget* widget, void*)
 {
     // The toolkit closes a window on an Escape that nobody used; in this
@@ -141,7 +255,13 @@ void MainWindow::onClose(Fl_Widget* widget, void*)
 void MainWindow::onChooseName(Fl_Widget*, void* self)
 {
     auto* window = static_cast<MainWindow*>(self);
-    window->nameDialog_.choose(*window);
+    window->nameDialog_.choose(*window, false);
+}
+
+void MainWindow::onControls(Fl_Widget*, void* self)
+{
+    auto* window = static_cast<MainWindow*>(self);
+    window->controlsDialog_.show(*window);
 }
 
 void MainWindow::onExit(Fl_Widget*, void*)
@@ -153,6 +273,33 @@ template <int Detail>
 void MainWindow::onDetail(Fl_Widget*, void* self)
 {
     static_cast<MainWindow*>(self)->view_->setDetail(Detail);
+}
+
+void MainWindow::onToggle(Fl_Widget* widget, void* self)
+{
+    auto* window = static_cast<MainWindow*>(self);
+    const Fl_Menu_Item* item = static_cast<Fl_Menu_Bar*>(widget)->mvalue();
+    if (item == nullptr || item->label() == nullptr) {
+        return;
+    }
+    const std::string label = item->label();
+    const int on = item->value() != 0 ? 1 : 0;
+    if (label == "Sound") {
+        settingChosen(Setting::sound, on);
+    } else if (label == "Music") {
+        settingChosen(Setting::music, on);
+    } else if (label == "Pointer steering") {
+        settingChosen(Setting::pointerSteering, on);
+    } else if (label == "Full screen") {
+        if ((on != 0) != window->isFullscreen()) {
+            window->toggleFullscreen();
+        }
+    }
+}
+
+void MainWindow::onHelp(Fl_Widget*, void*)
+{
+    settingChosen(Setting::help, gameState().helpShown ? 0 : 1);
 }
 
 } // namespace stompwick

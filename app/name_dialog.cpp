@@ -20,9 +20,11 @@ NameDialog::NameDialog()
     Fl_Group* const outer = Fl_Group::current();
     Fl_Group::current(nullptr);
     window_ = std::make_unique<Fl_Window>(320, 110, "Name");
-    auto* label = new Fl_Box(10, 10, 300, 20, "Please type in your name (10 chars max)");
+    auto* label = new Fl_Box(10, 10, 300, 20, "Please type in your name (10 characters at most)");
     label->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     input_ = new Fl_Input(10, 35, 300, 25);
+    // The table keeps ten characters; the field takes no more.
+    input_->maximum_size(kPlayerNameMax);
     auto* ok = new Fl_Return_Button(140, 75, 80, 25, "OK");
     ok->callback([](Fl_Widget*, void* self) { onOk(self); }, this);
     auto* cancel = new Fl_Button(230, 75, 80, 25, "Cancel");
@@ -36,8 +38,14 @@ NameDialog::NameDialog()
 
 NameDialog::~NameDialog() = default;
 
-void NameDialog::choose(const Fl_Window& over)
+bool NameDialog::shown() const
 {
+    return window_->shown();
+}
+
+void NameDialog::choose(const Fl_Window& over, bool afterAGame)
+{
+    afterAGame_ = afterAGame;
     window_->position(over.x() + (over.w() - window_->w()) / 2, over.y() + (over.h() - window_->h()) / 2);
     input_->value(gameState().playerName.c_str());
     input_->position(input_->size(), 0);
@@ -58,7 +66,11 @@ void NameDialog::onOk(void* self)
 
 void NameDialog::onCancel(void* self)
 {
-    static_cast<NameDialog*>(self)->window_->hide();
+    auto* dialog = static_cast<NameDialog*>(self);
+    if (dialog->afterAGame_) {
+        nameChosen(dialog->input_->value());
+    }
+    dialog->window_->hide();
 }
 
 } // namespace stompwick

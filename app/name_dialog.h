@@ -18,7 +18,11 @@ public:
 
     // Shows the dialog over the given window with the current player name
     // and waits until it is closed; OK stores the entry as the player name.
-    void choose(const Fl_Window& over);
+    // After a game, Escape and the close button store it too (the score
+    // waits for a name); from the menu they cancel.
+    void choose(const Fl_Window& over, bool afterAGame);
+
+    bool shown() const;
 
 private:
     static void onOk(void* self);
@@ -26,6 +30,7 @@ private:
 
     std::unique_ptr<Fl_Window> window_;
     Fl_Input* input_ = nullptr;
+    bool afterAGame_ = false;
 };
 
 } // namespace stompwick

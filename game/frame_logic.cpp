@@ -6,6 +6,7 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/geometry.h"
+#include "game/input.h"
 #include "game/simulation.h"
 #include "game/sound.h"
 
@@ -28,7 +29,8 @@ void steerByPointer(GameState& g)
     Monster& m = g.player;
     m.forward = g.keyForward ? 1 : 0;
     m.backward = g.keyBackward ? 1 : 0;
-    if (g.playing && !g.paused && g.windowWidth > 0 && g.windowHeight > 0) {
+    if (g.playing && !g.paused && g.pointerSteering && g.pointerInside && g.windowWidth > 0 &&
+        g.windowHeight > 0) {
         const float steer = (static_cast<float>(g.mouseX) / static_cast<float>(g.windowWidth) - 0.5f) * 2.0f;
         const float v = (static_cast<float>(g.mouseY) / static_cast<float>(g.windowHeight) - 0.5f) * 2.0f;
         g.steer = std::clamp(steer, -1.0f, 1.0f);
@@ -107,8 +109,13 @@ ViewResult cameraForView(const GameState& g, int view)
 
 void simulateFrame()
 {
+    applyQueuedInputs();
     GameState& g = gameState();
     Monster& m = g.player;
+    // The session ends here; nothing more of it is simulated.
+    if (g.quitRequested) {
+        return;
+    }
 
     clearTargetInput(g);
     if (!g.playing) {

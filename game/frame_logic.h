@@ -22,7 +22,8 @@ int shownView(const GameState& g);
 // state's angles.
 ViewResult cameraForView(const GameState& g, int view);
 
-// Folds the stored input into the player's monster, counts the frame, runs
+// Applies the queued inputs (game/input.h); unless they asked to quit,
+// folds the stored input into the player's monster, counts the frame, runs
 // the autopilot and the simulation, picks the Army view's vehicle,
 // normalises angles and settles the camera the frame will draw with. Reads
 // the pointer and window fields of the game state.

@@ -1,5 +1,6 @@
 #include "game/game_state.h"
 
+#include "game/input.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -52,6 +53,7 @@ void resetGameState()
     GameState& g = storage();
     freeWorld(g);
     g = GameState();
+    discardQueuedInputs();
     discardRepeatedReports();
 }
 

@@ -33,7 +33,9 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "game/bindings.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -226,6 +228,27 @@ struct GameState {
     // Input
     int mouseX = 0, mouseY = 0;
     int keyForward = 0, keyBackward = 0, keyTurned = 0;
+    // The pointer steers only while it is over the surface and the player
+    // has not switched pointer steering off.
+    int pointerSteering = 1;
+    int pointerInside = 1;
+    // What each of the game's key codes does.
+    Bindings bindings;
+    // The gamepad controls held down: a held button or stick acts at
+    // every step, as a held key repeats. A stick counts as held past the
+    // dead zone (of the axes' 32767).
+    std::vector<int> padHeld;
+    int padDeadZone = 8000;
+    // The help over the game (it pauses, and gives the pause back).
+    int helpShown = 0;
+    int pausedBeforeHelp = 0;
+    // The quit action ran: the platform ends the session after the step.
+    int quitRequested = 0;
+    // A finished game's score entered the table at this place: the
+    // platform asks for the name, and the name that comes renames it.
+    int nameWanted = 0;
+    int nameWantedType = 0;
+    int nameWantedPlace = 0;
 
     // Time and counters
     long now = 0;

@@ -293,15 +293,15 @@ bool writeTable(const std::string& path, const Table& table)
 // Puts (score, name) into one monster's table. With repeatNames off a name
 // holds at most one place: its old place gives way to the new one, or the
 // new score is dropped if the old place is better.
-void placeScore(HighScoreEntry (&places)[kHighScorePlaces], int score, const std::string& name,
-                bool repeatNames)
+int placeScore(HighScoreEntry (&places)[kHighScorePlaces], int score, const std::string& name,
+               bool repeatNames)
 {
     int place = 0;
     while (place < kHighScorePlaces && !(score > places[place].score)) {
         ++place;
     }
     if (place == kHighScorePlaces) {
-        return;
+        return -1;
     }
     int same = kHighScorePlaces;
     if (!repeatNames) {
@@ -313,7 +313,7 @@ void placeScore(HighScoreEntry (&places)[kHighScorePlaces], int score, const std
         }
     }
     if (same < place) {
-        return;
+        return -1;
     }
     // The entry that leaves the table: the name's old place, else the last.
     const int leaving = std::min(same, kHighScorePlaces - 1);
@@ -322,6 +322,7 @@ void placeScore(HighScoreEntry (&places)[kHighScorePlaces], int score, const std
     }
     places[place].score = score;
     setName(places[place], name);
+    return place;
 }
 
 } // namespace
@@ -358,21 +359,35 @@ void loadHighScores()
     std::memcpy(game.highScores, table, sizeof table);
 }
 
-void enterHighScore(const std::string& path, int type, int score, int playing,
-                    const std::string& name)
+int enterHighScore(const std::string& path, int type, int score, int playing,
+                   const std::string& name)
 {
     GameState& game = gameState();
     // Re-read first: another run may have entered scores since start-up.
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
     if (readTable(path, table) != ReadResult::kRead) {
-        return;
+        return -1;
     }
     std::memcpy(game.highScores, table, sizeof table);
+    int place = -1;
     if (type >= 0 && type < kMonsterTypeCount) {
-        placeScore(game.highScores[type], score, fileWord(playing != 0 ? name : "demo"),
-                   game.repeatNames != 0);
+        place = placeScore(game.highScores[type], score, fileWord(playing != 0 ? name : "demo"),
+                           game.repeatNames != 0);
     }
+    if (!writeTable(path, game.highScores)) {
+        reportError("Couldn't write high score file: " + path);
+    }
+    return place;
+}
+
+void renameHighScore(const std::string& path, int type, int place, const std::string& name)
+{
+    if (type < 0 || type >= kMonsterTypeCount || place < 0 || place >= kHighScorePlaces) {
+        return;
+    }
+    GameState& game = gameState();
+    setName(game.highScores[type][place], fileWord(name));
     if (!writeTable(path, game.highScores)) {
         reportError("Couldn't write high score file: " + path);
     }

@@ -14,9 +14,14 @@ constexpr const char* kHighScoreFileName = "stompwick_hiscore";
 void loadHighScores();
 
 // Enters a score after a death: re-reads the file, places the score in the
-// table of that monster type and writes the file back.
-void enterHighScore(const std::string& path, int type, int score, int playing,
-                    const std::string& name);
+// table of that monster type and writes the file back. Returns the place
+// the score took, or -1.
+int enterHighScore(const std::string& path, int type, int score, int playing,
+                   const std::string& name);
+
+// Gives the entry at that place a new name (the name asked for after the
+// game) and writes the file back.
+void renameHighScore(const std::string& path, int type, int place, const std::string& name);
 
 // Writes the game state's table to `path`; false (reported) if it could
 // not. A replay starts from the recorded table this way.

@@ -214,13 +214,48 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kName;
         return quotedTail(r.text(), input.text);
     }
+    if (k == "up" && w.size() == 2) {
+        input.kind = Input::kKeyUp;
+        return toInt(w[1], -1000, 100000, input.a);
+    }
+    if (k == "pad-axis" && w.size() == 3) {
+        input.kind = Input::kPadAxis;
+        return toInt(w[1], 0, 5, input.a) && toInt(w[2], -32768, 32767, input.b);
+    }
+    if (k == "leave" && w.size() == 1) {
+        input.kind = Input::kLeave;
+        return true;
+    }
+    if (k == "set" && w.size() == 3) {
+        input.kind = Input::kSet;
+        input.text = w[1];
+        return toInt(w[2], -1000000, 1000000, input.a);
+    }
+    if (k == "bind" && w.size() >= 2) {
+        input.kind = Input::kBind;
+        if (!toInt(w[1], 0, 1000, input.a)) {
+            return false;
+        }
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            int code = 0;
+            if (!toInt(w[i], -1000, 100000, code)) {
+                return false;
+            }
+            if (i > 2) {
+                input.text += ' ';
+            }
+            input.text += w[i];
+        }
+        return true;
+    }
     return false;
 }
 
 bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
-           k == "detail" || k == "name";
+           k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
+           k == "pad-axis";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -242,9 +277,10 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
     if (!toInt(w[2], 1, 1000000, h.format)) {
         return fail(r, "bad recording format '" + w[2] + "'", error);
     }
-    if (h.format != kRecordingFormat) {
-        return fail(r, "recording format " + w[2] + " is not the one this build reads (" +
-                           std::to_string(kRecordingFormat) + ")",
+    if (h.format < kOldestRecordingFormat || h.format > kRecordingFormat) {
+        return fail(r, "recording format " + w[2] + " is not one this build reads (" +
+                           std::to_string(kOldestRecordingFormat) + " to " + std::to_string(kRecordingFormat) +
+                           ")",
                     error);
     }
 
@@ -481,6 +517,16 @@ std::string inputLine(const Input& in)
         return "detail " + std::to_string(in.a);
     case Input::kName:
         return "name " + quoteText(in.text);
+    case Input::kKeyUp:
+        return "up " + std::to_string(in.a);
+    case Input::kLeave:
+        return "leave";
+    case Input::kPadAxis:
+        return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
+    case Input::kSet:
+        return "set " + in.text + " " + std::to_string(in.a);
+    case Input::kBind:
+        return "bind " + std::to_string(in.a) + (in.text.empty() ? "" : " " + in.text);
     }
     return "";
 }

@@ -2,6 +2,15 @@
 // seed, the clock, the inputs, the surface, the data files and the starting
 // high-score table) and the state's checksums after every frame, as text,
 // one line per item, so that a recording reads and diffs like a log.
+//
+// Format 2 adds the input lines "up CODE" (a key goes up), "leave" (the
+// pointer left the surface), "set NAME VALUE" (a menu choice or a kept
+// setting), "bind ACTION CODE..." (an action's keys) and "pad-axis AXIS
+// VALUE" (a gamepad's stick or trigger moved, -32768 to 32767); "key CODE"
+// is a key or a gamepad button going down in the game's own codes
+// (game/keys.h). Format 1,
+// which wrote every key release as a bare "release", still reads: it is
+// format 2 without the new lines.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +22,27 @@
 
 namespace stompwick {
 
-constexpr int kRecordingFormat = 1;
+constexpr int kRecordingFormat = 2;
+// The oldest format this build still reads.
+constexpr int kOldestRecordingFormat = 1;
 
-// One input that reached the game between two frames, in the words of the
-// frame driver's entry points.
+// One input that reached the game between two frames, as the platform
+// translated it (game/input.h gives each its meaning).
 struct Input {
     enum Kind {
-        kKey,           // a = code
-        kRelease,       // any key released
+        kKey,           // a = code of the key that went down
+        kRelease,       // a key went up, which one unknown (format 1)
         kPointer,       // a, b = x, y
         kButtonPress,
         kButtonRelease,
         kResize,        // a, b = width, height
         kDetail,        // a = detail chosen from the menu
         kName,          // text = the name entered in the dialog
+        kKeyUp,         // a = code of the key that went up
+        kLeave,         // the pointer left the surface
+        kSet,           // text = setting name, a = value
+        kBind,          // a = action, text = its key codes, space-separated
+        kPadAxis,       // a = axis, b = value
     };
     Kind kind = kKey;
     int a = 0;

@@ -213,7 +213,12 @@ void doUpdate()
     energyStep(playerAt(g));
 
     if (m.dead && m.deathCounter == 1) {
-        enterHighScore(g.scoreFilePath, m.type, m.score, g.playing, g.playerName);
+        const int place = enterHighScore(g.scoreFilePath, m.type, m.score, g.playing, g.playerName);
+        if (g.playing && place >= 0) {
+            g.nameWanted = 1;
+            g.nameWantedType = m.type;
+            g.nameWantedPlace = place;
+        }
     }
 
     removeFinishedTargets(g);

@@ -1,6 +1,11 @@
 #include "render/record.h"
 #include "render/catalogue.h"
 
+#include <cctype>
+#include <string>
+
+#include "game/bindings.h"
+#include "game/keys.h"
 #include "game/game_state.h"
 #include "render/palette.h"
 #include "ui/font.h"
@@ -43,6 +48,20 @@ const char* onOff(int on)
 }
 
 constexpr const char* kNotOffered = " ( - )";
+
+// The first key of an action as the help writes keys: in lower case.
+std::string firstKey(Action a)
+{
+    const std::vector<int>& keys = gameState().bindings.keys(a);
+    if (keys.empty()) {
+        return "-";
+    }
+    std::string name = keyName(keys.front());
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
 constexpr float kStateX = -2.65f;
 
 } // namespace
@@ -57,33 +76,35 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
     drawKeyRow(-4.8f, -0.3f, "2", "-Overview");
     drawKeyRow(-4.8f, -0.8f, "3", "-Army");
+    drawKeyRow(-4.8f, -1.3f, "4", "-Map");
 
-    drawTextAt(-0.7f, -2.0f, "Controls:");
-    drawTextAt(-0.5f, -2.5f, "mouse/arrows");
-    drawTextAt(3.1f, -2.5f, "-Move");
-    drawTextAt(-0.5f, -3.0f, "left btn/ctrl");
-    drawTextAt(3.1f, -3.0f, "-Attack");
-    drawTextAt(-0.5f, -3.5f, "a z");
-    drawTextAt(2.25f, -3.5f, "-Tilt Head");
-    drawTextAt(-0.5f, -4.0f, "ijkl");
-    drawTextAt(0.5f, -4.0f, "- Rotate Overview");
+    drawTextAt(-0.7f, -1.5f, "Controls:");
+    drawTextAt(-0.5f, -2.0f, "mouse/arrows");
+    drawTextAt(3.1f, -2.0f, "-Move");
+    drawTextAt(-0.5f, -2.5f, "left btn/ctrl");
+    drawTextAt(3.1f, -2.5f, "-Attack");
+    drawTextAt(-0.5f, -3.0f, "a z");
+    drawTextAt(2.25f, -3.0f, "-Tilt Head");
+    drawTextAt(-0.5f, -3.5f, "ijkl");
+    drawTextAt(0.5f, -3.5f, "- Rotate Overview");
+    drawTextAt(-0.5f, -4.0f, "q w");
+    drawTextAt(2.25f, -4.0f, "-Map Zoom");
+    drawTextAt(-0.5f, -4.5f, "alt+enter");
+    drawTextAt(2.25f, -4.5f, "-Full Scr");
 
     drawTextAt(-5.0f, -2.0f, "Options:");
-    drawKeyRow(-4.8f, -2.5f, "d", "-Detail");
+    drawKeyRow(-4.8f, -2.5f, firstKey(Action::detail).c_str(), "-Detail");
     if (const char* state = detailState(detail)) {
         drawTextAt(kStateX, -2.5f, state);
     }
-    drawKeyRow(-4.8f, -3.0f, "s", "-Sound");
+    drawKeyRow(-4.8f, -3.0f, firstKey(Action::sound).c_str(), "-Sound");
     drawTextAt(kStateX, -3.0f, soundUnavailable ? kNotOffered : onOff(soundOn));
-    drawKeyRow(-4.8f, -3.5f, "m", "-Music");
+    drawKeyRow(-4.8f, -3.5f, firstKey(Action::music).c_str(), "-Music");
     drawTextAt(kStateX, -3.5f, soundUnavailable ? kNotOffered : onOff(musicOn));
-    drawKeyRow(-4.8f, -4.0f, "p", "-Pause");
+    drawKeyRow(-4.8f, -4.0f, firstKey(Action::pause).c_str(), "-Pause");
     drawTextAt(kStateX, -4.0f, onOff(paused));
-    // Pointer grabbing and a help key are not offered.
-    drawKeyRow(-4.8f, -4.5f, "g", "-PtGrab");
-    drawTextAt(kStateX, -4.5f, kNotOffered);
-    drawKeyRow(-4.8f, -5.0f, "h", "-Help");
-    drawTextAt(kStateX, -5.0f, kNotOffered);
+    drawKeyRow(-4.8f, -4.5f, firstKey(Action::help).c_str(), "-Help");
+    drawKeyRow(-4.8f, -5.0f, firstKey(Action::quit).c_str(), "-Quit");
 
     rc::popAttrib();
 }

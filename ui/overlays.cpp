@@ -44,7 +44,10 @@ public:
     void draw(const GameState& g) override
     {
         drawHud(g.targets, g.player.energy, g.player.score, g.paused);
-        if (g.playing == 0) {
+        // The keys' help covers the attract screens it would mix with.
+        if (g.helpShown != 0) {
+            drawKeysHelp(g);
+        } else if (g.playing == 0) {
             drawAttractScreens(g);
         }
     }

@@ -20,6 +20,9 @@ void drawPressSpace();
 // other days.
 void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas);
 
+// Every action and its current keys, over the game (F1).
+void drawKeysHelp(const GameState& g);
+
 // The four monsters turning in a panel with the keys that start each one.
 // They all take their pose from `monster`, drawn whole and alive.
 void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail);

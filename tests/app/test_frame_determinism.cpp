@@ -53,7 +53,7 @@ Replay play(OffscreenContext& context, int detail, int view)
         }
         if (frame > 10) {
             keyPressed(kKeyUp);
-            keyPressed(kKeyCtrlHeld);
+            keyPressed(kKeyCtrl);
             if (frame % 30 < 6) {
                 keyPressed(kKeyLeft);
             }

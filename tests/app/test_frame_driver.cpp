@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
+#include <GL/gl.h>
+
 namespace stompwick {
 namespace {
 
@@ -38,115 +40,36 @@ struct DriverFixture : ::testing::Test {
     {
         testing::ReportCapture quiet;
         keyPressed('7');
+        applyQueuedInputs();
     }
 };
 
-TEST_F(DriverFixture, TogglesAcceptOnePressPerTwoSeconds)
-{
-    GameState& g = gameState();
-    g.now = clock = 5000;
-    keyPressed('P');
-    EXPECT_EQ(g.paused, 1);
-    keyPressed('P'); // same second
-    g.now = 5001;
-    keyPressed('P'); // next second
-    EXPECT_EQ(g.paused, 1);
-    g.now = 5002;
-    keyPressed(112); // F1 arrives as 112 and acts as P
-    EXPECT_EQ(g.paused, 0);
-}
-
-TEST_F(DriverFixture, DetailCyclesThroughVectorAndBack)
-{
-    GameState& g = gameState();
-    g.detail = kDetailHigh;
-    g.now = 100;
-    keyPressed('D');
-    EXPECT_EQ(g.detail, kDetailVector);
-    keyPressed('D');
-    EXPECT_EQ(g.detail, kDetailVector);
-    g.now = 102;
-    keyPressed('D');
-    EXPECT_EQ(g.detail, kDetailLow);
-}
-
-TEST_F(DriverFixture, AttractModeIgnoresViewKeysAndDigitsStartGames)
-{
-    GameState& g = gameState();
-    ASSERT_EQ(g.playing, 0);
-    const float elevation = g.cameraElevation;
-    for (int code : {'1', '3', '4', 'I', 'J', 'K', 'L'}) {
-        keyPressed(code);
-    }
-    EXPECT_EQ(g.view, kOverview);
-    EXPECT_EQ(g.cameraElevation, elevation);
-
-    struct Case {
-        int key, type;
-    };
-    for (const Case c : {Case{'6', kGoogelon}, Case{'7', kTechs}, Case{'8', kVapour}, Case{'9', kFlutter}}) {
-        g.playing = 0;
-        g.choosing = 0;
-        testing::ReportCapture quiet;
-        keyPressed(c.key);
-        EXPECT_EQ(g.playing, 1);
-        EXPECT_EQ(g.player.type, c.type);
-        EXPECT_FLOAT_EQ(g.player.energy, 100);
-    }
-    g.playing = 0;
-    keyPressed(' ');
-    EXPECT_EQ(g.choosing, 1);
-}
-
-TEST_F(DriverFixture, CtrlAttacksAndAnyReleaseStopsIt)
+// The keys' meanings are the game's (tests/game/test_input.cpp); the
+// driver only queues them, and the frame applies them first.
+TEST_F(DriverFixture, KeysActAtTheNextFrameAndDetailReachesTheRasterState)
 {
     GameState& g = gameState();
     startTechs();
-    const int scale = g.mapScale;
-    keyPressed(kKeyCtrlHeld); // Ctrl+Q arrives as -5
-    EXPECT_EQ(g.player.attacking, 1);
-    EXPECT_EQ(g.mapScale, scale);
-    keyReleased();
-    EXPECT_EQ(g.player.attacking, 0);
-
-    buttonPressed();
-    EXPECT_EQ(g.player.attacking, 1);
-    keyReleased();
-    EXPECT_EQ(g.player.attacking, 0);
-    g.paused = 1;
-    buttonPressed();
-    EXPECT_EQ(g.player.attacking, 0);
-}
-
-TEST_F(DriverFixture, OverviewKeyRestoresSavedAnglesOnlyWhenComingBack)
-{
-    GameState& g = gameState();
-    startTechs();
-    g.view = kOverview;
-    g.previousView = kOverview;
-    g.cameraAzimuth = 700;
-    g.savedAzimuth = 100;
-    keyPressed('2');
-    EXPECT_EQ(g.cameraAzimuth, 700);
-    g.view = kMapView;
-    g.previousView = kMapView;
-    g.savedElevation = 250;
-    keyPressed('2');
-    EXPECT_EQ(g.view, kOverview);
-    EXPECT_EQ(g.cameraAzimuth, 100);
-    EXPECT_EQ(g.cameraElevation, 250);
-}
-
-TEST_F(DriverFixture, ArrowTurnsTruncateTowardZero)
-{
-    GameState& g = gameState();
-    startTechs(); // turn rate 35
+    pointerMoved(32, 32); // the middle: no steering
+    frameStep();
+    ASSERT_EQ(g.playing, 1);
     g.player.heading = 1000;
     keyPressed(kKeyLeft);
-    EXPECT_EQ(g.player.heading, 1017);
-    keyPressed(kKeyRight);
     EXPECT_EQ(g.player.heading, 1000);
-    EXPECT_EQ(g.keyTurned, 1);
+    frameStep();
+    EXPECT_EQ(g.player.heading, 1017);
+
+    GLint mode[2] = {0, 0};
+    detailChosen(kDetailVector);
+    EXPECT_EQ(g.detail, kDetailMedium);
+    frameStep();
+    EXPECT_EQ(g.detail, kDetailVector);
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    detailChosen(kDetailHigh);
+    frameStep();
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
 }
 
 TEST_F(DriverFixture, FrameStepNormalisesHeadingAndTilt)
@@ -193,10 +116,14 @@ TEST_F(DriverFixture, PointerSteersOutsideTheCentreBands)
     }
 }
 
-TEST_F(DriverFixture, EscapeEndsTheProgram)
+TEST_F(DriverFixture, EscapeEndsTheProgramAtTheNextFrame)
 {
     keyPressed(kKeyEscape);
+    EXPECT_FALSE(exited);
+    const int frame = gameState().gameFrame;
+    frameStep();
     EXPECT_TRUE(exited);
+    EXPECT_EQ(gameState().gameFrame, frame) << "the quitting frame was simulated";
 }
 
 TEST_F(DriverFixture, FrameStepCountsFramesUnlessPaused)

@@ -45,6 +45,12 @@ TEST(KeyMap, KeysArriveAsVirtualKeyCodes)
         { FL_Enter, 13 },
         { FL_KP_Enter, 13 },
         { FL_Shift_L, 16 },
+        // The volume keys' punctuation has codes of its own.
+        { '-', kKeyMinus },
+        { '=', kKeyEquals },
+        { '[', kKeyBracketLeft },
+        { ']', kKeyBracketRight },
+        { '/', kKeySlash },
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(virtualKeyCode(c.fltkKey, false), c.code) << "FLTK key 0x" << std::hex << c.fltkKey;
@@ -54,8 +60,8 @@ TEST(KeyMap, KeysArriveAsVirtualKeyCodes)
 TEST(KeyMap, KeysWithoutACodeDoNotLandOnACommand)
 {
     // F13 would otherwise run into the codes after F12, and the other
-    // keys must not alias letters, digits or the lower-case bindings.
-    const int keys[] = { FL_F + 13, FL_Menu, FL_Num_Lock, '-', '[', ';', '/', FL_Volume_Up };
+    // keys must not alias letters, digits or any bound key.
+    const int keys[] = { FL_F + 13, FL_Menu, FL_Num_Lock, ';', '\'', '`', FL_Volume_Up };
     for (int key : keys) {
         EXPECT_EQ(virtualKeyCode(key, false), kKeyUnmapped) << "FLTK key 0x" << std::hex << key;
     }

@@ -41,7 +41,7 @@ TEST_F(SoundRun, WithADeviceSoundAndMusicStartOnAndAGameOfWalkingAndAttackingIsH
     g.musicOn = 0;
     keyPressed('6'); // Googelon
     const Mix walking = runFrames(40, {kKeyUp});
-    const Mix attacking = runFrames(80, {kKeyUp, kKeyCtrlHeld});
+    const Mix attacking = runFrames(80, {kKeyUp, kKeyCtrl});
     ASSERT_EQ(g.playing, 1);
     EXPECT_GT(attacking.rms(0, attacking.frames()), 500.0) << "the beam and the battle are not heard";
     // The beam loops for as long as the monster attacks: no block falls
@@ -290,6 +290,7 @@ TEST_F(SoundRun, SoundAndMusicSwitchedOffFallSilentAfterAShortRelease)
     clock += 10;
     keyPressed('S');
     keyPressed('M');
+    applyQueuedInputs(); // as the next frame does first
     ASSERT_EQ(g.soundOn, 0);
     ASSERT_EQ(g.musicOn, 0);
     EXPECT_EQ(g.soundUnavailable, 0); // the help shows (OFF), not " ( - )"
@@ -312,7 +313,7 @@ TEST_F(SoundRun, APausedGameFallsQuietAndTheSwitchesStillActAtOnce)
     GameState& g = gameState();
     g.musicOn = 0;
     keyPressed('6'); // Googelon
-    const Mix attacking = runFrames(40, {kKeyUp, kKeyCtrlHeld});
+    const Mix attacking = runFrames(40, {kKeyUp, kKeyCtrl});
     ASSERT_EQ(g.playing, 1);
     ASSERT_GT(attacking.blockRms(39), 100.0) << "the beam is not heard before the pause";
 
@@ -320,8 +321,9 @@ TEST_F(SoundRun, APausedGameFallsQuietAndTheSwitchesStillActAtOnce)
     // what had already started rings out.
     clock += 10;
     keyPressed('P');
+    applyQueuedInputs();
     ASSERT_EQ(g.paused, 1);
-    const Mix paused = runFrames(80, {kKeyCtrlHeld});
+    const Mix paused = runFrames(80, {kKeyCtrl});
     for (int b = 60; b < 80; ++b) {
         ASSERT_LE(paused.blockPeak(b), kSilentPeak) << "block " << b << " of the pause";
     }
@@ -332,6 +334,7 @@ TEST_F(SoundRun, APausedGameFallsQuietAndTheSwitchesStillActAtOnce)
     EXPECT_GT(music.rms(5 * kBlock, 20 * kBlock), 300.0) << "no music during the pause";
     clock += 10;
     keyPressed('M');
+    applyQueuedInputs();
     ASSERT_EQ(g.musicOn, 0);
     const Mix off = runFrames(20);
     for (int b = 2; b < 20; ++b) {

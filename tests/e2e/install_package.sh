@@ -138,17 +138,19 @@ expectCity() {
 
 # Starts an installed executable from a fresh directory, in the
 # environment a desktop launcher gives it, with an argument it must
-# ignore; waits for its window and for its score file under XDG_DATA_HOME.
+# ignore; waits for its window, for its score file under XDG_DATA_HOME and
+# for its settings under XDG_CONFIG_HOME.
 playInstalled() {
     local executable=$1 name=$2
     run_dir="$work/$name/cwd"
     home="$work/$name/home"
     xdg="$work/$name/xdg"
+    xdg_config="$work/$name/xdg-config"
     mkdir -p "$run_dir" "$home" || fail "could not make $run_dir"
     (
         cd "$run_dir" || exit 1
-        unset STOMPWICKDATADIR STOMPWICKSCOREDIR STOMPWICKSCOREUNIQUE
-        export HOME="$home" XDG_DATA_HOME="$xdg"
+        unset STOMPWICKDATADIR STOMPWICKSCOREDIR STOMPWICKSCOREUNIQUE STOMPWICKCONFIGDIR
+        export HOME="$home" XDG_DATA_HOME="$xdg" XDG_CONFIG_HOME="$xdg_config"
         exec "$executable" --an-ignored-argument
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
@@ -164,8 +166,9 @@ playInstalled() {
     fi
     [ "$(wc -l <"$scores")" -eq 12 ] || fail "$name: $scores has not 12 lines"
     [ -z "$(ls -A "$run_dir")" ] || fail "$name: the game left files in its working directory: $(ls -A "$run_dir")"
+    waitFor 10 test -s "$xdg_config/stompwick/settings" || fail "$name: no settings under XDG_CONFIG_HOME"
     [ -z "$(find "$home" -name 'stompwick*')" ] \
-        || fail "$name: the game wrote into HOME although XDG_DATA_HOME is set: $(find "$home" -name 'stompwick*')"
+        || fail "$name: the game wrote into HOME although XDG_DATA_HOME and XDG_CONFIG_HOME are set: $(find "$home" -name 'stompwick*')"
     sleep 1
     expectCity "$name" "$name"
 }

@@ -35,6 +35,7 @@ named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
 waitFor 120 named || fail "Techs did not die with its score under the name Replayer within 2 minutes"
 sendKeys keyup Control_L
 sendKeys keyup Up
+answerNameDialog
 sleep 1
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape

@@ -12,6 +12,7 @@
 #include "game/checksum.h"
 #include "game/clock.h"
 #include "game/frame_logic.h"
+#include "game/input.h"
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/recorder.h"
@@ -151,7 +152,7 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
     const Case cases[] = {
         {"empty", "", 1},
         {"foreign", "P6 640 480\n", 1},
-        {"newer format", with(1, "stompwick recording 2\n"), 1},
+        {"newer format", with(1, "stompwick recording 3\n"), 1},
         {"bad seed", with(3, "seed -4\n"), 3},
         {"header out of order", with(5, "surface 456 328\n"), 5},
         {"score place swapped", with(lineOf("score 0 1"), "score 0 2 -1 \"\"\n"), lineOf("score 0 1")},
@@ -293,29 +294,16 @@ TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
     EXPECT_EQ(r.frames[5].inputs, std::vector<Input>{makeInput(Input::kKey, 27)});
 }
 
-// The simulation alone: what a recording of the attract mode holds besides
-// its frames is the surface, the pointer and the final Escape.
+// The simulation alone: every recorded input goes through the game's own
+// input step, keys included, as the window's frame driver hands them over.
 class SimulationOnly final : public ReplayTarget {
 public:
-    void apply(const Input& in) override
-    {
-        GameState& g = gameState();
-        if (in.kind == Input::kResize) {
-            g.windowWidth = in.a;
-            g.windowHeight = in.b;
-        } else if (in.kind == Input::kPointer) {
-            g.mouseX = in.a;
-            g.mouseY = in.b;
-        } else if (in.kind == Input::kKey && in.a == 27) {
-            ended_ = true;
-        } else {
-            others.push_back(inputLine(in));
-        }
-    }
+    void apply(const Input& in) override { queueInput(in); }
     void startUp(int width, int height) override
     {
         gameState().windowWidth = width;
         gameState().windowHeight = height;
+        applyQueuedInputs();
         FakeGraphics graphics;
         stompwick::startUp(graphics);
         levelReset();
@@ -326,18 +314,14 @@ public:
         types.insert(gameState().player.type);
         ++frames;
     }
-    bool ended() const override { return ended_; }
+    bool ended() const override { return gameState().quitRequested != 0; }
 
-    std::vector<std::string> others;
     std::set<int> types;
     int frames = 0;
-
-private:
-    bool ended_ = false;
 };
 
-ReplayResult replayAttractAlone(SimulationOnly& target, const Recording& recording, const std::string& scores,
-                                bool keepGoing)
+ReplayResult replayAlone(SimulationOnly& target, const Recording& recording, const std::string& scores,
+                         bool keepGoing)
 {
     testing::ReportCapture quiet; // the crowded plane's "too many fires"
     ReplayOptions options;
@@ -354,24 +338,29 @@ TEST_F(RecordedSession, TheAttractGoldenRunsThroughTheGameAlone)
     std::string error;
     ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
     SimulationOnly target;
-    replayAttractAlone(target, recording, cwd.path() + "/scores", true);
-    EXPECT_TRUE(target.others.empty()) << "the attract golden holds other inputs: " << target.others.front();
+    replayAlone(target, recording, cwd.path() + "/scores", true);
     // Every recorded frame is stepped.
     EXPECT_GE(target.frames, static_cast<int>(recording.frames.size()) - 1);
     EXPECT_EQ(target.types.size(), 4u);
 }
 
-// Drawing leaves the game alone, so the game library by itself follows a
-// recording of the whole frame step made in the window.
-TEST_F(RecordedSession, TheAttractGoldenStaysInSyncWithoutDrawing)
+// Drawing leaves the game alone and every key means what it means in the
+// game library, so the game library by itself follows each recording of the
+// whole frame step made in the window, keys, names and menu choices too.
+TEST_F(RecordedSession, EveryGoldenStaysInSyncWithoutDrawing)
 {
-    Recording recording;
-    std::string error;
-    ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/attract.rec", recording, error)) << error;
-    SimulationOnly target;
-    const ReplayResult result = replayAttractAlone(target, recording, cwd.path() + "/scores", false);
-    EXPECT_EQ(result.status, ReplayResult::kInSync) << divergenceText(result);
-    EXPECT_GE(result.framesChecked, static_cast<int>(recording.frames.size()) - 1);
+    for (const char* name : {"attract", "googelon", "techs", "christmas"}) {
+        SetUp();
+        Recording recording;
+        std::string error;
+        ASSERT_TRUE(readRecordingFile(testing::sourceDir() + "/tests/replays/" + name + ".rec", recording, error))
+            << error;
+        SimulationOnly target;
+        const ReplayResult result = replayAlone(target, recording, cwd.path() + "/scores", false);
+        EXPECT_EQ(result.status, ReplayResult::kInSync) << name << ": " << divergenceText(result);
+        EXPECT_GE(result.framesChecked, static_cast<int>(recording.frames.size()) - 1) << name;
+        TearDown();
+    }
 }
 
 } // namespace

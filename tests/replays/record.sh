@@ -70,6 +70,7 @@ session_googelon() {
     waitFor 240 atLeastTypesWithName Stomper 1 || fail "Googelon did not die within 4 minutes"
     sendKeys keyup Control_L
     sendKeys keyup Up
+    answerNameDialog
     # The summary, then the table with the new score.
     sleep 12
 }

@@ -312,8 +312,12 @@ TEST_F(ScreensTest, HelpShowsTheOptionStates)
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.0f, c.sound}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.5f, c.music}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.0f, c.pause}})));
-        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.5f, " ( - )"}})));
-        EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -5.0f, " ( - )"}})));
+        // Only keys that work: the help key is F1, the Map view is listed,
+        // and no row is left that the game does not offer.
+        EXPECT_TRUE(containsRun(lines, texts({{-4.8f, -4.5f, "f1"}, {-4.8f + 2 * 0.27f + 0.2f, -4.5f, "-Help"}})));
+        EXPECT_TRUE(containsRun(lines, texts({{-4.8f, -1.3f, "4"}, {-4.8f + 0.27f + 0.2f, -1.3f, "-Map"}})));
+        EXPECT_FALSE(containsRun(lines, texts({{-2.65f, -4.5f, " ( - )"}})));
+        EXPECT_FALSE(containsRun(lines, texts({{-2.65f, -5.0f, " ( - )"}})));
         // The key and its label share a matrix: the label follows 0.2 on.
         EXPECT_TRUE(containsRun(lines, texts({{-4.8f, -2.5f, "d"}, {-4.8f + 0.27f + 0.2f, -2.5f, "-Detail"}})));
         if (c.detailState != nullptr) {

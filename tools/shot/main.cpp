@@ -64,7 +64,7 @@ void applyKeys(const ShotOptions& options, int frame, std::set<int>& held)
         const KeyEvent& e = it->second;
         if (e.release) {
             held.erase(e.code);
-            keyReleased();
+            keyReleased(e.code);
         } else {
             keyPressed(e.code);
             pressedNow.insert(e.code);
@@ -197,7 +197,6 @@ int main(int argc, char** argv)
     if (options.detailGiven) {
         // As the Detail menu would, so that a recording holds it.
         detailChosen(options.detail);
-        applyDetailRasterState(g.detail);
     }
     if (options.viewGiven) {
         g.view = options.view;
@@ -210,10 +209,13 @@ int main(int argc, char** argv)
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
         simulatedClock = (frame * 50L) / 1000L;
         applyKeys(options, frame, held);
+        const double ms = timedFrameStep();
+        // Escape ends the run in the step that applies it, before it is
+        // simulated.
         if (escaped) {
             break;
         }
-        timings.push_back(timedFrameStep());
+        timings.push_back(ms);
         framesRun = frame;
         audio.afterFrame();
 

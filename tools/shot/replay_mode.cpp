@@ -13,7 +13,6 @@
 #include "game/replay.h"
 #include "game/replay_runner.h"
 #include "game/version.h"
-#include "render/gl_state.h"
 #include "tools/offscreen/offscreen.h"
 #include "tools/shot/audio_track.h"
 #include "tools/shot/options.h"
@@ -34,32 +33,11 @@ public:
 
     void apply(const Input& in) override
     {
-        switch (in.kind) {
-        case Input::kKey:
-            keyPressed(in.a);
-            break;
-        case Input::kRelease:
-            keyReleased();
-            break;
-        case Input::kPointer:
-            pointerMoved(in.a, in.b);
-            break;
-        case Input::kButtonPress:
-            buttonPressed();
-            break;
-        case Input::kButtonRelease:
-            buttonReleased();
-            break;
-        case Input::kResize:
+        // The resizes reach the drawing too; everything else is the game's.
+        if (in.kind == Input::kResize) {
             surfaceResized(in.a, in.b);
-            break;
-        case Input::kDetail:
-            detailChosen(in.a);
-            applyDetailRasterState(in.a);
-            break;
-        case Input::kName:
-            nameChosen(in.text);
-            break;
+        } else {
+            queueInput(in);
         }
     }
 

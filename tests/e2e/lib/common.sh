@@ -94,7 +94,9 @@ startXvfb() {
 
 # Starts the game from a fresh working directory, so that the high-score
 # file it finds there is its own, and waits until start-up has run. Sets
-# run_dir, game_pid and window.
+# run_dir, game_pid and window. The settings live in $config_dir when the
+# script set it (to start twice with the same settings), else in the run's
+# own directory, never in the user's.
 startGame() {
     run_dir="$work/run$1"
     mkdir "$run_dir" || fail "could not make $run_dir"
@@ -102,6 +104,7 @@ startGame() {
         cd "$run_dir" || exit 1
         unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
         export STOMPWICKDATADIR="$source_dir/stompwick.data"
+        export STOMPWICKCONFIGDIR="${config_dir:-$run_dir/config}"
         exec "$game"
     ) </dev/null >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
@@ -161,13 +164,31 @@ pickMenu() {
 
 # File > Choose Name, the name typed into the dialog, Return.
 chooseName() {
-    pickMenu 15 1 2
+    pickMenu 15 1 3
     local dialog
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
     [ -n "$dialog" ] || fail "the Name dialog did not open"
     timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
     sendKeys key --clearmodifiers ctrl+a BackSpace
     sendKeys type --delay 40 "$1"
+    sendKeys key Return
+    waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
+        || fail "the Name dialog did not close"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+}
+
+# A finished game whose score entered the table asks for the name: waits
+# for the Name dialog, types NAME over the one it shows (none: keeps it),
+# Return, and gives the game its focus back.
+answerNameDialog() {
+    local dialog
+    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
+    [ -n "$dialog" ] || fail "the Name dialog did not open after the game"
+    timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
+    if [ -n "${1:-}" ]; then
+        sendKeys key --clearmodifiers ctrl+a BackSpace
+        sendKeys type --delay 40 "$1"
+    fi
     sendKeys key Return
     waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
         || fail "the Name dialog did not close"

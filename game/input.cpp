@@ -1,0 +1,510 @@
+#include "game/input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "game/high_scores.h"
+#include "game/keys.h"
+#include "game/level.h"
+#include "game/recorder.h"
+
+namespace stompwick {
+
+// Applies one input and notes the pad controls it pressed.
+void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow);
+
+namespace {
+
+std::vector<Input>& queue()
+{
+    static std::vector<Input> q;
+    return q;
+}
+
+struct SettingName {
+    Setting setting;
+    const char* name;
+};
+
+constexpr SettingName kSettingNames[] = {
+    {Setting::sound, "sound"},
+    {Setting::music, "music"},
+    {Setting::pointerSteering, "pointer-steering"},
+    {Setting::view, "view"},
+    {Setting::effectsVolume, "effects-volume"},
+    {Setting::musicVolume, "music-volume"},
+    {Setting::help, "help"},
+    {Setting::padDeadZone, "pad-dead-zone"},
+};
+
+void startGame(GameState& g, int monsterType)
+{
+    g.playing = 1;
+    g.choosing = 0;
+    g.player.type = monsterType;
+    g.nameWanted = 0;
+    levelReset();
+}
+
+void turnPlayer(GameState& g, float steer)
+{
+    g.steer = steer;
+    g.player.heading -= static_cast<int>(steer * g.player.turnRate);
+    g.keyTurned = 1;
+}
+
+// A toggle accepts a press only when the clock shows a second at least two
+// later than the last accepted one, so a held key does not flicker it.
+bool toggleAccepted(const GameState& g, long& lastAccepted)
+{
+    if (lastAccepted + 1 < g.now) {
+        lastAccepted = g.now;
+        return true;
+    }
+    return false;
+}
+
+void showHelp(GameState& g, bool show)
+{
+    if (show == (g.helpShown != 0)) {
+        return;
+    }
+    // The help pauses the game under it and gives back the pause it found.
+    if (show) {
+        g.pausedBeforeHelp = g.paused;
+        g.paused = 1;
+    } else {
+        g.paused = g.pausedBeforeHelp;
+    }
+    g.helpShown = show ? 1 : 0;
+}
+
+bool inScope(const GameState& g, ActionScope scope)
+{
+    switch (scope) {
+    case ActionScope::attract:
+        return g.playing == 0;
+    case ActionScope::walking:
+        return g.playing == 1 && g.paused == 0;
+    case ActionScope::playing:
+        return g.playing == 1;
+    case ActionScope::always:
+        return true;
+    }
+    return false;
+}
+
+void doAction(GameState& g, Action action)
+{
+    switch (action) {
+    case Action::chooseMonster:
+        g.choosing = 1;
+        break;
+    case Action::startGoogelon:
+        startGame(g, kGoogelon);
+        break;
+    case Action::startTechs:
+        startGame(g, kTechs);
+        break;
+    case Action::startVapour:
+        startGame(g, kVapour);
+        break;
+    case Action::startFlutter:
+        startGame(g, kFlutter);
+        break;
+    case Action::turnLeft:
+        turnPlayer(g, -0.5f);
+        break;
+    case Action::turnRight:
+        turnPlayer(g, 0.5f);
+        break;
+    case Action::walkForward:
+        g.keyForward = 1;
+        break;
+    case Action::walkBack:
+        g.keyBackward = 1;
+        break;
+    case Action::tiltUp:
+        g.player.tilt += 15;
+        break;
+    case Action::tiltDown:
+        g.player.tilt -= 15;
+        break;
+    case Action::attack:
+        g.player.attacking = 1;
+        break;
+    case Action::monsterView:
+        g.view = kMonsterView;
+        break;
+    case Action::overview:
+        g.view = kOverview;
+        if (g.previousView != kOverview) {
+            g.cameraAzimuth = g.savedAzimuth;
+            g.cameraElevation = g.savedElevation;
+        }
+        break;
+    case Action::armyView:
+        g.view = kArmyView;
+        break;
+    case Action::mapView:
+        g.view = kMapView;
+        break;
+    case Action::cameraUp:
+        g.cameraElevation -= 8;
+        break;
+    case Action::cameraDown:
+        g.cameraElevation += 8;
+        break;
+    case Action::cameraLeft:
+        g.cameraAzimuth += 8;
+        break;
+    case Action::cameraRight:
+        g.cameraAzimuth -= 8;
+        break;
+    case Action::mapLess:
+        if (g.mapScale > 1) {
+            --g.mapScale;
+        }
+        break;
+    case Action::mapMore:
+        if (g.mapScale < 45) {
+            ++g.mapScale;
+        }
+        break;
+    case Action::detail:
+        if (toggleAccepted(g, g.lastDetailKey)) {
+            g.detail = g.detail + 1 == 3 ? kDetailVector : g.detail + 1;
+        }
+        break;
+    case Action::pause:
+        // Under the help the pause key closes it; the help has paused.
+        if (g.helpShown) {
+            showHelp(g, false);
+        } else if (toggleAccepted(g, g.lastPauseKey)) {
+            g.paused = !g.paused;
+        }
+        break;
+    case Action::sound:
+        if (toggleAccepted(g, g.lastSoundKey)) {
+            g.soundOn = !g.soundOn;
+        }
+        break;
+    case Action::music:
+        if (toggleAccepted(g, g.lastMusicKey)) {
+            g.musicOn = !g.musicOn;
+        }
+        break;
+    case Action::effectsQuieter:
+        g.effectsVolume = std::max(0, g.effectsVolume - 1);
+        break;
+    case Action::effectsLouder:
+        g.effectsVolume = std::min(10, g.effectsVolume + 1);
+        break;
+    case Action::musicQuieter:
+        g.musicVolume = std::max(0, g.musicVolume - 1);
+        break;
+    case Action::musicLouder:
+        g.musicVolume = std::min(10, g.musicVolume + 1);
+        break;
+    case Action::help:
+        showHelp(g, g.helpShown == 0);
+        break;
+    case Action::quit:
+        g.quitRequested = 1;
+        break;
+    }
+}
+
+void keyDown(GameState& g, int key)
+{
+    // Escape keeps its meaning over the help: it closes the help first.
+    if (g.helpShown && g.bindings.bound(Action::quit, key)) {
+        showHelp(g, false);
+        return;
+    }
+    for (Action a : g.bindings.actionsOf(key)) {
+        if (inScope(g, actionInfo(a).scope)) {
+            doAction(g, a);
+        }
+    }
+}
+
+void keyUp(GameState& g)
+{
+    // Any key that goes up stops an attack: the attack is held, and the
+    // keys pressed with Ctrl held arrive as Ctrl.
+    g.player.attacking = 0;
+}
+
+bool padHeld(const GameState& g, int code)
+{
+    return std::find(g.padHeld.begin(), g.padHeld.end(), code) != g.padHeld.end();
+}
+
+void padDown(GameState& g, int code, std::vector<int>& pressedNow)
+{
+    if (!padHeld(g, code)) {
+        g.padHeld.push_back(code);
+    }
+    pressedNow.push_back(code);
+    keyDown(g, code);
+}
+
+void padUp(GameState& g, int code)
+{
+    if (padHeld(g, code)) {
+        g.padHeld.erase(std::find(g.padHeld.begin(), g.padHeld.end(), code));
+        keyUp(g);
+    }
+}
+
+// A stick is two controls, one each way; a trigger is one.
+void padAxis(GameState& g, int axis, int value, std::vector<int>& pressedNow)
+{
+    if (axis < 0 || axis >= kPadAxisCount) {
+        return;
+    }
+    const bool trigger = axis >= 4;
+    const int negative = trigger ? 0 : kPadAxisCodes + 2 * axis;
+    const int positive = trigger ? kPadLeftTrigger + (axis - 4) : kPadAxisCodes + 2 * axis + 1;
+    const bool towardsNegative = !trigger && value < -g.padDeadZone;
+    const bool towardsPositive = value > g.padDeadZone;
+    for (const auto& [code, on] : {std::pair{negative, towardsNegative}, std::pair{positive, towardsPositive}}) {
+        if (code == 0) {
+            continue;
+        }
+        if (on && !padHeld(g, code)) {
+            padDown(g, code, pressedNow);
+        } else if (!on) {
+            padUp(g, code);
+        }
+    }
+}
+
+void buttonDown(GameState& g)
+{
+    if (g.playing == 0 && g.choosing != 0) {
+        const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
+        if (type >= 0) {
+            startGame(g, type);
+        }
+        return;
+    }
+    if (g.playing == 1 && g.paused == 0) {
+        g.player.attacking = 1;
+    }
+}
+
+void applySetting(GameState& g, Setting s, int value)
+{
+    switch (s) {
+    // Without a device there is nothing to switch on.
+    case Setting::sound:
+        g.soundOn = value != 0 && !g.soundUnavailable ? 1 : 0;
+        break;
+    case Setting::music:
+        g.musicOn = value != 0 && !g.soundUnavailable ? 1 : 0;
+        break;
+    case Setting::pointerSteering:
+        g.pointerSteering = value != 0 ? 1 : 0;
+        break;
+    case Setting::view:
+        if (value == kOverview || value == kMonsterView || value == kArmyView || value == kMapView) {
+            g.view = value;
+        }
+        break;
+    case Setting::effectsVolume:
+        g.effectsVolume = std::clamp(value, 0, 10);
+        break;
+    case Setting::musicVolume:
+        g.musicVolume = std::clamp(value, 0, 10);
+        break;
+    case Setting::help:
+        showHelp(g, value != 0);
+        break;
+    case Setting::padDeadZone:
+        g.padDeadZone = std::clamp(value, 0, 32767);
+        break;
+    }
+}
+
+} // namespace
+
+void queueInput(const Input& input)
+{
+    recordInput(input);
+    queue().push_back(input);
+}
+
+void applyQueuedInputs()
+{
+    // An input may start a level, which never queues more, but the queue
+    // is moved out first all the same.
+    std::vector<Input> now = std::move(queue());
+    queue().clear();
+    GameState& g = gameState();
+    std::vector<int> pressedNow;
+    for (const Input& in : now) {
+        applyInput(g, in, pressedNow);
+    }
+    // What a pad holds acts again, as a keyboard repeats a held key.
+    const std::vector<int> held = g.padHeld;
+    for (int code : held) {
+        if (std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
+            keyDown(g, code);
+        }
+    }
+}
+
+void discardQueuedInputs()
+{
+    queue().clear();
+}
+
+void applyInput(GameState& g, const Input& in)
+{
+    std::vector<int> pressedNow;
+    applyInput(g, in, pressedNow);
+}
+
+void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
+{
+    switch (in.kind) {
+    case Input::kKey:
+        if (isPadCode(in.a)) {
+            padDown(g, in.a, pressedNow);
+        } else {
+            keyDown(g, in.a);
+        }
+        break;
+    case Input::kKeyUp:
+        if (isPadCode(in.a)) {
+            padUp(g, in.a);
+        } else {
+            keyUp(g);
+        }
+        break;
+    case Input::kPadAxis:
+        padAxis(g, in.a, in.b, pressedNow);
+        break;
+    case Input::kRelease:
+        // A release without its key, from recordings before keys went up
+        // by code.
+        keyUp(g);
+        break;
+    case Input::kPointer:
+        g.mouseX = in.a;
+        g.mouseY = in.b;
+        g.pointerInside = 1;
+        break;
+    case Input::kLeave:
+        g.pointerInside = 0;
+        break;
+    case Input::kButtonPress:
+        buttonDown(g);
+        break;
+    case Input::kButtonRelease:
+        if (g.playing == 1) {
+            g.player.attacking = 0;
+        }
+        break;
+    case Input::kResize:
+        g.windowWidth = in.a;
+        g.windowHeight = in.b;
+        break;
+    case Input::kDetail:
+        g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
+        break;
+    case Input::kName:
+        g.playerName = acceptedName(g.playerName, in.text, kPlayerNameMax);
+        if (g.nameWanted) {
+            g.nameWanted = 0;
+            renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
+        }
+        break;
+    case Input::kSet: {
+        Setting s {};
+        if (settingFromName(in.text.c_str(), s)) {
+            applySetting(g, s, in.a);
+        }
+        break;
+    }
+    case Input::kBind: {
+        if (in.a >= 0 && in.a < kActionCount) {
+            std::vector<int> keys;
+            std::istringstream words(in.text);
+            for (int k = 0; words >> k;) {
+                keys.push_back(k);
+            }
+            g.bindings.set(static_cast<Action>(in.a), keys);
+        }
+        break;
+    }
+    }
+}
+
+const Bindings& currentBindings()
+{
+    return gameState().bindings;
+}
+
+const char* settingName(Setting s)
+{
+    for (const SettingName& n : kSettingNames) {
+        if (n.setting == s) {
+            return n.name;
+        }
+    }
+    return "";
+}
+
+bool settingFromName(const char* name, Setting& s)
+{
+    for (const SettingName& n : kSettingNames) {
+        if (std::strcmp(n.name, name) == 0) {
+            s = n.setting;
+            return true;
+        }
+    }
+    return false;
+}
+
+Input setInput(Setting s, int value)
+{
+    return makeInput(Input::kSet, value, 0, settingName(s));
+}
+
+Input bindInput(Action action, const std::vector<int>& keys)
+{
+    std::string codes;
+    for (int k : keys) {
+        if (!codes.empty()) {
+            codes += ' ';
+        }
+        codes += std::to_string(k);
+    }
+    return makeInput(Input::kBind, actionIndex(action), 0, codes);
+}
+
+int choiceUnder(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return -1;
+    }
+    // The choice panel's four places, as shares of the surface: the
+    // monster and its label in each quarter of the panel.
+    const float fx = static_cast<float>(x) / static_cast<float>(width);
+    const float fy = static_cast<float>(y) / static_cast<float>(height);
+    if (fx < kChoicePanelLeft || fx > kChoicePanelRight || fy < kChoicePanelTop || fy > kChoicePanelBottom) {
+        return -1;
+    }
+    const bool right = fx >= 0.5f;
+    const bool lower = fy >= kChoicePanelMiddle;
+    if (!lower) {
+        return right ? kTechs : kGoogelon;
+    }
+    return right ? kFlutter : kVapour;
+}
+
+} // namespace stompwick

@@ -1,0 +1,62 @@
+// The one input step. A platform only translates its events into Inputs
+// (key down and up in the game's key codes, the pointer, the buttons, the
+// surface's size, menu choices) and queues them; the game applies the
+// queue at the start of its next frame and decides there what each one
+// means, so that a recording's inputs replay in the game library alone.
+#pragma once
+
+#include <vector>
+
+#include "game/bindings.h"
+#include "game/game_state.h"
+#include "game/replay.h"
+
+namespace stompwick {
+
+// Queues an input for the next step (and hands it to the recorder).
+void queueInput(const Input& input);
+
+// Applies and empties the queue. The frame calls it first; start-up calls
+// it for what came before it.
+void applyQueuedInputs();
+
+// Applies one input now.
+void applyInput(GameState& g, const Input& input);
+
+// Drops what is queued (tests, between cases).
+void discardQueuedInputs();
+
+// The keys of the running session.
+const Bindings& currentBindings();
+
+// The settings names of `set` inputs and what they change.
+enum class Setting {
+    sound,          // 0 / 1
+    music,          // 0 / 1
+    pointerSteering, // 0 / 1
+    view,           // a view code
+    effectsVolume,  // 0 - 10
+    musicVolume,    // 0 - 10
+    help,           // 0 / 1: the help over the game, paused
+    padDeadZone,    // 0 - 32767
+};
+const char* settingName(Setting s);
+bool settingFromName(const char* name, Setting& s);
+
+Input setInput(Setting s, int value);
+// An input that gives `action` these keys.
+Input bindInput(Action action, const std::vector<int>& keys);
+
+// Where the choice screen's panel lies, as shares of the surface's width
+// and height (top down), and the height that parts its two rows.
+constexpr float kChoicePanelLeft = 0.11f;
+constexpr float kChoicePanelRight = 0.89f;
+constexpr float kChoicePanelTop = 0.32f; // below its title
+constexpr float kChoicePanelMiddle = 0.6f;
+constexpr float kChoicePanelBottom = 1.0f;
+
+// The monster on the choice screen under a point of a surface of that
+// size; -1 for none.
+int choiceUnder(int x, int y, int width, int height);
+
+} // namespace stompwick

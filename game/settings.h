@@ -1,0 +1,69 @@
+// What the game keeps between runs: a plain text file, one "key value"
+// line per setting and one "bind ACTION KEYS" line per action, read at
+// start and written whenever something in it changes.
+//
+//   detail 1                  -1 Vector, 0 Low, 1 Medium, 2 High
+//   sound 1 / music 1         0 off, 1 on
+//   effects-volume 8          0 - 10, and music-volume
+//   view 0                    0 Overview, 1 Monster, 2 Army, 4 Map
+//   pointer-steering 1
+//   fullscreen 0
+//   window 149 224 456 353    left, top, width, height
+//   name Stomper              the rest of the line
+//   pad-dead-zone 8000        0 - 32767, of the sticks' 32767
+//   bind turn-left Left J PadDpadLeft PadLeftStickLeft
+//                             key and gamepad names (game/keys.h); "-" for none
+//
+// Lines starting with '#' are comments. A line that does not read is
+// reported once for the whole file and skipped; the other lines count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/bindings.h"
+#include "game/game_state.h"
+
+namespace stompwick {
+
+struct Settings {
+    int detail = kDetailMedium;
+    int sound = 1;
+    int music = 1;
+    int effectsVolume = 8;
+    int musicVolume = 8;
+    int view = kOverview;
+    int pointerSteering = 1;
+    int fullscreen = 0;
+    bool windowKnown = false;
+    int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
+    std::string name; // empty: none kept yet
+    int padDeadZone = 8000;
+    Bindings bindings;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// $STOMPWICKCONFIGDIR/settings, else $XDG_CONFIG_HOME/stompwick/settings,
+// else ~/.config/stompwick/settings; "" when there is no home to use.
+std::string settingsPath();
+
+// The file's text, and its reading. Damaged lines are counted into
+// `damaged` and the first of them named in `firstDamage`.
+std::string settingsText(const Settings& s);
+Settings parseSettings(const std::string& text, int& damaged, std::string& firstDamage);
+
+// Reads the file at `path`: a missing file gives the defaults silently; a
+// file that is not a regular one, is over 64 KiB or holds lines that do
+// not read is reported once, and what reads is kept.
+Settings loadSettings(const std::string& path);
+
+// Writes the file through a fresh temporary file beside it, renamed over
+// it, making its directory if needed. Reports a failure once per path
+// until a write succeeds; false then.
+bool saveSettings(const std::string& path, const Settings& s);
+
+// The settings of the running game, for the settings file.
+void takeFromGame(Settings& s, const GameState& g);
+
+} // namespace stompwick

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The window started twice keeps what the first run chose: detail (menu),
+# view (key), name (dialog) and window size come back in the second run,
+# which gets them in its first frame. A config directory that cannot be
+# made leaves the game playing, with one report.
+#
+# Usage: bash settings_window.sh BUILD_DIR SOURCE_DIR
+set -u
+
+smoke_name=settings_window
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+
+readSmokeArgs "$@"
+requireTools Xvfb xdotool xwininfo timeout
+makeWorkDir
+startXvfb
+config_dir="$work/config"
+settings="$config_dir/settings"
+hasLine() { grep -qx "$1" "$settings" 2>/dev/null; }
+
+windowSize() { xwininfo -id "$window" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}'; }
+
+# ---- the first run chooses
+startGame 1
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+waitFor 10 hasLine "detail 1" || fail "the first run wrote no settings file with the default detail"
+chooseName Keeper
+pickMenu 60 4 4 # Detail > High
+waitFor 10 hasLine "detail 2" || fail "Detail > High did not reach the settings file"
+sendKeys windowsize --sync "$window" 520 400
+waitFor 10 hasLine "window 149 224 520 400" || fail "the new size did not reach the settings file: $(grep window "$settings")"
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+sendKeys key 6
+sleep 0.5
+sendKeys key 1 # Monster view
+waitFor 10 hasLine "view 1" || fail "the Monster view did not reach the settings file"
+hasLine "name Keeper" || fail "the name did not reach the settings file"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+
+# ---- the second run gets them back
+export STOMPWICKRECORD="$work/second.rec"
+startGame 2
+[ "$(windowSize)" = "520x400" ] || fail "the second run's window is $(windowSize), not 520x400"
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the second window"
+sendKeys key 6
+sleep 1
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+# The kept settings are inputs of the first frame, so a replay has them.
+first_frame=$(awk '/^frame 1 /{on=1; next} /^frame /{if (on) exit} on' "$STOMPWICKRECORD")
+for line in "detail 2" "set view 1" 'name "Keeper"'; do
+    echo "$first_frame" | grep -qx "$line" || fail "the second run's first frame lacks '$line':
+$first_frame"
+done
+# Had they not reached the game, its defaults would have been written back.
+for line in "detail 2" "view 1" "name Keeper"; do
+    hasLine "$line" || fail "after the second run the settings file lacks '$line'"
+done
+unset STOMPWICKRECORD
+
+# ---- a config directory that cannot be made
+config_dir="$work/blocked/stompwick"
+echo "a file where a directory should be" >"$work/blocked"
+startGame 3
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the third window"
+sendKeys key 6
+sleep 1
+sendKeys key d
+sleep 1
+gameRunning || fail "the game ended without a place for its settings"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
+reports=$(grep -c "Could not write the settings file" "$work/game.err")
+[ "$reports" -eq 1 ] || fail "the settings file that cannot be written was reported $reports times, not once"
+echo "settings_window: ok"
