@@ -29,7 +29,7 @@ public:
         x = 0;
         width = gameState().windowWidth;
     }
-    void compileCameraLists(DisplayListIds&) override {}
+    void compileCameraLists() override {}
     int depthBits() override { return 24; }
     int redBits() override { return 8; }
     void buildDisplayLists(const std::string&) override {}
