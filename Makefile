@@ -4,14 +4,24 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 DEB_BUILD  ?= build-deb
+WEB_CORE_BUILD ?= build-web-core
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps run test test-plain test-asan bench clean city deb replays
+.PHONY: all build deps web-deps try-web-deps run test test-plain test-asan bench clean city deb replays web-core
 
 all: build
 
 deps:
 	bash scripts/install-deps.sh
+
+# emscripten and Chromium, for the browser build and its tests. The tests
+# try to bring them too, so that the game library is checked in WebAssembly;
+# where they cannot be had, that test is skipped and says so.
+web-deps:
+	bash scripts/install-deps.sh --web
+
+try-web-deps:
+	-bash scripts/install-deps.sh --web
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -23,7 +33,7 @@ run: deps
 	cmake --build $(BUILD) -j$(JOBS) --target stompwick
 	./$(BUILD)/stompwick
 
-test: deps test-plain test-asan
+test: deps try-web-deps test-plain test-asan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -56,5 +66,12 @@ replays: build
 	bash tests/replays/record.sh $(BUILD) .
 	bash tests/e2e/golden_pictures.sh $(BUILD) . --update
 
+# The game library and the replay harness in WebAssembly (web/): run a
+# recording with `node $(WEB_CORE_BUILD)/web/run_node.js replay FILE`, or
+# serve $(WEB_CORE_BUILD)/web/ and open harness.html?replay=FILE.
+web-core: web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CORE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CORE_BUILD) -j$(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_CORE_BUILD)

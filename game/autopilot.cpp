@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/det_math.h"
 #include "game/monsters.h"
 #include "game/report.h"
 #include "game/simulation.h"
@@ -46,7 +47,7 @@ Goal chooseGoal(const GameState& g, float x, float z)
             if (!w->intact || w->kind != TreeClass::building) {
                 continue;
             }
-            const float d = std::hypot(w->x - x, w->z - z);
+            const float d = det::hypot(w->x - x, w->z - z);
             if (d < building.distance) {
                 building = {d, w->y, bearingFrom(x, z, w->x, w->z)};
             }
@@ -58,7 +59,7 @@ Goal chooseGoal(const GameState& g, float x, float z)
 
     if (g.tanks != nullptr) {
         for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
-            const float d = std::hypot(v->x - x, v->z - z);
+            const float d = det::hypot(v->x - x, v->z - z);
             const float b = bearingFrom(x, z, v->x, v->z);
             if (d < nearest.distance) {
                 nearest = {d, v->y, b};
@@ -250,7 +251,7 @@ Monster& autopilot(Monster& out, float x, float z, Monster monster)
         if (dd <= 0.0f) {
             dd = 0.0001f;
         }
-        const float wanted = std::atan(dy / dd) * kRadToTenths;
+        const float wanted = det::atan(dy / dd) * kRadToTenths;
         const int step = static_cast<int>(std::fabs(wanted - static_cast<float>(monster.tilt))) / 15;
         if (static_cast<float>(monster.tilt) < wanted) {
             monster.tilt += step;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/det_math.h"
 #include "game/game_state.h"
 
 namespace stompwick {
@@ -55,7 +56,7 @@ T wrapTenths(T a)
 // vehicle creation and the beams' aim with the square root of the sum.
 inline float hypotDistance(float dx, float dz)
 {
-    return std::hypot(dx, dz);
+    return det::hypot(dx, dz);
 }
 
 inline float rootDistance(float dx, float dz)

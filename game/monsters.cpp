@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/det_math.h"
 #include "game/geometry.h"
 #include "game/level.h"
 #include "game/object_types.h"
@@ -30,8 +31,8 @@ void addBurstPiece(float x, float y, float z, int kind, Monster* owner)
 {
     const float a1 = randomAngle();
     const float a2 = randomAngle();
-    addProjectile(x, y, z, kind, kBurstSpeed * std::sin(a2), kBurstSpeed,
-                  kBurstSpeed * std::cos(a1), 75.0f, owner);
+    addProjectile(x, y, z, kind, kBurstSpeed * det::sin(a2), kBurstSpeed,
+                  kBurstSpeed * det::cos(a1), 75.0f, owner);
 }
 
 // The five fires a collapsing Flutter or Techs leaves behind.
@@ -54,20 +55,20 @@ struct BeamFrame {
     bool covers(float dx, float dz, float dy, float halfLateral, float halfVertical) const
     {
         const float r = std::sqrt(dx * dx + dz * dz);
-        const float a = std::atan2(dx, dz) - angle;
-        float q = r * std::cos(a);
+        const float a = det::atan2(dx, dz) - angle;
+        float q = r * det::cos(a);
         if (q == 0.0f) {
             q = 0.0001f;
         }
-        const float lateral = r * std::sin(a);
+        const float lateral = r * det::sin(a);
         const float f = std::sqrt(dy * dy + q * q);
-        float c = std::atan(dy / q);
+        float c = det::atan(dy / q);
         if (q < 0.0f) {
             c += kPi;
         }
         c -= pitch;
-        const float along = f * std::cos(c);
-        const float vertical = f * std::sin(c);
+        const float along = f * det::cos(c);
+        const float vertical = f * det::sin(c);
         return along >= 0.0f && along <= length + 0.2f && std::fabs(lateral) < halfLateral &&
                std::fabs(vertical) < halfVertical;
     }
@@ -175,8 +176,8 @@ void regainEnergy(Monster& m)
     if (m.energy > 100.0f) {
         m.energy = 100.0f;
     }
-    m.swayX = std::cos(static_cast<float>(m.walkCounter)) * 0.02f;
-    m.swayY = std::sin(static_cast<float>(m.walkCounter)) * 0.05f;
+    m.swayX = det::cos(static_cast<float>(m.walkCounter)) * 0.02f;
+    m.swayY = det::sin(static_cast<float>(m.walkCounter)) * 0.05f;
 }
 
 } // namespace
@@ -188,7 +189,7 @@ bool isAhead(float direction, float bearing, float limit)
 
 float bearingFrom(float x, float z, float px, float pz)
 {
-    float b = std::atan2(px - x, pz - z) + kPi;
+    float b = det::atan2(px - x, pz - z) + kPi;
     if (b < 0.0f) {
         b += kTwoPi;
     }
@@ -209,7 +210,7 @@ bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
 
     if (g.trees != nullptr) {
         for (const Tree* w = g.trees->next; w != nullptr; w = w->next) {
-            const float d = atOrigin ? w->distance : std::hypot(w->x - x, w->z - z);
+            const float d = atOrigin ? w->distance : det::hypot(w->x - x, w->z - z);
             const float b = atOrigin ? w->bearing : bearingFrom(x, z, w->x, w->z);
             if (d < lim.nearDistance && isAhead(direction, b, lim.angleLimit) &&
                 (m.type != kFlutter || treeBlocksFlyer(*w))) {
@@ -219,7 +220,7 @@ bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
     }
     if (g.tanks != nullptr) {
         for (const Vehicle* v = g.tanks->next; v != nullptr; v = v->next) {
-            const float d = atOrigin ? v->distance : std::hypot(v->x - x, v->z - z);
+            const float d = atOrigin ? v->distance : det::hypot(v->x - x, v->z - z);
             const float b = atOrigin ? wrapRadians(v->heading) : bearingFrom(x, z, v->x, v->z);
             if (d < m.reach && isAhead(direction, b, 0.75f) && vehicleAtBodyHeight(*v, m)) {
                 return true;
@@ -231,7 +232,7 @@ bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
     // Target's way, not in the player's.
     auto monsterInTheWay = [&](const Monster& other, float ox, float oz) {
         return other.type != kVapour && !(atOrigin && other.dead) &&
-               std::hypot(ox - x, oz - z) < lim.nearDistance &&
+               det::hypot(ox - x, oz - z) < lim.nearDistance &&
                isAhead(direction, bearingFrom(x, z, ox, oz), lim.angleLimit);
     };
     if (g.targets != nullptr) {
@@ -259,8 +260,8 @@ bool takeStep(const GameState& g, const MonsterAt& at, float& dx, float& dz)
     if (blocked) {
         return false;
     }
-    dx = std::sin(t) * m.speed;
-    dz = std::cos(t) * m.speed;
+    dx = det::sin(t) * m.speed;
+    dz = det::cos(t) * m.speed;
     return true;
 }
 
@@ -402,15 +403,15 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
     float length = 4.0f;
     if (tilt >= 175) {
         // Long enough to end on the ground, 1.2 below the eye.
-        const float c = std::cos((900 - tilt) * kTenthDegree);
+        const float c = det::cos((900 - tilt) * kTenthDegree);
         if (c > 0.01f) {
             length = 1.2f / c;
         }
     }
     const float h = attacker->heading * kTenthDegree;
-    const float xEnd = x + length * std::sin(h);
-    const float zEnd = z + length * std::cos(h);
-    const float drop = length * std::sin(std::abs(tilt) * kTenthDegree);
+    const float xEnd = x + length * det::sin(h);
+    const float zEnd = z + length * det::cos(h);
+    const float drop = length * det::sin(std::abs(tilt) * kTenthDegree);
     const float hEnd = tilt >= 0 ? 0.2f - drop : 0.2f + drop;
 
     if (hEnd <= -0.9f) {
@@ -420,13 +421,13 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
     BeamFrame beam;
     beam.x = x;
     beam.z = z;
-    beam.angle = std::atan2(xEnd - x, zEnd - z);
-    float k = std::hypot(xEnd - x, zEnd - z);
+    beam.angle = det::atan2(xEnd - x, zEnd - z);
+    float k = det::hypot(xEnd - x, zEnd - z);
     if (k == 0.0f) {
         k = 0.0001f;
     }
     const float rise = hEnd - 0.2f;
-    beam.pitch = std::atan(rise / k);
+    beam.pitch = det::atan(rise / k);
     beam.length = std::sqrt(rise * rise + k * k);
 
     beamOnVehicles(beam, xEnd, hEnd, zEnd, tanks, attacker);
@@ -472,7 +473,7 @@ void techsShoot(float x, float z, int heading, int tilt, int frame, Monster* own
     }
     const float h = (heading + 900) * kTenthDegree;
     const float p = (tilt + 900) * kTenthDegree;
-    addProjectile(x, 0.2f, z, kTechsShot, -std::cos(h) * 0.2f, std::cos(p) * 0.2f, std::sin(h) * 0.2f,
+    addProjectile(x, 0.2f, z, kTechsShot, -det::cos(h) * 0.2f, det::cos(p) * 0.2f, det::sin(h) * 0.2f,
                   1000.0f, owner);
 }
 
@@ -547,7 +548,7 @@ void updatePuffs(Monster& monster, int frozen)
                 }
             }
         }
-        p.size = std::sin(p.phase) * 0.2f;
+        p.size = det::sin(p.phase) * 0.2f;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/replay.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <sstream>
 
 #include "game/random.h"
@@ -132,7 +134,9 @@ private:
     bool cutLine_ = false;
 };
 
-bool toLong(const std::string& text, long low, long high, long& out)
+// Where long has 32 bits (WebAssembly) a seed does not fit in one, nor the
+// bound of a clock: numbers are read as long long.
+bool toLongLong(const std::string& text, long long low, long long high, long long& out)
 {
     if (text.empty()) {
         return false;
@@ -141,6 +145,16 @@ bool toLong(const std::string& text, long low, long high, long& out)
     errno = 0;
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < low || v > high) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool toLong(const std::string& text, long long low, long long high, long& out)
+{
+    long long v = 0;
+    if (!toLongLong(text, low, std::min<long long>(high, std::numeric_limits<long>::max()), v)) {
         return false;
     }
     out = static_cast<long>(v);
@@ -299,18 +313,18 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
         return false;
     }
     h.gameVersion = r.words()[1];
-    long n = 0;
     if (!expect("seed", 2)) {
         return false;
     }
-    if (!toLong(r.words()[1], 0, 4294967295L, n)) {
+    long long seed = 0;
+    if (!toLongLong(r.words()[1], 0, 4294967295LL, seed)) {
         return fail(r, "bad seed", error);
     }
-    h.seed = static_cast<std::uint32_t>(n);
+    h.seed = static_cast<std::uint32_t>(seed);
     if (!expect("start", 3)) {
         return false;
     }
-    if (!toLong(r.words()[1], 0, 1L << 40, h.startTime)) {
+    if (!toLong(r.words()[1], 0, 1LL << 40, h.startTime)) {
         return fail(r, "bad start time", error);
     }
     h.startDate = r.words()[2];
@@ -595,7 +609,7 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error)
             }
             const int expected = out.frames.empty() ? 1 : out.frames.back().number + 1;
             RecordedFrame f;
-            if (w.size() != 3 || !toInt(w[1], 1, 2000000000, f.number) || !toLong(w[2], 0, 1L << 40, f.now)) {
+            if (w.size() != 3 || !toInt(w[1], 1, 2000000000, f.number) || !toLong(w[2], 0, 1LL << 40, f.now)) {
                 return fail(r, "expected 'frame NUMBER NOW'", error);
             }
             if (f.number != expected) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/det_math.h"
 #include "game/projectiles.h"
 #include "game/random.h"
 #include "game/report.h"
@@ -60,8 +61,8 @@ void collapse(const Tree& w)
                         const float a1 = randomStep() * kPi * 0.001f;
                         const float a2 = randomStep() * kPi * 0.001f;
                         addProjectile(w.x + 0.2f * i, w.y + 0.2f * j + 0.1f, w.z + 0.2f * k,
-                                      kBallistic, speed * std::sin(a2), speed,
-                                      speed * std::cos(a1), 75.0f, nullptr);
+                                      kBallistic, speed * det::sin(a2), speed,
+                                      speed * det::cos(a1), 75.0f, nullptr);
                     }
                 }
             }
@@ -112,7 +113,7 @@ void updateTrees(Tree* trees, int christmas)
     Tree* w = prev->next;
     while (w != nullptr) {
         w->distance = std::sqrt(w->x * w->x + w->z * w->z);
-        w->bearing = std::atan2(w->x, w->z) + kPi;
+        w->bearing = det::atan2(w->x, w->z) + kPi;
 
         if (w->kind == TreeClass::building) {
             actOnItsOwn(*w, christmas);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/det_math.h"
 #include "game/geometry.h"
 #include "game/object_types.h"
 #include "game/random.h"
@@ -153,7 +154,7 @@ void addNewTank(Target* targets, float x, float z, int type, Vehicle* tanks, Tre
         const NearestMonster nearest = nearestMonster(targets, v->x, v->z, rootDistance);
         v->target = nearest.target != nullptr ? &nearest.target->monster : playerMonster;
         v->distance = nearest.distance;
-        v->heading = std::atan2(v->x - nearest.x, v->z - nearest.z) + kPi;
+        v->heading = det::atan2(v->x - nearest.x, v->z - nearest.z) + kPi;
 
         const bool taken = pathBlocked(v, v->distance, v->heading, v->y) != 0 ||
                            std::sqrt(v->x * v->x + v->z * v->z) > 16;
@@ -232,7 +233,7 @@ int pathBlocked(const Vehicle* vehicle, float distance, float heading, float y)
         if (tree->top + 0.5f < y) {
             continue; // the vehicle passes over it
         }
-        float b = atTarget ? std::atan2(tree->x - tx, tree->z - tz) + kPi : tree->bearing;
+        float b = atTarget ? det::atan2(tree->x - tx, tree->z - tz) + kPi : tree->bearing;
         b = wrapRadians(b);
         if (std::fabs(h - b) < 0.31f || std::fabs(h - b + kTwoPi) < 0.31f ||
             std::fabs(h - b - kTwoPi) < 0.31f) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/det_math.h"
 #include "game/geometry.h"
 #include "game/projectiles.h"
 #include "game/random.h"
@@ -101,8 +102,8 @@ void fight(Vehicle& v, Battle& b)
             v.reload = b.reloadTime;
             const float s = std::sqrt(0.01f * v.distance) *
                             (b.playerType == kFlutter ? 0.8071f : 0.7071f);
-            addProjectile(v.x, v.y + 0.15f, v.z, kBallistic, std::sin(v.heading) * s, s,
-                          std::cos(v.heading) * s, spread, nullptr);
+            addProjectile(v.x, v.y + 0.15f, v.z, kBallistic, det::sin(v.heading) * s, s,
+                          det::cos(v.heading) * s, spread, nullptr);
         }
         break;
     case VehicleType::maser:
@@ -175,7 +176,7 @@ void throwPiece(float x, float y, float z, int kind, float a)
 {
     const float a1 = static_cast<float>(gameRand() % 100) * 0.0628f;
     const float a2 = static_cast<float>(gameRand() % 100) * 0.0628f;
-    addProjectile(x, y, z, kind, a * std::sin(a2), a, a * std::cos(a1), 75.0f, nullptr);
+    addProjectile(x, y, z, kind, a * det::sin(a2), a, a * det::cos(a1), 75.0f, nullptr);
 }
 
 } // namespace
@@ -212,7 +213,7 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
         if (v->z == 0.0f) {
             v->z = 0.0001f;
         }
-        const float bearing = std::atan2(v->x - quarry.x, v->z - quarry.z) + kPi;
+        const float bearing = det::atan2(v->x - quarry.x, v->z - quarry.z) + kPi;
 
         const bool flyer = isFlyer(type);
         if (!flyer || v->distance > 20.0f) {
@@ -238,8 +239,8 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
         if (flyer || v->distance > v->standOff) {
             if (flyer || pathBlocked(v, v->distance, v->heading, v->y) == 0) {
                 ++v->steps;
-                v->dx = std::sin(v->heading) * v->speed;
-                v->dz = std::cos(v->heading) * v->speed;
+                v->dx = det::sin(v->heading) * v->speed;
+                v->dz = det::cos(v->heading) * v->speed;
                 v->x += v->dx;
                 v->z += v->dz;
             }
@@ -326,8 +327,8 @@ void updateSlagTanks(Vehicle* slagTanks)
             w->y -= 0.04f;
         }
         if (isFlyer(type)) {
-            w->x += std::sin(w->heading) * 0.03f;
-            w->z += std::cos(w->heading) * 0.03f;
+            w->x += det::sin(w->heading) * 0.03f;
+            w->z += det::cos(w->heading) * 0.03f;
             if (age > 5) {
                 remove = true;
             }

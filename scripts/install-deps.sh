@@ -2,6 +2,10 @@
 # Installs the Debian packages the game, its tests and its tools need.
 # Safe to run again: it asks apt only for what is missing, and runs
 # `apt-get update` only when there is something to install.
+#
+# With --web it installs the browser build's tools as well: emscripten (whose
+# JavaScript optimizer needs node-acorn) and Chromium, which runs the pages
+# in the tests. The desktop game needs none of them.
 set -euo pipefail
 
 packages=(
@@ -16,6 +20,13 @@ packages=(
     desktop-file-utils appstream man-db
     dpkg-dev file
 )
+web_packages=(emscripten node-acorn chromium)
+
+case "${1:-}" in
+    "") ;;
+    --web) packages+=("${web_packages[@]}") ;;
+    *) echo "usage: bash $0 [--web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
