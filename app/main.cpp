@@ -1,6 +1,7 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
 #include "app/main_window.h"
+#include "app/quiet_alsa.h"
 #include "audio/openal_sink.h"
 #include "game/clock.h"
 #include "game/recorder.h"
@@ -65,6 +66,9 @@ constexpr const char* kHelp =
     "  D                detail: Low, Medium, High, Vector\n"
     "  P                pause\n"
     "  S / M            sound / music\n"
+    "  - = / [ ]        effects / music quieter, louder\n"
+    "  F1               every action and its keys (the keys can be rebound:\n"
+    "                   File > Controls, or the settings file)\n"
     "  Alt+Enter        full screen on / off\n"
     "  Escape           quit\n"
     "\n"
@@ -74,6 +78,8 @@ constexpr const char* kHelp =
     "  STOMPWICKSCOREDIR     the directory of the high-score file stompwick_hiscore;\n"
     "                        otherwise $XDG_DATA_HOME/stompwick/ (~/.local/share/stompwick/)\n"
     "                        for the installed data, else the working directory\n"
+    "  STOMPWICKCONFIGDIR    the directory of the settings file; otherwise\n"
+    "                        $XDG_CONFIG_HOME/stompwick/ (~/.config/stompwick/)\n"
     "  STOMPWICKSCOREUNIQUE  when set, a name holds at most one place per table\n"
     "  STOMPWICKNOSOUND      when set, no sound device is opened\n"
     "  STOMPWICKRECORD       a file to record the whole session into, for replays\n"
@@ -150,6 +156,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Start-up asks it for a device; without one the game plays silent.
+    stompwick::quietAlsa();
     static stompwick::audio::OpenAlSink sound(stompwick::audio::OpenAlSink::Device::System);
     stompwick::setSoundSink(&sound);
     try {

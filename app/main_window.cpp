@@ -132,6 +132,7 @@ void MainWindow::start()
     if (settings_.fullscreen) {
         toggleFullscreen();
     }
+    gamepads_.start();
     view_->startFrameTimer();
 }
 
@@ -176,6 +177,8 @@ int MainWindow::handle(int event)
 
 void MainWindow::afterFrame()
 {
+    // What the pads did reaches the game at its next step, as keys do.
+    gamepads_.poll();
     followMenu();
     keepSettings();
     const GameState& g = gameState();

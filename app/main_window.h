@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/controls_dialog.h"
+#include "app/gamepad.h"
 #include "app/name_dialog.h"
 #include "game/settings.h"
 
@@ -60,6 +61,7 @@ private:
     GlView* view_ = nullptr;
     NameDialog nameDialog_;
     ControlsDialog controlsDialog_;
+    Gamepads gamepads_;
     std::string settingsPath_;
     Settings settings_;
     bool askingName_ = false;

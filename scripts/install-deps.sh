@@ -14,6 +14,7 @@ packages=(
     libgl1-mesa-dev libegl-dev libegl1-mesa-dev libgles-dev
     libpng-dev
     libopenal-dev sox
+    libsdl2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xdotool x11-utils x11-apps
     python3

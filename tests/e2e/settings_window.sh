@@ -2,7 +2,8 @@
 # The window started twice keeps what the first run chose: detail (menu),
 # view (key), name (dialog) and window size come back in the second run,
 # which gets them in its first frame. A config directory that cannot be
-# made leaves the game playing, with one report.
+# made leaves the game playing, with one report; ALSA's own lines never
+# reach the terminal.
 #
 # Usage: bash settings_window.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -73,4 +74,9 @@ timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 reports=$(grep -c "Could not write the settings file" "$work/game.err")
 [ "$reports" -eq 1 ] || fail "the settings file that cannot be written was reported $reports times, not once"
+# Without a sound card the sound library's own lines stay off the terminal;
+# the game's one report says it all.
+if grep -q '^ALSA lib' "$work/game.err"; then
+    fail "ALSA's own lines reached the error stream: $(grep -m 2 '^ALSA lib' "$work/game.err")"
+fi
 echo "settings_window: ok"
