@@ -105,8 +105,14 @@ struct OpenAlSink::State {
                 reportOnce("No sound device could be opened; the game goes on without sound");
                 return false;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser's OpenAL refuses a context for any attribute it
+            // does not know, the limiter among them.
+            context = alcCreateContext(device, nullptr);
+#else
             const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
             context = alcCreateContext(device, attributes);
+#endif
         } else {
             auto loopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
                 alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));

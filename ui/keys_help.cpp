@@ -1,11 +1,10 @@
-#include <GL/gl.h>
-
 #include <cctype>
 #include <string>
 
 #include "game/bindings.h"
 #include "game/game_state.h"
 #include "render/palette.h"
+#include "render/record.h"
 #include "ui/font.h"
 #include "ui/overlay_parts.h"
 #include "ui/screens.h"
@@ -31,23 +30,23 @@ std::string fitted(std::string text, std::size_t chars)
 
 void drawKeysHelp(const GameState& g)
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
+    rc::pushAttrib(rc::kDepthBufferBit);
+    rc::disable(rc::kDepthTest);
     drawPanel(1.0f, 1.0f, -1.0f, 7.1f, g.detail);
-    glColor4fv(white);
+    rc::color4fv(white);
     drawTextAt(-2.4f, 3.6f, "Keys (F1 or Escape: back)");
-    glPushMatrix();
-    glScalef(kScale, kScale, kScale);
+    rc::pushMatrix();
+    rc::scalef(kScale, kScale, kScale);
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         const float x = (i < kRowsPerColumn ? -8.0f : 0.4f);
         const float y = (2.9f - static_cast<float>(i % kRowsPerColumn) * kRowStep) / kScale;
-        glColor4fv(i % 2 == 0 ? white : yellow);
+        rc::color4fv(i % 2 == 0 ? white : yellow);
         drawTextAt(x, y, fitted(actionInfo(a).label, 19).c_str());
         drawTextAt(x + 5.3f, y, fitted(g.bindings.keyNames(a), 10).c_str());
     }
-    glPopMatrix();
-    glPopAttrib();
+    rc::popMatrix();
+    rc::popAttrib();
 }
 
 } // namespace stompwick
