@@ -90,6 +90,9 @@ struct Page {
     int cssWidth = 0, cssHeight = 0;
     int width = 0, height = 0;
     std::vector<double> benchTimes;
+    // The part of each before the drawing is waited for: the game's step,
+    // the recording of its frame and the handing of it to WebGL.
+    std::vector<double> benchStepTimes;
     std::string barState;
 };
 
@@ -499,6 +502,8 @@ void reportPicture()
     std::vector<unsigned char> pixels(static_cast<std::size_t>(p.width) * p.height * 4);
     glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     std::vector<bool> seen(4096, false);
+    // The city's own colours: the grass, the brick and the water.
+    long green = 0, orange = 0, blue = 0;
     long lit = 0;
     int colours = 0;
     long sum[3] = {0, 0, 0};
@@ -507,6 +512,9 @@ void reportPicture()
         if (r + gr + b > 24) {
             ++lit;
         }
+        green += gr > r + 40 && gr > b + 40;
+        orange += r > gr + 40 && gr > b + 20;
+        blue += b > r + 60 && b > gr + 60;
         sum[0] += r;
         sum[1] += gr;
         sum[2] += b;
@@ -517,9 +525,12 @@ void reportPicture()
         }
     }
     const long count = static_cast<long>(p.width) * p.height;
-    char line[200];
-    std::snprintf(line, sizeof line, "picture %dx%d at step %d: lit %.1f%%, %d colours, mean %ld %ld %ld", p.width,
-                  p.height, p.steps, 100.0 * lit / count, colours, sum[0] / count, sum[1] / count, sum[2] / count);
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "picture %dx%d at step %d: lit %.1f%%, %d colours, mean %ld %ld %ld, green %.1f%%, orange %.1f%%, "
+                  "blue %.1f%%",
+                  p.width, p.height, p.steps, 100.0 * lit / count, colours, sum[0] / count, sum[1] / count,
+                  sum[2] / count, 100.0 * green / count, 100.0 * orange / count, 100.0 * blue / count);
     say(line);
     EM_ASM(stompwickPage.printPicture());
 }
@@ -549,9 +560,16 @@ void stop()
         for (double v : t) {
             total += v;
         }
-        char line[200];
-        std::snprintf(line, sizeof line, "bench: a step and its frame at %dx%d: mean %.2f ms, median %.2f ms, 95th %.2f ms over %zu steps",
-                      p.width, p.height, total / t.size(), t[t.size() / 2], t[t.size() * 95 / 100], t.size());
+        double before = 0.0;
+        for (double v : p.benchStepTimes) {
+            before += v;
+        }
+        char line[260];
+        std::snprintf(line, sizeof line,
+                      "bench: a step and its frame at %dx%d: mean %.2f ms, median %.2f ms, 95th %.2f ms over %zu steps "
+                      "(of the mean, %.2f ms before the drawing is waited for)",
+                      p.width, p.height, total / t.size(), t[t.size() / 2], t[t.size() * 95 / 100], t.size(),
+                      before / t.size());
         say(line);
     }
     char line[160];
@@ -570,10 +588,12 @@ void step()
     frameStep();
     ++p.steps;
     if (timed) {
+        const double stepped = emscripten_get_now();
         // WebGL queues the drawing; one pixel read back waits for all of it.
         unsigned char pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         p.benchTimes.push_back(emscripten_get_now() - start);
+        p.benchStepTimes.push_back(stepped - start);
     }
     if (!p.titleShown) {
         p.titleShown = true;
@@ -766,6 +786,25 @@ EMSCRIPTEN_KEEPALIVE void stompwick_name(const char* text)
 EMSCRIPTEN_KEEPALIVE int stompwick_steps()
 {
     return stompwick::page().steps;
+}
+
+// For tests: what the game is doing, on the console.
+EMSCRIPTEN_KEEPALIVE void stompwick_report()
+{
+    const stompwick::GameState& g = stompwick::gameState();
+    char line[200];
+    std::snprintf(line, sizeof line, "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx",
+                  stompwick::page().steps, g.playing, g.player.type, g.player.heading, g.player.walkCounter,
+                  g.player.score, static_cast<unsigned long long>(stompwick::stateChecksum()));
+    stompwick::say(line);
+}
+
+// For tests: ends the session as a frames limit would.
+EMSCRIPTEN_KEEPALIVE void stompwick_stop()
+{
+    if (!stompwick::page().stopped) {
+        stompwick::stop();
+    }
 }
 
 } // extern "C"
