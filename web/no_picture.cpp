@@ -32,7 +32,7 @@ void GlStartupGraphics::readViewport(int& x, int& width)
     width = surfaceWidth;
 }
 
-void GlStartupGraphics::compileCameraLists(DisplayListIds&) {}
+void GlStartupGraphics::compileCameraLists() {}
 
 // A surface with a depth buffer and colour: start-up has nothing to report.
 int GlStartupGraphics::depthBits()

@@ -17,6 +17,7 @@
 #include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/game_state.h"
+#include "game/input.h"
 #include "game/random.h"
 #include "game/recorder.h"
 #include "game/replay.h"
@@ -41,31 +42,11 @@ public:
 
     void apply(const Input& in) override
     {
-        switch (in.kind) {
-        case Input::kKey:
-            keyPressed(in.a);
-            break;
-        case Input::kRelease:
-            keyReleased();
-            break;
-        case Input::kPointer:
-            pointerMoved(in.a, in.b);
-            break;
-        case Input::kButtonPress:
-            buttonPressed();
-            break;
-        case Input::kButtonRelease:
-            buttonReleased();
-            break;
-        case Input::kResize:
+        // The resizes reach the drawing too; everything else is the game's.
+        if (in.kind == Input::kResize) {
             surfaceResized(in.a, in.b);
-            break;
-        case Input::kDetail:
-            detailChosen(in.a);
-            break;
-        case Input::kName:
-            nameChosen(in.text);
-            break;
+        } else {
+            queueInput(in);
         }
     }
 

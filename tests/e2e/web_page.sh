@@ -2,7 +2,9 @@
 # The game itself in a page, in a real headless Chromium driven through its
 # DevTools protocol (tests/web/page_driver.js): the title drawn in the
 # city's colours; Space, 6 and the arrow keys start a game and walk
-# Googelon, and the page's recording of it replays in sync on the desktop;
+# Googelon, and the page's recording of it replays in sync on the desktop,
+# and so does a game started and walked with a gamepad (a stand-in for the
+# browser's Gamepad API);
 # a score typed into the page's name box survives a reload; a golden
 # recording and a damaged one through ?replay=; a 5,000-frame attract run
 # without an uncaught error. Prints the page's size gzipped, the time to
@@ -101,29 +103,51 @@ cp "$work/title_canvas.png" "$pictures/web_title_canvas.png"
 cp "$work/title_page.png" "$pictures/web_title_page.png"
 echo "$smoke_name: pictures: $pictures/web_title_canvas.png, $pictures/web_title_page.png"
 
+# ------------------------------------------------------------ the surface
+
+drive surface 120
+# "width height cssWidth cssHeight ratio": the buffer is the CSS size times
+# the ratio, at the window's first size and at 900 x 600 (less the bar) at 2.
+mapfile -t canvases < <(sed -n 's/^driver: canvas //p' "$work/surface.out")
+[ "${#canvases[@]}" -eq 2 ] || fail "the surface run reported ${#canvases[@]} canvas sizes, not 2"
+for c in "${canvases[@]}"; do
+    awk '{ exit !($1 == int($3 * $5 + 0.5) && $2 == int($4 * $5 + 0.5)) }' <<<"$c" ||
+        fail "the canvas's buffer does not follow its size and the pixel ratio: $c"
+done
+awk '{ exit !($5 == 2 && $3 == 900) }' <<<"${canvases[1]}" || fail "the page did not become 900 wide at 2: ${canvases[1]}"
+echo "$smoke_name: the canvas follows the page: ${canvases[0]} then ${canvases[1]} (buffer, CSS size, ratio)"
+
 # ------------------------------------------------------------ the keys
 
 drive keys 240
-mapfile -t states < <(grep '^stompwick-page: state at step ' "$work/keys.out")
-[ "${#states[@]}" -eq 3 ] || fail "the keys run reported ${#states[@]} states, not 3"
-field() { sed -n "s/.* $1 \([0-9a-f]*\).*/\1/p" <<<"$2"; }
-[ "$(field playing "${states[0]}")" = 1 ] && [ "$(field monster "${states[0]}")" = 0 ] ||
-    fail "Space and 6 did not start a game with Googelon: ${states[0]}"
-[ "$(field heading "${states[1]}")" != "$(field heading "${states[2]}")" ] ||
-    fail "the Left arrow did not turn Googelon: ${states[1]} / ${states[2]}"
-rec="$work/page.rec"
-grep -qx 'key 38' "$rec" && grep -qx 'key 37' "$rec" || fail "the page's recording holds no arrow keys"
-replayed=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" "$shot" --replay "$rec" --every 0 --out "$work/shots" 2>&1)
-frames=$(grep -c '^sum ' "$rec")
-grep -qx "replay in sync: $frames frames" <<<"$replayed" ||
-    fail "the desktop does not replay the page's keys in sync: $(tail -n 2 <<<"$replayed")"
-echo "$smoke_name: the desktop replays the page's Space, 6 and arrows in sync: $frames frames"
-# Without its arrows the same session goes another way: they moved the game.
-grep -vx 'key 3[78]\|up 3[78]' "$rec" >"$work/no_arrows.rec"
-without=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" "$shot" --replay "$work/no_arrows.rec" --every 0 --out "$work/shots" 2>&1)
-grep -q '^replay diverges at frame ' <<<"$without" ||
-    fail "the session without its arrow keys replays in sync: the arrows changed nothing"
-echo "$smoke_name: without the arrows: $(grep -m 1 '^replay diverges' <<<"$without")"
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/keys.out")" -eq 3 ] ||
+    fail "Space and 6 did not start a game with Googelon: $(grep 'state at' "$work/keys.out" | head -n 1)"
+desktopReplay() {
+    (cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" "$shot" --replay "$1" --every 0 --out "$work/shots" 2>&1)
+}
+# A recording the page made replays in sync on the desktop; without the
+# inputs matched by PATTERN it goes another way: they moved the game.
+inSyncAndMoved() {
+    local rec=$1 pattern=$2 what=$3 replayed without frames
+    grep -qx "$pattern" "$rec" || fail "the page's recording holds no $what"
+    frames=$(grep -c '^sum ' "$rec")
+    replayed=$(desktopReplay "$rec")
+    grep -qx "replay in sync: $frames frames" <<<"$replayed" ||
+        fail "the desktop does not replay the page's $what in sync: $(tail -n 2 <<<"$replayed")"
+    grep -vx "$pattern" "$rec" >"$work/without.rec"
+    without=$(desktopReplay "$work/without.rec")
+    grep -q '^replay diverges at frame ' <<<"$without" ||
+        fail "the session without its $what replays in sync: they changed nothing"
+    echo "$smoke_name: the desktop replays the page's $what in sync ($frames frames); without them: $(grep -m 1 '^replay diverges' <<<"$without" | cut -d: -f1)"
+}
+inSyncAndMoved "$work/page.rec" 'key 3[78]\|up 3[78]' "arrow keys"
+
+drive pad 240
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/pad.out")" -eq 3 ] ||
+    fail "the gamepad's Back and A did not start a game with Googelon: $(grep 'state at' "$work/pad.out" | head -n 1)"
+grep -qx 'key 1004' "$work/pad.rec" && grep -qx 'key 1000' "$work/pad.rec" ||
+    fail "the gamepad's Back and A are not in the page's recording"
+inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick and d-pad"
 
 # ------------------------------------------------------------ a kept score
 

@@ -40,6 +40,8 @@ class Page {
         this.lines = [];
         this.errors = [];
         this.listeners = [];
+        this.context = null;
+        this.navigating = false;
         socket.addEventListener('message', (event) => this.receive(JSON.parse(event.data)));
     }
 
@@ -56,6 +58,19 @@ class Page {
     }
 
     receive(message) {
+        if (message.method === 'Runtime.executionContextCreated' && this.navigating &&
+            message.params.context.auxData && message.params.context.auxData.isDefault) {
+            this.context = message.params.context.id;
+            this.navigating = false;
+        }
+        // Only the page this driver opened counts: enabling the runtime
+        // replays the console of whatever the tab showed before.
+        const from = message.params && (message.params.executionContextId !== undefined
+            ? message.params.executionContextId
+            : message.params.exceptionDetails && message.params.exceptionDetails.executionContextId);
+        if (from !== undefined && from !== this.context) {
+            return;
+        }
         if (message.id !== undefined) {
             const pending = this.waiting.get(message.id);
             this.waiting.delete(message.id);
@@ -130,7 +145,14 @@ class Page {
 
     async goTo(url) {
         this.lines = [];
+        this.navigating = true;
         await this.send('Page.navigate', {url});
+    }
+
+    async reload() {
+        this.lines = [];
+        this.navigating = true;
+        await this.send('Page.reload');
     }
 
     async key(type, code, key, domCode) {
@@ -216,6 +238,62 @@ const scenarios = {
         say(`driver: page.rec: ${recording.length} lines`);
     },
 
+    // The canvas's drawing buffer follows the page's size and the device
+    // pixel ratio: before and after the page becomes 900 x 600 at 2.
+    async surface(page) {
+        await page.goTo(pageUrl);
+        await page.waitForSteps(5, 60);
+        const sizes = '(() => { const c = document.getElementById("canvas"); ' +
+            'return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio].join(" "); })()';
+        say('driver: canvas ' + (await page.evaluate(sizes)));
+        await page.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 600, deviceScaleFactor: 2, mobile: false});
+        await page.waitForSteps((await page.steps()) + 5, 60);
+        say('driver: canvas ' + (await page.evaluate(sizes)));
+        await page.send('Emulation.clearDeviceMetricsOverride');
+    },
+
+    // A gamepad in the standard layout, standing in for the browser's own
+    // through navigator.getGamepads: Back and A start a game with
+    // Googelon, the left stick walks, the d-pad turns.
+    async pad(page) {
+        await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+            window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                axes: [0, 0, 0, 0],
+                buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            navigator.getGamepads = () => [window.testPad, null, null, null];
+            window.setPad = (button, down) => {
+                window.testPad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+                window.testPad.timestamp += 1;
+            };
+            window.setStick = (axis, value) => {
+                window.testPad.axes[axis] = value;
+                window.testPad.timestamp += 1;
+            };`});
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        const hold = async (expression, release, count) => {
+            await page.evaluate(expression);
+            await page.waitForSteps((await page.steps()) + count, 60);
+            await page.evaluate(release);
+            await page.waitForSteps((await page.steps()) + 3, 60);
+        };
+        await hold('setPad(8, true)', 'setPad(8, false)', 3);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await hold('setPad(0, true)', 'setPad(0, false)', 3);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.report();
+        await hold('setStick(1, -1)', 'setStick(1, 0)', 40);
+        await page.report();
+        await hold('setPad(14, true)', 'setPad(14, false)', 20);
+        await page.report();
+        const from = page.lines.length;
+        await page.evaluate('Module._stompwick_stop()');
+        await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
+        const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
+        fs.writeFileSync(path.join(outDir, 'pad.rec'), recording.join('\n') + '\n');
+        say(`driver: pad.rec: ${recording.length} lines`);
+    },
+
     // Techs walks and attacks until it dies, the table asks for a name,
     // the name is typed into the bar; after a reload the name is there.
     async score(page) {
@@ -242,8 +320,7 @@ const scenarios = {
         await page.press(...kEnter);
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, from);
         say('driver: table before the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
-        await page.send('Page.reload');
-        page.lines = [];
+        await page.reload();
         await page.waitForSteps(20, 60);
         say('driver: table after the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
         await page.screenshot(path.join(outDir, 'score_reloaded.png'));
