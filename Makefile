@@ -73,7 +73,7 @@ replays: build
 # serve $(WEB_CORE_BUILD)/web/ and open harness.html?replay=FILE.
 web-core: web-deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CORE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CORE_BUILD) -j$(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CORE_BUILD) -j$(JOBS) --target stompwick-core
 
 # The game in a page: $(WEB_BUILD)/index.html with its .js, .wasm and .data.
 web: web-deps
