@@ -84,7 +84,9 @@ constexpr const char* kHelp =
     "  STOMPWICKNOSOUND      when set, no sound device is opened\n"
     "  STOMPWICKRECORD       a file to record the whole session into, for replays\n"
     "  STOMPWICKDATE         YYYY-MM-DD: start the clock at noon of that date\n"
-    "  STOMPWICKFRAMEMS      the frame period in milliseconds (50)\n";
+    "  STOMPWICKFRAMEMS      the frame period in milliseconds (50)\n"
+    "  STOMPWICKRENDERER     gl11 or gl3: the renderer (default gl3 where the context\n"
+    "                        offers OpenGL 3.3, else gl11)\n";
 
 // --help and --version answer without a display; nothing else on the
 // command line changes the game.

@@ -6,6 +6,9 @@
 #include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/report.h"
+#include "render/backend.h"
+
+#include <benchmark/benchmark.h>
 
 namespace stompwick {
 
@@ -18,6 +21,33 @@ void startUpShippedCity(int width, int height)
     setReportsSilenced(true);
     surfaceResized(width, height);
     surfaceReady();
+}
+
+} // namespace stompwick
+
+namespace stompwick {
+
+int benchSize(const char* variable, int fallback)
+{
+    const char* text = std::getenv(variable);
+    const int value = text != nullptr ? std::atoi(text) : 0;
+    return value >= 16 ? value : fallback;
+}
+
+void applyBenchDiscard()
+{
+    if (std::getenv("BENCH_DISCARD") != nullptr && installedBackend() != nullptr) {
+        installedBackend()->setRasterizerDiscard(true);
+    }
+}
+
+void countSubmission(benchmark::State& state)
+{
+    const SubmissionStats s = lastSubmission();
+    state.counters["draws"] = s.draws;
+    state.counters["vertices"] = static_cast<double>(s.vertices);
+    state.counters["triangles"] = static_cast<double>(s.triangleIndices / 3);
+    state.counters["segments"] = static_cast<double>(s.lineIndices / 2);
 }
 
 } // namespace stompwick

@@ -10,3 +10,21 @@ namespace stompwick {
 void startUpShippedCity(int width, int height);
 
 } // namespace stompwick
+
+namespace benchmark {
+class State;
+}
+
+namespace stompwick {
+
+// A surface size from the environment, or the fallback.
+int benchSize(const char* variable, int fallback);
+
+// With BENCH_DISCARD set, the installed backend stops every draw at the
+// rasterizer from here on.
+void applyBenchDiscard();
+
+// The draws and vertices of the last frame submitted, as counters.
+void countSubmission(benchmark::State& state);
+
+} // namespace stompwick

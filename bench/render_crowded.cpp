@@ -18,6 +18,7 @@
 
 #include "app/frame_driver.h"
 #include "bench_startup.h"
+#include "render/backend.h"
 #include "game/game_state.h"
 #include "game/level.h"
 #include "game/random.h"
@@ -31,8 +32,10 @@ namespace {
 
 using namespace stompwick;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+// BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
+// stops every draw at the rasterizer, leaving what submission costs.
+const int kWidth = benchSize("BENCH_WIDTH", 1024);
+const int kHeight = benchSize("BENCH_HEIGHT", 768);
 constexpr int kVehicles = 199;
 constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
 constexpr int kProjectiles = 400;
@@ -165,10 +168,13 @@ void prepare(benchmark::State& state)
     state.counters["vehicles"] = listLength(g.tanks);
     state.counters["projectiles"] = listLength(g.projectiles);
     state.counters["fires"] = g.fireCount;
+    applyBenchDiscard();
 }
 
-void finish()
+void finish(benchmark::State& state)
 {
+    countSubmission(state);
+    installedBackend()->setRasterizerDiscard(false);
     levelReset();
 }
 
@@ -178,9 +184,9 @@ void BM_CrowdedFrame(benchmark::State& state)
     const GameState& g = gameState();
     for (auto _ : state) {
         drawFrame(g);
-        submitRecorded();
+        finishDrawing();
     }
-    finish();
+    finish(state);
 }
 
 void drawArmyPasses(GameState& g)
@@ -207,9 +213,9 @@ void BM_CrowdedArmyPasses(benchmark::State& state)
     GameState& g = gameState();
     for (auto _ : state) {
         drawArmyPasses(g);
-        submitRecorded();
+        finishDrawing();
     }
-    finish();
+    finish(state);
 }
 
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

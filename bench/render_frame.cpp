@@ -10,6 +10,7 @@
 
 #include "app/frame_driver.h"
 #include "bench_startup.h"
+#include "render/backend.h"
 #include "game/game_state.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
@@ -19,8 +20,10 @@ namespace {
 
 using namespace stompwick;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+// BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
+// stops every draw at the rasterizer, leaving what submission costs.
+const int kWidth = benchSize("BENCH_WIDTH", 1024);
+const int kHeight = benchSize("BENCH_HEIGHT", 768);
 
 // One context and one start-up for the whole run, as in the game.
 OffscreenContext& city()
@@ -42,11 +45,14 @@ void drawCity(benchmark::State& state, int view)
     g.detail = kDetailHigh;
     applyDetailRasterState(g.detail);
     g.view = view;
+    applyBenchDiscard();
     for (auto _ : state) {
         drawFrame(g);
-        submitRecorded();
+        finishDrawing();
     }
     state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;
+    countSubmission(state);
+    installedBackend()->setRasterizerDiscard(false);
 }
 
 void BM_DrawFrameOverview(benchmark::State& state)
@@ -59,6 +65,12 @@ void BM_DrawFrameMap(benchmark::State& state)
 }
 
 BENCHMARK(BM_DrawFrameOverview)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_DrawFrameMonster(benchmark::State& state)
+{
+    drawCity(state, kMonsterView);
+}
+
+BENCHMARK(BM_DrawFrameMonster)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawFrameMap)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

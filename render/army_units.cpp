@@ -1,4 +1,4 @@
-// The individual vehicle models. The small ones are display lists placed
+// The individual vehicle models. The small ones are meshes placed
 // and animated here; MechaG, the hunter and the hero are drawn box by box so
 // that each box can be battered on its own as their hit points run down.
 #include "render/record.h"

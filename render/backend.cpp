@@ -7,10 +7,12 @@ namespace stompwick {
 
 namespace {
 
+// Never destroyed: a context that outlives main (a static of a tool or a
+// benchmark) still takes its backend away on its way out.
 std::unique_ptr<RenderBackend>& slot()
 {
-    static std::unique_ptr<RenderBackend> backend;
-    return backend;
+    static auto* backend = new std::unique_ptr<RenderBackend>();
+    return *backend;
 }
 
 } // namespace
@@ -43,9 +45,39 @@ RenderBackend* installedBackend()
     return slot().get();
 }
 
+static SubmissionStats& stats()
+{
+    static SubmissionStats s;
+    return s;
+}
+
+SubmissionStats lastSubmission()
+{
+    return stats();
+}
+
+void finishDrawing()
+{
+    submitRecorded();
+    if (RenderBackend* backend = installedBackend()) {
+        backend->finish();
+    }
+}
+
 void submitRecorded()
 {
     DrawList& list = rc::currentList();
+    if (list.drawCount() > 0) {
+        SubmissionStats s{list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size(), 0, 0, 0};
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kDraw) {
+                (c.state.topology == Topology::kTriangles ? s.triangleIndices
+                 : c.state.topology == Topology::kLines   ? s.lineIndices
+                                                          : s.pointIndices) += c.count;
+            }
+        }
+        stats() = s;
+    }
     if (RenderBackend* backend = installedBackend()) {
         backend->execute(list, rc::textures());
         if (const unsigned code = backend->takeError()) {

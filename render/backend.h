@@ -2,6 +2,7 @@
 // draw list on the GL context current when it was made.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     virtual int depthBits() = 0;
     virtual int redBits() = 0;
     virtual void flush() = 0;
+    // Waits until everything sent has been drawn.
+    virtual void finish() = 0;
+    // With discard on, draws go through the whole pipeline up to the
+    // rasterizer and no further: what submitting a frame costs.
+    virtual void setRasterizerDiscard(bool on) = 0;
     // The GL error of the last execute, 0 if none.
     virtual unsigned takeError() = 0;
 };
@@ -46,5 +52,19 @@ RenderBackend* installedBackend();
 // Executes what has been recorded since the last submission on the
 // installed backend and starts a new list.
 void submitRecorded();
+
+// Submits, then waits for the drawing to be done.
+void finishDrawing();
+
+// The size of the last list submitted.
+struct SubmissionStats {
+    int draws = 0;
+    int commands = 0;
+    std::size_t vertices = 0;
+    std::size_t triangleIndices = 0;
+    std::size_t lineIndices = 0;
+    std::size_t pointIndices = 0;
+};
+SubmissionStats lastSubmission();
 
 } // namespace stompwick

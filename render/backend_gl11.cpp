@@ -1,4 +1,4 @@
-// The fixed-function backend. Every draw of the list is one glDrawArrays
+// The fixed-function backend. Every draw of the list is one glDrawElements
 // over client vertex arrays that point into the list itself; the vertices
 // are in eye space, so the model-view matrix stays the identity.
 #include <GL/gl.h>
@@ -113,8 +113,8 @@ public:
                 apply(c.state, known ? &cur : nullptr, list, textures);
                 cur = c.state;
                 known = true;
-                glDrawArrays(modeOf(c.state.topology), static_cast<GLint>(c.first),
-                             static_cast<GLsizei>(c.count));
+                glDrawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                               list.indices.data() + c.first);
                 break;
             }
         }
@@ -142,6 +142,8 @@ public:
     }
 
     void flush() override { glFlush(); }
+    void finish() override { glFinish(); }
+    void setRasterizerDiscard(bool on) override { setCap(0x8C89 /* GL_RASTERIZER_DISCARD */, on); }
 
     unsigned takeError() override
     {

@@ -1,4 +1,5 @@
-// The shader backend: one small program that does what the fixed-function
+// The shader backend: one small program (built with and without its texture
+// fetch) that does what the fixed-function
 // state does for this game (vertex colours, flat shading already resolved
 // in the list, a luminance texture modulating the colour, alpha blending),
 // written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
@@ -23,6 +24,7 @@ namespace {
 
 // The few constants beyond GL 1.1 that the backend needs.
 constexpr GLenum kArrayBuffer = 0x8892;
+constexpr GLenum kElementArrayBuffer = 0x8893;
 constexpr GLenum kStreamDraw = 0x88E0;
 constexpr GLenum kFragmentShader = 0x8B30;
 constexpr GLenum kVertexShader = 0x8B31;
@@ -33,6 +35,7 @@ constexpr GLenum kClampToEdge = 0x812F;
 constexpr GLenum kRed = 0x1903;
 constexpr GLenum kR8 = 0x8229;
 constexpr GLenum kTexture0 = 0x84C0;
+constexpr GLenum kRasterizerDiscard = 0x8C89;
 
 using GLchar = char;
 using GLsizeiptr = std::ptrdiff_t;
@@ -67,6 +70,7 @@ struct Gl {
     void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
     void (*activeTexture)(GLenum);
     void (*drawArrays)(GLenum, GLint, GLsizei);
+    void (*drawElements)(GLenum, GLsizei, GLenum, const void*);
     void (*viewport)(GLint, GLint, GLsizei, GLsizei);
     void (*scissor)(GLint, GLint, GLsizei, GLsizei);
     void (*enable)(GLenum);
@@ -85,6 +89,7 @@ struct Gl {
     GLenum (*getError)();
     void (*getIntegerv)(GLenum, GLint*);
     void (*flush)();
+    void (*finish)();
 
     bool load(GlProcLoader loader)
     {
@@ -122,6 +127,7 @@ struct Gl {
         get(vertexAttribPointer, "glVertexAttribPointer");
         get(activeTexture, "glActiveTexture");
         get(drawArrays, "glDrawArrays");
+        get(drawElements, "glDrawElements");
         get(viewport, "glViewport");
         get(scissor, "glScissor");
         get(enable, "glEnable");
@@ -140,6 +146,7 @@ struct Gl {
         get(getError, "glGetError");
         get(getIntegerv, "glGetIntegerv");
         get(flush, "glFlush");
+        get(finish, "glFinish");
         return all;
     }
 };
@@ -161,18 +168,19 @@ void main()
 }
 )";
 
+// Built twice, with and without TEXTURED: a software rasterizer runs both
+// sides of a branch, so the untextured draws get a program without a fetch.
 constexpr const char* kFragmentSource = R"(
 in vec4 vColour;
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
-uniform int uTextured;
 out vec4 fragColour;
 void main()
 {
     vec4 colour = vColour;
-    if (uTextured != 0) {
-        colour.rgb *= texture(uTexture, vTexCoord).r;
-    }
+#ifdef TEXTURED
+    colour.rgb *= texture(uTexture, vTexCoord).r;
+#endif
     fragColour = colour;
 }
 )";
@@ -205,23 +213,29 @@ public:
             reportError("The gl3 renderer is missing GL functions");
             return;
         }
-        program_ = buildProgram();
-        if (program_ == 0) {
-            return;
+        for (int textured = 0; textured < 2; ++textured) {
+            Program& p = programs_[textured];
+            p.id = buildProgram(textured != 0);
+            if (p.id == 0) {
+                return;
+            }
+            p.uProjection = gl_.getUniformLocation(p.id, "uProjection");
+            p.uPointSize = gl_.getUniformLocation(p.id, "uPointSize");
+            gl_.useProgram(p.id);
+            if (textured != 0) {
+                gl_.uniform1i(gl_.getUniformLocation(p.id, "uTexture"), 0);
+            }
         }
-        uProjection_ = gl_.getUniformLocation(program_, "uProjection");
-        uPointSize_ = gl_.getUniformLocation(program_, "uPointSize");
-        uTextured_ = gl_.getUniformLocation(program_, "uTextured");
-        gl_.useProgram(program_);
-        gl_.uniform1i(gl_.getUniformLocation(program_, "uTexture"), 0);
 
         gl_.genBuffers(1, &listBuffer_);
+        gl_.genBuffers(1, &indexBuffer_);
         gl_.genBuffers(1, &lineBuffer_);
         gl_.genVertexArrays(1, &listArray_);
         gl_.genVertexArrays(1, &lineArray_);
         gl_.bindVertexArray(listArray_);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
+        gl_.bindBuffer(kElementArrayBuffer, indexBuffer_);
         gl_.bindVertexArray(lineArray_);
         gl_.bindBuffer(kArrayBuffer, lineBuffer_);
         layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
@@ -243,13 +257,15 @@ public:
             return;
         }
         gl_.deleteBuffers(1, &listBuffer_);
+        gl_.deleteBuffers(1, &indexBuffer_);
         gl_.deleteBuffers(1, &lineBuffer_);
         gl_.deleteVertexArrays(1, &listArray_);
         gl_.deleteVertexArrays(1, &lineArray_);
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
-        gl_.deleteProgram(program_);
+        gl_.deleteProgram(programs_[0].id);
+        gl_.deleteProgram(programs_[1].id);
     }
 
     RendererKind kind() const override { return RendererKind::kGl3; }
@@ -260,11 +276,19 @@ public:
         if (!ok_ || list.commands.empty()) {
             return;
         }
-        gl_.useProgram(program_);
+        for (Program& p : programs_) {
+            p.boundProjection = -2;
+            p.boundPointSize = -1.0f;
+        }
+        Program* program = nullptr;
         layOutWideLines(list);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
                        list.vertices.data(), kStreamDraw);
+        // The element buffer belongs to the list's vertex array.
+        gl_.bindVertexArray(listArray_);
+        gl_.bufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                       list.indices.data(), kStreamDraw);
         if (!lines_.empty()) {
             gl_.bindBuffer(kArrayBuffer, lineBuffer_);
             gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(lines_.size() * sizeof(ClipVertex)), lines_.data(),
@@ -272,8 +296,6 @@ public:
         }
         bool known = false;
         DrawState cur;
-        int boundProjection = -2;  // -1: the identity of the laid-out lines
-        float boundPointSize = -1.0f;
         std::size_t wide = 0;
         for (const DrawCommand& c : list.commands) {
             switch (c.kind) {
@@ -303,17 +325,23 @@ public:
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
-                const int projection = laidOut ? -1 : c.state.projection;
-                if (projection != boundProjection) {
-                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                    gl_.uniformMatrix4fv(uProjection_, 1, GL_FALSE,
-                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
-                    boundProjection = projection;
+                Program* wanted = &programs_[c.state.texture != 0 ? 1 : 0];
+                if (wanted != program) {
+                    gl_.useProgram(wanted->id);
+                    program = wanted;
                 }
-                if (c.state.topology == Topology::kPoints && c.state.pointSize != boundPointSize) {
-                    gl_.uniform1f(uPointSize_, c.state.pointSize);
-                    boundPointSize = c.state.pointSize;
+                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
+                // -1: the identity, for the laid-out lines already in clip space
+                const int projection = laidOut ? -1 : c.state.projection;
+                if (projection != program->boundProjection) {
+                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+                    gl_.uniformMatrix4fv(program->uProjection, 1, GL_FALSE,
+                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
+                    program->boundProjection = projection;
+                }
+                if (c.state.topology == Topology::kPoints && c.state.pointSize != program->boundPointSize) {
+                    gl_.uniform1f(program->uPointSize, c.state.pointSize);
+                    program->boundPointSize = c.state.pointSize;
                 }
                 if (laidOut) {
                     gl_.bindVertexArray(lineArray_);
@@ -322,8 +350,8 @@ public:
                     ++wide;
                 } else {
                     gl_.bindVertexArray(listArray_);
-                    gl_.drawArrays(modeOf(c.state.topology), static_cast<GLint>(c.first),
-                                   static_cast<GLsizei>(c.count));
+                    gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
                 }
                 break;
             }
@@ -344,6 +372,18 @@ public:
             gl_.flush();
         }
     }
+    void finish() override
+    {
+        if (ok_) {
+            gl_.finish();
+        }
+    }
+    void setRasterizerDiscard(bool on) override
+    {
+        if (ok_) {
+            setCap(kRasterizerDiscard, on);
+        }
+    }
     unsigned takeError() override
     {
         const unsigned e = error_;
@@ -362,10 +402,10 @@ private:
         gl_.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uv));
     }
 
-    GLuint compile(GLenum type, const char* body)
+    GLuint compile(GLenum type, const char* body, bool textured)
     {
-        const std::string source =
-            std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + body;
+        const std::string source = std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
+                                   (textured ? "#define TEXTURED\n" : "") + body;
         const GLuint shader = gl_.createShader(type);
         const GLchar* text = source.c_str();
         gl_.shaderSource(shader, 1, &text, nullptr);
@@ -382,10 +422,10 @@ private:
         return shader;
     }
 
-    GLuint buildProgram()
+    GLuint buildProgram(bool textured)
     {
-        const GLuint vertex = compile(kVertexShader, kVertexSource);
-        const GLuint fragment = compile(kFragmentShader, kFragmentSource);
+        const GLuint vertex = compile(kVertexShader, kVertexSource, false);
+        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured);
         if (vertex == 0 || fragment == 0) {
             return 0;
         }
@@ -410,8 +450,9 @@ private:
         return program;
     }
 
-    // Lines wider than about a pixel become two triangles a segment, offset
-    // across the segment's minor axis by half the width in pixels.
+    // Lines wider than a pixel become two triangles a segment, offset across
+    // the segment's minor axis by half the width in pixels. An aliased line's
+    // width counts in whole pixels, as the fixed-function rasterizer takes it.
     void layOutWideLines(const DrawList& list)
     {
         lines_.clear();
@@ -421,17 +462,18 @@ private:
             if (c.kind == CommandKind::kViewport) {
                 vp = {c.x, c.y, c.width, c.height};
             }
-            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || c.state.lineWidth < 1.5f) {
+            const float width = std::round(c.state.lineWidth);
+            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || width < 2.0f) {
                 continue;
             }
             const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
-            const float halfX = c.state.lineWidth / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
-            const float halfY = c.state.lineWidth / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
+            const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
+            const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
             WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
-            const DrawVertex* v = list.vertices.data() + c.first;
+            const std::uint32_t* index = list.indices.data() + c.first;
             for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
-                ClipVertex a = toClip(v[i], p);
-                ClipVertex b = toClip(v[i + 1], p);
+                ClipVertex a = toClip(list.vertices[index[i]], p);
+                ClipVertex b = toClip(list.vertices[index[i + 1]], p);
                 // The direction in window pixels decides the offset's axis;
                 // the offset is in NDC, scaled by w to stay in clip space.
                 const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
@@ -492,11 +534,8 @@ private:
             setCap(GL_CULL_FACE, s.cull);
         }
         if (was == nullptr || was->texture != s.texture) {
-            if (s.texture == 0) {
-                gl_.uniform1i(uTextured_, 0);
-            } else {
+            if (s.texture != 0) {
                 bindTexture(s.texture, textures);
-                gl_.uniform1i(uTextured_, 1);
             }
         }
     }
@@ -537,11 +576,16 @@ private:
     Gl gl_{};
     bool gles_;
     bool ok_ = false;
-    GLuint program_ = 0;
-    GLint uProjection_ = -1;
-    GLint uPointSize_ = -1;
-    GLint uTextured_ = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint uProjection = -1;
+        GLint uPointSize = -1;
+        int boundProjection = -2;
+        float boundPointSize = -1.0f;
+    };
+    Program programs_[2];  // untextured, textured
     GLuint listBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
     GLuint lineBuffer_ = 0;
     GLuint listArray_ = 0;
     GLuint lineArray_ = 0;

@@ -4,8 +4,8 @@ namespace stompwick {
 
 Catalogue& catalogue()
 {
-    static Catalogue c;
-    return c;
+    static auto* c = new Catalogue();
+    return *c;
 }
 
 } // namespace stompwick

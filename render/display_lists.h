@@ -1,4 +1,4 @@
-// Textures and the catalogue of display lists compiled at start-up.
+// Textures and the catalogue of meshes recorded at start-up.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // fills it without touching GL; a backend (gl11, gl3) executes it. Vertices
 // are already in eye space (the model-view matrix is applied when they are
 // recorded) and flat shading is already resolved into per-vertex colours, so
-// a draw needs only its projection, its state and its vertex range.
+// a draw needs only its projection, its state and its range of indices.
 #pragma once
 
 #include <array>
@@ -49,7 +49,7 @@ struct DrawCommand {
     // kMarker: a value that says where a piece of drawing starts, for the
     // tests and tools that read a list; backends pass over it.
     float marker = 0.0f;
-    // kDraw
+    // kDraw: indices first .. first + count - 1 of the list
     DrawState state;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
@@ -57,6 +57,7 @@ struct DrawCommand {
 
 struct DrawList {
     std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
     std::vector<DrawCommand> commands;
     // Column-major 4x4 projections; draws refer to them by index.
     std::vector<std::array<float, 16>> projections;
@@ -64,6 +65,7 @@ struct DrawList {
     void clear()
     {
         vertices.clear();
+        indices.clear();
         commands.clear();
         projections.clear();
     }

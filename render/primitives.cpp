@@ -261,9 +261,9 @@ float clampUp(float v)
 }
 
 // Saves and restores the face culling switch and the shade model. The
-// attribute stack rather than a query, because the cylinders are compiled
-// into display lists: a queried state would be the one of start-up, not
-// the one in force when the list is called.
+// attribute stack rather than a query, because the cylinders are recorded
+// into meshes: a queried state would be the one of start-up, not the one
+// in force when the mesh is called.
 class CullAndShadeGuard {
 public:
     CullAndShadeGuard() { rc::pushAttrib(rc::kEnableBit | rc::kLightingBit); }

@@ -53,7 +53,7 @@ void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float*
 void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail);
 // As drawCylinder with the top ring at radius 1/6; RGB colours; 20 segments.
 void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop);
-// sphere = {x, y, z, radius}. A GLU sphere of 3n slices and stacks, or for
+// sphere = {x, y, z, radius}. A sphere of 3n slices and stacks, or for
 // n = 0 a plain box of half size 2/3 of the radius.
 void drawSphere(const float* sphere, int resolution);
 // A ground quad just above y = -1.

@@ -66,10 +66,33 @@ struct Op {
     float f[4];
 };
 
+// A mesh laid out once for filled drawing under one shade model: its runs
+// as triangles, lines and points in the mesh's own space, and what calling
+// it leaves behind (the matrix it moves by, its last colour).
+struct Baked {
+    bool valid = false;
+    struct Segment {
+        Topology topology;
+        std::uint32_t first, count;  // indices
+    };
+    std::vector<Segment> segments;
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Matrix after{};
+    bool setsColour = false;
+    float colour[4] = {0, 0, 0, 0};
+    bool setsTexCoord = false;
+    float uv[2] = {0, 0};
+};
+
 struct Mesh {
     bool exists = false;
     std::vector<Op> ops;
     std::vector<Matrix> matrices;  // for kMultMatrix, by index u
+    // Only runs, colours and model-view moves: such a mesh draws the same
+    // at any matrix and state, and is laid out once.
+    bool plain = false;
+    Baked baked[2];  // by shade model
 };
 
 struct Recorder {
@@ -100,10 +123,12 @@ struct Recorder {
     int projectionIndex = 0;
 };
 
+// Never destroyed, like the backend's slot: contexts that go after main
+// still reset it.
 Recorder& rec()
 {
-    static Recorder r;
-    return r;
+    static auto* r = new Recorder();
+    return *r;
 }
 
 void misuse(const char* what)
@@ -187,27 +212,40 @@ DrawState stateFor(Topology topology)
     return d;
 }
 
-// Opens (or continues) the draw for `state` and returns where its vertices go.
-DrawVertex* reserve(const DrawState& state, std::size_t n)
+// Where a piece of a draw goes: its vertices, its indices, and the index of
+// its first vertex in the list.
+struct Space {
+    DrawVertex* vertices;
+    std::uint32_t* indices;
+    std::uint32_t base;
+};
+
+// Opens (or continues) the draw for `state` with room for n vertices and
+// k indices.
+Space reserve(const DrawState& state, std::size_t n, std::size_t k)
 {
     DrawList& list = *rec().target;
-    const auto at = static_cast<std::uint32_t>(list.vertices.size());
+    const auto base = static_cast<std::uint32_t>(list.vertices.size());
+    const auto at = static_cast<std::uint32_t>(list.indices.size());
+    list.vertices.resize(base + n);
+    list.indices.resize(at + k);
+    bool merged = false;
     if (!list.commands.empty()) {
         DrawCommand& last = list.commands.back();
         if (last.kind == CommandKind::kDraw && last.state == state && last.first + last.count == at) {
-            last.count += static_cast<std::uint32_t>(n);
-            list.vertices.resize(at + n);
-            return list.vertices.data() + at;
+            last.count += static_cast<std::uint32_t>(k);
+            merged = true;
         }
     }
-    DrawCommand c;
-    c.kind = CommandKind::kDraw;
-    c.state = state;
-    c.first = at;
-    c.count = static_cast<std::uint32_t>(n);
-    list.commands.push_back(c);
-    list.vertices.resize(at + n);
-    return list.vertices.data() + at;
+    if (!merged) {
+        DrawCommand c;
+        c.kind = CommandKind::kDraw;
+        c.state = state;
+        c.first = at;
+        c.count = static_cast<std::uint32_t>(k);
+        list.commands.push_back(c);
+    }
+    return {list.vertices.data() + base, list.indices.data() + at, base};
 }
 
 void withColour(DrawVertex& v, const DrawVertex& from)
@@ -281,16 +319,19 @@ void emitPolygon(const DrawVertex* const* corners, int n, const DrawVertex& prov
     const State& s = rec().state;
     const bool flat = s.shade == kFlat;
     if (s.polygon == kFill) {
-        DrawVertex* out = reserve(stateFor(Topology::kTriangles), static_cast<std::size_t>(3 * (n - 2)));
-        for (int k = 1; k + 1 < n; ++k) {
-            *out++ = *corners[0];
-            *out++ = *corners[k];
-            *out++ = *corners[k + 1];
+        const Space out = reserve(stateFor(Topology::kTriangles), static_cast<std::size_t>(n),
+                                  static_cast<std::size_t>(3 * (n - 2)));
+        for (int k = 0; k < n; ++k) {
+            out.vertices[k] = *corners[k];
             if (flat) {
-                withColour(out[-3], provoking);
-                withColour(out[-2], provoking);
-                withColour(out[-1], provoking);
+                withColour(out.vertices[k], provoking);
             }
+        }
+        std::uint32_t* index = out.indices;
+        for (int k = 1; k + 1 < n; ++k) {
+            *index++ = out.base;
+            *index++ = out.base + static_cast<std::uint32_t>(k);
+            *index++ = out.base + static_cast<std::uint32_t>(k + 1);
         }
         return;
     }
@@ -300,36 +341,111 @@ void emitPolygon(const DrawVertex* const* corners, int n, const DrawVertex& prov
     if (face == 0 || (s.cull && face < 0)) {
         return;
     }
-    if (s.polygon == kLine) {
-        DrawVertex* out = reserve(stateFor(Topology::kLines), static_cast<std::size_t>(2 * n));
-        for (int k = 0; k < n; ++k) {
-            *out++ = *corners[k];
-            *out++ = *corners[(k + 1) % n];
-            if (flat) {
-                withColour(out[-2], provoking);
-                withColour(out[-1], provoking);
-            }
-        }
-        return;
-    }
-    DrawVertex* out = reserve(stateFor(Topology::kPoints), static_cast<std::size_t>(n));
+    const bool lines = s.polygon == kLine;
+    const Space out = reserve(stateFor(lines ? Topology::kLines : Topology::kPoints), static_cast<std::size_t>(n),
+                              static_cast<std::size_t>(lines ? 2 * n : n));
     for (int k = 0; k < n; ++k) {
-        out[k] = *corners[k];
+        out.vertices[k] = *corners[k];
         if (flat) {
-            withColour(out[k], provoking);
+            withColour(out.vertices[k], provoking);
+        }
+        if (lines) {
+            out.indices[2 * k] = out.base + static_cast<std::uint32_t>(k);
+            out.indices[2 * k + 1] = out.base + static_cast<std::uint32_t>((k + 1) % n);
+        } else {
+            out.indices[k] = out.base + static_cast<std::uint32_t>(k);
         }
     }
 }
 
 void emitSegment(const DrawVertex& a, const DrawVertex& b, const DrawVertex& provoking)
 {
-    DrawVertex* out = reserve(stateFor(Topology::kLines), 2);
-    out[0] = a;
-    out[1] = b;
+    const Space out = reserve(stateFor(Topology::kLines), 2, 2);
+    out.vertices[0] = a;
+    out.vertices[1] = b;
     if (rec().state.shade == kFlat) {
-        withColour(out[0], provoking);
-        withColour(out[1], provoking);
+        withColour(out.vertices[0], provoking);
+        withColour(out.vertices[1], provoking);
     }
+    out.indices[0] = out.base;
+    out.indices[1] = out.base + 1;
+}
+
+// A whole run of filled polygons under smooth shading shares its vertices:
+// each polygon is a fan of indices into them.
+bool emitSharedRun(const std::vector<DrawVertex>& v, Prim prim)
+{
+    const int n = static_cast<int>(v.size());
+    int polygons = 0;
+    int corners = 0;
+    switch (prim) {
+    case kTriangles:
+        polygons = n / 3;
+        corners = 3;
+        break;
+    case kTriangleStrip:
+    case kTriangleFan:
+        polygons = n >= 3 ? n - 2 : 0;
+        corners = 3;
+        break;
+    case kQuads:
+        polygons = n / 4;
+        corners = 4;
+        break;
+    case kQuadStrip:
+        polygons = n >= 4 ? (n - 2) / 2 : 0;
+        corners = 4;
+        break;
+    case kPolygon:
+        polygons = n >= 3 ? 1 : 0;
+        corners = n;
+        break;
+    default:
+        return false;
+    }
+    if (polygons == 0) {
+        return true;
+    }
+    const Space out = reserve(stateFor(Topology::kTriangles), static_cast<std::size_t>(n),
+                              static_cast<std::size_t>(polygons * 3 * (corners - 2)));
+    std::memcpy(out.vertices, v.data(), sizeof(DrawVertex) * static_cast<std::size_t>(n));
+    std::uint32_t* index = out.indices;
+    auto triangle = [&](int a, int b, int c) {
+        *index++ = out.base + static_cast<std::uint32_t>(a);
+        *index++ = out.base + static_cast<std::uint32_t>(b);
+        *index++ = out.base + static_cast<std::uint32_t>(c);
+    };
+    for (int i = 0; i < polygons; ++i) {
+        switch (prim) {
+        case kTriangles:
+            triangle(3 * i, 3 * i + 1, 3 * i + 2);
+            break;
+        case kTriangleStrip:
+            if (i % 2 == 0) {
+                triangle(i, i + 1, i + 2);
+            } else {
+                triangle(i + 1, i, i + 2);
+            }
+            break;
+        case kTriangleFan:
+            triangle(0, i + 1, i + 2);
+            break;
+        case kQuads:
+            triangle(4 * i, 4 * i + 1, 4 * i + 2);
+            triangle(4 * i, 4 * i + 2, 4 * i + 3);
+            break;
+        case kQuadStrip:
+            triangle(2 * i, 2 * i + 1, 2 * i + 3);
+            triangle(2 * i, 2 * i + 3, 2 * i + 2);
+            break;
+        default:
+            for (int k = 1; k + 1 < n; ++k) {
+                triangle(0, k, k + 1);
+            }
+            break;
+        }
+    }
+    return true;
 }
 
 void finishRun()
@@ -337,12 +453,19 @@ void finishRun()
     Recorder& r = rec();
     const std::vector<DrawVertex>& v = r.run;
     const int n = static_cast<int>(v.size());
+    if (r.state.polygon == kFill && r.state.shade == kSmooth && emitSharedRun(v, r.prim)) {
+        return;
+    }
     const DrawVertex* c[4];
     switch (r.prim) {
     case kPoints:
         if (n > 0) {
-            DrawVertex* out = reserve(stateFor(Topology::kPoints), static_cast<std::size_t>(n));
-            std::memcpy(out, v.data(), sizeof(DrawVertex) * static_cast<std::size_t>(n));
+            const Space out = reserve(stateFor(Topology::kPoints), static_cast<std::size_t>(n),
+                                      static_cast<std::size_t>(n));
+            std::memcpy(out.vertices, v.data(), sizeof(DrawVertex) * static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                out.indices[i] = out.base + static_cast<std::uint32_t>(i);
+            }
         }
         break;
     case kLines:
@@ -418,6 +541,138 @@ void finishRun()
 }
 
 void replay(const Mesh& mesh);
+
+bool plainOps(const Mesh& mesh)
+{
+    for (const Op& op : mesh.ops) {
+        switch (op.kind) {
+        case OpKind::kBegin:
+        case OpKind::kEnd:
+        case OpKind::kVertex:
+        case OpKind::kColour:
+        case OpKind::kTexCoord:
+        case OpKind::kPush:
+        case OpKind::kPop:
+        case OpKind::kTranslate:
+        case OpKind::kRotate:
+        case OpKind::kScale:
+        case OpKind::kMultMatrix:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// The colour of vertices that take the caller's: no real colour is NaN.
+bool inherited(const DrawVertex& v)
+{
+    return std::isnan(v.r);
+}
+
+void bake(const Mesh& mesh, Baked& out)
+{
+    Recorder& r = rec();
+    const State savedState = r.state;
+    const std::vector<Matrix> savedModelView = r.modelView;
+    const MatrixMode savedMode = r.mode;
+    DrawList* const savedTarget = r.target;
+    const bool savedDirty = r.projectionDirty;
+    const int savedIndex = r.projectionIndex;
+
+    DrawList scratch;
+    r.target = &scratch;
+    r.projectionDirty = true;
+    r.modelView.assign(1, kIdentity);
+    r.mode = kModelView;
+    r.state.polygon = kFill;
+    const float nan = std::nanf("");
+    r.state.colour[0] = r.state.colour[1] = r.state.colour[2] = r.state.colour[3] = nan;
+    r.state.uv[0] = r.state.uv[1] = nan;
+    replay(mesh);
+
+    out.vertices = std::move(scratch.vertices);
+    out.indices = std::move(scratch.indices);
+    out.segments.clear();
+    for (const DrawCommand& c : scratch.commands) {
+        if (c.kind == CommandKind::kDraw) {
+            out.segments.push_back({c.state.topology, c.first, c.count});
+        }
+    }
+    out.after = r.modelView.back();
+    out.setsColour = !std::isnan(r.state.colour[0]);
+    std::memcpy(out.colour, r.state.colour, sizeof out.colour);
+    out.setsTexCoord = !std::isnan(r.state.uv[0]);
+    std::memcpy(out.uv, r.state.uv, sizeof out.uv);
+    out.valid = true;
+
+    r.state = savedState;
+    r.modelView = savedModelView;
+    r.mode = savedMode;
+    r.target = savedTarget;
+    r.projectionDirty = savedDirty;
+    r.projectionIndex = savedIndex;
+}
+
+void drawBaked(const Baked& b)
+{
+    Recorder& r = rec();
+    const Matrix m = r.modelView.back();
+    const State& s = r.state;
+    // The vertices go in whole, once; each segment's indices follow them.
+    if (b.segments.empty()) {
+        r.modelView.back() = multiply(m, b.after);
+        return;
+    }
+    std::uint32_t base = 0;
+    for (std::size_t k = 0; k < b.segments.size(); ++k) {
+        const Baked::Segment& segment = b.segments[k];
+        const Space out = reserve(stateFor(segment.topology), k == 0 ? b.vertices.size() : 0, segment.count);
+        if (k == 0) {
+            base = out.base;
+        }
+        const std::uint32_t* from = b.indices.data() + segment.first;
+        for (std::uint32_t i = 0; i < segment.count; ++i) {
+            out.indices[i] = base + from[i];
+        }
+    }
+    DrawVertex* out = rec().target->vertices.data() + base;
+    {
+        for (std::size_t i = 0; i < b.vertices.size(); ++i) {
+            const DrawVertex& v = b.vertices[i];
+            DrawVertex& o = out[i];
+            o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+            o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+            o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+            if (inherited(v)) {
+                o.r = s.colour[0];
+                o.g = s.colour[1];
+                o.b = s.colour[2];
+                o.a = s.colour[3];
+            } else {
+                o.r = v.r;
+                o.g = v.g;
+                o.b = v.b;
+                o.a = v.a;
+            }
+            if (std::isnan(v.u)) {
+                o.u = s.uv[0];
+                o.v = s.uv[1];
+            } else {
+                o.u = v.u;
+                o.v = v.v;
+            }
+        }
+    }
+    r.modelView.back() = multiply(m, b.after);
+    if (b.setsColour) {
+        std::memcpy(r.state.colour, b.colour, sizeof b.colour);
+    }
+    if (b.setsTexCoord) {
+        std::memcpy(r.state.uv, b.uv, sizeof b.uv);
+    }
+}
 
 void saveAttrib(unsigned bits)
 {
@@ -1178,7 +1433,11 @@ void newMesh(unsigned id)
 
 void endMesh()
 {
-    rec().compiling = 0;
+    Recorder& r = rec();
+    if (r.compiling != 0) {
+        r.meshes[r.compiling].plain = plainOps(r.meshes[r.compiling]);
+    }
+    r.compiling = 0;
 }
 
 void callMesh(unsigned id)
@@ -1190,7 +1449,18 @@ void callMesh(unsigned id)
     if (id == 0 || id >= r.meshes.size() || !r.meshes[id].exists) {
         return;
     }
-    replay(r.meshes[id]);
+    Mesh& mesh = r.meshes[id];
+    // Outlines and corners depend on how each face turns to the eye, so
+    // they are decided afresh at every call.
+    if (mesh.plain && r.state.polygon == kFill && r.mode == kModelView && !r.inRun) {
+        Baked& b = mesh.baked[r.state.shade == kFlat ? 0 : 1];
+        if (!b.valid) {
+            bake(mesh, b);
+        }
+        drawBaked(b);
+        return;
+    }
+    replay(mesh);
 }
 
 void listBase(unsigned base)
@@ -1279,8 +1549,12 @@ void appendList(const DrawList& other)
         DrawState state = c.state;
         r.target->projections.push_back(other.projections[static_cast<std::size_t>(c.state.projection)]);
         state.projection = static_cast<int>(r.target->projections.size()) - 1;
-        DrawVertex* out = reserve(state, c.count);
-        std::memcpy(out, other.vertices.data() + c.first, sizeof(DrawVertex) * c.count);
+        // Each index brings its own copy of its vertex.
+        const Space out = reserve(state, c.count, c.count);
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            out.vertices[i] = other.vertices[other.indices[c.first + i]];
+            out.indices[i] = out.base + i;
+        }
     }
     r.projectionDirty = true;
 }

@@ -1,6 +1,6 @@
 // The fixed objects of the plane: trees, buildings and structures, water and
-// hill tiles. Most buildings are display lists compiled at start-up; the
-// routines here draw the rest, and the two that the catalogue compiles.
+// hill tiles. Most buildings are meshes recorded at start-up; the routines
+// here draw the rest, and the two that the catalogue records.
 #pragma once
 
 #include "game/game_state.h"

@@ -1,6 +1,6 @@
-// The built-in stroke font. Every character is a display list of line
-// strips in the z = 0 plane that ends by moving the pen to the next cell, so
-// a whole string is one glCallLists and needs no font file. Text takes the
+// The built-in stroke font. Every character is a mesh of line strips in the
+// z = 0 plane that ends by moving the pen to the next cell, so a whole
+// string is one rc::callMeshes and needs no font file. Text takes the
 // current colour, line width and model-view matrix.
 #pragma once
 

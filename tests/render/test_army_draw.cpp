@@ -1,14 +1,12 @@
-// The army as it reaches GL: battered parts at their hit-point limits, the
+// The army as it reaches the draw list: battered parts at their hit-point limits, the
 // hero's arms, wrecks melting with age, shadows and beams by detail, the
 // blasts, the projectiles and the fires.
 //
-// Everything is caught in feedback mode under an orthographic camera that
-// maps object space one to one, so emitted vertices read back in object
-// coordinates. The game's display lists are replaced by marker lists (a
-// pass-through token and a few points): they tell which model was called
-// and, through the points, under which transformation. Mesa cannot replay
-// lists of strips in feedback mode, which is a second reason not to call
-// the real models here.
+// Everything is read back from the draw list under an orthographic camera
+// that maps object space one to one, so emitted vertices read back in
+// object coordinates. The game's meshes are replaced by marker meshes (a
+// marker and a few points): they tell which model was called and, through
+// the points, under which transformation.
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"

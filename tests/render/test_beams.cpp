@@ -1,4 +1,4 @@
-// The monsters' mouth beams, caught in feedback mode, and the widths of the
+// The monsters' mouth beams, read from the draw list, and the widths of the
 // army's maser beams, measured in the pixels.
 #include "render/record.h"
 #include "render/backend.h"

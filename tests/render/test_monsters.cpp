@@ -1,8 +1,7 @@
-// The monster models, looked at in the pixels: this Mesa loses and crashes
-// on display lists replayed in feedback mode, so every check draws the
-// model with an orthographic camera from the front, the side or above and
-// reads where its colours land. Clip planes cut away what would hide the
-// part under test (the body over its shadow, one leg behind the other).
+// The monster models, looked at in the pixels: every check draws the model
+// with an orthographic camera from the front, the side or above and reads
+// where its colours land. Half-spaces cut away what would hide the part
+// under test (the body over its shadow, one leg behind the other).
 #include "render/record.h"
 #include "render/backend.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// What the shape primitives really emit, seen through GL feedback mode, and
+// What the shape primitives really emit, seen in the draw list, and
 // how their faces come out under flat shading, seen in the pixels.
 #include "render/record.h"
 #include "render/backend.h"

@@ -1,5 +1,5 @@
 // The scenery loop and its models, drawn offscreen: colours read back from
-// the frame, geometry read back through GL feedback.
+// the frame, geometry read back from the draw list.
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"

@@ -158,7 +158,10 @@ std::vector<float> feedbackOf(FeedbackType type, std::size_t capacity, const std
             continue;
         }
         const rc::Matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
-        const DrawVertex* v = list.vertices.data() + c.first;
+        std::vector<DrawVertex> v;
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            v.push_back(list.vertices[list.indices[c.first + i]]);
+        }
         switch (c.state.topology) {
         case Topology::kPoints:
             for (std::uint32_t i = 0; i < c.count; ++i) {
@@ -398,11 +401,14 @@ DrawList keepHalfSpaces(const DrawList& list, const std::vector<Plane>& planes)
             continue;
         }
         DrawCommand d = c;
-        d.first = static_cast<std::uint32_t>(out.vertices.size());
-        const DrawVertex* v = list.vertices.data() + c.first;
+        d.first = static_cast<std::uint32_t>(out.indices.size());
+        std::vector<DrawVertex> v;
+        for (std::uint32_t i = 0; i < c.count; ++i) {
+            v.push_back(list.vertices[list.indices[c.first + i]]);
+        }
         const int per = c.state.topology == Topology::kTriangles ? 3 : c.state.topology == Topology::kLines ? 2 : 1;
         for (std::uint32_t i = 0; i + per <= c.count; i += per) {
-            std::vector<DrawVertex> poly(v + i, v + i + per);
+            std::vector<DrawVertex> poly(v.begin() + i, v.begin() + i + per);
             for (const Plane& p : planes) {
                 std::vector<DrawVertex> kept;
                 const std::size_t n = poly.size();
@@ -423,17 +429,23 @@ DrawList keepHalfSpaces(const DrawList& list, const std::vector<Plane>& planes)
                 }
                 poly = std::move(kept);
             }
+            auto keep = [&out](const DrawVertex& kept) {
+                out.indices.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+                out.vertices.push_back(kept);
+            };
             if (per == 3) {
                 for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-                    out.vertices.push_back(poly[0]);
-                    out.vertices.push_back(poly[k]);
-                    out.vertices.push_back(poly[k + 1]);
+                    keep(poly[0]);
+                    keep(poly[k]);
+                    keep(poly[k + 1]);
                 }
             } else if (static_cast<int>(poly.size()) == per) {
-                out.vertices.insert(out.vertices.end(), poly.begin(), poly.end());
+                for (const DrawVertex& kept : poly) {
+                    keep(kept);
+                }
             }
         }
-        d.count = static_cast<std::uint32_t>(out.vertices.size()) - d.first;
+        d.count = static_cast<std::uint32_t>(out.indices.size()) - d.first;
         if (d.count > 0) {
             out.commands.push_back(d);
         }

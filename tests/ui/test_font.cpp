@@ -1,5 +1,5 @@
 // The stroke font: where the pen ends after a string, what a glyph draws
-// (GL feedback) and that the glyph table keeps to its grid.
+// (read from the draw list) and that the glyph table keeps to its grid.
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"

@@ -1,4 +1,4 @@
-// The HUD in the overlay space, read back through GL feedback and turned
+// The HUD in the overlay space, read back from its draw list and turned
 // into object coordinates: bar ends and colours, the stacking of the other
 // monsters' bars, and the texts.
 #include "render/record.h"

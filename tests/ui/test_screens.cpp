@@ -1,5 +1,5 @@
 // The title, help, choice, summary and high-score screens in the overlay
-// space, read back through GL feedback (turned into object coordinates) and,
+// space, read back from their draw list (turned into object coordinates) and,
 // for blending, through the pixels.
 #include "render/record.h"
 #include "render/backend.h"
@@ -49,10 +49,9 @@ protected:
         rc::takeErrorCount();
     }
 
-    // Mesa's feedback mode falls over on display lists that hold more than
-    // one box, so the tests that read text back leave the models out by
-    // forgetting their lists (list 0 draws nothing); the font has its own
-    // ids. The models are checked in the pixels instead.
+    // The tests that read text back leave the models out by forgetting
+    // their meshes (mesh 0 draws nothing), so that only text is read; the
+    // font has its own ids. The models are checked in the pixels instead.
     static void forgetModelLists()
     {
         catalogue().lists = DisplayListIds{};

@@ -78,8 +78,8 @@ OffscreenContext::OffscreenContext(int width, int height)
 {
 }
 
-OffscreenContext::OffscreenContext(int width, int height, RendererKind kind)
-    : width_(width), height_(height), kind_(kind), previous_(currentContext)
+OffscreenContext::OffscreenContext(int width, int height, RendererKind kind, bool gles)
+    : width_(width), height_(height), kind_(kind), wantGles_(gles), previous_(currentContext)
 {
     open();
     currentContext = this;
@@ -117,7 +117,8 @@ void OffscreenContext::open()
                             false});
         attempts.push_back({EGL_OPENGL_ES_API, EGL_OPENGL_ES3_BIT, {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE}, true});
     }
-    if (const char* es = std::getenv("STOMPWICKGLES"); es != nullptr && *es != '\0' && kind_ == RendererKind::kGl3) {
+    const char* es = std::getenv("STOMPWICKGLES");
+    if ((wantGles_ || (es != nullptr && *es != '\0')) && kind_ == RendererKind::kGl3) {
         attempts.erase(attempts.begin());
     }
     for (const Attempt& a : attempts) {

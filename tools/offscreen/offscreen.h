@@ -23,7 +23,9 @@ public:
     // `kind` installed for the frames. The previous context (if one is
     // alive) comes back when this one goes.
     OffscreenContext(int width, int height);
-    OffscreenContext(int width, int height, RendererKind kind);
+    // gl3 asks for OpenGL 3.3 core, or with `gles` (or STOMPWICKGLES set)
+    // for OpenGL ES 3; it falls back to ES where core is missing.
+    OffscreenContext(int width, int height, RendererKind kind, bool gles = false);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
@@ -59,6 +61,7 @@ private:
     int height_;
     RendererKind kind_;
     bool gles_ = false;
+    bool wantGles_ = false;
     bool backendOk_ = false;
     OffscreenContext* previous_ = nullptr;
 };

@@ -29,7 +29,7 @@
 namespace stompwick {
 
 // Creates DIR if needed and writes the sheets into it, using a GL context of
-// its own and the real start-up's display lists. Returns false if the
+// its own and the real start-up's meshes. Returns false if the
 // context could not be made or a file could not be written.
 bool writeArmyGallery(const std::string& dir);
 

@@ -1,0 +1,150 @@
+// Each backend on its own EGL context draws the same small list to the
+// same pixels: fills with the depth test, blending, a modulating texture,
+// wide lines, points and the scissor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/backend.h"
+#include "render/record.h"
+#include "support/gl_test_support.h"
+#include "tools/offscreen/offscreen.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kSize = 64;
+
+struct Backend {
+    RendererKind kind;
+    bool gles;
+    const char* version;  // what GL_VERSION starts with or holds
+};
+
+class BackendTest : public ::testing::TestWithParam<Backend> {
+protected:
+    BackendTest()
+        : ctx_(kSize, kSize, GetParam().kind, GetParam().gles)
+    {
+        testing::orthoCube(kSize, 1.0f);
+        rc::clearColor(0, 0, 0, 1);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::enable(rc::kDepthTest);
+    }
+    ~BackendTest() override { rc::resetContext(kSize, kSize); }
+
+    static void rect(float x0, float y0, float x1, float y1, float z)
+    {
+        rc::begin(rc::kQuads);
+        rc::texCoord2f(0, 0);
+        rc::vertex3f(x0, y0, z);
+        rc::texCoord2f(1, 0);
+        rc::vertex3f(x1, y0, z);
+        rc::texCoord2f(1, 1);
+        rc::vertex3f(x1, y1, z);
+        rc::texCoord2f(0, 1);
+        rc::vertex3f(x0, y1, z);
+        rc::end();
+    }
+
+    // Window pixel of object (x, y) under the cube camera.
+    OffscreenContext::Rgb at(float x, float y) const
+    {
+        return ctx_.pixel(static_cast<int>((x + 1) / 2 * kSize), static_cast<int>((y + 1) / 2 * kSize));
+    }
+
+    static void expect(const OffscreenContext::Rgb& p, int r, int g, int b, const char* what)
+    {
+        EXPECT_NEAR(p.r, r, 3) << what;
+        EXPECT_NEAR(p.g, g, 3) << what;
+        EXPECT_NEAR(p.b, b, 3) << what;
+    }
+
+    OffscreenContext ctx_;
+};
+
+TEST_P(BackendTest, RunsOnTheContextItAskedFor)
+{
+    ASSERT_TRUE(ctx_.ok());
+    EXPECT_EQ(ctx_.renderer(), GetParam().kind);
+    EXPECT_NE(ctx_.version().find(GetParam().version), std::string::npos) << ctx_.version();
+}
+
+TEST_P(BackendTest, DepthBlendAndTextureLandOnThePixels)
+{
+    ASSERT_TRUE(ctx_.ok());
+    // Red in front of green: the depth test keeps red where they overlap.
+    rc::color3f(1, 0, 0);
+    rect(-0.9f, -0.9f, 0.1f, 0.1f, 0.5f);
+    rc::color3f(0, 1, 0);
+    rect(-0.5f, -0.5f, 0.5f, 0.5f, -0.5f);
+    // Half-transparent white over the green's top right, without depth.
+    rc::disable(rc::kDepthTest);
+    rc::enable(rc::kBlend);
+    rc::color4f(1, 1, 1, 0.5f);
+    rect(0.3f, 0.3f, 0.9f, 0.9f, 0.9f);
+    rc::disable(rc::kBlend);
+    // A texture of two texels, dark left and bright right, modulating blue.
+    const unsigned char texels[2] = {64, 255};
+    const unsigned texture = rc::textureMesh(texels, 2, 1, false, false);
+    rc::callMesh(texture);
+    rc::enable(rc::kTexture2D);
+    rc::color3f(0, 0, 1);
+    rect(-0.9f, 0.6f, -0.1f, 0.9f, 0);
+    rc::disable(rc::kTexture2D);
+
+    expect(at(-0.2f, -0.2f), 255, 0, 0, "red in front");
+    expect(at(0.2f, -0.2f), 0, 255, 0, "green behind");
+    expect(at(0.4f, 0.4f), 128, 255, 128, "white blended on green");
+    expect(at(0.8f, 0.8f), 128, 128, 128, "white blended on black");
+    expect(at(-0.8f, 0.75f), 0, 0, 64, "the texture's dark texel");
+    expect(at(-0.2f, 0.75f), 0, 0, 255, "the texture's bright texel");
+    expect(at(0.8f, -0.8f), 0, 0, 0, "nothing");
+}
+
+TEST_P(BackendTest, WideLinesPointsAndScissor)
+{
+    ASSERT_TRUE(ctx_.ok());
+    rc::disable(rc::kDepthTest);
+    // A horizontal line 5 pixels wide across the middle row 32.
+    rc::lineWidth(5.0f);
+    rc::color3f(1, 1, 0);
+    rc::begin(rc::kLines);
+    rc::vertex2f(-0.8f, 1.0f / kSize);
+    rc::vertex2f(0.8f, 1.0f / kSize);
+    rc::end();
+    rc::lineWidth(1.0f);
+    // A point of size 4 at the lower left.
+    rc::pointSize(4.0f);
+    rc::begin(rc::kPoints);
+    rc::vertex2f(-0.5f, -0.5f);
+    rc::end();
+    // The scissor keeps a cyan square to the left half of the picture.
+    rc::scissor(0, 0, kSize / 2, kSize);
+    rc::enable(rc::kScissorTest);
+    rc::color3f(0, 1, 1);
+    rect(-0.25f, 0.5f, 0.25f, 0.75f, 0);
+    rc::disable(rc::kScissorTest);
+
+    int lit = 0;
+    for (int y = 24; y < 40; ++y) {
+        lit += ctx_.pixel(kSize / 2, y).r > 128 ? 1 : 0;
+    }
+    EXPECT_GE(lit, 4);
+    EXPECT_LE(lit, 6);
+    expect(ctx_.pixel(16, 16), 255, 255, 0, "the point's middle");
+    expect(ctx_.pixel(16 + 3, 16 + 3), 0, 0, 0, "beyond the point");
+    expect(at(-0.1f, 0.6f), 0, 255, 255, "cyan inside the scissor");
+    expect(at(0.1f, 0.6f), 0, 0, 0, "nothing past the scissor");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBackend, BackendTest,
+                         ::testing::Values(Backend{RendererKind::kGl11, false, "Compatibility Profile"},
+                                           Backend{RendererKind::kGl3, false, "Core Profile"},
+                                           Backend{RendererKind::kGl3, true, "OpenGL ES 3"}),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return std::string(rendererName(info.param.kind)) + (info.param.gles ? "es" : "");
+                         });
+
+} // namespace
+} // namespace stompwick
