@@ -102,6 +102,12 @@ ControlsDialog::ControlsDialog()
         row->conflict->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
         row->conflict->labelcolor(FL_RED);
         row->conflict->labelsize(11);
+        // The keys pressed in the dialog are the player's new keys: no
+        // button takes the focus, so none of them turns Space into a click
+        // or the arrows into moves between buttons.
+        row->keys->clear_visible_focus();
+        add->clear_visible_focus();
+        clear->clear_visible_focus();
         rows_.push_back(std::move(row));
     }
     scroll->end();
@@ -115,7 +121,9 @@ ControlsDialog::ControlsDialog()
             }
         },
         this);
+    reset->clear_visible_focus();
     auto* close = new Fl_Button(kWidth - 90, listHeight + 45, 80, 25, "Close");
+    close->clear_visible_focus();
     close->callback([](Fl_Widget*, void* w) { static_cast<Fl_Window*>(w)->hide(); }, window_.get());
     window_->end();
     Fl_Group::current(outer);

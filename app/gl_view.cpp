@@ -168,15 +168,23 @@ int GlView::handle(int event)
 {
     switch (event) {
     case FL_FOCUS:
-    case FL_UNFOCUS:
         // Keys only arrive at a widget that accepts the focus.
+        return 1;
+    case FL_UNFOCUS:
+        // The releases of keys held now go elsewhere (a dialog): for the
+        // game, Ctrl goes up, and with it a held attack.
+        keyReleased(kKeyCtrl);
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:
         return forwardKeyEvent(event);
-    case FL_ENTER:
+    case FL_ENTER: {
         cursor(FL_CURSOR_CROSS);
+        // Entering is the pointer's first move over the surface.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
+    }
     case FL_LEAVE:
         cursor(FL_CURSOR_DEFAULT);
         pointerLeft();
@@ -187,12 +195,17 @@ int GlView::handle(int event)
         pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         return 1;
     }
-    case FL_PUSH:
+    case FL_PUSH: {
         if (Fl::focus() != this) {
             take_focus();
         }
+        // A click may come with no motion before it (the pointer warped, or
+        // its moves not yet sent): the game learns where it is first.
+        const float scale = pixels_per_unit();
+        pointerMoved(static_cast<int>(Fl::event_x() * scale), static_cast<int>(Fl::event_y() * scale));
         buttonPressed();
         return 1;
+    }
     case FL_RELEASE:
         buttonReleased();
         return 1;

@@ -182,9 +182,12 @@ void MainWindow::afterFrame()
     followMenu();
     keepSettings();
     const GameState& g = gameState();
-    if (g.nameWanted && !askingName_) {
+    if (!g.nameWanted) {
+        askingName_ = false;
+    } else if (!askingName_) {
         // Not from inside the frame's drawing: the dialog waits in a loop
-        // of its own.
+        // of its own. Until the name reaches the game at its next step the
+        // score still waits, and is not asked for twice.
         askingName_ = true;
         Fl::add_timeout(0.0, askNameAfterGame, this);
     }
@@ -193,12 +196,13 @@ void MainWindow::afterFrame()
 void MainWindow::askNameAfterGame(void* self)
 {
     auto* window = static_cast<MainWindow*>(self);
-    if (!window->nameDialog_.shown()) {
-        window->nameDialog_.choose(*window, true);
+    if (window->nameDialog_.shown()) {
+        // The menu's dialog is open: its name will do, or a later frame
+        // asks again.
+        window->askingName_ = false;
+        return;
     }
-    // The name reaches the game at its next step; until then the score
-    // still waits, and must not be asked for twice.
-    Fl::add_timeout(0.2, [](void* w) { static_cast<MainWindow*>(w)->askingName_ = false; }, window);
+    window->nameDialog_.choose(*window, true);
 }
 
 void MainWindow::followMenu()
@@ -221,6 +225,16 @@ void MainWindow::followMenu()
     mark("Detail/High", g.detail == kDetailHigh);
     mark("Options/Sound", g.soundOn != 0);
     mark("Options/Music", g.musicOn != 0);
+    // Without a device there is nothing to switch.
+    for (const char* path : {"Options/Sound", "Options/Music"}) {
+        if (const Fl_Menu_Item* found = menuBar_->find_item(path)) {
+            auto* item = const_cast<Fl_Menu_Item*>(found);
+            if ((item->active() != 0) == (g.soundUnavailable != 0)) {
+                g.soundUnavailable ? item->deactivate() : item->activate();
+                menuBar_->redraw();
+            }
+        }
+    }
     mark("Options/Pointer steering", g.pointerSteering != 0);
     mark("Options/Full screen", isFullscreen());
 }

@@ -362,12 +362,6 @@ void discardQueuedInputs()
     queue().clear();
 }
 
-void applyInput(GameState& g, const Input& in)
-{
-    std::vector<int> pressedNow;
-    applyInput(g, in, pressedNow);
-}
-
 void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
 {
     switch (in.kind) {
@@ -442,11 +436,6 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         break;
     }
     }
-}
-
-const Bindings& currentBindings()
-{
-    return gameState().bindings;
 }
 
 const char* settingName(Setting s)

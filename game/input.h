@@ -20,14 +20,8 @@ void queueInput(const Input& input);
 // it for what came before it.
 void applyQueuedInputs();
 
-// Applies one input now.
-void applyInput(GameState& g, const Input& input);
-
 // Drops what is queued (tests, between cases).
 void discardQueuedInputs();
-
-// The keys of the running session.
-const Bindings& currentBindings();
 
 // The settings names of `set` inputs and what they change.
 enum class Setting {

@@ -12,6 +12,7 @@
 #include <limits>
 #include <sstream>
 
+#include "game/bindings.h"
 #include "game/random.h"
 #include "game/version.h"
 
@@ -247,9 +248,11 @@ bool parseInput(const LineReader& r, Input& input)
     }
     if (k == "bind" && w.size() >= 2) {
         input.kind = Input::kBind;
-        if (!toInt(w[1], 0, 1000, input.a)) {
+        Action action {};
+        if (!actionFromName(w[1], action)) {
             return false;
         }
+        input.a = actionIndex(action);
         for (std::size_t i = 2; i < w.size(); ++i) {
             int code = 0;
             if (!toInt(w[i], -1000, 100000, code)) {
@@ -539,8 +542,16 @@ std::string inputLine(const Input& in)
         return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
     case Input::kSet:
         return "set " + in.text + " " + std::to_string(in.a);
-    case Input::kBind:
-        return "bind " + std::to_string(in.a) + (in.text.empty() ? "" : " " + in.text);
+    case Input::kBind: {
+        // By name, so that a recording outlives a change in the actions' order.
+        std::string line = "bind ";
+        line += in.a >= 0 && in.a < kActionCount ? actionInfo(static_cast<Action>(in.a)).name : "?";
+        if (!in.text.empty()) {
+            line += ' ';
+            line += in.text;
+        }
+        return line;
+    }
     }
     return "";
 }

@@ -5,12 +5,12 @@
 //
 // Format 2 adds the input lines "up CODE" (a key goes up), "leave" (the
 // pointer left the surface), "set NAME VALUE" (a menu choice or a kept
-// setting), "bind ACTION CODE..." (an action's keys) and "pad-axis AXIS
-// VALUE" (a gamepad's stick or trigger moved, -32768 to 32767); "key CODE"
-// is a key or a gamepad button going down in the game's own codes
-// (game/keys.h). Format 1,
-// which wrote every key release as a bare "release", still reads: it is
-// format 2 without the new lines.
+// setting), "bind ACTION CODE..." (an action, by its settings name, and
+// its keys) and "pad-axis AXIS VALUE" (a gamepad's stick or trigger moved,
+// -32768 to 32767); "key CODE" is a key or a gamepad button going down in
+// the game's own codes (game/keys.h). Format 1, which wrote every key
+// release as a bare "release", still reads: it is format 2 without the new
+// lines.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window started twice keeps what the first run chose: detail (menu),
 # view (key), name (dialog) and window size come back in the second run,
-# which gets them in its first frame. A config directory that cannot be
+# which gets them in its first frame; full screen comes back and Alt+Enter
+# leaves it for the kept window. A config directory that cannot be
 # made leaves the game playing, with one report; ALSA's own lines never
 # reach the terminal.
 #
@@ -59,6 +60,22 @@ for line in "detail 2" "view 1" "name Keeper"; do
     hasLine "$line" || fail "after the second run the settings file lacks '$line'"
 done
 unset STOMPWICKRECORD
+
+# ---- full screen is kept too (without a window manager: the screen's size)
+printf 'fullscreen 1\nwindow 10 20 300 200\n' >"$work/fullscreen.settings"
+config_dir="$work/fullscreen"
+mkdir -p "$config_dir"
+cp "$work/fullscreen.settings" "$config_dir/settings"
+settings="$config_dir/settings"
+startGame 4
+isScreenSized() { [ "$(windowSize)" = "800x600" ]; }
+waitFor 10 isScreenSized || fail "full screen was not kept: the window is $(windowSize)"
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the full-screen window"
+sendKeys key alt+Return
+waitFor 10 hasLine "fullscreen 0" || fail "Alt+Enter did not leave full screen in the settings"
+hasLine "window 10 20 300 200" || fail "leaving full screen did not give back the kept window: $(grep window "$settings")"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit Escape
 
 # ---- a config directory that cannot be made
 config_dir="$work/blocked/stompwick"

@@ -12,6 +12,7 @@
 #include "game/checksum.h"
 #include "game/clock.h"
 #include "game/frame_logic.h"
+#include "game/bindings.h"
 #include "game/input.h"
 #include "game/game_state.h"
 #include "game/level.h"
@@ -43,6 +44,18 @@ RecordingHeader sampleHeader()
     return h;
 }
 
+// One of every kind of input, in the frame that holds them all.
+std::vector<Input> sampleInputs()
+{
+    return {makeInput(Input::kResize, 456, 328), makeInput(Input::kKey, 54), makeInput(Input::kKey, -5),
+            makeInput(Input::kRelease), makeInput(Input::kPointer, -2, 900), makeInput(Input::kButtonPress),
+            makeInput(Input::kButtonRelease), makeInput(Input::kDetail, -1),
+            makeInput(Input::kName, 0, 0, "a b\t\"c\"%"), makeInput(Input::kKeyUp, 37),
+            makeInput(Input::kLeave), makeInput(Input::kSet, 0, 0, "sound"),
+            makeInput(Input::kBind, actionIndex(Action::turnLeft), 0, "78 1013"),
+            makeInput(Input::kBind, actionIndex(Action::quit), 0, ""), makeInput(Input::kPadAxis, 1, -32768)};
+}
+
 std::string sampleText()
 {
     Recording r;
@@ -55,10 +68,7 @@ std::string sampleText()
     RecordedFrame f1;
     f1.number = 1;
     f1.now = 1798200000;
-    f1.inputs = {makeInput(Input::kResize, 456, 328), makeInput(Input::kKey, 54), makeInput(Input::kKey, -5),
-                 makeInput(Input::kRelease), makeInput(Input::kPointer, -2, 900), makeInput(Input::kButtonPress),
-                 makeInput(Input::kButtonRelease), makeInput(Input::kDetail, -1),
-                 makeInput(Input::kName, 0, 0, "a b\t\"c\"%")};
+    f1.inputs = sampleInputs();
     f1.checksum = 0xfedcba9876543210ULL;
     f1.session = 42;
     text += frameText(f1);
@@ -104,8 +114,14 @@ TEST(RecordingText, ReadsBackEverythingItWrote)
     ASSERT_EQ(r.beforeStartUp.size(), 1u);
     EXPECT_EQ(r.beforeStartUp[0], makeInput(Input::kPointer, 3, 4));
     ASSERT_EQ(r.frames.size(), 3u);
-    EXPECT_EQ(r.frames[0].inputs.size(), 9u);
+    ASSERT_EQ(r.frames[0].inputs.size(), 15u);
     EXPECT_EQ(r.frames[0].inputs[8].text, "a b\t\"c\"%");
+    // The lines format 2 added read back as they were written.
+    for (size_t i = 9; i < 15; ++i) {
+        EXPECT_EQ(inputLine(r.frames[0].inputs[i]), inputLine(sampleInputs()[i])) << i;
+        EXPECT_EQ(r.frames[0].inputs[i], sampleInputs()[i]) << inputLine(sampleInputs()[i]);
+    }
+    EXPECT_EQ(inputLine(r.frames[0].inputs[12]), "bind turn-left 78 1013");
     EXPECT_EQ(r.frames[0].inputs[2], makeInput(Input::kKey, -5));
     EXPECT_EQ(r.frames[0].checksum, 0xfedcba9876543210ULL);
     EXPECT_EQ(r.frames[0].session, 42u);
@@ -161,6 +177,8 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         {"frame skipped", with(frame2, "frame 5 1798200001\n"), frame2},
         {"garbled input", with(key, "key fifty-four\n"), key},
         {"unknown line", with(key, "teleport 3 4\n"), key},
+        {"bind of no action", with(key, "bind fly 32\n"), key},
+        {"axis out of range", with(key, "pad-axis 1 40000\n"), key},
         {"sum missing", with(sum1, ""), frame2 - 1},
         {"short sum", with(sum1, "sum fedcba98 2a\n"), sum1},
         {"unclosed name", with(lineOf("name "), "name \"abc\n"), lineOf("name ")},
