@@ -13,7 +13,8 @@ constexpr double kPi = 0x1.921fb54442d18p1;
 constexpr double kQuarterPi = 0x1.921fb54442d18p-1;
 constexpr double kTwoOverPiDouble = 0x1.45f306dc9c883p-1;
 // pi/2 in three parts, the first two short enough that a quarter-turn count
-// below 2^18 times either is exact.
+// below 2^18 times either is exact; the third is the rest to double's
+// precision.
 constexpr double kHalfPi1 = 0x1.921fb544p0;
 constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
 constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
@@ -52,7 +53,7 @@ float withSignOf(float magnitude, float sign)
 }
 
 // 1/n!, exact but for the one rounding of the division: every n! up to
-// 19! is a double (19! is 2^16 times an odd number of 40 bits).
+// 18! is below 2^53, so the products are exact.
 constexpr double inverseFactorial(int n)
 {
     double f = 1;
@@ -83,31 +84,57 @@ constexpr double kSinTerms[] = {sinTerm(1), sinTerm(2), sinTerm(3), sinTerm(4),
                                 sinTerm(5), sinTerm(6), sinTerm(7), sinTerm(8)};
 constexpr double kCosTerms[] = {cosTerm(1), cosTerm(2), cosTerm(3), cosTerm(4),
                                 cosTerm(5), cosTerm(6), cosTerm(7), cosTerm(8)};
-// On |a| <= tan(pi/16).
-constexpr double kAtanTerms[] = {atanTerm(1), atanTerm(2), atanTerm(3), atanTerm(4),
-                                 atanTerm(5), atanTerm(6), atanTerm(7), atanTerm(8),
-                                 atanTerm(9), atanTerm(10), atanTerm(11), atanTerm(12)};
+// On |t| <= 1/32.
+constexpr double kAtanTerms[] = {atanTerm(1), atanTerm(2), atanTerm(3), atanTerm(4), atanTerm(5)};
 
-template <int N>
-double horner(const double (&terms)[N], double z)
+// atan(k/16) for k = 0..16, as the nearest double and what is left of it.
+constexpr double kAtanSixteenths[17][2] = {
+    {0x0.0p+0, 0x0.0p+0},
+    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
+    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
+    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},
+    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
+    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},
+    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
+    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},
+    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+    {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56},
+    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
+    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},
+    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
+    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},
+    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
+    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56},
+    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
+};
+
+// The polynomials by Estrin's scheme: the same terms as Horner's rule, in
+// a third of the dependent steps.
+double series8(const double (&c)[8], double z)
 {
-    double s = terms[N - 1];
-    for (int i = N - 2; i >= 0; --i) {
-        s = terms[i] + z * s;
-    }
-    return s;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double low = (c[0] + c[1] * z) + z2 * (c[2] + c[3] * z);
+    const double high = (c[4] + c[5] * z) + z2 * (c[6] + c[7] * z);
+    return low + z4 * high;
+}
+
+double series5(const double (&c)[5], double z)
+{
+    const double z2 = z * z;
+    return (c[0] + c[1] * z) + z2 * ((c[2] + c[3] * z) + z2 * c[4]);
 }
 
 double sinSmall(double r)
 {
     const double z = r * r;
-    return r + r * z * horner(kSinTerms, z);
+    return r + r * z * series8(kSinTerms, z);
 }
 
 double cosSmall(double r)
 {
     const double z = r * r;
-    return 1.0 + z * horner(kCosTerms, z);
+    return 1.0 + z * series8(kCosTerms, z);
 }
 
 // |x| = n pi/2 + r with |r| <= pi/4; n is returned modulo 4.
@@ -193,19 +220,22 @@ Reduced reduce(float ax)
     return ax < 0x1p18f ? reduceNear(ax) : reduceFar(ax);
 }
 
-// atan(a) for a >= 0, infinity included.
-double atanPositive(double a)
+// atan(y/x) for finite y, x >= 0, not both zero. Above the diagonal it is
+// the quarter turn less atan(x/y), so that the table covers [0, 1]: the
+// nearest sixteenth c of the quotient, and atan(c) + atan(t) with
+// t = (q - c) / (1 + q c), |t| <= 1/32. The quotient is never formed:
+// t is (16 n - k d) / (16 d + k n), both of whose products are exact.
+double atanOfQuotient(double y, double x)
 {
-    const bool inverted = a > 1.0;
-    if (inverted) {
-        a = 1.0 / a;
-    }
-    // Halve the angle twice, tan(t/2) = tan t / (1 + sqrt(1 + tan^2 t)),
-    // down to tan(pi/16), where the series converges fast.
-    a = a / (1.0 + std::sqrt(1.0 + a * a));
-    a = a / (1.0 + std::sqrt(1.0 + a * a));
-    const double t = 4.0 * (a + a * (a * a) * horner(kAtanTerms, a * a));
-    return inverted ? kHalfPi - t : t;
+    const bool steep = y > x;
+    const double n = steep ? x : y;
+    const double d = steep ? y : x;
+    // Only to pick the sixteenth: a float's quotient is near enough.
+    const int k = static_cast<int>(16.0f * (static_cast<float>(n) / static_cast<float>(d)) + 0.5f);
+    const double t = (16.0 * n - k * d) / (16.0 * d + k * n);
+    const double z = t * t;
+    const double a = kAtanSixteenths[k][0] + (kAtanSixteenths[k][1] + (t + t * z * series5(kAtanTerms, z)));
+    return steep ? kHalfPi - a : a;
 }
 
 } // namespace
@@ -255,8 +285,11 @@ float atan(float x)
     if (isNan(x)) {
         return x;
     }
+    if (isInfinite(x)) {
+        return withSignOf(static_cast<float>(kHalfPi), x);
+    }
     const double ax = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
-    return withSignOf(static_cast<float>(atanPositive(ax)), x);
+    return withSignOf(static_cast<float>(atanOfQuotient(ax, 1.0)), x);
 }
 
 float atan2(float y, float x)
@@ -282,11 +315,9 @@ float atan2(float y, float x)
     } else if (isInfinite(y)) {
         angle = kHalfPi;
     } else {
-        // Both finite and not zero: their quotient in double neither
-        // overflows nor loses a bit that the float result would show.
         const double ay = y < 0 ? -static_cast<double>(y) : static_cast<double>(y);
         const double axd = x < 0 ? -static_cast<double>(x) : static_cast<double>(x);
-        angle = atanPositive(ay / axd);
+        angle = atanOfQuotient(ay, axd);
         if (x < 0) {
             angle = kPi - angle;
         }

@@ -28,6 +28,7 @@ namespace stompwick {
 
 namespace {
 
+// In the module's own file system, which lasts as long as the page.
 constexpr const char* kScoreFile = "/tmp/stompwick_hiscore";
 
 // The window's inputs into the frame driver, as the game's window and the

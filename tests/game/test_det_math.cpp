@@ -1,9 +1,10 @@
 // The game's own maths functions against the platform's: over the ranges the
 // simulation feeds them, each result is within half an ulp of the true value
-// (libm's double function, rounded) and within one ulp of libm's float
+// (libm's double function) and within one ulp of libm's float
 // function, and the special values come out as libm gives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,15 +18,12 @@
 namespace stompwick {
 namespace {
 
-// Distance of `got` from `want` in ulps of a float at `want`.
+// Distance of `got` from `want` in ulps of the binade that holds want.
 double ulpsFrom(float got, double want)
 {
-    const float near = static_cast<float>(want);
-    const float next = std::nextafter(near, std::numeric_limits<float>::infinity());
-    double ulp = static_cast<double>(next) - static_cast<double>(near);
-    if (std::fabs(want) < std::numeric_limits<float>::min()) {
-        ulp = std::numeric_limits<float>::denorm_min();
-    }
+    int exponent = 0;
+    std::frexp(std::fabs(want), &exponent);
+    const double ulp = std::ldexp(1.0, std::max(exponent - 24, -149));
     return std::fabs(static_cast<double>(got) - want) / ulp;
 }
 
