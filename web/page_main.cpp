@@ -111,38 +111,12 @@ void say(const std::string& line)
 // ---------------------------------------------------------------- GL
 
 // The gl3 backend asks for its functions by name, as it does from GLX and
-// EGL; in the page they are the WebGL 2 bindings linked in.
+// EGL. Emscripten's lookup links every WebGL binding in, which costs the
+// page some kilobytes and spares a list that would have to follow the
+// backend.
 void* webGlFunction(const char* name)
 {
-    struct Entry {
-        const char* name;
-        void* fn;
-    };
-#define STOMPWICK_GL(fn) {#fn, reinterpret_cast<void*>(&fn)}
-    static const Entry table[] = {
-        STOMPWICK_GL(glCreateShader), STOMPWICK_GL(glShaderSource), STOMPWICK_GL(glCompileShader),
-        STOMPWICK_GL(glGetShaderiv), STOMPWICK_GL(glGetShaderInfoLog), STOMPWICK_GL(glDeleteShader),
-        STOMPWICK_GL(glCreateProgram), STOMPWICK_GL(glAttachShader), STOMPWICK_GL(glBindAttribLocation),
-        STOMPWICK_GL(glLinkProgram), STOMPWICK_GL(glGetProgramiv), STOMPWICK_GL(glGetProgramInfoLog),
-        STOMPWICK_GL(glUseProgram), STOMPWICK_GL(glDeleteProgram), STOMPWICK_GL(glGetUniformLocation),
-        STOMPWICK_GL(glUniformMatrix4fv), STOMPWICK_GL(glUniform1i), STOMPWICK_GL(glUniform1f),
-        STOMPWICK_GL(glGenBuffers), STOMPWICK_GL(glDeleteBuffers), STOMPWICK_GL(glBindBuffer),
-        STOMPWICK_GL(glBufferData), STOMPWICK_GL(glGenVertexArrays), STOMPWICK_GL(glDeleteVertexArrays),
-        STOMPWICK_GL(glBindVertexArray), STOMPWICK_GL(glEnableVertexAttribArray),
-        STOMPWICK_GL(glVertexAttribPointer), STOMPWICK_GL(glActiveTexture), STOMPWICK_GL(glDrawArrays),
-        STOMPWICK_GL(glViewport), STOMPWICK_GL(glScissor), STOMPWICK_GL(glEnable), STOMPWICK_GL(glDisable),
-        STOMPWICK_GL(glClear), STOMPWICK_GL(glClearColor), STOMPWICK_GL(glBlendFunc), STOMPWICK_GL(glCullFace),
-        STOMPWICK_GL(glGenTextures), STOMPWICK_GL(glDeleteTextures), STOMPWICK_GL(glBindTexture),
-        STOMPWICK_GL(glTexImage2D), STOMPWICK_GL(glTexParameteri), STOMPWICK_GL(glPixelStorei),
-        STOMPWICK_GL(glLineWidth), STOMPWICK_GL(glGetError), STOMPWICK_GL(glGetIntegerv), STOMPWICK_GL(glFlush),
-    };
-#undef STOMPWICK_GL
-    for (const Entry& e : table) {
-        if (std::strcmp(e.name, name) == 0) {
-            return e.fn;
-        }
-    }
-    return nullptr;
+    return emscripten_webgl_get_proc_address(name);
 }
 
 bool openWebGl()
@@ -317,6 +291,14 @@ EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*)
         return EM_FALSE;
     }
     pointerLeft();
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
+{
+    // The releases of keys held now go to another window or tab: for the
+    // game, Ctrl goes up, and with it a held attack, as on the desktop.
+    keyReleased(kKeyCtrl);
     return EM_FALSE;
 }
 
@@ -857,6 +839,7 @@ int main(int argc, char** argv)
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseButton);
     emscripten_set_mouseleave_callback(kCanvas, nullptr, EM_TRUE, onMouseLeave);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
     say(std::string("stompwick ") + kGameVersion + " started");
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
     return 0;
