@@ -5,9 +5,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 DEB_BUILD  ?= build-deb
 WEB_CORE_BUILD ?= build-web-core
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8021
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps web-deps try-web-deps run test test-plain test-asan bench clean city deb replays web-core
+.PHONY: all build deps web-deps try-web-deps run test test-plain test-asan bench clean city deb replays web-core web serve-web
 
 all: build
 
@@ -73,7 +75,17 @@ replays: build
 # serve $(WEB_CORE_BUILD)/web/ and open harness.html?replay=FILE.
 web-core: web-deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CORE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CORE_BUILD) -j$(JOBS)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CORE_BUILD) -j$(JOBS) --target stompwick-core
+
+# The game in a page: $(WEB_BUILD)/index.html with its .js, .wasm and .data.
+web: web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j$(JOBS) --target stompwick-page
+
+# Serves the page on this machine only: open http://127.0.0.1:$(WEB_PORT)/
+serve-web:
+	@[ -f $(WEB_BUILD)/index.html ] || { echo "no $(WEB_BUILD)/index.html: make web first"; exit 1; }
+	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_CORE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_CORE_BUILD) $(WEB_BUILD)

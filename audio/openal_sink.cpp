@@ -216,8 +216,14 @@ struct OpenAlSink::State {
                 reportOnce("No sound device could be opened; the game goes on without sound");
                 return false;
             }
+#ifdef __EMSCRIPTEN__
+            // The browser's OpenAL refuses a context for any attribute it
+            // does not know, the limiter among them.
+            context = alcCreateContext(device, nullptr);
+#else
             const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
             context = alcCreateContext(device, attributes);
+#endif
         } else {
             auto loopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
                 alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -254,7 +260,12 @@ struct OpenAlSink::State {
     bool makeSounds()
     {
         // The music takes longest; it is made while the effects are.
+#ifdef __EMSCRIPTEN__
+        // A page has no threads to spare: the music is made at its first use.
+        musicMaking = std::async(std::launch::deferred, synthesizeMusic);
+#else
         musicMaking = std::async(std::launch::async, synthesizeMusic);
+#endif
         const SoundBank bank = synthesizeSounds();
         alGetError();
         auto fill = [](ALuint buffer, const Sound& s) {
@@ -580,7 +591,7 @@ struct OpenAlSink::State {
         // The file a run writes must not depend on how fast the thread was;
         // a game's window starts the music when it is there.
         if (kind == Device::System &&
-            musicMaking.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            musicMaking.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
             return false;
         }
         music = musicMaking.get();

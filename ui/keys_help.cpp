@@ -1,11 +1,10 @@
-#include "render/record.h"
-
 #include <cctype>
 #include <string>
 
 #include "game/bindings.h"
 #include "game/game_state.h"
 #include "render/palette.h"
+#include "render/record.h"
 #include "ui/font.h"
 #include "ui/overlay_parts.h"
 #include "ui/screens.h"

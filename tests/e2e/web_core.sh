@@ -35,7 +35,7 @@ trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
 core_build="$build_dir/web-core"
 emcmake cmake -S "$source_dir" -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
-cmake --build "$core_build" -j4 >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; fail "the WebAssembly build failed"; }
+cmake --build "$core_build" -j4 --target stompwick-core >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; fail "the WebAssembly build failed"; }
 core="$core_build/web"
 for f in stompwick-core.js stompwick-core.wasm stompwick-core.data harness.html run_node.js; do
     [ -s "$core/$f" ] || fail "the build made no $core/$f"

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The game itself in a page, in a real headless Chromium driven through its
+# DevTools protocol (tests/web/page_driver.js): the title drawn in the
+# city's colours; Space, 6 and the arrow keys start a game and walk
+# Googelon, and the page's recording of it replays in sync on the desktop,
+# and so does a game started and walked with a gamepad (a stand-in for the
+# browser's Gamepad API);
+# a score typed into the page's name box survives a reload; a golden
+# recording and a damaged one through ?replay=; a 5,000-frame attract run
+# without an uncaught error. Prints the page's size gzipped, the time to
+# the title and a step with its frame at 1280 x 720; the pictures are kept
+# in BUILD_DIR/e2e/ to be looked at.
+# Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
+# `make web-deps` installs them.
+set -u
+
+smoke_name=web_page
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
+readSmokeArgs "$@"
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the headless tool was not built: $shot"
+
+skip() {
+    echo "$smoke_name: SKIP: $*"
+    exit 77
+}
+for tool in emcc emcmake node chromium python3 gzip; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (make web-deps installs it)"
+done
+export NODE_PATH=/usr/share/nodejs
+[ -d "$NODE_PATH/acorn" ] || skip "node-acorn is not installed (make web-deps installs it)"
+node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
+    skip "this node has no WebSocket for the DevTools driver"
+
+makeWorkDir
+server_pid=""
+browser_pid=""
+trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
+pictures="$build_dir/e2e"
+mkdir -p "$pictures"
+
+# ------------------------------------------------------------ the build
+
+page_build="$build_dir/web-page"
+emcmake cmake -S "$source_dir" -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
+cmake --build "$page_build" -j4 --target stompwick-page >"$work/build.log" 2>&1 ||
+    { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
+total=0
+for f in index.html index.js index.wasm index.data; do
+    [ -s "$page_build/$f" ] || fail "the build made no $f"
+    total=$((total + $(gzip -9 -c "$page_build/$f" | wc -c)))
+done
+echo "$smoke_name: the page's files gzipped: $total bytes (goal at most 4 MB)"
+[ "$total" -le $((4 * 1024 * 1024)) ] || fail "the page's files are $total bytes gzipped, over 4 MB"
+
+# ------------------------------------------------------------ server and browser
+
+site="$work/site"
+mkdir -p "$site"
+cp "$source_dir/tests/replays/googelon.rec" "$site/"
+sed '3s/.*/seed many/' "$source_dir/tests/replays/attract.rec" >"$site/damaged.rec"
+python3 -u "$source_dir/web/serve.py" --port 0 "$page_build" "$site" >"$work/server.log" 2>&1 &
+server_pid=$!
+serverPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/server.log" | grep .; }
+waitFor 30 serverPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
+url="http://127.0.0.1:$(serverPort)/"
+
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+profile="$work/profile"
+chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
+    --enable-logging=stderr --disable-background-networking --disable-component-update --no-first-run \
+    --disable-sync --window-size=1280,800 --remote-debugging-port=0 --user-data-dir="$profile" about:blank \
+    >/dev/null 2>"$work/chromium.log" </dev/null &
+browser_pid=$!
+devtoolsPort() { head -n 1 "$profile/DevToolsActivePort" 2>/dev/null | grep -x '[0-9][0-9]*'; }
+waitFor 60 devtoolsPort >/dev/null || fail "Chromium did not open its DevTools port: $(tail -n 5 "$work/chromium.log")"
+
+# Runs one of the driver's scenarios; its lines are in $work/NAME.out.
+drive() {
+    local name=$1 seconds=$2
+    timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
+        "$name" "$work" >"$work/$name.out" 2>&1 ||
+        fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
+    grep -qx 'driver: uncaught errors: 0' "$work/$name.out" ||
+        fail "uncaught errors in the page's $name run: $(grep -i 'uncaught' "$work/$name.out" | head -n 3)"
+}
+line() { grep -m 1 "$1" "$work/$2.out"; }
+
+# ------------------------------------------------------------ the title
+
+drive title 120
+picture=$(line '^stompwick-page: picture ' title)
+echo "$smoke_name: $(line 'title drawn' title | sed 's/^stompwick-page: //') (goal 2 s)"
+echo "$smoke_name: ${picture#stompwick-page: }"
+share() { sed -n "s/.* $1 \([0-9.]*\)%.*/\1/p" <<<"$picture"; }
+# Mostly lit, in the city's grass, brick and water, not one flat colour.
+awk -v lit="$(share lit)" -v green="$(share green)" -v orange="$(share orange)" -v blue="$(share blue)" \
+    'BEGIN { exit !(lit > 40 && green > 1 && orange > 5 && blue > 1) }' ||
+    fail "the title is not the city's: $picture"
+cp "$work/title_canvas.png" "$pictures/web_title_canvas.png"
+cp "$work/title_page.png" "$pictures/web_title_page.png"
+echo "$smoke_name: pictures: $pictures/web_title_canvas.png, $pictures/web_title_page.png"
+
+# ------------------------------------------------------------ the surface
+
+drive surface 120
+# "width height cssWidth cssHeight ratio": the buffer is the CSS size times
+# the ratio, at the window's first size and at 900 x 600 (less the bar) at 2.
+mapfile -t canvases < <(sed -n 's/^driver: canvas //p' "$work/surface.out")
+[ "${#canvases[@]}" -eq 2 ] || fail "the surface run reported ${#canvases[@]} canvas sizes, not 2"
+for c in "${canvases[@]}"; do
+    awk '{ exit !($1 == int($3 * $5 + 0.5) && $2 == int($4 * $5 + 0.5)) }' <<<"$c" ||
+        fail "the canvas's buffer does not follow its size and the pixel ratio: $c"
+done
+awk '{ exit !($5 == 2 && $3 == 900) }' <<<"${canvases[1]}" || fail "the page did not become 900 wide at 2: ${canvases[1]}"
+echo "$smoke_name: the canvas follows the page: ${canvases[0]} then ${canvases[1]} (buffer, CSS size, ratio)"
+
+# ------------------------------------------------------------ the keys
+
+drive keys 240
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/keys.out")" -eq 3 ] ||
+    fail "Space and 6 did not start a game with Googelon: $(grep 'state at' "$work/keys.out" | head -n 1)"
+desktopReplay() {
+    (cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" "$shot" --replay "$1" --every 0 --out "$work/shots" 2>&1)
+}
+# A recording the page made replays in sync on the desktop; without the
+# inputs matched by PATTERN it goes another way: they moved the game.
+inSyncAndMoved() {
+    local rec=$1 pattern=$2 what=$3 replayed without frames
+    grep -qx "$pattern" "$rec" || fail "the page's recording holds no $what"
+    frames=$(grep -c '^sum ' "$rec")
+    replayed=$(desktopReplay "$rec")
+    grep -qx "replay in sync: $frames frames" <<<"$replayed" ||
+        fail "the desktop does not replay the page's $what in sync: $(tail -n 2 <<<"$replayed")"
+    grep -vx "$pattern" "$rec" >"$work/without.rec"
+    without=$(desktopReplay "$work/without.rec")
+    grep -q '^replay diverges at frame ' <<<"$without" ||
+        fail "the session without its $what replays in sync: they changed nothing"
+    echo "$smoke_name: the desktop replays the page's $what in sync ($frames frames); without them: $(grep -m 1 '^replay diverges' <<<"$without" | cut -d: -f1)"
+}
+inSyncAndMoved "$work/page.rec" 'key 3[78]\|up 3[78]' "arrow keys"
+
+drive pad 240
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/pad.out")" -eq 3 ] ||
+    fail "the gamepad's Back and A did not start a game with Googelon: $(grep 'state at' "$work/pad.out" | head -n 1)"
+grep -qx 'key 1004' "$work/pad.rec" && grep -qx 'key 1000' "$work/pad.rec" ||
+    fail "the gamepad's Back and A are not in the page's recording"
+inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick and d-pad"
+
+# ------------------------------------------------------------ a kept score
+
+drive score 420
+before=$(line 'table before the reload' score)
+after=$(line 'table after the reload' score)
+grep -q ' Webby |' <<<"$before" || fail "the name typed into the page did not reach the table: $before"
+[ "${after#*reload: }" = "${before#*reload: }" ] || fail "the table changed over the reload: '$before' / '$after'"
+cp "$work/score_reloaded.png" "$pictures/web_score_reloaded.png"
+echo "$smoke_name: the table after a reload: ${after#*reload: }"
+
+# ------------------------------------------------------------ ?replay=
+
+STOMPWICK_REPLAY=googelon.rec drive replay 600
+want="stompwick-page: replay in sync: $(grep -c '^sum ' "$site/googelon.rec") frames"
+grep -qx "$want" "$work/replay.out" || fail "the page's ?replay=googelon.rec: not '$want': $(tail -n 3 "$work/replay.out")"
+echo "$smoke_name: ?replay=googelon.rec: ${want#stompwick-page: }"
+STOMPWICK_REPLAY=damaged.rec drive replay 120
+told=$(line '^stompwick-page: replay.rec: ' replay)
+desktop=$("$shot" --replay "$site/damaged.rec" 2>&1 >/dev/null)
+[ -n "$told" ] && [ "${told#*replay.rec: }" = "${desktop#*damaged.rec: }" ] ||
+    fail "the page and the desktop tell a damaged file differently: '$told' and '$desktop'"
+echo "$smoke_name: ?replay=damaged.rec: ${told#stompwick-page: }"
+
+# ------------------------------------------------------------ attract and the bench
+
+drive attract 900
+grep -q '^stompwick-page: stopped after 5000 steps' "$work/attract.out" ||
+    fail "the attract run did not reach 5,000 frames: $(tail -n 3 "$work/attract.out")"
+echo "$smoke_name: 5,000 attract frames without an uncaught error"
+drive bench 300
+echo "$smoke_name: $(line '^stompwick-page: bench: ' bench | sed 's/^stompwick-page: bench: //') (goal under 16.7 ms)"
+
+echo "$smoke_name: PASS"

@@ -1,0 +1,361 @@
+// Drives the game's page in a running headless Chromium through its
+// DevTools protocol: real key events, reloads, screenshots, and every
+// console line and uncaught exception of the page.
+//
+//   node --experimental-websocket page_driver.js DEVTOOLS_PORT PAGE_URL SCENARIO OUT_DIR
+//
+// Prints the page's own lines ("stompwick-page: ...") and a few of its
+// own ("driver: ..."); the calling test decides what they mean. Exits 1
+// when a wait runs out; every wait is bounded.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const [port, pageUrl, scenario, outDir] = process.argv.slice(2);
+
+const say = (text) => process.stdout.write(text + '\n');
+
+async function pageSocket() {
+    for (let tries = 0; tries < 100; ++tries) {
+        try {
+            const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+            const target = list.find((t) => t.type === 'page');
+            if (target) {
+                return target.webSocketDebuggerUrl;
+            }
+        } catch (error) {
+            // Not listening yet.
+        }
+        await new Promise((r) => setTimeout(r, 100));
+    }
+    throw new Error('no page target in the browser');
+}
+
+class Page {
+    constructor(socket) {
+        this.socket = socket;
+        this.nextId = 1;
+        this.waiting = new Map();
+        this.lines = [];
+        this.errors = [];
+        this.listeners = [];
+        this.context = null;
+        this.navigating = false;
+        socket.addEventListener('message', (event) => this.receive(JSON.parse(event.data)));
+    }
+
+    static async open(url) {
+        const socket = new WebSocket(url);
+        await new Promise((resolve, reject) => {
+            socket.addEventListener('open', resolve);
+            socket.addEventListener('error', () => reject(new Error('the DevTools socket did not open')));
+        });
+        const page = new Page(socket);
+        await page.send('Runtime.enable');
+        await page.send('Page.enable');
+        return page;
+    }
+
+    receive(message) {
+        if (message.method === 'Runtime.executionContextCreated' && this.navigating &&
+            message.params.context.auxData && message.params.context.auxData.isDefault) {
+            this.context = message.params.context.id;
+            this.navigating = false;
+        }
+        // Only the page this driver opened counts: enabling the runtime
+        // replays the console of whatever the tab showed before.
+        const from = message.params && (message.params.executionContextId !== undefined
+            ? message.params.executionContextId
+            : message.params.exceptionDetails && message.params.exceptionDetails.executionContextId);
+        if (from !== undefined && from !== this.context) {
+            return;
+        }
+        if (message.id !== undefined) {
+            const pending = this.waiting.get(message.id);
+            this.waiting.delete(message.id);
+            if (message.error) {
+                pending.reject(new Error(`${pending.method}: ${message.error.message}`));
+            } else {
+                pending.resolve(message.result);
+            }
+            return;
+        }
+        if (message.method === 'Runtime.consoleAPICalled') {
+            const text = message.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+            this.lines.push(text);
+            if (text.startsWith('stompwick-page: ')) {
+                say(text);
+            }
+            if (message.params.type === 'error') {
+                this.errors.push(text);
+            }
+        } else if (message.method === 'Runtime.exceptionThrown') {
+            const details = message.params.exceptionDetails;
+            const text = (details.exception && details.exception.description) || details.text;
+            this.errors.push(text);
+            say('driver: uncaught exception: ' + text.split('\n')[0]);
+        }
+        this.listeners.forEach((f) => f());
+    }
+
+    send(method, params = {}) {
+        const id = this.nextId++;
+        this.socket.send(JSON.stringify({id, method, params}));
+        return new Promise((resolve, reject) => this.waiting.set(id, {resolve, reject, method}));
+    }
+
+    async evaluate(expression) {
+        const result = await this.send('Runtime.evaluate', {expression, returnByValue: true});
+        if (result.exceptionDetails) {
+            throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+        }
+        return result.result.value;
+    }
+
+    // The first console line from index `from` on that matches.
+    async waitForLine(pattern, seconds, from = 0) {
+        const deadline = Date.now() + seconds * 1000;
+        for (;;) {
+            const found = this.lines.slice(from).find((l) => pattern.test(l));
+            if (found !== undefined) {
+                return found;
+            }
+            if (Date.now() > deadline) {
+                throw new Error(`no console line ${pattern} within ${seconds} s`);
+            }
+            await new Promise((r) => setTimeout(r, 50));
+        }
+    }
+
+    async steps() {
+        // -1 until the page's module is running.
+        return this.evaluate('(() => { try { return Module._stompwick_steps(); } catch (e) { return -1; } })()');
+    }
+
+    async waitForSteps(count, seconds) {
+        const deadline = Date.now() + seconds * 1000;
+        while ((await this.steps()) < count) {
+            if (Date.now() > deadline) {
+                throw new Error(`the game did not reach step ${count} within ${seconds} s`);
+            }
+            await new Promise((r) => setTimeout(r, 20));
+        }
+    }
+
+    async goTo(url) {
+        this.lines = [];
+        this.navigating = true;
+        await this.send('Page.navigate', {url});
+    }
+
+    async reload() {
+        this.lines = [];
+        this.navigating = true;
+        await this.send('Page.reload');
+    }
+
+    async key(type, code, key, domCode) {
+        const event = {type, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code, key, code: domCode};
+        if (type === 'keyDown' && (key.length === 1 || key === 'Enter')) {
+            event.text = key === 'Enter' ? '\r' : key;
+        }
+        await this.send('Input.dispatchKeyEvent', event);
+    }
+
+    async press(code, key, domCode) {
+        await this.key('keyDown', code, key, domCode);
+        await this.key('keyUp', code, key, domCode);
+    }
+
+    // Holds a key for `count` steps of the game, repeating its press at
+    // every step as a keyboard's auto-repeat would.
+    async hold(code, key, domCode, count) {
+        const until = (await this.steps()) + count;
+        await this.key('keyDown', code, key, domCode);
+        let last = await this.steps();
+        while (last < until) {
+            const now = await this.steps();
+            if (now !== last) {
+                last = now;
+                await this.send('Input.dispatchKeyEvent', {type: 'keyDown', windowsVirtualKeyCode: code, key, code: domCode, autoRepeat: true});
+            }
+            await new Promise((r) => setTimeout(r, 5));
+        }
+        await this.key('keyUp', code, key, domCode);
+    }
+
+    async screenshot(file) {
+        const shot = await this.send('Page.captureScreenshot', {format: 'png'});
+        fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+        say(`driver: screenshot ${path.basename(file)}`);
+    }
+
+    report() {
+        return this.evaluate('Module._stompwick_report()');
+    }
+}
+
+const kSpace = [32, ' ', 'Space'];
+const kSix = [54, '6', 'Digit6'];
+const kSeven = [55, '7', 'Digit7'];
+const kUp = [38, 'ArrowUp', 'ArrowUp'];
+const kLeft = [37, 'ArrowLeft', 'ArrowLeft'];
+const kCtrl = [17, 'Control', 'ControlLeft'];
+const kEnter = [13, 'Enter', 'Enter'];
+
+const scenarios = {
+    // The title, its time and its colours, and a screenshot to look at.
+    async title(page) {
+        await page.goTo(`${pageUrl}?shot=20&size=1280x720`);
+        await page.waitForLine(/^stompwick-page: picture /, 60);
+        await page.waitForLine(/^stompwick-picture-end$/, 30);
+        const data = page.lines.filter((l) => l.startsWith('stompwick-picture: ')).map((l) => l.slice(19)).join('');
+        fs.writeFileSync(path.join(outDir, 'title_canvas.png'), Buffer.from(data.replace(/^data:image\/png;base64,/, ''), 'base64'));
+        await page.screenshot(path.join(outDir, 'title_page.png'));
+    },
+
+    // Space, 6 and the arrows: a game with Googelon, walked and turned,
+    // recorded for the desktop to replay.
+    async keys(page) {
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.report();
+        await page.hold(...kUp, 40);
+        await page.report();
+        await page.hold(...kLeft, 20);
+        await page.waitForSteps((await page.steps()) + 5, 30);
+        await page.report();
+        const from = page.lines.length;
+        await page.evaluate('Module._stompwick_stop()');
+        await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
+        const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
+        fs.writeFileSync(path.join(outDir, 'page.rec'), recording.join('\n') + '\n');
+        say(`driver: page.rec: ${recording.length} lines`);
+    },
+
+    // The canvas's drawing buffer follows the page's size and the device
+    // pixel ratio: before and after the page becomes 900 x 600 at 2.
+    async surface(page) {
+        await page.goTo(pageUrl);
+        await page.waitForSteps(5, 60);
+        const sizes = '(() => { const c = document.getElementById("canvas"); ' +
+            'return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio].join(" "); })()';
+        say('driver: canvas ' + (await page.evaluate(sizes)));
+        await page.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 600, deviceScaleFactor: 2, mobile: false});
+        await page.waitForSteps((await page.steps()) + 5, 60);
+        say('driver: canvas ' + (await page.evaluate(sizes)));
+        await page.send('Emulation.clearDeviceMetricsOverride');
+    },
+
+    // A gamepad in the standard layout, standing in for the browser's own
+    // through navigator.getGamepads: Back and A start a game with
+    // Googelon, the left stick walks, the d-pad turns.
+    async pad(page) {
+        await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+            window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                axes: [0, 0, 0, 0],
+                buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+            navigator.getGamepads = () => [window.testPad, null, null, null];
+            window.setPad = (button, down) => {
+                window.testPad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+                window.testPad.timestamp += 1;
+            };
+            window.setStick = (axis, value) => {
+                window.testPad.axes[axis] = value;
+                window.testPad.timestamp += 1;
+            };`});
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        const hold = async (expression, release, count) => {
+            await page.evaluate(expression);
+            await page.waitForSteps((await page.steps()) + count, 60);
+            await page.evaluate(release);
+            await page.waitForSteps((await page.steps()) + 3, 60);
+        };
+        await hold('setPad(8, true)', 'setPad(8, false)', 3);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await hold('setPad(0, true)', 'setPad(0, false)', 3);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.report();
+        await hold('setStick(1, -1)', 'setStick(1, 0)', 40);
+        await page.report();
+        await hold('setPad(14, true)', 'setPad(14, false)', 20);
+        await page.report();
+        const from = page.lines.length;
+        await page.evaluate('Module._stompwick_stop()');
+        await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
+        const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
+        fs.writeFileSync(path.join(outDir, 'pad.rec'), recording.join('\n') + '\n');
+        say(`driver: pad.rec: ${recording.length} lines`);
+    },
+
+    // Techs walks and attacks until it dies, the table asks for a name,
+    // the name is typed into the bar; after a reload the name is there.
+    async score(page) {
+        await page.goTo(`${pageUrl}?fast=8&size=640x480`);
+        await page.waitForSteps(5, 60);
+        await page.press(...kSeven);
+        await page.waitForSteps((await page.steps()) + 30, 30);
+        await page.key('keyDown', ...kUp);
+        await page.key('keyDown', ...kCtrl);
+        const deadline = Date.now() + 240 * 1000;
+        while (!(await page.evaluate('document.getElementById("name-form").classList.contains("asking")'))) {
+            if (Date.now() > deadline) {
+                throw new Error('no name was asked for within 4 minutes');
+            }
+            await page.send('Input.dispatchKeyEvent', {type: 'keyDown', windowsVirtualKeyCode: 38, key: 'ArrowUp', code: 'ArrowUp', autoRepeat: true});
+            await new Promise((r) => setTimeout(r, 30));
+        }
+        await page.key('keyUp', ...kCtrl);
+        await page.key('keyUp', ...kUp);
+        await page.screenshot(path.join(outDir, 'score_asked.png'));
+        await page.send('Input.insertText', {text: 'Webby'});
+        say('driver: typed into ' + (await page.evaluate('document.activeElement.id + " " + JSON.stringify(document.activeElement.value)')));
+        const from = page.lines.length;
+        await page.press(...kEnter);
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30, from);
+        say('driver: table before the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
+        await page.reload();
+        await page.waitForSteps(20, 60);
+        say('driver: table after the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
+        await page.screenshot(path.join(outDir, 'score_reloaded.png'));
+    },
+
+    // A long attract run, faster than real time.
+    async attract(page) {
+        await page.goTo(`${pageUrl}?fast=25&frames=5000&size=640x480`);
+        await page.waitForLine(/^stompwick-page: stopped after /, 600);
+    },
+
+    // A step and its frame at 1280 x 720 in attract.
+    async bench(page) {
+        await page.goTo(`${pageUrl}?bench=300&size=1280x720`);
+        await page.waitForLine(/^stompwick-page: bench: /, 300);
+    },
+
+    // A recording checked in the page; QUERY names it.
+    async replay(page) {
+        await page.goTo(`${pageUrl}?replay=${process.env.STOMPWICK_REPLAY}`);
+        await page.waitForLine(/^stompwick-page: replay exit /, 300);
+    },
+};
+
+(async () => {
+    const page = await Page.open(await pageSocket());
+    try {
+        await scenarios[scenario](page);
+    } finally {
+        say(`driver: uncaught errors: ${page.errors.length}`);
+        page.socket.close();
+    }
+})().then(
+    () => process.exit(0),
+    (error) => {
+        say(`driver: ${scenario}: ${error.message}`);
+        process.exit(1);
+    });

@@ -1,0 +1,856 @@
+// The game in a web page: the browser's platform, beside the desktop's
+// window in app/. Like the window it only turns the page's events into the
+// game's inputs and hands them to the frame driver; the game steps every
+// 50 ms of the page's clock, from requestAnimationFrame, and draws through
+// the gl3 backend on a WebGL 2 context.
+//
+// The page's query (read by page.js and handed over as arguments):
+//   seed N        the random generator's seed, as the tool's --seed
+//   replay URL    the recording fetched into /replay.rec: checked frame by
+//                 frame as the desktop tool checks it, the verdict printed
+// and, for tests, fast K (up to K steps every animation frame, whatever
+// the time), frames N (stop after N steps), record (the session as a
+// recording, printed at the stop), shot F (the picture's colours at step
+// F, and the picture itself as a data URL), bench N (time N steps with
+// their frames, each waited for), size WxH (the drawing buffer's size).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <GLES3/gl3.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame_driver.h"
+#include "audio/openal_sink.h"
+#include "game/checksum.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/recorder.h"
+#include "game/replay.h"
+#include "game/replay_runner.h"
+#include "game/settings.h"
+#include "game/sound.h"
+#include "game/version.h"
+#include "render/backend.h"
+#include "render/frame.h"
+#include "page_keys.h"
+
+namespace stompwick {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Where IDBFS keeps the scores and the settings between visits.
+constexpr const char* kKeptDir = "/kept";
+constexpr const char* kReplayFile = "/replay.rec";
+constexpr const char* kSessionFile = "/session.rec";
+constexpr double kStepMs = 50.0;
+// A slow machine falls behind rather than spiralling: at most this many
+// steps catch up in one animation frame; a longer gap (a hidden tab) is
+// let go.
+constexpr int kMaxStepsPerFrame = 4;
+
+struct PageOptions {
+    bool seedGiven = false;
+    std::uint32_t seed = 0;
+    bool replay = false;
+    int fast = 0;
+    int frames = 0;
+    bool record = false;
+    int shotAt = 0;
+    int bench = 0;
+    // The drawing buffer's size, whatever the page's (a test's 1280x720).
+    int width = 0, height = 0;
+};
+
+struct Page {
+    PageOptions options;
+    Settings settings;
+    std::string settingsPath;
+    std::string scoresText;
+    int steps = 0;
+    double lastTime = -1.0;
+    double pending = 0.0;
+    bool stopped = false;
+    bool titleShown = false;
+    bool askingName = false;
+    // The pointer's place while the pointer is locked and only moves.
+    double lockedX = 0.0, lockedY = 0.0;
+    int cssWidth = 0, cssHeight = 0;
+    int width = 0, height = 0;
+    std::vector<double> benchTimes;
+    // The part of each before the drawing is waited for: the game's step,
+    // the recording of its frame and the handing of it to WebGL.
+    std::vector<double> benchStepTimes;
+    std::string barState;
+};
+
+Page& page()
+{
+    static Page p;
+    return p;
+}
+
+void say(const std::string& line)
+{
+    std::printf("stompwick-page: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------- GL
+
+// The gl3 backend asks for its functions by name, as it does from GLX and
+// EGL. Emscripten's lookup links every WebGL binding in, which costs the
+// page some kilobytes and spares a list that would have to follow the
+// backend.
+void* webGlFunction(const char* name)
+{
+    return emscripten_webgl_get_proc_address(name);
+}
+
+bool openWebGl()
+{
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    // The game's lines and edges are its look; smoothing them costs a
+    // software renderer most of a frame.
+    attributes.antialias = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
+        say("error: this browser gives the page no WebGL 2 context");
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    std::unique_ptr<RenderBackend> backend = makeGl3Backend(webGlFunction, true);
+    if (backend == nullptr || !backend->ok()) {
+        say("error: the WebGL 2 renderer could not start");
+        return false;
+    }
+    installBackend(std::move(backend));
+    return true;
+}
+
+// ---------------------------------------------------------------- the surface
+
+// The canvas fills the page; its drawing buffer follows the page's size
+// in device pixels, so that the lines stay sharp on a dense screen.
+void followCanvasSize()
+{
+    Page& p = page();
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    int width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    int height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+    if (p.options.width > 0) {
+        width = p.options.width;
+        height = p.options.height;
+    }
+    p.cssWidth = static_cast<int>(cssW);
+    p.cssHeight = static_cast<int>(cssH);
+    if (width == p.width && height == p.height) {
+        return;
+    }
+    p.width = width;
+    p.height = height;
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    surfaceResized(width, height);
+}
+
+// CSS pixels of the canvas to the drawing buffer's pixels.
+void pointerAt(double cssX, double cssY)
+{
+    const Page& p = page();
+    const double sx = p.cssWidth > 0 ? static_cast<double>(p.width) / p.cssWidth : 1.0;
+    const double sy = p.cssHeight > 0 ? static_cast<double>(p.height) / p.cssHeight : 1.0;
+    pointerMoved(static_cast<int>(cssX * sx), static_cast<int>(cssY * sy));
+}
+
+// ---------------------------------------------------------------- sound
+
+// Browsers let a page make sound only after a key or a click, and complain
+// of every sound asked for before. The game is told its sound is there from
+// the start; the browser's device opens at the first key or click, and
+// what was asked for until then is let go (the music asks again at every
+// step).
+class GestureSink final : public SoundSink {
+public:
+    bool open() override { return true; }
+    void play(int cue, const SoundPlace& where) override
+    {
+        if (opened_) {
+            device_.play(cue, where);
+        }
+    }
+    void stop(int cue) override
+    {
+        if (opened_) {
+            device_.stop(cue);
+        }
+    }
+    void update() override
+    {
+        if (opened_) {
+            device_.update();
+        }
+    }
+    void start()
+    {
+        if (!tried_) {
+            tried_ = true;
+            opened_ = device_.open();
+        }
+    }
+
+private:
+    audio::OpenAlSink device_{audio::OpenAlSink::Device::System};
+    bool tried_ = false;
+    bool opened_ = false;
+};
+
+GestureSink& gestureSink()
+{
+    static GestureSink sink;
+    return sink;
+}
+
+// ---------------------------------------------------------------- input
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
+{
+    // The keys typed into the bar's name box are the box's.
+    if (EM_ASM_INT(return stompwickPage.typing() ? 1 : 0) != 0) {
+        return EM_FALSE;
+    }
+    // Alt+Enter belongs to the page, as it belongs to the desktop's window.
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->altKey && std::strcmp(e->key, "Enter") == 0) {
+        EM_ASM(stompwickPage.toggleFullscreen());
+        return EM_TRUE;
+    }
+    gestureSink().start();
+    const int code = gameKeyCode(static_cast<int>(e->keyCode), e->ctrlKey != 0);
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+        // A held key repeats its press, as the desktop's auto-repeat does.
+        keyPressed(code);
+    } else {
+        keyReleased(code);
+    }
+    return browserKeepsKey(static_cast<int>(e->keyCode)) ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*)
+{
+    Page& p = page();
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive) {
+        p.lockedX = std::clamp(p.lockedX + e->movementX, 0.0, static_cast<double>(std::max(p.cssWidth - 1, 0)));
+        p.lockedY = std::clamp(p.lockedY + e->movementY, 0.0, static_cast<double>(std::max(p.cssHeight - 1, 0)));
+    } else {
+        p.lockedX = e->targetX;
+        p.lockedY = e->targetY;
+    }
+    pointerAt(p.lockedX, p.lockedY);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* e, void*)
+{
+    if (e->button != 0) {
+        return EM_FALSE;
+    }
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        gestureSink().start();
+        buttonPressed();
+    } else {
+        buttonReleased();
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*)
+{
+    EmscriptenPointerlockChangeEvent lock;
+    if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive) {
+        return EM_FALSE;
+    }
+    pointerLeft();
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
+{
+    // The releases of keys held now go to another window or tab: for the
+    // game, Ctrl goes up, and with it a held attack, as on the desktop.
+    keyReleased(kKeyCtrl);
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*)
+{
+    followCanvasSize();
+    return EM_FALSE;
+}
+
+// The Gapepad API's standard layout, button by button, in the game's
+// order of controls (game/keys.h); -1 where the game has no control.
+constexpr std::array<int, 17> kStandardButtons = {0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5};
+constexpr int kStandardLeftTrigger = 6;
+constexpr int kStandardRightTrigger = 7;
+
+struct PadSeen {
+    bool connected = false;
+    std::array<bool, 17> held{};
+    std::array<int, kPadAxisCount> axes{};
+};
+
+std::array<PadSeen, 4>& padsSeen()
+{
+    static std::array<PadSeen, 4> pads;
+    return pads;
+}
+
+void sendAxis(PadSeen& seen, int axis, int value)
+{
+    // The sticks wobble by a few units at rest; only a real move is an input.
+    if (std::abs(value - seen.axes[axis]) < 256 && !(value == 0 && seen.axes[axis] != 0)) {
+        return;
+    }
+    seen.axes[axis] = value;
+    queueInput(makeInput(Input::kPadAxis, axis, value));
+}
+
+int axisValue(double v)
+{
+    return std::clamp(static_cast<int>(std::lround(v * 32767.0)), -32767, 32767);
+}
+
+void letGoOfPad(PadSeen& seen)
+{
+    for (std::size_t b = 0; b < kStandardButtons.size(); ++b) {
+        if (seen.held[b] && kStandardButtons[b] >= 0) {
+            keyReleased(kPadButton0 + kStandardButtons[b]);
+        }
+    }
+    for (int axis = 0; axis < kPadAxisCount; ++axis) {
+        sendAxis(seen, axis, 0);
+    }
+    seen = PadSeen{};
+}
+
+void pollGamepads()
+{
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    const int count = std::min(emscripten_get_num_gamepads(), static_cast<int>(padsSeen().size()));
+    for (int i = 0; i < static_cast<int>(padsSeen().size()); ++i) {
+        PadSeen& seen = padsSeen()[i];
+        EmscriptenGamepadEvent pad;
+        const bool present = i < count && emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
+                             pad.connected && std::strcmp(pad.mapping, "standard") == 0;
+        if (!present) {
+            if (seen.connected) {
+                letGoOfPad(seen);
+            }
+            continue;
+        }
+        seen.connected = true;
+        for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
+            const int control = kStandardButtons[b];
+            if (control < 0 || pad.digitalButton[b] == seen.held[b]) {
+                continue;
+            }
+            seen.held[b] = pad.digitalButton[b];
+            if (seen.held[b]) {
+                keyPressed(kPadButton0 + control);
+            } else {
+                keyReleased(kPadButton0 + control);
+            }
+        }
+        for (int axis = 0; axis < std::min(pad.numAxes, 4); ++axis) {
+            sendAxis(seen, axis, axisValue(pad.axis[axis]));
+        }
+        if (pad.numButtons > kStandardRightTrigger) {
+            sendAxis(seen, 4, axisValue(pad.analogButton[kStandardLeftTrigger]));
+            sendAxis(seen, 5, axisValue(pad.analogButton[kStandardRightTrigger]));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- kept files
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// IDBFS lives in memory until it is synced; every change of the scores or
+// the settings is written through at once, so that closing the tab loses
+// nothing.
+void keepFiles()
+{
+    Page& p = page();
+    Settings now = p.settings;
+    takeFromGame(now, gameState());
+    bool changed = false;
+    if (!(now == p.settings)) {
+        p.settings = now;
+        saveSettings(p.settingsPath, p.settings);
+        changed = true;
+    }
+    const std::string scores = fileText(gameState().scoreFilePath);
+    if (scores != p.scoresText) {
+        p.scoresText = scores;
+        changed = true;
+    }
+    if (changed) {
+        EM_ASM(stompwickPage.flushKept());
+    }
+}
+
+void queueKeptSettings()
+{
+    const Settings& s = page().settings;
+    std::vector<Input> kept;
+    kept.push_back(makeInput(Input::kDetail, s.detail));
+    kept.push_back(setInput(Setting::sound, s.sound));
+    kept.push_back(setInput(Setting::music, s.music));
+    kept.push_back(setInput(Setting::effectsVolume, s.effectsVolume));
+    kept.push_back(setInput(Setting::musicVolume, s.musicVolume));
+    kept.push_back(setInput(Setting::view, s.view));
+    kept.push_back(setInput(Setting::pointerSteering, s.pointerSteering));
+    kept.push_back(setInput(Setting::padDeadZone, s.padDeadZone));
+    if (!s.name.empty()) {
+        kept.push_back(makeInput(Input::kName, 0, 0, s.name));
+    }
+    const Bindings defaults;
+    for (int i = 0; i < kActionCount; ++i) {
+        const Action a = static_cast<Action>(i);
+        if (s.bindings.keys(a) != defaults.keys(a)) {
+            kept.push_back(bindInput(a, s.bindings.keys(a)));
+        }
+    }
+    queueAfterStartUp(std::move(kept));
+}
+
+// The bar's ticks follow the game, as the desktop's menus do.
+void followBar()
+{
+    Page& p = page();
+    const GameState& g = gameState();
+    char state[160];
+    std::snprintf(state, sizeof state, "%d %d %d %d %d %d", g.detail, g.soundOn, g.musicOn, g.pointerSteering,
+                  shownView(g), g.helpShown);
+    if (p.barState != state) {
+        p.barState = state;
+        EM_ASM({ stompwickPage.followGame($0, $1, $2, $3, $4, $5); }, g.detail, g.soundOn, g.musicOn,
+               g.pointerSteering, shownView(g), g.helpShown);
+    }
+    if (g.nameWanted && !p.askingName) {
+        p.askingName = true;
+        EM_ASM(stompwickPage.askName(true));
+    } else if (!g.nameWanted) {
+        p.askingName = false;
+    }
+}
+
+// ---------------------------------------------------------------- the test hooks
+
+// The colours of the picture just drawn, read back before the page shows
+// it: how much of it is lit, and in how many distinct colours.
+void reportPicture()
+{
+    const Page& p = page();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(p.width) * p.height * 4);
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<bool> seen(4096, false);
+    // The city's own colours: the grass, the brick and the water.
+    long green = 0, orange = 0, blue = 0;
+    long lit = 0;
+    int colours = 0;
+    long sum[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        const int r = pixels[i], gr = pixels[i + 1], b = pixels[i + 2];
+        if (r + gr + b > 24) {
+            ++lit;
+        }
+        green += gr > r + 40 && gr > b + 40;
+        orange += r > gr + 40 && gr > b + 20;
+        blue += b > r + 60 && b > gr + 60;
+        sum[0] += r;
+        sum[1] += gr;
+        sum[2] += b;
+        const int key = (r >> 4) << 8 | (gr >> 4) << 4 | (b >> 4);
+        if (!seen[key]) {
+            seen[key] = true;
+            ++colours;
+        }
+    }
+    const long count = static_cast<long>(p.width) * p.height;
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "picture %dx%d at step %d: lit %.1f%%, %d colours, mean %ld %ld %ld, green %.1f%%, orange %.1f%%, "
+                  "blue %.1f%%",
+                  p.width, p.height, p.steps, 100.0 * lit / count, colours, sum[0] / count, sum[1] / count,
+                  sum[2] / count, 100.0 * green / count, 100.0 * orange / count, 100.0 * blue / count);
+    say(line);
+    EM_ASM(stompwickPage.printPicture());
+}
+
+void printRecording()
+{
+    finishRecording();
+    std::istringstream text(fileText(kSessionFile));
+    std::string line;
+    while (std::getline(text, line)) {
+        std::printf("stompwick-recording: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void stop()
+{
+    Page& p = page();
+    p.stopped = true;
+    if (p.options.record) {
+        printRecording();
+    }
+    if (!p.benchTimes.empty()) {
+        std::vector<double> t = p.benchTimes;
+        std::sort(t.begin(), t.end());
+        double total = 0.0;
+        for (double v : t) {
+            total += v;
+        }
+        double before = 0.0;
+        for (double v : p.benchStepTimes) {
+            before += v;
+        }
+        char line[260];
+        std::snprintf(line, sizeof line,
+                      "bench: a step and its frame at %dx%d: mean %.2f ms, median %.2f ms, 95th %.2f ms over %zu steps "
+                      "(of the mean, %.2f ms before the drawing is waited for)",
+                      p.width, p.height, total / t.size(), t[t.size() / 2], t[t.size() * 95 / 100], t.size(),
+                      before / t.size());
+        say(line);
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "stopped after %d steps, checksum %016llx", p.steps,
+                  static_cast<unsigned long long>(stateChecksum()));
+    say(line);
+}
+
+// ---------------------------------------------------------------- the loop
+
+// A step drawn at once (the tests' fast and timed runs), or one whose
+// picture comes from the blend drawn after it.
+void step(bool drawn = true)
+{
+    Page& p = page();
+    const bool timed = p.options.bench > 0 && p.steps >= 20;
+    const double start = emscripten_get_now();
+    if (drawn) {
+        frameStep();
+    } else {
+        gameStep();
+    }
+    ++p.steps;
+    if (timed) {
+        const double stepped = emscripten_get_now();
+        // WebGL queues the drawing; one pixel read back waits for all of it.
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        p.benchTimes.push_back(emscripten_get_now() - start);
+        p.benchStepTimes.push_back(stepped - start);
+    }
+    if (!p.titleShown) {
+        p.titleShown = true;
+        EM_ASM(stompwickPage.titleDrawn());
+    }
+    if (p.options.shotAt == p.steps) {
+        reportPicture();
+    }
+    keepFiles();
+    if ((p.options.frames > 0 && p.steps >= p.options.frames) ||
+        (p.options.bench > 0 && static_cast<int>(p.benchTimes.size()) >= p.options.bench)) {
+        stop();
+    }
+}
+
+EM_BOOL onAnimationFrame(double time, void*)
+{
+    Page& p = page();
+    if (p.stopped) {
+        return EM_FALSE;
+    }
+    followCanvasSize();
+    pollGamepads();
+    int steps = 0;
+    if (p.options.fast > 0 || p.options.bench > 0) {
+        const int due = p.options.bench > 0 ? 1 : p.options.fast;
+        while (steps < due && !p.stopped) {
+            step();
+            ++steps;
+        }
+        if (steps == 0 && !p.stopped) {
+            // A canvas resized or restored never shows empty.
+            drawFrame(gameState());
+        }
+    } else {
+        p.pending += p.lastTime < 0.0 ? kStepMs : time - p.lastTime;
+        while (p.pending >= kStepMs && steps < kMaxStepsPerFrame && !p.stopped) {
+            step(false);
+            p.pending -= kStepMs;
+            ++steps;
+        }
+        if (p.pending >= kStepMs) {
+            p.pending = 0.0;
+        }
+        // Every animation frame shows the world the part of the way through
+        // the last step that the clock has gone, as the desktop window does.
+        if (!p.stopped) {
+            drawBetweenSteps(static_cast<float>(std::clamp(p.pending / kStepMs, 0.0, 1.0)));
+        }
+    }
+    p.lastTime = time;
+    followBar();
+    return p.stopped ? EM_FALSE : EM_TRUE;
+}
+
+// ---------------------------------------------------------------- a replay
+
+class PageTarget final : public ReplayTarget {
+public:
+    PageTarget()
+    {
+        setExitHandler([this] { ended_ = true; });
+    }
+    ~PageTarget() override { setExitHandler({}); }
+
+    void apply(const Input& in) override
+    {
+        if (in.kind == Input::kResize) {
+            surfaceResized(in.a, in.b);
+        } else {
+            queueInput(in);
+        }
+    }
+
+    void startUp(int width, int height) override
+    {
+        surfaceResized(width, height);
+        surfaceReady();
+    }
+
+    void step() override { frameStep(); }
+
+    bool ended() const override { return ended_; }
+
+private:
+    bool ended_ = false;
+};
+
+// The recording's whole session at once, drawn into the canvas frame by
+// frame; the verdict is the desktop tool's.
+int replayRecording()
+{
+    Recording recording;
+    std::string error;
+    if (!readRecordingFile(kReplayFile, recording, error)) {
+        say(std::string("replay.rec: ") + error);
+        return 2;
+    }
+    if (recording.header.gameVersion != kGameVersion) {
+        say("the recording was made by stompwick " + recording.header.gameVersion + "; this is " + kGameVersion);
+    }
+    PageTarget target;
+    ReplayOptions options;
+    options.scoreFile = "/tmp/replay_hiscore";
+    options.afterStartUp = [](const std::vector<std::string>& changed) {
+        for (const std::string& name : changed) {
+            say(name + " differs from the recording");
+        }
+    };
+    const ReplayResult result = runReplay(recording, target, options);
+    if (result.status == ReplayResult::kDiverged) {
+        say(divergenceText(result));
+        return 1;
+    }
+    say("replay in sync: " + std::to_string(result.framesChecked) + " frames");
+    if (!recording.complete) {
+        say("replay.rec: the recording stops before its end line (cut short)");
+        return 2;
+    }
+    return 0;
+}
+
+bool toNumber(const char* text, long long low, long long high, long long& out)
+{
+    char* end = nullptr;
+    out = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0' && out >= low && out <= high;
+}
+
+PageOptions readOptions(int argc, char** argv)
+{
+    PageOptions o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        long long v = 0;
+        int w = 0, h = 0;
+        const bool number = toNumber(argv[i + 1], 0, 0xffffffffLL, v);
+        if (name == "seed" && number) {
+            o.seedGiven = true;
+            o.seed = static_cast<std::uint32_t>(v);
+        } else if (name == "replay") {
+            o.replay = true;
+        } else if (name == "fast" && number) {
+            o.fast = static_cast<int>(std::min(v, 1000LL));
+        } else if (name == "frames" && number) {
+            o.frames = static_cast<int>(std::min(v, 10000000LL));
+        } else if (name == "record") {
+            o.record = true;
+        } else if (name == "shot" && number) {
+            o.shotAt = static_cast<int>(std::min(v, 10000000LL));
+        } else if (name == "size" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2 && w >= 16 && h >= 16 &&
+                   w <= 8192 && h <= 8192) {
+            o.width = w;
+            o.height = h;
+        } else if (name == "bench" && number) {
+            o.bench = static_cast<int>(std::min(v, 100000LL));
+        } else {
+            say("ignored: " + name + "=" + argv[i + 1]);
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+} // namespace stompwick
+
+// The bar's choices, called from page.js.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void stompwick_key(int code, int down)
+{
+    down ? stompwick::keyPressed(code) : stompwick::keyReleased(code);
+}
+
+EMSCRIPTEN_KEEPALIVE void stompwick_detail(int detail)
+{
+    stompwick::detailChosen(detail);
+}
+
+EMSCRIPTEN_KEEPALIVE void stompwick_setting(const char* name, int value)
+{
+    stompwick::Setting setting;
+    if (stompwick::settingFromName(name, setting)) {
+        stompwick::settingChosen(setting, value);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void stompwick_name(const char* text)
+{
+    stompwick::nameChosen(text);
+}
+
+EMSCRIPTEN_KEEPALIVE int stompwick_steps()
+{
+    return stompwick::page().steps;
+}
+
+// For tests: what the game is doing, on the console.
+EMSCRIPTEN_KEEPALIVE void stompwick_report()
+{
+    const stompwick::GameState& g = stompwick::gameState();
+    char line[200];
+    std::snprintf(line, sizeof line, "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx",
+                  stompwick::page().steps, g.playing, g.player.type, g.player.heading, g.player.walkCounter,
+                  g.player.score, static_cast<unsigned long long>(stompwick::stateChecksum()));
+    stompwick::say(line);
+}
+
+// For tests: ends the session as a frames limit would.
+EMSCRIPTEN_KEEPALIVE void stompwick_stop()
+{
+    if (!stompwick::page().stopped) {
+        stompwick::stop();
+    }
+}
+
+} // extern "C"
+
+int main(int argc, char** argv)
+{
+    using namespace stompwick;
+    // Emscripten's processes start with the umask 0777, which would make
+    // the kept files ones that cannot be read back.
+    umask(022);
+    Page& p = page();
+    p.options = readOptions(argc, argv);
+    // The scores and the settings in the same files as on the desktop, in
+    // the directory the page keeps.
+    setenv("STOMPWICKSCOREDIR", kKeptDir, 1);
+    setenv("STOMPWICKCONFIGDIR", kKeptDir, 1);
+    p.settingsPath = settingsPath();
+    p.settings = loadSettings(p.settingsPath);
+
+    if (!openWebGl()) {
+        return 1;
+    }
+    followCanvasSize();
+    setSoundSink(&gestureSink());
+
+    if (p.options.replay) {
+        const int code = replayRecording();
+        say("replay exit " + std::to_string(code));
+        return code;
+    }
+    if (p.options.seedGiven) {
+        setStartupSeedOverride(true, p.options.seed);
+    }
+    if (p.options.record && !startRecording(kSessionFile)) {
+        say("error: cannot record into " + std::string(kSessionFile));
+    }
+    setExitHandler([] {
+        // The page cannot close itself; Escape ends the session as Exit
+        // would, and the picture stays.
+        stop();
+        say("the game was quit");
+    });
+    queueKeptSettings();
+    surfaceReady();
+    p.scoresText = fileText(gameState().scoreFilePath);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouseMove);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouseButton);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseButton);
+    emscripten_set_mouseleave_callback(kCanvas, nullptr, EM_TRUE, onMouseLeave);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
+    say(std::string("stompwick ") + kGameVersion + " started");
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+    return 0;
+}
