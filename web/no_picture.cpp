@@ -65,6 +65,11 @@ FrameResult drawFrame(const GameState& g)
     return result;
 }
 
+FrameResult undrawnFrameResult(const GameState& g)
+{
+    return drawFrame(g);
+}
+
 void applyFrameResult(GameState& g, const FrameResult& result)
 {
     g.viewportLeft = result.viewportLeft;

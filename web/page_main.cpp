@@ -569,7 +569,9 @@ void step(bool drawn = true)
     Page& p = page();
     const bool timed = p.options.bench > 0 && p.steps >= 20;
     const double start = emscripten_get_now();
-    if (drawn) {
+    // The step a picture is reported at draws itself, so that the report
+    // reads that step's own picture.
+    if (drawn || p.options.shotAt == p.steps + 1) {
         frameStep();
     } else {
         gameStep();

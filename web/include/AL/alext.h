@@ -13,6 +13,7 @@
 #define ALC_SHORT_SOFT 0x1402
 #define ALC_HRTF_SOFT 0x1992
 #define ALC_OUTPUT_LIMITER_SOFT 0x199A
+#define AL_SOURCE_RADIUS 0x1031
 
 typedef ALCdevice* (*LPALCLOOPBACKOPENDEVICESOFT)(const ALCchar* deviceName);
 typedef ALCboolean (*LPALCISRENDERFORMATSUPPORTEDSOFT)(ALCdevice* device, ALCsizei frequency, ALCenum channels,
