@@ -43,6 +43,12 @@ void applyBenchDiscard()
 
 void countSubmission(benchmark::State& state)
 {
+    // A frame the context refused is quick to draw and means nothing.
+    if (RenderBackend* backend = installedBackend(); backend == nullptr || !backend->ok()) {
+        state.SkipWithError("no working renderer");
+    } else if (const unsigned code = backend->takeError(); code != 0) {
+        state.SkipWithError(("GL error " + std::to_string(code)).c_str());
+    }
     const SubmissionStats s = lastSubmission();
     state.counters["draws"] = s.draws;
     state.counters["vertices"] = static_cast<double>(s.vertices);

@@ -1,8 +1,16 @@
 // The fixed-function backend. Every draw of the list is one glDrawElements
-// over client vertex arrays that point into the list itself; the vertices
-// are in eye space, so the model-view matrix stays the identity.
+// over the list's vertices; the vertices are in eye space, so the
+// model-view matrix stays the identity. With GL 1.5 buffers the list goes
+// up once per frame and every draw reads from it; with client arrays alone
+// (a plain 1.1 context) the driver copies each draw's range of vertices
+// again, which costs more than the whole upload when draws interleave.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "render/backend.h"
@@ -21,6 +29,11 @@ GLenum modeOf(Topology t)
     default:
         return GL_TRIANGLES;
     }
+}
+
+const void* at(std::uintptr_t address)
+{
+    return reinterpret_cast<const void*>(address);
 }
 
 void setCap(GLenum cap, bool on)
@@ -54,12 +67,23 @@ public:
         glEnable(GL_DITHER);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        int major = 0;
+        int minor = 0;
+        if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
+            (major > 1 || (major == 1 && minor >= 5))) {
+            glGenBuffers(2, buffers_);
+            buffered_ = buffers_[0] != 0 && buffers_[1] != 0;
+        }
         for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
         }
     }
 
     ~Gl11Backend() override
     {
+        if (buffered_) {
+            glDeleteBuffers(2, buffers_);
+        }
         if (!names_.empty()) {
             glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
@@ -75,13 +99,24 @@ public:
         }
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        const DrawVertex* v = list.vertices.data();
-        if (v != nullptr) {
+        const bool buffered = buffered_ && !list.vertices.empty();
+        // Where the arrays start: in the list, or at 0 in the bound buffers.
+        const std::uintptr_t vertices = buffered ? 0 : reinterpret_cast<std::uintptr_t>(list.vertices.data());
+        const std::uintptr_t indices = buffered ? 0 : reinterpret_cast<std::uintptr_t>(list.indices.data());
+        if (buffered) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
+                         list.vertices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+                         list.indices.data(), GL_STREAM_DRAW);
+        }
+        if (!list.vertices.empty()) {
             glEnableClientState(GL_VERTEX_ARRAY);
             glEnableClientState(GL_COLOR_ARRAY);
-            glVertexPointer(3, GL_FLOAT, sizeof(DrawVertex), &v->x);
-            glColorPointer(4, GL_FLOAT, sizeof(DrawVertex), &v->r);
-            glTexCoordPointer(2, GL_FLOAT, sizeof(DrawVertex), &v->u);
+            glVertexPointer(3, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, x)));
+            glColorPointer(4, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, r)));
+            glTexCoordPointer(2, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, u)));
         }
         // State as it stands on entry is unknown: the first draw sets all.
         bool known = false;
@@ -114,13 +149,17 @@ public:
                 cur = c.state;
                 known = true;
                 glDrawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
-                               list.indices.data() + c.first);
+                               at(indices + std::uintptr_t{c.first} * sizeof(std::uint32_t)));
                 break;
             }
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        if (buffered) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        }
         const GLenum code = glGetError();
         if (code != GL_NO_ERROR) {
             error_ = code;
@@ -219,6 +258,8 @@ private:
     std::vector<GLuint> names_;
     std::vector<unsigned> versions_;
     unsigned error_ = 0;
+    GLuint buffers_[2] = {0, 0};  // vertices, indices
+    bool buffered_ = false;
 };
 
 } // namespace

@@ -297,6 +297,7 @@ public:
         bool known = false;
         DrawState cur;
         std::size_t wide = 0;
+        GLuint boundArray = listArray_;
         for (const DrawCommand& c : list.commands) {
             switch (c.kind) {
             case CommandKind::kViewport:
@@ -343,13 +344,18 @@ public:
                     gl_.uniform1f(program->uPointSize, c.state.pointSize);
                     program->boundPointSize = c.state.pointSize;
                 }
+                // Binding a vertex array makes Mesa validate the arrays
+                // again at the next draw, so it is bound only when it changes.
+                const GLuint array = laidOut ? lineArray_ : listArray_;
+                if (array != boundArray) {
+                    gl_.bindVertexArray(array);
+                    boundArray = array;
+                }
                 if (laidOut) {
-                    gl_.bindVertexArray(lineArray_);
                     gl_.drawArrays(GL_TRIANGLES, static_cast<GLint>(wideRanges_[wide].first),
                                    static_cast<GLsizei>(wideRanges_[wide].count));
                     ++wide;
                 } else {
-                    gl_.bindVertexArray(listArray_);
                     gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                                      reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
                 }

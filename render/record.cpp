@@ -1355,31 +1355,68 @@ void disk(double innerRadius, double outerRadius, int slices, int loops)
     }
 }
 
+namespace {
+
+// The rings of a sphere, kept per size: projectiles and blasts draw the
+// same few spheres hundreds of times a frame, and the trigonometry and its
+// four allocations cost more than the vertices themselves.
+struct SphereRings {
+    double radius;
+    int slices;
+    int stacks;
+    std::vector<float> sinA, cosA, sinB, cosB;
+};
+
+const SphereRings& sphereRings(double radius, int slices, int stacks)
+{
+    static std::vector<SphereRings> known;
+    for (const SphereRings& k : known) {
+        if (k.radius == radius && k.slices == slices && k.stacks == stacks) {
+            return k;
+        }
+    }
+    const double pi = 3.14159265358979323846;
+    SphereRings k{radius, slices, stacks, {}, {}, {}, {}};
+    k.sinA.resize(static_cast<std::size_t>(slices + 1));
+    k.cosA.resize(static_cast<std::size_t>(slices + 1));
+    k.sinB.resize(static_cast<std::size_t>(stacks + 1));
+    k.cosB.resize(static_cast<std::size_t>(stacks + 1));
+    for (int i = 0; i < slices; ++i) {
+        const double angle = 2.0 * pi * i / slices;
+        k.sinA[i] = static_cast<float>(std::sin(angle));
+        k.cosA[i] = static_cast<float>(std::cos(angle));
+    }
+    k.sinA[slices] = k.sinA[0];
+    k.cosA[slices] = k.cosA[0];
+    for (int j = 0; j <= stacks; ++j) {
+        const double angle = pi * j / stacks;
+        k.sinB[j] = static_cast<float>(radius * std::sin(angle));
+        k.cosB[j] = static_cast<float>(radius * std::cos(angle));
+    }
+    // The poles come to a point.
+    k.sinB[0] = 0.0f;
+    k.sinB[stacks] = 0.0f;
+    // Sizes come from a handful of model constants; a caller that varies
+    // them continuously must not grow this without bound.
+    if (known.size() >= 64) {
+        known.erase(known.begin());
+    }
+    known.push_back(std::move(k));
+    return known.back();
+}
+
+} // namespace
+
 void sphere(double radius, int slices, int stacks)
 {
     if (slices < 2 || stacks < 2 || radius < 0.0) {
         return;
     }
-    const double pi = 3.14159265358979323846;
-    std::vector<float> sinA(static_cast<std::size_t>(slices + 1));
-    std::vector<float> cosA(static_cast<std::size_t>(slices + 1));
-    std::vector<float> sinB(static_cast<std::size_t>(stacks + 1));
-    std::vector<float> cosB(static_cast<std::size_t>(stacks + 1));
-    for (int i = 0; i < slices; ++i) {
-        const double angle = 2.0 * pi * i / slices;
-        sinA[i] = static_cast<float>(std::sin(angle));
-        cosA[i] = static_cast<float>(std::cos(angle));
-    }
-    sinA[slices] = sinA[0];
-    cosA[slices] = cosA[0];
-    for (int j = 0; j <= stacks; ++j) {
-        const double angle = pi * j / stacks;
-        sinB[j] = static_cast<float>(radius * std::sin(angle));
-        cosB[j] = static_cast<float>(radius * std::cos(angle));
-    }
-    // The poles come to a point.
-    sinB[0] = 0.0f;
-    sinB[stacks] = 0.0f;
+    const SphereRings& rings = sphereRings(radius, slices, stacks);
+    const std::vector<float>& sinA = rings.sinA;
+    const std::vector<float>& cosA = rings.cosA;
+    const std::vector<float>& sinB = rings.sinB;
+    const std::vector<float>& cosB = rings.cosB;
     const auto r = static_cast<float>(radius);
 
     begin(kTriangleFan);
