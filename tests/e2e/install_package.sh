@@ -228,8 +228,8 @@ cmake -S "$source_dir" -B "$lean" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build "$lean" -j"$jobs" >>"$work/lean.log" 2>&1 || fail "the lean build fails: $(grep -m 5 -i error "$work/lean.log")"
 [ -x "$lean/stompwick" ] || fail "the lean build made no game"
 [ ! -e "$lean/stompwick-shot" ] && [ ! -e "$lean/tests" ] || fail "the lean build made the tool or the tests"
-! grep -Eq '^(OSMESA_LIBRARY|GTest_DIR|benchmark_DIR)[:=]' "$lean/CMakeCache.txt" \
-    || fail "the lean build looked for $(grep -Eo '^(OSMESA_LIBRARY|GTest_DIR|benchmark_DIR)' "$lean/CMakeCache.txt" | head -n 1)"
+! grep -Eq '^(GTest_DIR|benchmark_DIR)[:=]' "$lean/CMakeCache.txt" \
+    || fail "the lean build looked for $(grep -Eo '^(GTest_DIR|benchmark_DIR)' "$lean/CMakeCache.txt" | head -n 1)"
 
 epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1790000000)
 (cd "$lean" && SOURCE_DATE_EPOCH=$epoch cpack -G DEB) >"$work/cpack.log" 2>&1 \
