@@ -209,4 +209,34 @@ void setAfterFrame(std::function<void()> hook)
     afterFrame() = std::move(hook);
 }
 
+DriverReplayTarget::DriverReplayTarget()
+{
+    setExitHandler([this] { ended_ = true; });
+}
+
+DriverReplayTarget::~DriverReplayTarget()
+{
+    setExitHandler({});
+}
+
+void DriverReplayTarget::apply(const Input& in)
+{
+    if (in.kind == Input::kResize) {
+        surfaceResized(in.a, in.b);
+    } else {
+        queueInput(in);
+    }
+}
+
+void DriverReplayTarget::startUp(int width, int height)
+{
+    surfaceResized(width, height);
+    surfaceReady();
+}
+
+void DriverReplayTarget::step()
+{
+    frameStep();
+}
+
 } // namespace stompwick

@@ -11,6 +11,7 @@
 #include "game/bindings.h"
 #include "game/input.h"
 #include "game/keys.h"
+#include "game/replay_runner.h"
 
 namespace stompwick {
 
@@ -49,5 +50,22 @@ void setExitHandler(ExitHandler handler);
 // Runs after every frame that was drawn: the window follows the game's
 // state there (menu marks, settings, the name dialog).
 void setAfterFrame(std::function<void()> hook);
+
+// A recording played through the driver as the window fed it: resizes
+// reach the drawing too, every other input is queued for the game, and the
+// session ends when the game asks to. It takes the exit handler while it
+// lives.
+class DriverReplayTarget : public ReplayTarget {
+public:
+    DriverReplayTarget();
+    ~DriverReplayTarget() override;
+    void apply(const Input& in) override;
+    void startUp(int width, int height) override;
+    void step() override;
+    bool ended() const override { return ended_; }
+
+private:
+    bool ended_ = false;
+};
 
 } // namespace stompwick

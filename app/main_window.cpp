@@ -121,28 +121,7 @@ MainWindow::MainWindow(const Geometry& g)
                std::max(settings_.windowHeight, kMenuBarHeight + 16));
     }
 
-    // What was kept reaches the game after its start-up, in its first
-    // frame, as menu choices would.
-    std::vector<Input> kept;
-    kept.push_back(makeInput(Input::kDetail, settings_.detail));
-    kept.push_back(setInput(Setting::sound, settings_.sound));
-    kept.push_back(setInput(Setting::music, settings_.music));
-    kept.push_back(setInput(Setting::effectsVolume, settings_.effectsVolume));
-    kept.push_back(setInput(Setting::musicVolume, settings_.musicVolume));
-    kept.push_back(setInput(Setting::view, settings_.view));
-    kept.push_back(setInput(Setting::pointerSteering, settings_.pointerSteering));
-    kept.push_back(setInput(Setting::padDeadZone, settings_.padDeadZone));
-    if (!settings_.name.empty()) {
-        kept.push_back(makeInput(Input::kName, 0, 0, settings_.name));
-    }
-    const Bindings defaults;
-    for (int i = 0; i < kActionCount; ++i) {
-        const Action a = static_cast<Action>(i);
-        if (settings_.bindings.keys(a) != defaults.keys(a)) {
-            kept.push_back(bindInput(a, settings_.bindings.keys(a)));
-        }
-    }
-    queueAfterStartUp(std::move(kept));
+    queueAfterStartUp(keptSettingsInputs(settings_));
     setAfterFrame([this] { afterFrame(); });
 }
 

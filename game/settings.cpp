@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/input.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -306,6 +307,30 @@ void takeFromGame(Settings& s, const GameState& g)
     }
     s.bindings = g.bindings;
     s.padDeadZone = g.padDeadZone;
+}
+
+std::vector<Input> keptSettingsInputs(const Settings& s)
+{
+    std::vector<Input> kept;
+    kept.push_back(makeInput(Input::kDetail, s.detail));
+    kept.push_back(setInput(Setting::sound, s.sound));
+    kept.push_back(setInput(Setting::music, s.music));
+    kept.push_back(setInput(Setting::effectsVolume, s.effectsVolume));
+    kept.push_back(setInput(Setting::musicVolume, s.musicVolume));
+    kept.push_back(setInput(Setting::view, s.view));
+    kept.push_back(setInput(Setting::pointerSteering, s.pointerSteering));
+    kept.push_back(setInput(Setting::padDeadZone, s.padDeadZone));
+    if (!s.name.empty()) {
+        kept.push_back(makeInput(Input::kName, 0, 0, s.name));
+    }
+    const Bindings defaults;
+    for (int i = 0; i < kActionCount; ++i) {
+        const Action a = static_cast<Action>(i);
+        if (s.bindings.keys(a) != defaults.keys(a)) {
+            kept.push_back(bindInput(a, s.bindings.keys(a)));
+        }
+    }
+    return kept;
 }
 
 } // namespace stompwick

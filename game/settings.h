@@ -23,6 +23,7 @@
 
 #include "game/bindings.h"
 #include "game/game_state.h"
+#include "game/replay.h"
 
 namespace stompwick {
 
@@ -62,6 +63,11 @@ Settings loadSettings(const std::string& path);
 // it, making its directory if needed. Reports a failure once per path
 // until a write succeeds; false then.
 bool saveSettings(const std::string& path, const Settings& s);
+
+// What was kept, as the inputs that give it to the game in its first frame
+// after start-up, as menu choices would: a replay then needs no settings
+// file. Bindings equal to the defaults are left out.
+std::vector<Input> keptSettingsInputs(const Settings& s);
 
 // The settings of the running game, for the settings file.
 void takeFromGame(Settings& s, const GameState& g);

@@ -430,27 +430,7 @@ void keepFiles()
 
 void queueKeptSettings()
 {
-    const Settings& s = page().settings;
-    std::vector<Input> kept;
-    kept.push_back(makeInput(Input::kDetail, s.detail));
-    kept.push_back(setInput(Setting::sound, s.sound));
-    kept.push_back(setInput(Setting::music, s.music));
-    kept.push_back(setInput(Setting::effectsVolume, s.effectsVolume));
-    kept.push_back(setInput(Setting::musicVolume, s.musicVolume));
-    kept.push_back(setInput(Setting::view, s.view));
-    kept.push_back(setInput(Setting::pointerSteering, s.pointerSteering));
-    kept.push_back(setInput(Setting::padDeadZone, s.padDeadZone));
-    if (!s.name.empty()) {
-        kept.push_back(makeInput(Input::kName, 0, 0, s.name));
-    }
-    const Bindings defaults;
-    for (int i = 0; i < kActionCount; ++i) {
-        const Action a = static_cast<Action>(i);
-        if (s.bindings.keys(a) != defaults.keys(a)) {
-            kept.push_back(bindInput(a, s.bindings.keys(a)));
-        }
-    }
-    queueAfterStartUp(std::move(kept));
+    queueAfterStartUp(keptSettingsInputs(page().settings));
 }
 
 // The bar's ticks follow the game, as the desktop's menus do.
@@ -641,37 +621,6 @@ EM_BOOL onAnimationFrame(double time, void*)
 
 // ---------------------------------------------------------------- a replay
 
-class PageTarget final : public ReplayTarget {
-public:
-    PageTarget()
-    {
-        setExitHandler([this] { ended_ = true; });
-    }
-    ~PageTarget() override { setExitHandler({}); }
-
-    void apply(const Input& in) override
-    {
-        if (in.kind == Input::kResize) {
-            surfaceResized(in.a, in.b);
-        } else {
-            queueInput(in);
-        }
-    }
-
-    void startUp(int width, int height) override
-    {
-        surfaceResized(width, height);
-        surfaceReady();
-    }
-
-    void step() override { frameStep(); }
-
-    bool ended() const override { return ended_; }
-
-private:
-    bool ended_ = false;
-};
-
 // The recording's whole session at once, drawn into the canvas frame by
 // frame; the verdict is the desktop tool's.
 int replayRecording()
@@ -685,7 +634,7 @@ int replayRecording()
     if (recording.header.gameVersion != kGameVersion) {
         say("the recording was made by stompwick " + recording.header.gameVersion + "; this is " + kGameVersion);
     }
-    PageTarget target;
+    DriverReplayTarget target;
     ReplayOptions options;
     options.scoreFile = "/tmp/replay_hiscore";
     options.afterStartUp = [](const std::vector<std::string>& changed) {

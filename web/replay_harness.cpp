@@ -30,40 +30,6 @@ namespace {
 
 constexpr const char* kScoreFile = "/tmp/stompwick_hiscore";
 
-// The window's inputs into the frame driver, as the game's window and the
-// headless tool hand them on.
-class DriverTarget final : public ReplayTarget {
-public:
-    DriverTarget()
-    {
-        setExitHandler([this] { ended_ = true; });
-    }
-    ~DriverTarget() override { setExitHandler({}); }
-
-    void apply(const Input& in) override
-    {
-        // The resizes reach the drawing too; everything else is the game's.
-        if (in.kind == Input::kResize) {
-            surfaceResized(in.a, in.b);
-        } else {
-            queueInput(in);
-        }
-    }
-
-    void startUp(int width, int height) override
-    {
-        surfaceResized(width, height);
-        surfaceReady();
-    }
-
-    void step() override { frameStep(); }
-
-    bool ended() const override { return ended_; }
-
-private:
-    bool ended_ = false;
-};
-
 int replay(const std::string& path)
 {
     Recording recording;
@@ -76,7 +42,7 @@ int replay(const std::string& path)
         std::printf("the recording was made by stompwick %s; this is %s\n", recording.header.gameVersion.c_str(),
                     kGameVersion);
     }
-    DriverTarget target;
+    DriverReplayTarget target;
     ReplayOptions options;
     options.scoreFile = kScoreFile;
     options.afterStartUp = [](const std::vector<std::string>& changed) {

@@ -258,7 +258,7 @@ int main(int argc, char** argv)
             std::printf("%s\n", logLine().c_str());
         }
         const bool last = frame == options.frames;
-        if (options.fps == 0 && (options.every > 0 && frame % options.every == 0) || (options.every == 0 && last)) {
+        if (options.fps == 0 && ((options.every > 0 && frame % options.every == 0) || (options.every == 0 && last))) {
             if (writePng(framePath(options.outDir, frame), options.width, options.height,
                          context.readPixels())) {
                 ++written;

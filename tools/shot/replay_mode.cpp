@@ -22,47 +22,25 @@ namespace stompwick {
 
 namespace {
 
-class DriverTarget final : public ReplayTarget {
+// The tool's surface is the picture's size; the recorded resizes still
+// reach the game as they did in the window. Each step is timed.
+class DriverTarget final : public DriverReplayTarget {
 public:
     DriverTarget(int width, int height)
         : width_(width)
         , height_(height)
     {
-        setExitHandler([this] { ended_ = true; });
-    }
-    ~DriverTarget() override { setExitHandler({}); }
-
-    void apply(const Input& in) override
-    {
-        // The resizes reach the drawing too; everything else is the game's.
-        if (in.kind == Input::kResize) {
-            surfaceResized(in.a, in.b);
-        } else {
-            queueInput(in);
-        }
     }
 
-    // The tool's surface is the picture's size; the recorded resizes still
-    // reach the game as they did in the window.
-    void startUp(int, int) override
-    {
-        surfaceResized(width_, height_);
-        surfaceReady();
-    }
+    void startUp(int, int) override { DriverReplayTarget::startUp(width_, height_); }
 
-    void step() override
-    {
-        timings.push_back(timedFrameStep());
-    }
-
-    bool ended() const override { return ended_; }
+    void step() override { timings.push_back(timedFrameStep()); }
 
     std::vector<double> timings;
 
 private:
     int width_;
     int height_;
-    bool ended_ = false;
 };
 
 // A fresh directory of mkdtemp's under TMPDIR, removed with what it holds.
