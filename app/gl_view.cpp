@@ -74,20 +74,26 @@ std::unique_ptr<RenderBackend> windowBackend()
 }
 
 // Pictures a second the window draws at most: STOMPWICKFPS (1..1000),
-// else 60. At 20 it draws once a game step, the step's own picture, as the
-// game always did. (The settings file is to hold it too.)
+// else the settings' frame rate (60 unless changed). At 20 it draws once a
+// game step, the step's own picture, as the game always did.
+int& keptFrameRate()
+{
+    static int rate = 60;
+    return rate;
+}
+
 int frameCap()
 {
-    static const int cap = [] {
+    static const int fromEnvironment = [] {
         if (const char* text = std::getenv("STOMPWICKFPS")) {
             const int fps = std::atoi(text);
             if (fps >= 1 && fps <= 1000) {
                 return fps;
             }
         }
-        return 60;
+        return 0;
     }();
-    return cap;
+    return fromEnvironment != 0 ? fromEnvironment : keptFrameRate();
 }
 
 bool drawsPerStep()
@@ -151,6 +157,13 @@ GlView::GlView(int x, int y, int width, int height)
 {
     mode(FL_RGB | FL_DOUBLE | FL_DEPTH);
     end();
+}
+
+void GlView::setFrameRate(int fps)
+{
+    if (fps >= 1 && fps <= 1000) {
+        keptFrameRate() = fps;
+    }
 }
 
 void GlView::startFrameTimer()

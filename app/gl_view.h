@@ -14,6 +14,8 @@ class GlView final : public Fl_Gl_Window {
 public:
     GlView(int x, int y, int width, int height);
 
+    // The settings' cap on pictures a second; STOMPWICKFPS overrides it.
+    static void setFrameRate(int fps);
     // Starts the repaint timer that drives the game.
     void startFrameTimer();
 

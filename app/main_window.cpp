@@ -134,6 +134,7 @@ void MainWindow::start()
         toggleFullscreen();
     }
     gamepads_.start();
+    GlView::setFrameRate(settings_.frameRate);
     view_->startFrameTimer();
 }
 

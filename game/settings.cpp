@@ -100,6 +100,9 @@ bool parseLine(const std::string& line, Settings& s)
     if (key == "pad-dead-zone") {
         return one(0, 32767, s.padDeadZone);
     }
+    if (key == "frame-rate") {
+        return one(1, 1000, s.frameRate);
+    }
     if (key == "window") {
         int v[4] = {};
         if (words.size() != 4 || !toInt(words[0], -100000, 100000, v[0]) ||
@@ -189,6 +192,7 @@ std::string settingsText(const Settings& s)
         out += "name " + s.name + "\n";
     }
     line("pad-dead-zone", s.padDeadZone);
+    line("frame-rate", s.frameRate);
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         out += std::string("bind ") + actionInfo(a).name + " " + s.bindings.keyNames(a) + "\n";

@@ -40,6 +40,8 @@ struct Settings {
     int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;
     std::string name; // empty: none kept yet
     int padDeadZone = 8000;
+    // Pictures a second the window draws at most (STOMPWICKFPS overrides).
+    int frameRate = 60;
     Bindings bindings;
 
     bool operator==(const Settings&) const = default;

@@ -33,6 +33,7 @@ Settings changed()
     s.windowHeight = 625;
     s.name = "Zoë the 2nd";
     s.padDeadZone = 12000;
+    s.frameRate = 144;
     s.bindings.set(Action::turnLeft, {'N', kKeyLeft});
     s.bindings.set(Action::attack, {});
     s.bindings.set(Action::help, {kKeyF1 + 11, kKeyPad0 + 5});
