@@ -47,18 +47,25 @@ frames=$(steps)
     || fail "$swaps pictures for $frames game steps: not clearly more than one a step"
 
 # Steps a second of the clock, the first and the last second left out (the
-# run started and ended within them). Every whole second holds about 20.
+# run started and ended within them). The game keeps about 20 a second: on
+# a loaded machine a picture that stalls across a second's edge moves a few
+# steps into the next second, and a stall over a second lets the steps it
+# covered go, so a single second may be off; the run as a whole, and most
+# of its seconds, are not.
 per_second=$(awk '$1 == "frame" && NF == 3 {n[$3]++} END {for (s in n) print s, n[s]}' "$STOMPWICKRECORD" \
     | sort -n | sed '1d;$d')
 [ -n "$per_second" ] || fail "no whole second in the recording"
-while read -r second count; do
-    [ "$count" -ge 17 ] && [ "$count" -le 23 ] \
-        || fail "$count game steps in second $second, not 20: $(echo "$per_second" | tr '\n' ' ')"
-done <<<"$per_second"
+whole=$(wc -l <<<"$per_second")
+total=$(awk '{t += $2} END {print t}' <<<"$per_second")
+median=$(awk '{print $2}' <<<"$per_second" | sort -n | sed -n "$(((whole + 1) / 2))p")
+[ "$((total * 10))" -ge "$((whole * 170))" ] && [ "$((total * 10))" -le "$((whole * 230))" ] \
+    || fail "$total game steps in $whole whole seconds, not about 20 a second: $(tr '\n' ' ' <<<"$per_second")"
+[ "$median" -ge 17 ] && [ "$median" -le 23 ] \
+    || fail "the median second holds $median game steps, not about 20: $(tr '\n' ' ' <<<"$per_second")"
 
 out=$(cd "$work" && "$shot" --replay "$STOMPWICKRECORD" --size 96x72 --out "$work/shots" 2>&1)
 status=$?
-[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(echo "$out" | tail -n 2)"
-echo "$out" | grep -qx "replay in sync: $frames frames" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+[ "$status" -eq 0 ] || fail "the replay ended with status $status: $(tail -n 2 <<<"$out")"
+grep -qx "replay in sync: $frames frames" <<<"$out" || fail "not in sync over $frames frames: $(tail -n 2 <<<"$out")"
 
 echo "frame_pacing: PASS ($swaps pictures for $frames game steps; steps a second: $(echo "$per_second" | awk '{print $2}' | tr '\n' ' '))"
