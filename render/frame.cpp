@@ -23,28 +23,7 @@ FrameOverlays* installedOverlays = nullptr;
 
 ViewResult setUpCamera(const GameState& g)
 {
-    ViewResult camera;
-    switch (shownView(g)) {
-    case kMonsterView:
-        camera = setMonsterView(g);
-        break;
-    case kArmyView:
-        camera = setArmyView(g);
-        break;
-    case kMapView:
-        camera = setMapView(g);
-        break;
-    default:
-        camera = setOverview(g);
-        break;
-    }
-    if (camera.cameraElevation != 0.0f) {
-        rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    }
-    if (camera.cameraAzimuth != 0.0f) {
-        rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
-    }
-    return camera;
+    return setUpViewCamera(g, shownView(g));
 }
 
 bool beamsFrom(const Monster& m)

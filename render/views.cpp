@@ -152,4 +152,30 @@ void drawMonster(float x, Monster monster, float z, int isOther, int view)
     rc::popMatrix();
 }
 
+ViewResult setUpViewCamera(const GameState& g, int view)
+{
+    ViewResult camera;
+    switch (view) {
+    case kMonsterView:
+        camera = setMonsterView(g);
+        break;
+    case kArmyView:
+        camera = setArmyView(g);
+        break;
+    case kMapView:
+        camera = setMapView(g);
+        break;
+    default:
+        camera = setOverview(g);
+        break;
+    }
+    if (camera.cameraElevation != 0.0f) {
+        rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+    }
+    if (camera.cameraAzimuth != 0.0f) {
+        rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+    }
+    return camera;
+}
+
 } // namespace stompwick

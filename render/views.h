@@ -42,6 +42,9 @@ ViewResult setMonsterView(const GameState& g);
 ViewResult setArmyView(const GameState& g);
 ViewResult setMapView(const GameState& g);
 ViewResult setOverview(const GameState& g);
+// The set-up of `view` (one of the four above), then the camera's own
+// elevation and azimuth turned in, as every frame sets its camera.
+ViewResult setUpViewCamera(const GameState& g, int view);
 
 // Places and draws one monster at (x, z); isOther is 1 for a Target's
 // monster, 0 for the player's own.

@@ -91,24 +91,8 @@ Box monsterOnScreen(const Shape& s, int view, float x, float z)
     GameState& g = gameState();
     rc::ListCapture capture;
     rc::pushMatrix();
-    ViewResult camera;
-    switch (view) {
-    case kMonsterView:
-        camera = setMonsterView(g);
-        break;
-    case kArmyView:
-        camera = setArmyView(g);
-        break;
-    case kMapView:
-        camera = setMapView(g);
-        break;
-    default:
-        camera = setOverview(g);
-        break;
-    }
-    // As the frame turns the camera of its view.
-    rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+    // As the frame sets the camera of its view.
+    setUpViewCamera(g, view);
     Monster m;
     m.type = kGoogelon;
     m.energy = 100.0f;
