@@ -21,20 +21,6 @@
 namespace stompwick {
 namespace {
 
-class NoGraphics final : public StartupGraphics {
-public:
-    void setFixedState() override {}
-    void readViewport(int& x, int& width) override
-    {
-        x = 0;
-        width = gameState().windowWidth;
-    }
-    void compileCameraLists() override {}
-    int depthBits() override { return 24; }
-    int redBits() override { return 8; }
-    void buildDisplayLists(const std::string&) override {}
-};
-
 // The shipped city started in the game library alone, in the attract mode.
 struct InputStep : ::testing::Test {
     testing::TempDir cwd;
@@ -49,7 +35,7 @@ struct InputStep : ::testing::Test {
         gameState().windowWidth = 100;
         gameState().windowHeight = 100;
         testing::ReportCapture quiet;
-        NoGraphics graphics;
+        testing::NoGraphics graphics;
         startUp(graphics);
         levelReset();
     }

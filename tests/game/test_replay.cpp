@@ -297,20 +297,6 @@ TEST(DataDigests, OneChangedByteShowsInThatFileOnly)
     }
 }
 
-class FakeGraphics final : public StartupGraphics {
-public:
-    void setFixedState() override {}
-    void readViewport(int& x, int& width) override
-    {
-        x = 0;
-        width = gameState().windowWidth;
-    }
-    void compileCameraLists() override {}
-    int depthBits() override { return 24; }
-    int redBits() override { return 8; }
-    void buildDisplayLists(const std::string&) override {}
-};
-
 // A session of the shipped city in the game library alone, started from a
 // fresh working directory (its own high-score file).
 struct RecordedSession : ::testing::Test {
@@ -333,7 +319,7 @@ TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
     setClockSource([&clock] { return clock; });
     ASSERT_TRUE(startRecording(path));
     recordInput(makeInput(Input::kResize, 320, 200));
-    FakeGraphics graphics;
+    testing::NoGraphics graphics;
     startUp(graphics);
     levelReset();
     recordStartUp();
@@ -379,7 +365,7 @@ public:
         gameState().windowWidth = width;
         gameState().windowHeight = height;
         applyQueuedInputs();
-        FakeGraphics graphics;
+        testing::NoGraphics graphics;
         stompwick::startUp(graphics);
         levelReset();
     }
