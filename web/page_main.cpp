@@ -74,6 +74,16 @@ struct PageOptions {
     int width = 0, height = 0;
 };
 
+// The timed run's animation frames, in milliseconds: the whole of each,
+// and its parts: the game's step; the frame recorded and handed to WebGL;
+// the wait until WebGL has drawn it. And the time between the browser's
+// animation frames.
+struct BenchTimes {
+    std::vector<double> total, step, frame, wait, interval;
+};
+// The first steps load the textures and warm the browser up.
+constexpr int kBenchWarmUp = 20;
+
 struct Page {
     PageOptions options;
     Settings settings;
@@ -89,10 +99,7 @@ struct Page {
     double lockedX = 0.0, lockedY = 0.0;
     int cssWidth = 0, cssHeight = 0;
     int width = 0, height = 0;
-    std::vector<double> benchTimes;
-    // The part of each before the drawing is waited for: the game's step,
-    // the recording of its frame and the handing of it to WebGL.
-    std::vector<double> benchStepTimes;
+    BenchTimes bench;
     std::string barState;
 };
 
@@ -114,8 +121,33 @@ void say(const std::string& line)
 // EGL. Emscripten's lookup links every WebGL binding in, which costs the
 // page some kilobytes and spares a list that would have to follow the
 // backend.
+//
+// Except glGetError: in a browser it waits for the GPU process to carry
+// out every call queued before it, which in a software renderer is most of
+// a frame, and the backend asks after every list it hands over. GL keeps
+// an error until it is asked for, so asking only every so many times still
+// reports each one, a second or so late. The first call asks, and so does
+// every call after an error, so that a loop draining the errors drains all.
+constexpr int kErrorAskedEvery = 64;
+
+GLenum sampledGetError()
+{
+    static int calls = kErrorAskedEvery;
+    static bool hadError = false;
+    if (!hadError && ++calls < kErrorAskedEvery) {
+        return GL_NO_ERROR;
+    }
+    calls = 0;
+    const GLenum code = glGetError();
+    hadError = code != GL_NO_ERROR;
+    return code;
+}
+
 void* webGlFunction(const char* name)
 {
+    if (std::strcmp(name, "glGetError") == 0) {
+        return reinterpret_cast<void*>(&sampledGetError);
+    }
     return emscripten_webgl_get_proc_address(name);
 }
 
@@ -508,6 +540,24 @@ void printRecording()
     std::fflush(stdout);
 }
 
+double mean(const std::vector<double>& v)
+{
+    double total = 0.0;
+    for (double x : v) {
+        total += x;
+    }
+    return v.empty() ? 0.0 : total / v.size();
+}
+
+double percentile(std::vector<double> v, int percent)
+{
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * percent / 100)];
+}
+
 void stop()
 {
     Page& p = page();
@@ -515,23 +565,16 @@ void stop()
     if (p.options.record) {
         printRecording();
     }
-    if (!p.benchTimes.empty()) {
-        std::vector<double> t = p.benchTimes;
-        std::sort(t.begin(), t.end());
-        double total = 0.0;
-        for (double v : t) {
-            total += v;
-        }
-        double before = 0.0;
-        for (double v : p.benchStepTimes) {
-            before += v;
-        }
-        char line[260];
+    if (!p.bench.total.empty()) {
+        const BenchTimes& b = p.bench;
+        char line[400];
         std::snprintf(line, sizeof line,
                       "bench: a step and its frame at %dx%d: mean %.2f ms, median %.2f ms, 95th %.2f ms over %zu steps "
-                      "(of the mean, %.2f ms before the drawing is waited for)",
-                      p.width, p.height, total / t.size(), t[t.size() / 2], t[t.size() * 95 / 100], t.size(),
-                      before / t.size());
+                      "(medians: the step %.2f ms, the frame recorded and handed over %.2f ms, the wait for "
+                      "WebGL's drawing %.2f ms; the browser's animation frames every %.2f ms)",
+                      p.width, p.height, mean(b.total), percentile(b.total, 50), percentile(b.total, 95),
+                      b.total.size(), percentile(b.step, 50), percentile(b.frame, 50), percentile(b.wait, 50),
+                      percentile(b.interval, 50));
         say(line);
     }
     char line[160];
@@ -542,13 +585,10 @@ void stop()
 
 // ---------------------------------------------------------------- the loop
 
-// A step drawn at once (the tests' fast and timed runs), or one whose
-// picture comes from the blend drawn after it.
-void step(bool drawn = true)
+// One step of the game, drawn at once or left for the blend drawn after it.
+void step(bool drawn)
 {
     Page& p = page();
-    const bool timed = p.options.bench > 0 && p.steps >= 20;
-    const double start = emscripten_get_now();
     // The step a picture is reported at draws itself, so that the report
     // reads that step's own picture.
     if (drawn || p.options.shotAt == p.steps + 1) {
@@ -557,14 +597,6 @@ void step(bool drawn = true)
         gameStep();
     }
     ++p.steps;
-    if (timed) {
-        const double stepped = emscripten_get_now();
-        // WebGL queues the drawing; one pixel read back waits for all of it.
-        unsigned char pixel[4];
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        p.benchTimes.push_back(emscripten_get_now() - start);
-        p.benchStepTimes.push_back(stepped - start);
-    }
     if (!p.titleShown) {
         p.titleShown = true;
         EM_ASM(stompwickPage.titleDrawn());
@@ -573,9 +605,41 @@ void step(bool drawn = true)
         reportPicture();
     }
     keepFiles();
-    if ((p.options.frames > 0 && p.steps >= p.options.frames) ||
-        (p.options.bench > 0 && static_cast<int>(p.benchTimes.size()) >= p.options.bench)) {
+    if (p.options.frames > 0 && p.steps >= p.options.frames) {
         stop();
+    }
+}
+
+// The timed run: every animation frame a step and the blend after it, as
+// the page's busiest frames are, and then one pixel read back, which waits
+// until WebGL has carried out all of the drawing.
+void benchFrame(double time)
+{
+    Page& p = page();
+    const bool timed = p.steps >= kBenchWarmUp;
+    const double start = emscripten_get_now();
+    step(false);
+    const double stepped = emscripten_get_now();
+    if (p.stopped) {
+        return;
+    }
+    drawBetweenSteps(0.5f);
+    const double handedOver = emscripten_get_now();
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    const double drawn = emscripten_get_now();
+    if (timed) {
+        BenchTimes& b = p.bench;
+        b.total.push_back(drawn - start);
+        b.step.push_back(stepped - start);
+        b.frame.push_back(handedOver - stepped);
+        b.wait.push_back(drawn - handedOver);
+        if (p.lastTime >= 0.0) {
+            b.interval.push_back(time - p.lastTime);
+        }
+        if (static_cast<int>(b.total.size()) >= p.options.bench) {
+            stop();
+        }
     }
 }
 
@@ -588,15 +652,15 @@ EM_BOOL onAnimationFrame(double time, void*)
     followCanvasSize();
     pollGamepads();
     int steps = 0;
-    if (p.options.fast > 0 || p.options.bench > 0) {
-        const int due = p.options.bench > 0 ? 1 : p.options.fast;
-        while (steps < due && !p.stopped) {
-            step();
+    if (p.options.bench > 0) {
+        benchFrame(time);
+    } else if (p.options.fast > 0) {
+        // Only the last step of each batch is drawn: the steps between are
+        // the same game undrawn, and a picture no one sees is the costliest
+        // part of a step.
+        while (steps < p.options.fast && !p.stopped) {
+            step(steps + 1 == p.options.fast);
             ++steps;
-        }
-        if (steps == 0 && !p.stopped) {
-            // A canvas resized or restored never shows empty.
-            drawFrame(gameState());
         }
     } else {
         p.pending += p.lastTime < 0.0 ? kStepMs : time - p.lastTime;
