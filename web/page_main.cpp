@@ -29,7 +29,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/frame_driver.h"
@@ -144,58 +143,10 @@ GLenum sampledGetError()
     return code;
 }
 
-// And glBufferData for the lists streamed every frame: re-specifying a
-// buffer makes the browser's GPU process give the old storage up and take
-// new memory (which a software renderer then faults in and clears) for
-// each list. A streamed buffer keeps its storage instead, grown when a list
-// outgrows it, and the list is written into its start; the draws read only
-// the part the list fills.
-std::unordered_map<GLuint, GLsizeiptr>& bufferRoom()
-{
-    static std::unordered_map<GLuint, GLsizeiptr> room;
-    return room;
-}
-
-void keptBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
-{
-    GLint bound = 0;
-    glGetIntegerv(target == GL_ELEMENT_ARRAY_BUFFER ? GL_ELEMENT_ARRAY_BUFFER_BINDING : GL_ARRAY_BUFFER_BINDING,
-                  &bound);
-    const bool streamed = usage == GL_STREAM_DRAW || usage == GL_DYNAMIC_DRAW;
-    if (bound == 0 || data == nullptr || !streamed ||
-        (target != GL_ARRAY_BUFFER && target != GL_ELEMENT_ARRAY_BUFFER)) {
-        bufferRoom().erase(static_cast<GLuint>(bound));
-        glBufferData(target, size, data, usage);
-        return;
-    }
-    GLsizeiptr& room = bufferRoom()[static_cast<GLuint>(bound)];
-    if (size > room) {
-        // Half as much again, so that a list growing by a little does not
-        // take new storage every frame.
-        room = size + size / 2;
-        glBufferData(target, room, nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(target, 0, size, data);
-}
-
-void forgetBuffers(GLsizei count, const GLuint* names)
-{
-    for (GLsizei i = 0; i < count; ++i) {
-        bufferRoom().erase(names[i]);
-    }
-    glDeleteBuffers(count, names);
-}
-
 void* webGlFunction(const char* name)
 {
     if (std::strcmp(name, "glGetError") == 0) {
         return reinterpret_cast<void*>(&sampledGetError);
-    }
-    if (std::strcmp(name, "glBufferData") == 0) {
-        return reinterpret_cast<void*>(&keptBufferData);
-    }
-    if (std::strcmp(name, "glDeleteBuffers") == 0) {
-        return reinterpret_cast<void*>(&forgetBuffers);
     }
     return emscripten_webgl_get_proc_address(name);
 }
