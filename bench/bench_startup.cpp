@@ -51,7 +51,11 @@ void countSubmission(benchmark::State& state)
     }
     const SubmissionStats s = lastSubmission();
     state.counters["draws"] = s.draws;
+    // The vertices sent with the frame; the models' come from the store,
+    // drawn at each of their placings.
     state.counters["vertices"] = static_cast<double>(s.vertices);
+    state.counters["placings"] = static_cast<double>(s.meshInstances);
+    state.counters["instanced"] = s.instancedDraws;
     state.counters["triangles"] = static_cast<double>(s.triangleIndices / 3);
     state.counters["segments"] = static_cast<double>(s.lineIndices / 2);
 }

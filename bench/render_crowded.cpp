@@ -190,6 +190,41 @@ void BM_CrowdedFrame(benchmark::State& state)
     finish(state);
 }
 
+// The two halves of a crowded frame: recording its draw list without
+// drawing it, and executing one recorded list again and again.
+void BM_CrowdedRecord(benchmark::State& state)
+{
+    prepare(state);
+    const GameState& g = gameState();
+    for (auto _ : state) {
+        rc::beginList();
+        recordFrame(g);
+    }
+    rc::beginList();
+    finish(state);
+}
+
+void BM_CrowdedExecute(benchmark::State& state)
+{
+    prepare(state);
+    const GameState& g = gameState();
+    DrawList recorded;
+    {
+        rc::ListCapture capture;
+        recordFrame(g);
+        recorded = capture.list();
+    }
+    RenderBackend& backend = *installedBackend();
+    for (auto _ : state) {
+        backend.execute(recorded, rc::textures());
+        backend.finish();
+    }
+    state.counters["draws"] = recorded.drawCount();
+    state.counters["vertices"] = static_cast<double>(recorded.vertices.size());
+    installedBackend()->setRasterizerDiscard(false);
+    levelReset();
+}
+
 void drawArmyPasses(GameState& g)
 {
     rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
@@ -235,6 +270,8 @@ void BM_CrowdedBlend(benchmark::State& state)
 }
 
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdedRecord)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdedExecute)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CrowdedArmyPasses)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)

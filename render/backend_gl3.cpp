@@ -2,6 +2,9 @@
 // fetch) that does what the fixed-function
 // state does for this game (vertex colours, flat shading already resolved
 // in the list, a luminance texture modulating the colour, alpha blending),
+// and draws the models from the mesh store it keeps in a buffer, each run of
+// placings as one instanced draw (the placing's matrix and colour are
+// attributes that advance once an instance),
 // written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
 // the same code runs on OpenGL 3.3 core, OpenGL ES 3 and WebGL 2. Lines
 // wider than a pixel do not exist there: they are laid out as triangles
@@ -36,6 +39,11 @@ constexpr GLenum kRed = 0x1903;
 constexpr GLenum kR8 = 0x8229;
 constexpr GLenum kTexture0 = 0x84C0;
 constexpr GLenum kRasterizerDiscard = 0x8C89;
+constexpr GLenum kStaticDraw = 0x88E4;
+
+// Attribute slots: the vertex's, then the placing's.
+constexpr GLuint kModelColumn0 = 3;  // 3 .. 6
+constexpr GLuint kPlacingColour = 7;
 
 using GLchar = char;
 using GLsizeiptr = std::ptrdiff_t;
@@ -63,11 +71,15 @@ struct Gl {
     void (*deleteBuffers)(GLsizei, const GLuint*);
     void (*bindBuffer)(GLenum, GLuint);
     void (*bufferData)(GLenum, GLsizeiptr, const void*, GLenum);
+    void (*bufferSubData)(GLenum, std::ptrdiff_t, GLsizeiptr, const void*);
     void (*genVertexArrays)(GLsizei, GLuint*);
     void (*deleteVertexArrays)(GLsizei, const GLuint*);
     void (*bindVertexArray)(GLuint);
     void (*enableVertexAttribArray)(GLuint);
     void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
+    void (*vertexAttrib4f)(GLuint, GLfloat, GLfloat, GLfloat, GLfloat);
+    void (*vertexAttribDivisor)(GLuint, GLuint);
+    void (*drawElementsInstanced)(GLenum, GLsizei, GLenum, const void*, GLsizei);
     void (*activeTexture)(GLenum);
     void (*drawArrays)(GLenum, GLint, GLsizei);
     void (*drawElements)(GLenum, GLsizei, GLenum, const void*);
@@ -120,6 +132,10 @@ struct Gl {
         get(deleteBuffers, "glDeleteBuffers");
         get(bindBuffer, "glBindBuffer");
         get(bufferData, "glBufferData");
+        get(bufferSubData, "glBufferSubData");
+        get(vertexAttrib4f, "glVertexAttrib4f");
+        get(vertexAttribDivisor, "glVertexAttribDivisor");
+        get(drawElementsInstanced, "glDrawElementsInstanced");
         get(genVertexArrays, "glGenVertexArrays");
         get(deleteVertexArrays, "glDeleteVertexArrays");
         get(bindVertexArray, "glBindVertexArray");
@@ -151,19 +167,27 @@ struct Gl {
     }
 };
 
+// The list's own vertices are in eye space and leave the placing's
+// attributes at their constant values: the identity, and a colour no vertex
+// asks for. A store vertex whose alpha is negative takes its placing's colour.
 constexpr const char* kVertexSource = R"(
 in vec4 aPosition;
 in vec4 aColour;
 in vec2 aTexCoord;
+in vec4 aModel0;
+in vec4 aModel1;
+in vec4 aModel2;
+in vec4 aModel3;
+in vec4 aPlacingColour;
 uniform mat4 uProjection;
 uniform float uPointSize;
 out vec4 vColour;
 out vec2 vTexCoord;
 void main()
 {
-    gl_Position = uProjection * aPosition;
+    gl_Position = uProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * aPosition);
     gl_PointSize = uPointSize;
-    vColour = aColour;
+    vColour = aColour.a < 0.0 ? aPlacingColour : aColour;
     vTexCoord = aTexCoord;
 }
 )";
@@ -230,8 +254,12 @@ public:
         gl_.genBuffers(1, &listBuffer_);
         gl_.genBuffers(1, &indexBuffer_);
         gl_.genBuffers(1, &lineBuffer_);
+        gl_.genBuffers(1, &storeBuffer_);
+        gl_.genBuffers(1, &storeIndexBuffer_);
+        gl_.genBuffers(1, &placingBuffer_);
         gl_.genVertexArrays(1, &listArray_);
         gl_.genVertexArrays(1, &lineArray_);
+        gl_.genVertexArrays(1, &storeArray_);
         gl_.bindVertexArray(listArray_);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
@@ -239,7 +267,21 @@ public:
         gl_.bindVertexArray(lineArray_);
         gl_.bindBuffer(kArrayBuffer, lineBuffer_);
         layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
+        gl_.bindVertexArray(storeArray_);
+        gl_.bindBuffer(kArrayBuffer, storeBuffer_);
+        layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
+        gl_.bindBuffer(kElementArrayBuffer, storeIndexBuffer_);
+        for (GLuint a = kModelColumn0; a <= kPlacingColour; ++a) {
+            gl_.enableVertexAttribArray(a);
+            gl_.vertexAttribDivisor(a, 1);
+        }
         gl_.bindVertexArray(0);
+        // What the list's vertices see in the placing's slots.
+        for (GLuint a = 0; a < 4; ++a) {
+            gl_.vertexAttrib4f(kModelColumn0 + a, a == 0 ? 1.0f : 0.0f, a == 1 ? 1.0f : 0.0f, a == 2 ? 1.0f : 0.0f,
+                               a == 3 ? 1.0f : 0.0f);
+        }
+        gl_.vertexAttrib4f(kPlacingColour, 1.0f, 1.0f, 1.0f, 1.0f);
 
         gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl_.cullFace(GL_BACK);
@@ -259,8 +301,12 @@ public:
         gl_.deleteBuffers(1, &listBuffer_);
         gl_.deleteBuffers(1, &indexBuffer_);
         gl_.deleteBuffers(1, &lineBuffer_);
+        gl_.deleteBuffers(1, &storeBuffer_);
+        gl_.deleteBuffers(1, &storeIndexBuffer_);
+        gl_.deleteBuffers(1, &placingBuffer_);
         gl_.deleteVertexArrays(1, &listArray_);
         gl_.deleteVertexArrays(1, &lineArray_);
+        gl_.deleteVertexArrays(1, &storeArray_);
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
@@ -281,19 +327,32 @@ public:
             p.boundPointSize = -1.0f;
         }
         Program* program = nullptr;
+        placed_ = ~0u;
         layOutWideLines(list);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
-        gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
-                       list.vertices.data(), kStreamDraw);
+        upload(kArrayBuffer, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex), capacity_[0]);
         // The element buffer belongs to the list's vertex array.
         gl_.bindVertexArray(listArray_);
-        gl_.bufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                       list.indices.data(), kStreamDraw);
+        upload(kElementArrayBuffer, list.indices.data(), list.indices.size() * sizeof(std::uint32_t), capacity_[1]);
         if (!lines_.empty()) {
             gl_.bindBuffer(kArrayBuffer, lineBuffer_);
-            gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(lines_.size() * sizeof(ClipVertex)), lines_.data(),
-                           kStreamDraw);
+            upload(kArrayBuffer, lines_.data(), lines_.size() * sizeof(ClipVertex), capacity_[2]);
         }
+        if (list.meshes != nullptr && !list.instances.empty()) {
+            if (list.meshes->version != storeVersion_) {
+                storeVersion_ = list.meshes->version;
+                gl_.bindVertexArray(storeArray_);
+                gl_.bindBuffer(kArrayBuffer, storeBuffer_);
+                gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.meshes->vertices.size() * sizeof(DrawVertex)),
+                               list.meshes->vertices.data(), kStaticDraw);
+                gl_.bufferData(kElementArrayBuffer,
+                               static_cast<GLsizeiptr>(list.meshes->indices.size() * sizeof(std::uint32_t)),
+                               list.meshes->indices.data(), kStaticDraw);
+            }
+            gl_.bindBuffer(kArrayBuffer, placingBuffer_);
+            upload(kArrayBuffer, list.instances.data(), list.instances.size() * sizeof(MeshInstance), capacity_[3]);
+        }
+        gl_.bindVertexArray(listArray_);
         bool known = false;
         DrawState cur;
         std::size_t wide = 0;
@@ -322,7 +381,12 @@ public:
             }
             case CommandKind::kMarker:
                 break;
-            case CommandKind::kDraw: {
+            case CommandKind::kDraw:
+            case CommandKind::kMesh: {
+                const bool mesh = c.kind == CommandKind::kMesh;
+                if (mesh && (list.meshes == nullptr || c.instanceCount == 0)) {
+                    break;
+                }
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
@@ -346,7 +410,7 @@ public:
                 }
                 // Binding a vertex array makes Mesa validate the arrays
                 // again at the next draw, so it is bound only when it changes.
-                const GLuint array = laidOut ? lineArray_ : listArray_;
+                const GLuint array = laidOut ? lineArray_ : mesh ? storeArray_ : listArray_;
                 if (array != boundArray) {
                     gl_.bindVertexArray(array);
                     boundArray = array;
@@ -355,6 +419,11 @@ public:
                     gl_.drawArrays(GL_TRIANGLES, static_cast<GLint>(wideRanges_[wide].first),
                                    static_cast<GLsizei>(wideRanges_[wide].count));
                     ++wide;
+                } else if (mesh) {
+                    placeInstances(c.instance);
+                    gl_.drawElementsInstanced(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                              reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4),
+                                              static_cast<GLsizei>(c.instanceCount));
                 } else {
                     gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                                      reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
@@ -398,6 +467,36 @@ public:
     }
 
 private:
+    void upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity)
+    {
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            gl_.bufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, kStreamDraw);
+        }
+        gl_.bufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
+    std::size_t capacity_[4] = {0, 0, 0, 0};  // list vertices, indices, laid-out lines, placings
+
+    // Points the placing's attributes at a run of placings (ES 3 and WebGL 2
+    // have no base instance). The store's vertex array is bound.
+    void placeInstances(std::uint32_t first)
+    {
+        if (first == placed_) {
+            return;
+        }
+        placed_ = first;
+        gl_.bindBuffer(kArrayBuffer, placingBuffer_);
+        const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
+        for (GLuint a = 0; a < 4; ++a) {
+            gl_.vertexAttribPointer(kModelColumn0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                    reinterpret_cast<const void*>(base + offsetof(MeshInstance, modelView) +
+                                                                  a * 4 * sizeof(float)));
+        }
+        gl_.vertexAttribPointer(kPlacingColour, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                reinterpret_cast<const void*>(base + offsetof(MeshInstance, colour)));
+    }
+
     void layout(GLsizei stride, GLint positionSize, std::size_t position, std::size_t colour, std::size_t uv)
     {
         gl_.enableVertexAttribArray(0);
@@ -441,6 +540,11 @@ private:
         gl_.bindAttribLocation(program, 0, "aPosition");
         gl_.bindAttribLocation(program, 1, "aColour");
         gl_.bindAttribLocation(program, 2, "aTexCoord");
+        static const char* const kModel[4] = {"aModel0", "aModel1", "aModel2", "aModel3"};
+        for (GLuint a = 0; a < 4; ++a) {
+            gl_.bindAttribLocation(program, kModelColumn0 + a, kModel[a]);
+        }
+        gl_.bindAttribLocation(program, kPlacingColour, "aPlacingColour");
         gl_.linkProgram(program);
         gl_.deleteShader(vertex);
         gl_.deleteShader(fragment);
@@ -469,17 +573,28 @@ private:
                 vp = {c.x, c.y, c.width, c.height};
             }
             const float width = std::round(c.state.lineWidth);
-            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || width < 2.0f) {
+            if (!DrawList::isDraw(c) || c.state.topology != Topology::kLines || width < 2.0f) {
+                continue;
+            }
+            if (c.kind == CommandKind::kMesh && list.meshes == nullptr) {
                 continue;
             }
             const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
             const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
             const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
             WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
-            const std::uint32_t* index = list.indices.data() + c.first;
+            const bool mesh = c.kind == CommandKind::kMesh;
+            const std::uint32_t* index = (mesh ? list.meshes->indices.data() : list.indices.data()) + c.first;
+            // A mesh's lines are laid out at each of its placings.
+            const std::uint32_t placings = mesh ? c.instanceCount : 1;
+            for (std::uint32_t k = 0; k < placings; ++k)
             for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
-                ClipVertex a = toClip(list.vertices[index[i]], p);
-                ClipVertex b = toClip(list.vertices[index[i + 1]], p);
+                auto vertex = [&](std::uint32_t at) {
+                    return mesh ? eyeVertex(*list.meshes, list.instances[c.instance + k], c.instanceColour, at)
+                                : list.vertices[at];
+                };
+                ClipVertex a = toClip(vertex(index[i]), p);
+                ClipVertex b = toClip(vertex(index[i + 1]), p);
                 // The direction in window pixels decides the offset's axis;
                 // the offset is in NDC, scaled by w to stay in clip space.
                 const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
@@ -595,6 +710,12 @@ private:
     GLuint lineBuffer_ = 0;
     GLuint listArray_ = 0;
     GLuint lineArray_ = 0;
+    GLuint storeBuffer_ = 0;
+    GLuint storeIndexBuffer_ = 0;
+    GLuint placingBuffer_ = 0;
+    GLuint storeArray_ = 0;
+    unsigned storeVersion_ = 0;
+    std::uint32_t placed_ = ~0u;  // the first placing the attributes point at
     std::vector<GLuint> names_;
     std::vector<unsigned> versions_;
     std::vector<ClipVertex> lines_;

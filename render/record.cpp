@@ -83,6 +83,13 @@ struct Baked {
     float colour[4] = {0, 0, 0, 0};
     bool setsTexCoord = false;
     float uv[2] = {0, 0};
+    // Its place in the mesh store, where it can be drawn from: only when all
+    // its vertices take the caller's colour or none does.
+    bool storable = false;
+    bool stored = false;
+    bool instanceColour = false;
+    bool inheritsTexCoord = false;
+    std::uint32_t storeIndex = 0;  // its first index in the store
 };
 
 struct Mesh {
@@ -119,6 +126,9 @@ struct Recorder {
 
     DrawList frame;
     DrawList* target = &frame;
+    MeshStore store;
+    std::size_t storeGarbage = 0;  // vertices of meshes recorded again
+    bool fromStore = false;
     bool projectionDirty = true;
     int projectionIndex = 0;
 };
@@ -606,6 +616,15 @@ void bake(const Mesh& mesh, Baked& out)
     out.setsTexCoord = !std::isnan(r.state.uv[0]);
     std::memcpy(out.uv, r.state.uv, sizeof out.uv);
     out.valid = true;
+    std::size_t inheriting = 0;
+    out.inheritsTexCoord = false;
+    for (const DrawVertex& v : out.vertices) {
+        inheriting += inherited(v) ? 1 : 0;
+        out.inheritsTexCoord = out.inheritsTexCoord || std::isnan(v.u);
+    }
+    out.instanceColour = inheriting > 0;
+    out.storable = inheriting == 0 || inheriting == out.vertices.size();
+    out.stored = false;
 
     r.state = savedState;
     r.modelView = savedModelView;
@@ -615,16 +634,82 @@ void bake(const Mesh& mesh, Baked& out)
     r.projectionIndex = savedIndex;
 }
 
-void drawBaked(const Baked& b)
+// Puts a laid-out mesh into the store: colours it takes from the caller
+// are marked by a negative alpha, and texture coordinates it takes are 0.
+void store(Baked& b)
+{
+    MeshStore& store = rec().store;
+    const auto base = static_cast<std::uint32_t>(store.vertices.size());
+    b.storeIndex = static_cast<std::uint32_t>(store.indices.size());
+    for (DrawVertex v : b.vertices) {
+        if (inherited(v)) {
+            v.r = v.g = v.b = 0.0f;
+            v.a = -1.0f;
+        }
+        if (std::isnan(v.u)) {
+            v.u = v.v = 0.0f;
+        }
+        store.vertices.push_back(v);
+    }
+    for (const std::uint32_t i : b.indices) {
+        store.indices.push_back(base + i);
+    }
+    ++store.version;
+    b.stored = true;
+}
+
+// A store too full of meshes recorded since is emptied, and fills again as
+// the meshes are drawn.
+void compactStore()
 {
     Recorder& r = rec();
-    const Matrix m = r.modelView.back();
-    const State& s = r.state;
-    // The vertices go in whole, once; each segment's indices follow them.
-    if (b.segments.empty()) {
-        r.modelView.back() = multiply(m, b.after);
+    if (r.storeGarbage < 65536 || 2 * r.storeGarbage < r.store.vertices.size()) {
         return;
     }
+    r.store.vertices.clear();
+    r.store.indices.clear();
+    ++r.store.version;
+    r.storeGarbage = 0;
+    for (Mesh& mesh : r.meshes) {
+        mesh.baked[0].stored = mesh.baked[1].stored = false;
+    }
+}
+
+// The mesh drawn from the store at the current matrix and colour.
+void drawStored(Baked& b)
+{
+    Recorder& r = rec();
+    if (!b.stored) {
+        compactStore();
+        store(b);
+    }
+    DrawList& list = *r.target;
+    list.meshes = &r.store;
+    MeshInstance instance;
+    instance.modelView = r.modelView.back();
+    std::memcpy(instance.colour, r.state.colour, sizeof instance.colour);
+    const auto at = static_cast<std::uint32_t>(list.instances.size());
+    list.instances.push_back(instance);
+    for (const Baked::Segment& segment : b.segments) {
+        DrawCommand c;
+        c.kind = CommandKind::kMesh;
+        c.state = stateFor(segment.topology);
+        c.first = b.storeIndex + segment.first;
+        c.count = segment.count;
+        c.instance = at;
+        c.instanceCount = 1;
+        c.instanceColour = b.instanceColour;
+        list.commands.push_back(c);
+    }
+}
+
+// The mesh's vertices moved to the current matrix, into the list.
+void drawTransformed(const Baked& b)
+{
+    Recorder& r = rec();
+    const Matrix& m = r.modelView.back();
+    const State& s = r.state;
+    // The vertices go in whole, once; each segment's indices follow them.
     std::uint32_t base = 0;
     for (std::size_t k = 0; k < b.segments.size(); ++k) {
         const Baked::Segment& segment = b.segments[k];
@@ -638,34 +723,47 @@ void drawBaked(const Baked& b)
         }
     }
     DrawVertex* out = rec().target->vertices.data() + base;
-    {
-        for (std::size_t i = 0; i < b.vertices.size(); ++i) {
-            const DrawVertex& v = b.vertices[i];
-            DrawVertex& o = out[i];
-            o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
-            o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
-            o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
-            if (inherited(v)) {
-                o.r = s.colour[0];
-                o.g = s.colour[1];
-                o.b = s.colour[2];
-                o.a = s.colour[3];
-            } else {
-                o.r = v.r;
-                o.g = v.g;
-                o.b = v.b;
-                o.a = v.a;
-            }
-            if (std::isnan(v.u)) {
-                o.u = s.uv[0];
-                o.v = s.uv[1];
-            } else {
-                o.u = v.u;
-                o.v = v.v;
-            }
+    for (std::size_t i = 0; i < b.vertices.size(); ++i) {
+        const DrawVertex& v = b.vertices[i];
+        DrawVertex& o = out[i];
+        o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+        o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+        o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+        if (inherited(v)) {
+            o.r = s.colour[0];
+            o.g = s.colour[1];
+            o.b = s.colour[2];
+            o.a = s.colour[3];
+        } else {
+            o.r = v.r;
+            o.g = v.g;
+            o.b = v.b;
+            o.a = v.a;
+        }
+        if (std::isnan(v.u)) {
+            o.u = s.uv[0];
+            o.v = s.uv[1];
+        } else {
+            o.u = v.u;
+            o.v = v.v;
         }
     }
-    r.modelView.back() = multiply(m, b.after);
+}
+
+void drawBaked(Baked& b)
+{
+    Recorder& r = rec();
+    if (!b.segments.empty()) {
+        // Drawn from the store into the frame; the lists the tests and
+        // tools capture hold the vertices themselves.
+        if (r.fromStore && r.target == &r.frame && b.storable &&
+            !(b.inheritsTexCoord && stateFor(Topology::kTriangles).texture != 0)) {
+            drawStored(b);
+        } else {
+            drawTransformed(b);
+        }
+    }
+    r.modelView.back() = multiply(r.modelView.back(), b.after);
     if (b.setsColour) {
         std::memcpy(r.state.colour, b.colour, sizeof b.colour);
     }
@@ -1463,6 +1561,9 @@ void newMesh(unsigned id)
         misuse("Cannot record a mesh here");
         return;
     }
+    for (const Baked& b : r.meshes[id].baked) {
+        r.storeGarbage += b.stored ? b.vertices.size() : 0;
+    }
     r.meshes[id] = Mesh{};
     r.meshes[id].exists = true;
     r.compiling = id;
@@ -1579,6 +1680,17 @@ void appendList(const DrawList& other)
 {
     Recorder& r = rec();
     for (const DrawCommand& c : other.commands) {
+        if (c.kind == CommandKind::kMesh) {
+            DrawCommand d = c;
+            r.target->projections.push_back(other.projections[static_cast<std::size_t>(c.state.projection)]);
+            d.state.projection = static_cast<int>(r.target->projections.size()) - 1;
+            d.instance = static_cast<std::uint32_t>(r.target->instances.size());
+            r.target->instances.insert(r.target->instances.end(), other.instances.begin() + c.instance,
+                                       other.instances.begin() + c.instance + c.instanceCount);
+            r.target->meshes = other.meshes;
+            r.target->commands.push_back(d);
+            continue;
+        }
         if (c.kind != CommandKind::kDraw) {
             r.target->commands.push_back(c);
             continue;
@@ -1594,6 +1706,16 @@ void appendList(const DrawList& other)
         }
     }
     r.projectionDirty = true;
+}
+
+void drawMeshesFromStore(bool on)
+{
+    rec().fromStore = on;
+}
+
+const MeshStore& meshStore()
+{
+    return rec().store;
 }
 
 void beginList()
@@ -1627,6 +1749,10 @@ void resetContext(int width, int height)
     r.clearRgba[0] = r.clearRgba[1] = r.clearRgba[2] = r.clearRgba[3] = 0.0f;
     r.projectionDirty = true;
     r.meshes.assign(1, Mesh{});
+    r.store.vertices.clear();
+    r.store.indices.clear();
+    ++r.store.version;
+    r.storeGarbage = 0;
     r.compiling = 0;
     r.textureTable.clear();
     beginList();
