@@ -99,6 +99,7 @@ struct Mesh {
     // Only runs, colours and model-view moves: such a mesh draws the same
     // at any matrix and state, and is laid out once.
     bool plain = false;
+    bool callsMeshes = false;  // its layout holds other meshes' vertices
     Baked baked[2];  // by shade model
 };
 
@@ -124,11 +125,15 @@ struct Recorder {
 
     std::vector<TextureImage> textureTable;
 
+    // The unit spheres drawn at frame time, as meshes: {slices, stacks, id}.
+    std::vector<std::array<unsigned, 3>> unitSpheres;
+
     DrawList frame;
     DrawList* target = &frame;
     MeshStore store;
     std::size_t storeGarbage = 0;  // vertices of meshes recorded again
     bool fromStore = false;
+    bool recordingAgain = false;  // the mesh being recorded held something
     bool projectionDirty = true;
     int projectionIndex = 0;
 };
@@ -552,10 +557,18 @@ void finishRun()
 
 void replay(const Mesh& mesh);
 
+// Whether the mesh holds only runs, colours and moves, counting those of
+// the plain meshes it calls (a model put together from parts).
 bool plainOps(const Mesh& mesh)
 {
     for (const Op& op : mesh.ops) {
         switch (op.kind) {
+        case OpKind::kCallMesh:
+            if (op.u == 0 || op.u >= rec().meshes.size() || !rec().meshes[op.u].exists ||
+                !rec().meshes[op.u].plain) {
+                return false;
+            }
+            break;
         case OpKind::kBegin:
         case OpKind::kEnd:
         case OpKind::kVertex:
@@ -1505,11 +1518,10 @@ const SphereRings& sphereRings(double radius, int slices, int stacks)
 
 } // namespace
 
-void sphere(double radius, int slices, int stacks)
+namespace {
+
+void sphereRuns(double radius, int slices, int stacks)
 {
-    if (slices < 2 || stacks < 2 || radius < 0.0) {
-        return;
-    }
     const SphereRings& rings = sphereRings(radius, slices, stacks);
     const std::vector<float>& sinA = rings.sinA;
     const std::vector<float>& cosA = rings.cosA;
@@ -1541,6 +1553,44 @@ void sphere(double radius, int slices, int stacks)
     }
 }
 
+unsigned unitSphere(int slices, int stacks)
+{
+    Recorder& r = rec();
+    for (const std::array<unsigned, 3>& known : r.unitSpheres) {
+        if (known[0] == static_cast<unsigned>(slices) && known[1] == static_cast<unsigned>(stacks)) {
+            return known[2];
+        }
+    }
+    const unsigned id = genMeshes(1);
+    newMesh(id);
+    sphereRuns(1.0, slices, stacks);
+    endMesh();
+    r.unitSpheres.push_back({static_cast<unsigned>(slices), static_cast<unsigned>(stacks), id});
+    return id;
+}
+
+} // namespace
+
+void sphere(double radius, int slices, int stacks)
+{
+    if (slices < 2 || stacks < 2 || radius < 0.0) {
+        return;
+    }
+    Recorder& r = rec();
+    // Spheres come and go every frame (shots, blasts, crowns): each is the
+    // unit sphere's mesh, scaled, so that it is moved where it is drawn.
+    if (r.compiling == 0 && !r.inRun && r.mode == kModelView) {
+        const unsigned mesh = unitSphere(slices, stacks);
+        const Matrix saved = r.modelView.back();
+        const auto k = static_cast<float>(radius);
+        scalef(k, k, k);
+        callMesh(mesh);
+        r.modelView.back() = saved;
+        return;
+    }
+    sphereRuns(radius, slices, stacks);
+}
+
 // ---------------------------------------------------------------- meshes
 
 unsigned genMeshes(int count)
@@ -1564,6 +1614,18 @@ void newMesh(unsigned id)
     for (const Baked& b : r.meshes[id].baked) {
         r.storeGarbage += b.stored ? b.vertices.size() : 0;
     }
+    // A model laid out with this mesh's old vertices in it is laid out again.
+    r.recordingAgain = r.meshes[id].exists;
+    if (r.recordingAgain) {
+        for (Mesh& caller : r.meshes) {
+            for (Baked& b : caller.baked) {
+                if (caller.callsMeshes && b.valid) {
+                    r.storeGarbage += b.stored ? b.vertices.size() : 0;
+                    b = Baked{};
+                }
+            }
+        }
+    }
     r.meshes[id] = Mesh{};
     r.meshes[id].exists = true;
     r.compiling = id;
@@ -1573,7 +1635,19 @@ void endMesh()
 {
     Recorder& r = rec();
     if (r.compiling != 0) {
-        r.meshes[r.compiling].plain = plainOps(r.meshes[r.compiling]);
+        Mesh& mesh = r.meshes[r.compiling];
+        mesh.plain = plainOps(mesh);
+        for (const Op& op : mesh.ops) {
+            mesh.callsMeshes = mesh.callsMeshes || op.kind == OpKind::kCallMesh;
+        }
+        // Whether the models that call it are still plain.
+        if (r.recordingAgain) {
+            for (Mesh& caller : r.meshes) {
+                if (caller.callsMeshes) {
+                    caller.plain = plainOps(caller);
+                }
+            }
+        }
     }
     r.compiling = 0;
 }
@@ -1755,6 +1829,7 @@ void resetContext(int width, int height)
     r.storeGarbage = 0;
     r.compiling = 0;
     r.textureTable.clear();
+    r.unitSpheres.clear();
     beginList();
 }
 
