@@ -1,12 +1,14 @@
 #include "bench_startup.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/report.h"
 #include "render/backend.h"
+#include "tools/offscreen/offscreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,25 @@ int benchSize(const char* variable, int fallback)
     const char* text = std::getenv(variable);
     const int value = text != nullptr ? std::atoi(text) : 0;
     return value >= 16 ? value : fallback;
+}
+
+int benchWidth()
+{
+    return benchSize("BENCH_WIDTH", 1024);
+}
+
+int benchHeight()
+{
+    return benchSize("BENCH_HEIGHT", 768);
+}
+
+OffscreenContext& benchContext()
+{
+    static std::unique_ptr<OffscreenContext> context;
+    if (!context) {
+        context = std::make_unique<OffscreenContext>(benchWidth(), benchHeight());
+    }
+    return *context;
 }
 
 void applyBenchDiscard()

@@ -35,8 +35,8 @@ using namespace stompwick;
 
 // BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
 // stops every draw at the rasterizer, leaving what submission costs.
-const int kWidth = benchSize("BENCH_WIDTH", 1024);
-const int kHeight = benchSize("BENCH_HEIGHT", 768);
+const int kWidth = benchWidth();
+const int kHeight = benchHeight();
 constexpr int kVehicles = 199;
 constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
 constexpr int kProjectiles = 400;
@@ -140,20 +140,11 @@ void crowdThePlane()
     g.player.attacking = 1;
 }
 
-OffscreenContext& context()
-{
-    static std::unique_ptr<OffscreenContext> offscreen;
-    if (!offscreen) {
-        offscreen = std::make_unique<OffscreenContext>(kWidth, kHeight);
-    }
-    return *offscreen;
-}
-
 // The other render benchmarks share the one game state: every benchmark
 // here starts up afresh in its own context and leaves a plain plane behind.
 void prepare(benchmark::State& state)
 {
-    context().makeCurrent();
+    benchContext();
     startUpShippedCity(kWidth, kHeight);
     GameState& g = gameState();
     // A Googelon, so that its beam is one of the three.
