@@ -199,12 +199,11 @@ void BM_CrowdedExecute(benchmark::State& state)
 {
     prepare(state);
     const GameState& g = gameState();
-    DrawList recorded;
-    {
-        rc::ListCapture capture;
-        recordFrame(g);
-        recorded = capture.list();
-    }
+    rc::beginList();
+    recordFrame(g);
+    DrawList recorded = rc::currentList();
+    batchDraws(recorded);
+    rc::beginList();
     RenderBackend& backend = *installedBackend();
     for (auto _ : state) {
         backend.execute(recorded, rc::textures());

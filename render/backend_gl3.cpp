@@ -77,7 +77,6 @@ struct Gl {
     void (*bindVertexArray)(GLuint);
     void (*enableVertexAttribArray)(GLuint);
     void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
-    void (*vertexAttrib4f)(GLuint, GLfloat, GLfloat, GLfloat, GLfloat);
     void (*vertexAttribDivisor)(GLuint, GLuint);
     void (*drawElementsInstanced)(GLenum, GLsizei, GLenum, const void*, GLsizei);
     void (*activeTexture)(GLenum);
@@ -133,7 +132,6 @@ struct Gl {
         get(bindBuffer, "glBindBuffer");
         get(bufferData, "glBufferData");
         get(bufferSubData, "glBufferSubData");
-        get(vertexAttrib4f, "glVertexAttrib4f");
         get(vertexAttribDivisor, "glVertexAttribDivisor");
         get(drawElementsInstanced, "glDrawElementsInstanced");
         get(genVertexArrays, "glGenVertexArrays");
@@ -167,27 +165,36 @@ struct Gl {
     }
 };
 
-// The list's own vertices are in eye space and leave the placing's
-// attributes at their constant values: the identity, and a colour no vertex
-// asks for. A store vertex whose alpha is negative takes its placing's colour.
+// Built with and without PLACED. The list's own vertices are in eye space;
+// the store's are moved by their placing's matrix, and one whose alpha is
+// negative takes its placing's colour. The list's draws get the program
+// without the placing's attributes: a software renderer fetches every
+// attribute of every vertex, used or not.
 constexpr const char* kVertexSource = R"(
 in vec4 aPosition;
 in vec4 aColour;
 in vec2 aTexCoord;
+#ifdef PLACED
 in vec4 aModel0;
 in vec4 aModel1;
 in vec4 aModel2;
 in vec4 aModel3;
 in vec4 aPlacingColour;
+#endif
 uniform mat4 uProjection;
 uniform float uPointSize;
 out vec4 vColour;
 out vec2 vTexCoord;
 void main()
 {
+#ifdef PLACED
     gl_Position = uProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * aPosition);
-    gl_PointSize = uPointSize;
     vColour = aColour.a < 0.0 ? aPlacingColour : aColour;
+#else
+    gl_Position = uProjection * aPosition;
+    vColour = aColour;
+#endif
+    gl_PointSize = uPointSize;
     vTexCoord = aTexCoord;
 }
 )";
@@ -237,16 +244,17 @@ public:
             reportError("The gl3 renderer is missing GL functions");
             return;
         }
-        for (int textured = 0; textured < 2; ++textured) {
-            Program& p = programs_[textured];
-            p.id = buildProgram(textured != 0);
+        for (int k = 0; k < 4; ++k) {
+            const bool textured = (k & 1) != 0;
+            Program& p = programs_[k];
+            p.id = buildProgram(textured, k >= 2);
             if (p.id == 0) {
                 return;
             }
             p.uProjection = gl_.getUniformLocation(p.id, "uProjection");
             p.uPointSize = gl_.getUniformLocation(p.id, "uPointSize");
             gl_.useProgram(p.id);
-            if (textured != 0) {
+            if (textured) {
                 gl_.uniform1i(gl_.getUniformLocation(p.id, "uTexture"), 0);
             }
         }
@@ -276,12 +284,6 @@ public:
             gl_.vertexAttribDivisor(a, 1);
         }
         gl_.bindVertexArray(0);
-        // What the list's vertices see in the placing's slots.
-        for (GLuint a = 0; a < 4; ++a) {
-            gl_.vertexAttrib4f(kModelColumn0 + a, a == 0 ? 1.0f : 0.0f, a == 1 ? 1.0f : 0.0f, a == 2 ? 1.0f : 0.0f,
-                               a == 3 ? 1.0f : 0.0f);
-        }
-        gl_.vertexAttrib4f(kPlacingColour, 1.0f, 1.0f, 1.0f, 1.0f);
 
         gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl_.cullFace(GL_BACK);
@@ -310,8 +312,9 @@ public:
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
-        gl_.deleteProgram(programs_[0].id);
-        gl_.deleteProgram(programs_[1].id);
+        for (const Program& p : programs_) {
+            gl_.deleteProgram(p.id);
+        }
     }
 
     RendererKind kind() const override { return RendererKind::kGl3; }
@@ -390,7 +393,7 @@ public:
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                Program* wanted = &programs_[c.state.texture != 0 ? 1 : 0];
+                Program* wanted = &programs_[(mesh && !laidOutHere(c, wide) ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
                 if (wanted != program) {
                     gl_.useProgram(wanted->id);
                     program = wanted;
@@ -507,10 +510,10 @@ private:
         gl_.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uv));
     }
 
-    GLuint compile(GLenum type, const char* body, bool textured)
+    GLuint compile(GLenum type, const char* body, const char* defines)
     {
-        const std::string source = std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
-                                   (textured ? "#define TEXTURED\n" : "") + body;
+        const std::string source =
+            std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines + body;
         const GLuint shader = gl_.createShader(type);
         const GLchar* text = source.c_str();
         gl_.shaderSource(shader, 1, &text, nullptr);
@@ -527,10 +530,10 @@ private:
         return shader;
     }
 
-    GLuint buildProgram(bool textured)
+    GLuint buildProgram(bool textured, bool placed)
     {
-        const GLuint vertex = compile(kVertexShader, kVertexSource, false);
-        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured);
+        const GLuint vertex = compile(kVertexShader, kVertexSource, placed ? "#define PLACED\n" : "");
+        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured ? "#define TEXTURED\n" : "");
         if (vertex == 0 || fragment == 0) {
             return 0;
         }
@@ -704,7 +707,12 @@ private:
         int boundProjection = -2;
         float boundPointSize = -1.0f;
     };
-    Program programs_[2];  // untextured, textured
+    Program programs_[4];  // untextured, textured; for the list's vertices, then for placed ones
+
+    bool laidOutHere(const DrawCommand& c, std::size_t wide) const
+    {
+        return wide < wideRanges_.size() && wideRanges_[wide].command == &c;
+    }
     GLuint listBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint lineBuffer_ = 0;
