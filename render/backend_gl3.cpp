@@ -166,8 +166,8 @@ struct Gl {
 };
 
 // Built with and without PLACED. The list's own vertices are in eye space;
-// the store's are moved by their placing's matrix, and one whose alpha is
-// negative takes its placing's colour. The list's draws get the program
+// the store's are moved by their placing's matrix (the projection already
+// folded in), and one whose alpha is negative takes its placing's colour. The list's draws get the program
 // without the placing's attributes: a software renderer fetches every
 // attribute of every vertex, used or not.
 constexpr const char* kVertexSource = R"(
@@ -188,7 +188,7 @@ out vec2 vTexCoord;
 void main()
 {
 #ifdef PLACED
-    gl_Position = uProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * aPosition);
+    gl_Position = mat4(aModel0, aModel1, aModel2, aModel3) * aPosition;
     vColour = aColour.a < 0.0 ? aPlacingColour : aColour;
 #else
     gl_Position = uProjection * aPosition;
@@ -352,10 +352,12 @@ public:
                                static_cast<GLsizeiptr>(list.meshes->indices.size() * sizeof(std::uint32_t)),
                                list.meshes->indices.data(), kStaticDraw);
             }
+            placeAll(list);
             gl_.bindBuffer(kArrayBuffer, placingBuffer_);
-            upload(kArrayBuffer, list.instances.data(), list.instances.size() * sizeof(MeshInstance), capacity_[3]);
+            upload(kArrayBuffer, placings_.data(), placings_.size() * sizeof(MeshInstance), capacity_[3]);
         }
         gl_.bindVertexArray(listArray_);
+        std::size_t meshDraw = 0;  // the store draws met so far
         bool known = false;
         DrawState cur;
         std::size_t wide = 0;
@@ -390,6 +392,7 @@ public:
                 if (mesh && (list.meshes == nullptr || c.instanceCount == 0)) {
                     break;
                 }
+                const std::size_t meshIndex = mesh ? meshDraw++ : 0;
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
@@ -423,7 +426,7 @@ public:
                                    static_cast<GLsizei>(wideRanges_[wide].count));
                     ++wide;
                 } else if (mesh) {
-                    placeInstances(c.instance);
+                    placeInstances(placedAt_[meshIndex]);
                     gl_.drawElementsInstanced(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                                               reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4),
                                               static_cast<GLsizei>(c.instanceCount));
@@ -480,6 +483,37 @@ private:
     }
 
     std::size_t capacity_[4] = {0, 0, 0, 0};  // list vertices, indices, laid-out lines, placings
+
+    // Each store draw's placings with the projection folded into their
+    // matrices, so that a vertex is moved by one matrix, not two.
+    void placeAll(const DrawList& list)
+    {
+        placings_.clear();
+        placedAt_.clear();
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind != CommandKind::kMesh || c.instanceCount == 0) {
+                continue;
+            }
+            placedAt_.push_back(static_cast<std::uint32_t>(placings_.size()));
+            const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
+            for (std::uint32_t k = 0; k < c.instanceCount; ++k) {
+                const MeshInstance& from = list.instances[c.instance + k];
+                MeshInstance to = from;
+                const rc_matrix& m = from.modelView;
+                for (int column = 0; column < 4; ++column) {
+                    for (int row = 0; row < 4; ++row) {
+                        to.modelView[column * 4 + row] =
+                            p[row] * m[column * 4] + p[4 + row] * m[column * 4 + 1] + p[8 + row] * m[column * 4 + 2] +
+                            p[12 + row] * m[column * 4 + 3];
+                    }
+                }
+                placings_.push_back(to);
+            }
+        }
+    }
+
+    std::vector<MeshInstance> placings_;
+    std::vector<std::uint32_t> placedAt_;  // each store draw's first placing in placings_
 
     // Points the placing's attributes at a run of placings (ES 3 and WebGL 2
     // have no base instance). The store's vertex array is bound.
