@@ -672,7 +672,7 @@ void store(Baked& b)
 }
 
 // A store too full of meshes recorded since is emptied, and fills again as
-// the meshes are drawn.
+// the meshes are drawn. Only between frames: the frame's draws refer to it.
 void compactStore()
 {
     Recorder& r = rec();
@@ -693,7 +693,6 @@ void drawStored(Baked& b)
 {
     Recorder& r = rec();
     if (!b.stored) {
-        compactStore();
         store(b);
     }
     DrawList& list = *r.target;
@@ -1787,14 +1786,12 @@ void drawMeshesFromStore(bool on)
     rec().fromStore = on;
 }
 
-const MeshStore& meshStore()
-{
-    return rec().store;
-}
-
 void beginList()
 {
     Recorder& r = rec();
+    if (r.target == &r.frame) {
+        compactStore();
+    }
     r.target->clear();
     r.projectionDirty = true;
     const std::array<int, 4> v = r.viewportBox;

@@ -141,7 +141,6 @@ const std::vector<TextureImage>& textures();
 // instances) rather than vertex by vertex: for a backend that keeps the
 // store. Lists captured for reading hold plain vertices either way.
 void drawMeshesFromStore(bool on);
-const MeshStore& meshStore();
 
 // Frames. The list is where calls land; beginList() empties it and puts the
 // state back as start-up left it except for the viewport and the matrices.

@@ -3,6 +3,7 @@
 // vertices the recorder would have written, and what batching makes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -221,6 +222,44 @@ TEST_F(StoreTest, AStoreDrawTakesItsPlacingsColourOnlyWhereTheMeshTakesTheCaller
     const DrawVertex& o = flat.vertices[flat.indices[own->first + own->count - 1]];
     EXPECT_NE(o.b, 0.75f);
     EXPECT_EQ(o.b, 0.5f);
+}
+
+// A mesh recorded again and again (a model rebuilt every frame) leaves its
+// old vertices behind in the store; they are let go between frames, and a
+// frame's draws always point at what the store holds.
+TEST_F(StoreTest, TheStoreLetsGoOfMeshesRecordedAgainBetweenFrames)
+{
+    rc::drawMeshesFromStore(true);
+    std::size_t most = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        rc::beginList();
+        rc::newMesh(big_);
+        rc::begin(rc::kQuads);
+        for (int i = 0; i < 150; ++i) {
+            rc::vertex3f(0.01f * frame, 0, 0);
+            rc::vertex3f(1, 0, 0);
+            rc::vertex3f(1, 1, 0);
+            rc::vertex3f(0, 1, 0);
+        }
+        rc::end();
+        rc::endMesh();
+        rc::callMesh(small_);
+        rc::callMesh(big_);
+        const DrawList& list = rc::currentList();
+        ASSERT_NE(list.meshes, nullptr);
+        most = std::max(most, list.meshes->vertices.size());
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind == CommandKind::kMesh) {
+                ASSERT_LE(c.first + c.count, list.meshes->indices.size()) << "frame " << frame;
+            }
+        }
+        // The rebuilt mesh is drawn as it is now, not as it was.
+        const DrawList flat = expandMeshDraws(list);
+        ASSERT_FALSE(flat.vertices.empty());
+        EXPECT_FLOAT_EQ(flat.vertices[flat.indices[flat.commands.back().first]].x, 0.01f * frame);
+    }
+    // Kept whole, the store would end 400 times 600 vertices long.
+    EXPECT_LT(most, 400u * 600u / 2) << "the store kept what was recorded again";
 }
 
 } // namespace
