@@ -1,12 +1,14 @@
 #include "bench_startup.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/frame_driver.h"
 #include "game/clock.h"
 #include "game/report.h"
 #include "render/backend.h"
+#include "tools/offscreen/offscreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,25 @@ int benchSize(const char* variable, int fallback)
     return value >= 16 ? value : fallback;
 }
 
+int benchWidth()
+{
+    return benchSize("BENCH_WIDTH", 1024);
+}
+
+int benchHeight()
+{
+    return benchSize("BENCH_HEIGHT", 768);
+}
+
+OffscreenContext& benchContext()
+{
+    static std::unique_ptr<OffscreenContext> context;
+    if (!context) {
+        context = std::make_unique<OffscreenContext>(benchWidth(), benchHeight());
+    }
+    return *context;
+}
+
 void applyBenchDiscard()
 {
     if (std::getenv("BENCH_DISCARD") != nullptr && installedBackend() != nullptr) {
@@ -51,7 +72,11 @@ void countSubmission(benchmark::State& state)
     }
     const SubmissionStats s = lastSubmission();
     state.counters["draws"] = s.draws;
+    // The vertices sent with the frame; the models' come from the store,
+    // drawn at each of their placings.
     state.counters["vertices"] = static_cast<double>(s.vertices);
+    state.counters["placings"] = static_cast<double>(s.meshInstances);
+    state.counters["instanced"] = s.instancedDraws;
     state.counters["triangles"] = static_cast<double>(s.triangleIndices / 3);
     state.counters["segments"] = static_cast<double>(s.lineIndices / 2);
 }

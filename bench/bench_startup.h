@@ -16,9 +16,21 @@ class State;
 }
 
 namespace stompwick {
+class OffscreenContext;
+}
+
+namespace stompwick {
 
 // A surface size from the environment, or the fallback.
 int benchSize(const char* variable, int fallback);
+
+// The one offscreen context every render benchmark draws on, BENCH_WIDTH x
+// BENCH_HEIGHT (1024 x 768 unless set). One, because the installed backend
+// belongs to the context it was made on: a benchmark that made another
+// context current under it would draw with the first one's objects.
+OffscreenContext& benchContext();
+int benchWidth();
+int benchHeight();
 
 // With BENCH_DISCARD set, the installed backend stops every draw at the
 // rasterizer from here on.

@@ -35,8 +35,8 @@ using namespace stompwick;
 
 // BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
 // stops every draw at the rasterizer, leaving what submission costs.
-const int kWidth = benchSize("BENCH_WIDTH", 1024);
-const int kHeight = benchSize("BENCH_HEIGHT", 768);
+const int kWidth = benchWidth();
+const int kHeight = benchHeight();
 constexpr int kVehicles = 199;
 constexpr int kWrecks = 0;  // the vehicle table's 199 are all live
 constexpr int kProjectiles = 400;
@@ -140,20 +140,11 @@ void crowdThePlane()
     g.player.attacking = 1;
 }
 
-OffscreenContext& context()
-{
-    static std::unique_ptr<OffscreenContext> offscreen;
-    if (!offscreen) {
-        offscreen = std::make_unique<OffscreenContext>(kWidth, kHeight);
-    }
-    return *offscreen;
-}
-
 // The other render benchmarks share the one game state: every benchmark
 // here starts up afresh in its own context and leaves a plain plane behind.
 void prepare(benchmark::State& state)
 {
-    context().makeCurrent();
+    benchContext();
     startUpShippedCity(kWidth, kHeight);
     GameState& g = gameState();
     // A Googelon, so that its beam is one of the three.
@@ -188,6 +179,40 @@ void BM_CrowdedFrame(benchmark::State& state)
         finishDrawing();
     }
     finish(state);
+}
+
+// The two halves of a crowded frame: recording its draw list without
+// drawing it, and executing one recorded list again and again.
+void BM_CrowdedRecord(benchmark::State& state)
+{
+    prepare(state);
+    const GameState& g = gameState();
+    for (auto _ : state) {
+        rc::beginList();
+        recordFrame(g);
+    }
+    rc::beginList();
+    finish(state);
+}
+
+void BM_CrowdedExecute(benchmark::State& state)
+{
+    prepare(state);
+    const GameState& g = gameState();
+    rc::beginList();
+    recordFrame(g);
+    DrawList recorded = rc::currentList();
+    batchDraws(recorded);
+    rc::beginList();
+    RenderBackend& backend = *installedBackend();
+    for (auto _ : state) {
+        backend.execute(recorded, rc::textures());
+        backend.finish();
+    }
+    state.counters["draws"] = recorded.drawCount();
+    state.counters["vertices"] = static_cast<double>(recorded.vertices.size());
+    installedBackend()->setRasterizerDiscard(false);
+    levelReset();
 }
 
 void drawArmyPasses(GameState& g)
@@ -235,6 +260,8 @@ void BM_CrowdedBlend(benchmark::State& state)
 }
 
 BENCHMARK(BM_CrowdedFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdedRecord)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CrowdedExecute)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CrowdedArmyPasses)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)

@@ -22,25 +22,14 @@ using namespace stompwick;
 
 // BENCH_WIDTH and BENCH_HEIGHT change the surface; BENCH_DISCARD set
 // stops every draw at the rasterizer, leaving what submission costs.
-const int kWidth = benchSize("BENCH_WIDTH", 1024);
-const int kHeight = benchSize("BENCH_HEIGHT", 768);
-
-// One context and one start-up for the whole run, as in the game.
-OffscreenContext& city()
-{
-    static std::unique_ptr<OffscreenContext> context;
-    if (!context) {
-        context = std::make_unique<OffscreenContext>(kWidth, kHeight);
-        startUpShippedCity(kWidth, kHeight);
-        // One step builds the frame's tables of the laid-out plane.
-        frameStep();
-    }
-    return *context;
-}
-
+// Each benchmark starts the city up afresh, as the crowded ones leave a
+// plane of their own behind.
 void drawCity(benchmark::State& state, int view)
 {
-    city().makeCurrent();
+    benchContext();
+    startUpShippedCity(benchWidth(), benchHeight());
+    // One step builds the frame's tables of the laid-out plane.
+    frameStep();
     GameState& g = gameState();
     g.detail = kDetailHigh;
     applyDetailRasterState(g.detail);

@@ -37,6 +37,7 @@ const char* rendererName(RendererKind kind)
 
 void installBackend(std::unique_ptr<RenderBackend> backend)
 {
+    rc::drawMeshesFromStore(backend != nullptr);
     slot() = std::move(backend);
 }
 
@@ -67,15 +68,25 @@ void finishDrawing()
 void submitRecorded()
 {
     DrawList& list = rc::currentList();
+    batchDraws(list);
     if (list.drawCount() > 0) {
-        SubmissionStats s{list.drawCount(), static_cast<int>(list.commands.size()), list.vertices.size(), 0, 0, 0};
+        SubmissionStats s;
+        s.draws = list.drawCount();
+        s.commands = static_cast<int>(list.commands.size());
+        s.vertices = list.vertices.size();
         for (const DrawCommand& c : list.commands) {
-            if (c.kind == CommandKind::kDraw) {
+            if (DrawList::isDraw(c)) {
+                const std::size_t times = c.kind == CommandKind::kMesh ? c.instanceCount : 1;
                 (c.state.topology == Topology::kTriangles ? s.triangleIndices
                  : c.state.topology == Topology::kLines   ? s.lineIndices
-                                                          : s.pointIndices) += c.count;
+                                                          : s.pointIndices) += c.count * times;
+            }
+            if (c.kind == CommandKind::kMesh) {
+                s.meshInstances += c.instanceCount;
+                s.instancedDraws += c.instanceCount > 1 ? 1 : 0;
             }
         }
+        s.storedVertices = list.meshes != nullptr ? list.meshes->vertices.size() : 0;
         stats() = s;
     }
     if (RenderBackend* backend = installedBackend()) {

@@ -64,6 +64,11 @@ struct SubmissionStats {
     std::size_t triangleIndices = 0;
     std::size_t lineIndices = 0;
     std::size_t pointIndices = 0;
+    // Mesh draws: the placings drawn, the draws with more than one, and the
+    // size of the store they draw from.
+    std::size_t meshInstances = 0;
+    int instancedDraws = 0;
+    std::size_t storedVertices = 0;
 };
 SubmissionStats lastSubmission();
 

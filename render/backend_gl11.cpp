@@ -1,8 +1,10 @@
 // The fixed-function backend. Every draw of the list is one glDrawElements
-// over the list's vertices; the vertices are in eye space, so the
-// model-view matrix stays the identity. With GL 1.5 buffers the list goes
-// up once per frame and every draw reads from it; with client arrays alone
-// (a plain 1.1 context) the driver copies each draw's range of vertices
+// over the list's vertices, in eye space under the identity model-view; a
+// mesh draw is one glDrawElements over the mesh store per placing, under
+// the placing's model-view. With GL 1.5 buffers the list goes up once per
+// frame and the store once, into storage that is kept (specifying a buffer
+// afresh each frame costs the driver more than the copy); with client arrays
+// alone (a plain 1.1 context) the driver copies each draw's range of vertices
 // again, which costs more than the whole upload when draws interleave.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -72,8 +74,8 @@ public:
         int minor = 0;
         if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
             (major > 1 || (major == 1 && minor >= 5))) {
-            glGenBuffers(2, buffers_);
-            buffered_ = buffers_[0] != 0 && buffers_[1] != 0;
+            glGenBuffers(4, buffers_);
+            buffered_ = buffers_[0] != 0 && buffers_[1] != 0 && buffers_[2] != 0 && buffers_[3] != 0;
         }
         for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
         }
@@ -82,7 +84,7 @@ public:
     ~Gl11Backend() override
     {
         if (buffered_) {
-            glDeleteBuffers(2, buffers_);
+            glDeleteBuffers(4, buffers_);
         }
         if (!names_.empty()) {
             glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
@@ -99,27 +101,26 @@ public:
         }
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        const bool buffered = buffered_ && !list.vertices.empty();
-        // Where the arrays start: in the list, or at 0 in the bound buffers.
-        const std::uintptr_t vertices = buffered ? 0 : reinterpret_cast<std::uintptr_t>(list.vertices.data());
-        const std::uintptr_t indices = buffered ? 0 : reinterpret_cast<std::uintptr_t>(list.indices.data());
-        if (buffered) {
-            glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
-                         list.vertices.data(), GL_STREAM_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                         list.indices.data(), GL_STREAM_DRAW);
+        if (buffered_) {
+            upload(GL_ARRAY_BUFFER, buffers_[0], list.vertices.data(), list.vertices.size() * sizeof(DrawVertex),
+                   capacity_[0]);
+            upload(GL_ELEMENT_ARRAY_BUFFER, buffers_[1], list.indices.data(),
+                   list.indices.size() * sizeof(std::uint32_t), capacity_[1]);
+            if (list.meshes != nullptr && list.meshes->version != storeVersion_) {
+                storeVersion_ = list.meshes->version;
+                capacity_[2] = capacity_[3] = 0;
+                upload(GL_ARRAY_BUFFER, buffers_[2], list.meshes->vertices.data(),
+                       list.meshes->vertices.size() * sizeof(DrawVertex), capacity_[2]);
+                upload(GL_ELEMENT_ARRAY_BUFFER, buffers_[3], list.meshes->indices.data(),
+                       list.meshes->indices.size() * sizeof(std::uint32_t), capacity_[3]);
+            }
         }
-        if (!list.vertices.empty()) {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_COLOR_ARRAY);
-            glVertexPointer(3, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, x)));
-            glColorPointer(4, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, r)));
-            glTexCoordPointer(2, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, u)));
-        }
+        glEnableClientState(GL_VERTEX_ARRAY);
+        source_ = Source::kNone;
+        colours_ = false;
         // State as it stands on entry is unknown: the first draw sets all.
         bool known = false;
+        bool moved = false;  // the model-view is not the identity
         DrawState cur;
         for (const DrawCommand& c : list.commands) {
             switch (c.kind) {
@@ -148,15 +149,44 @@ public:
                 apply(c.state, known ? &cur : nullptr, list, textures);
                 cur = c.state;
                 known = true;
+                use(Source::kList, list);
+                useColours(true);
+                if (moved) {
+                    glLoadIdentity();
+                    moved = false;
+                }
                 glDrawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
-                               at(indices + std::uintptr_t{c.first} * sizeof(std::uint32_t)));
+                               at(indexBase_ + std::uintptr_t{c.first} * sizeof(std::uint32_t)));
+                break;
+            case CommandKind::kMesh:
+                if (list.meshes == nullptr) {
+                    break;
+                }
+                apply(c.state, known ? &cur : nullptr, list, textures);
+                cur = c.state;
+                known = true;
+                use(Source::kStore, list);
+                useColours(!c.instanceColour);
+                for (std::uint32_t k = 0; k < c.instanceCount; ++k) {
+                    const MeshInstance& instance = list.instances[c.instance + k];
+                    glLoadMatrixf(instance.modelView.data());
+                    if (c.instanceColour) {
+                        glColor4fv(instance.colour);
+                    }
+                    glDrawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                   at(indexBase_ + std::uintptr_t{c.first} * sizeof(std::uint32_t)));
+                }
+                moved = true;
                 break;
             }
+        }
+        if (moved) {
+            glLoadIdentity();
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        if (buffered) {
+        if (buffered_) {
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         }
@@ -192,6 +222,56 @@ public:
     }
 
 private:
+    enum class Source { kNone, kList, kStore };
+
+    // Storage is specified only when it must grow; otherwise the data is
+    // written into what the buffer already has.
+    static void upload(GLenum target, GLuint buffer, const void* data, std::size_t bytes, std::size_t& capacity)
+    {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes > 0) {
+            glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+        }
+    }
+
+    // Points the arrays at the list's vertices or at the store's.
+    void use(Source source, const DrawList& list)
+    {
+        if (source == source_) {
+            return;
+        }
+        source_ = source;
+        const bool store = source == Source::kStore;
+        std::uintptr_t vertices = 0;
+        indexBase_ = 0;
+        if (buffered_) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers_[store ? 2 : 0]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[store ? 3 : 1]);
+        } else {
+            vertices = reinterpret_cast<std::uintptr_t>(store ? list.meshes->vertices.data() : list.vertices.data());
+            indexBase_ = reinterpret_cast<std::uintptr_t>(store ? list.meshes->indices.data() : list.indices.data());
+        }
+        glVertexPointer(3, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, x)));
+        glColorPointer(4, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, r)));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(DrawVertex), at(vertices + offsetof(DrawVertex, u)));
+    }
+
+    void useColours(bool on)
+    {
+        if (on != colours_) {
+            colours_ = on;
+            if (on) {
+                glEnableClientState(GL_COLOR_ARRAY);
+            } else {
+                glDisableClientState(GL_COLOR_ARRAY);
+            }
+        }
+    }
+
     void apply(const DrawState& s, const DrawState* was, const DrawList& list,
                const std::vector<TextureImage>& textures)
     {
@@ -258,8 +338,13 @@ private:
     std::vector<GLuint> names_;
     std::vector<unsigned> versions_;
     unsigned error_ = 0;
-    GLuint buffers_[2] = {0, 0};  // vertices, indices
+    GLuint buffers_[4] = {0, 0, 0, 0};  // the list's vertices and indices, the store's
+    std::size_t capacity_[4] = {0, 0, 0, 0};
+    unsigned storeVersion_ = 0;
     bool buffered_ = false;
+    Source source_ = Source::kNone;
+    bool colours_ = false;
+    std::uintptr_t indexBase_ = 0;
 };
 
 } // namespace

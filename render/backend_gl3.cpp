@@ -2,6 +2,9 @@
 // fetch) that does what the fixed-function
 // state does for this game (vertex colours, flat shading already resolved
 // in the list, a luminance texture modulating the colour, alpha blending),
+// and draws the models from the mesh store it keeps in a buffer, each run of
+// placings as one instanced draw (the placing's matrix and colour are
+// attributes that advance once an instance),
 // written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
 // the same code runs on OpenGL 3.3 core, OpenGL ES 3 and WebGL 2. Lines
 // wider than a pixel do not exist there: they are laid out as triangles
@@ -36,6 +39,11 @@ constexpr GLenum kRed = 0x1903;
 constexpr GLenum kR8 = 0x8229;
 constexpr GLenum kTexture0 = 0x84C0;
 constexpr GLenum kRasterizerDiscard = 0x8C89;
+constexpr GLenum kStaticDraw = 0x88E4;
+
+// Attribute slots: the vertex's, then the placing's.
+constexpr GLuint kModelColumn0 = 3;  // 3 .. 6
+constexpr GLuint kPlacingColour = 7;
 
 using GLchar = char;
 using GLsizeiptr = std::ptrdiff_t;
@@ -63,11 +71,14 @@ struct Gl {
     void (*deleteBuffers)(GLsizei, const GLuint*);
     void (*bindBuffer)(GLenum, GLuint);
     void (*bufferData)(GLenum, GLsizeiptr, const void*, GLenum);
+    void (*bufferSubData)(GLenum, std::ptrdiff_t, GLsizeiptr, const void*);
     void (*genVertexArrays)(GLsizei, GLuint*);
     void (*deleteVertexArrays)(GLsizei, const GLuint*);
     void (*bindVertexArray)(GLuint);
     void (*enableVertexAttribArray)(GLuint);
     void (*vertexAttribPointer)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*);
+    void (*vertexAttribDivisor)(GLuint, GLuint);
+    void (*drawElementsInstanced)(GLenum, GLsizei, GLenum, const void*, GLsizei);
     void (*activeTexture)(GLenum);
     void (*drawArrays)(GLenum, GLint, GLsizei);
     void (*drawElements)(GLenum, GLsizei, GLenum, const void*);
@@ -120,6 +131,9 @@ struct Gl {
         get(deleteBuffers, "glDeleteBuffers");
         get(bindBuffer, "glBindBuffer");
         get(bufferData, "glBufferData");
+        get(bufferSubData, "glBufferSubData");
+        get(vertexAttribDivisor, "glVertexAttribDivisor");
+        get(drawElementsInstanced, "glDrawElementsInstanced");
         get(genVertexArrays, "glGenVertexArrays");
         get(deleteVertexArrays, "glDeleteVertexArrays");
         get(bindVertexArray, "glBindVertexArray");
@@ -151,19 +165,36 @@ struct Gl {
     }
 };
 
+// Built with and without PLACED. The list's own vertices are in eye space;
+// the store's are moved by their placing's matrix (the projection already
+// folded in), and one whose alpha is negative takes its placing's colour. The list's draws get the program
+// without the placing's attributes: a software renderer fetches every
+// attribute of every vertex, used or not.
 constexpr const char* kVertexSource = R"(
 in vec4 aPosition;
 in vec4 aColour;
 in vec2 aTexCoord;
+#ifdef PLACED
+in vec4 aModel0;
+in vec4 aModel1;
+in vec4 aModel2;
+in vec4 aModel3;
+in vec4 aPlacingColour;
+#endif
 uniform mat4 uProjection;
 uniform float uPointSize;
 out vec4 vColour;
 out vec2 vTexCoord;
 void main()
 {
+#ifdef PLACED
+    gl_Position = mat4(aModel0, aModel1, aModel2, aModel3) * aPosition;
+    vColour = aColour.a < 0.0 ? aPlacingColour : aColour;
+#else
     gl_Position = uProjection * aPosition;
-    gl_PointSize = uPointSize;
     vColour = aColour;
+#endif
+    gl_PointSize = uPointSize;
     vTexCoord = aTexCoord;
 }
 )";
@@ -213,16 +244,17 @@ public:
             reportError("The gl3 renderer is missing GL functions");
             return;
         }
-        for (int textured = 0; textured < 2; ++textured) {
-            Program& p = programs_[textured];
-            p.id = buildProgram(textured != 0);
+        for (int k = 0; k < 4; ++k) {
+            const bool textured = (k & 1) != 0;
+            Program& p = programs_[k];
+            p.id = buildProgram(textured, k >= 2);
             if (p.id == 0) {
                 return;
             }
             p.uProjection = gl_.getUniformLocation(p.id, "uProjection");
             p.uPointSize = gl_.getUniformLocation(p.id, "uPointSize");
             gl_.useProgram(p.id);
-            if (textured != 0) {
+            if (textured) {
                 gl_.uniform1i(gl_.getUniformLocation(p.id, "uTexture"), 0);
             }
         }
@@ -230,8 +262,12 @@ public:
         gl_.genBuffers(1, &listBuffer_);
         gl_.genBuffers(1, &indexBuffer_);
         gl_.genBuffers(1, &lineBuffer_);
+        gl_.genBuffers(1, &storeBuffer_);
+        gl_.genBuffers(1, &storeIndexBuffer_);
+        gl_.genBuffers(1, &placingBuffer_);
         gl_.genVertexArrays(1, &listArray_);
         gl_.genVertexArrays(1, &lineArray_);
+        gl_.genVertexArrays(1, &storeArray_);
         gl_.bindVertexArray(listArray_);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
@@ -239,6 +275,14 @@ public:
         gl_.bindVertexArray(lineArray_);
         gl_.bindBuffer(kArrayBuffer, lineBuffer_);
         layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
+        gl_.bindVertexArray(storeArray_);
+        gl_.bindBuffer(kArrayBuffer, storeBuffer_);
+        layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
+        gl_.bindBuffer(kElementArrayBuffer, storeIndexBuffer_);
+        for (GLuint a = kModelColumn0; a <= kPlacingColour; ++a) {
+            gl_.enableVertexAttribArray(a);
+            gl_.vertexAttribDivisor(a, 1);
+        }
         gl_.bindVertexArray(0);
 
         gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -259,13 +303,18 @@ public:
         gl_.deleteBuffers(1, &listBuffer_);
         gl_.deleteBuffers(1, &indexBuffer_);
         gl_.deleteBuffers(1, &lineBuffer_);
+        gl_.deleteBuffers(1, &storeBuffer_);
+        gl_.deleteBuffers(1, &storeIndexBuffer_);
+        gl_.deleteBuffers(1, &placingBuffer_);
         gl_.deleteVertexArrays(1, &listArray_);
         gl_.deleteVertexArrays(1, &lineArray_);
+        gl_.deleteVertexArrays(1, &storeArray_);
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
         }
-        gl_.deleteProgram(programs_[0].id);
-        gl_.deleteProgram(programs_[1].id);
+        for (const Program& p : programs_) {
+            gl_.deleteProgram(p.id);
+        }
     }
 
     RendererKind kind() const override { return RendererKind::kGl3; }
@@ -281,19 +330,34 @@ public:
             p.boundPointSize = -1.0f;
         }
         Program* program = nullptr;
+        placed_ = ~0u;
         layOutWideLines(list);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
-        gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(DrawVertex)),
-                       list.vertices.data(), kStreamDraw);
+        upload(kArrayBuffer, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex), capacity_[0]);
         // The element buffer belongs to the list's vertex array.
         gl_.bindVertexArray(listArray_);
-        gl_.bufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
-                       list.indices.data(), kStreamDraw);
+        upload(kElementArrayBuffer, list.indices.data(), list.indices.size() * sizeof(std::uint32_t), capacity_[1]);
         if (!lines_.empty()) {
             gl_.bindBuffer(kArrayBuffer, lineBuffer_);
-            gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(lines_.size() * sizeof(ClipVertex)), lines_.data(),
-                           kStreamDraw);
+            upload(kArrayBuffer, lines_.data(), lines_.size() * sizeof(ClipVertex), capacity_[2]);
         }
+        if (list.meshes != nullptr && !list.instances.empty()) {
+            if (list.meshes->version != storeVersion_) {
+                storeVersion_ = list.meshes->version;
+                gl_.bindVertexArray(storeArray_);
+                gl_.bindBuffer(kArrayBuffer, storeBuffer_);
+                gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.meshes->vertices.size() * sizeof(DrawVertex)),
+                               list.meshes->vertices.data(), kStaticDraw);
+                gl_.bufferData(kElementArrayBuffer,
+                               static_cast<GLsizeiptr>(list.meshes->indices.size() * sizeof(std::uint32_t)),
+                               list.meshes->indices.data(), kStaticDraw);
+            }
+            placeAll(list);
+            gl_.bindBuffer(kArrayBuffer, placingBuffer_);
+            upload(kArrayBuffer, placings_.data(), placings_.size() * sizeof(MeshInstance), capacity_[3]);
+        }
+        gl_.bindVertexArray(listArray_);
+        std::size_t meshDraw = 0;  // the store draws met so far
         bool known = false;
         DrawState cur;
         std::size_t wide = 0;
@@ -322,11 +386,17 @@ public:
             }
             case CommandKind::kMarker:
                 break;
-            case CommandKind::kDraw: {
+            case CommandKind::kDraw:
+            case CommandKind::kMesh: {
+                const bool mesh = c.kind == CommandKind::kMesh;
+                if (mesh && (list.meshes == nullptr || c.instanceCount == 0)) {
+                    break;
+                }
+                const std::size_t meshIndex = mesh ? meshDraw++ : 0;
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                Program* wanted = &programs_[c.state.texture != 0 ? 1 : 0];
+                Program* wanted = &programs_[(mesh && !laidOutHere(c, wide) ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
                 if (wanted != program) {
                     gl_.useProgram(wanted->id);
                     program = wanted;
@@ -346,7 +416,7 @@ public:
                 }
                 // Binding a vertex array makes Mesa validate the arrays
                 // again at the next draw, so it is bound only when it changes.
-                const GLuint array = laidOut ? lineArray_ : listArray_;
+                const GLuint array = laidOut ? lineArray_ : mesh ? storeArray_ : listArray_;
                 if (array != boundArray) {
                     gl_.bindVertexArray(array);
                     boundArray = array;
@@ -355,6 +425,11 @@ public:
                     gl_.drawArrays(GL_TRIANGLES, static_cast<GLint>(wideRanges_[wide].first),
                                    static_cast<GLsizei>(wideRanges_[wide].count));
                     ++wide;
+                } else if (mesh) {
+                    placeInstances(placedAt_[meshIndex]);
+                    gl_.drawElementsInstanced(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                                              reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4),
+                                              static_cast<GLsizei>(c.instanceCount));
                 } else {
                     gl_.drawElements(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                                      reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4));
@@ -398,6 +473,67 @@ public:
     }
 
 private:
+    void upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity)
+    {
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            gl_.bufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, kStreamDraw);
+        }
+        gl_.bufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
+    std::size_t capacity_[4] = {0, 0, 0, 0};  // list vertices, indices, laid-out lines, placings
+
+    // Each store draw's placings with the projection folded into their
+    // matrices, so that a vertex is moved by one matrix, not two.
+    void placeAll(const DrawList& list)
+    {
+        placings_.clear();
+        placedAt_.clear();
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind != CommandKind::kMesh || c.instanceCount == 0) {
+                continue;
+            }
+            placedAt_.push_back(static_cast<std::uint32_t>(placings_.size()));
+            const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
+            for (std::uint32_t k = 0; k < c.instanceCount; ++k) {
+                const MeshInstance& from = list.instances[c.instance + k];
+                MeshInstance to = from;
+                const rc_matrix& m = from.modelView;
+                for (int column = 0; column < 4; ++column) {
+                    for (int row = 0; row < 4; ++row) {
+                        to.modelView[column * 4 + row] =
+                            p[row] * m[column * 4] + p[4 + row] * m[column * 4 + 1] + p[8 + row] * m[column * 4 + 2] +
+                            p[12 + row] * m[column * 4 + 3];
+                    }
+                }
+                placings_.push_back(to);
+            }
+        }
+    }
+
+    std::vector<MeshInstance> placings_;
+    std::vector<std::uint32_t> placedAt_;  // each store draw's first placing in placings_
+
+    // Points the placing's attributes at a run of placings (ES 3 and WebGL 2
+    // have no base instance). The store's vertex array is bound.
+    void placeInstances(std::uint32_t first)
+    {
+        if (first == placed_) {
+            return;
+        }
+        placed_ = first;
+        gl_.bindBuffer(kArrayBuffer, placingBuffer_);
+        const std::size_t base = static_cast<std::size_t>(first) * sizeof(MeshInstance);
+        for (GLuint a = 0; a < 4; ++a) {
+            gl_.vertexAttribPointer(kModelColumn0 + a, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                    reinterpret_cast<const void*>(base + offsetof(MeshInstance, modelView) +
+                                                                  a * 4 * sizeof(float)));
+        }
+        gl_.vertexAttribPointer(kPlacingColour, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                reinterpret_cast<const void*>(base + offsetof(MeshInstance, colour)));
+    }
+
     void layout(GLsizei stride, GLint positionSize, std::size_t position, std::size_t colour, std::size_t uv)
     {
         gl_.enableVertexAttribArray(0);
@@ -408,10 +544,10 @@ private:
         gl_.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(uv));
     }
 
-    GLuint compile(GLenum type, const char* body, bool textured)
+    GLuint compile(GLenum type, const char* body, const char* defines)
     {
-        const std::string source = std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") +
-                                   (textured ? "#define TEXTURED\n" : "") + body;
+        const std::string source =
+            std::string(gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines + body;
         const GLuint shader = gl_.createShader(type);
         const GLchar* text = source.c_str();
         gl_.shaderSource(shader, 1, &text, nullptr);
@@ -428,10 +564,10 @@ private:
         return shader;
     }
 
-    GLuint buildProgram(bool textured)
+    GLuint buildProgram(bool textured, bool placed)
     {
-        const GLuint vertex = compile(kVertexShader, kVertexSource, false);
-        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured);
+        const GLuint vertex = compile(kVertexShader, kVertexSource, placed ? "#define PLACED\n" : "");
+        const GLuint fragment = compile(kFragmentShader, kFragmentSource, textured ? "#define TEXTURED\n" : "");
         if (vertex == 0 || fragment == 0) {
             return 0;
         }
@@ -441,6 +577,11 @@ private:
         gl_.bindAttribLocation(program, 0, "aPosition");
         gl_.bindAttribLocation(program, 1, "aColour");
         gl_.bindAttribLocation(program, 2, "aTexCoord");
+        static const char* const kModel[4] = {"aModel0", "aModel1", "aModel2", "aModel3"};
+        for (GLuint a = 0; a < 4; ++a) {
+            gl_.bindAttribLocation(program, kModelColumn0 + a, kModel[a]);
+        }
+        gl_.bindAttribLocation(program, kPlacingColour, "aPlacingColour");
         gl_.linkProgram(program);
         gl_.deleteShader(vertex);
         gl_.deleteShader(fragment);
@@ -469,17 +610,28 @@ private:
                 vp = {c.x, c.y, c.width, c.height};
             }
             const float width = std::round(c.state.lineWidth);
-            if (c.kind != CommandKind::kDraw || c.state.topology != Topology::kLines || width < 2.0f) {
+            if (!DrawList::isDraw(c) || c.state.topology != Topology::kLines || width < 2.0f) {
+                continue;
+            }
+            if (c.kind == CommandKind::kMesh && list.meshes == nullptr) {
                 continue;
             }
             const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
             const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
             const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
             WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
-            const std::uint32_t* index = list.indices.data() + c.first;
+            const bool mesh = c.kind == CommandKind::kMesh;
+            const std::uint32_t* index = (mesh ? list.meshes->indices.data() : list.indices.data()) + c.first;
+            // A mesh's lines are laid out at each of its placings.
+            const std::uint32_t placings = mesh ? c.instanceCount : 1;
+            for (std::uint32_t k = 0; k < placings; ++k)
             for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
-                ClipVertex a = toClip(list.vertices[index[i]], p);
-                ClipVertex b = toClip(list.vertices[index[i + 1]], p);
+                auto vertex = [&](std::uint32_t at) {
+                    return mesh ? eyeVertex(*list.meshes, list.instances[c.instance + k], c.instanceColour, at)
+                                : list.vertices[at];
+                };
+                ClipVertex a = toClip(vertex(index[i]), p);
+                ClipVertex b = toClip(vertex(index[i + 1]), p);
                 // The direction in window pixels decides the offset's axis;
                 // the offset is in NDC, scaled by w to stay in clip space.
                 const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
@@ -589,12 +741,23 @@ private:
         int boundProjection = -2;
         float boundPointSize = -1.0f;
     };
-    Program programs_[2];  // untextured, textured
+    Program programs_[4];  // untextured, textured; for the list's vertices, then for placed ones
+
+    bool laidOutHere(const DrawCommand& c, std::size_t wide) const
+    {
+        return wide < wideRanges_.size() && wideRanges_[wide].command == &c;
+    }
     GLuint listBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint lineBuffer_ = 0;
     GLuint listArray_ = 0;
     GLuint lineArray_ = 0;
+    GLuint storeBuffer_ = 0;
+    GLuint storeIndexBuffer_ = 0;
+    GLuint placingBuffer_ = 0;
+    GLuint storeArray_ = 0;
+    unsigned storeVersion_ = 0;
+    std::uint32_t placed_ = ~0u;  // the first placing the attributes point at
     std::vector<GLuint> names_;
     std::vector<unsigned> versions_;
     std::vector<ClipVertex> lines_;

@@ -83,6 +83,13 @@ struct Baked {
     float colour[4] = {0, 0, 0, 0};
     bool setsTexCoord = false;
     float uv[2] = {0, 0};
+    // Its place in the mesh store, where it can be drawn from: only when all
+    // its vertices take the caller's colour or none does.
+    bool storable = false;
+    bool stored = false;
+    bool instanceColour = false;
+    bool inheritsTexCoord = false;
+    std::uint32_t storeIndex = 0;  // its first index in the store
 };
 
 struct Mesh {
@@ -92,6 +99,7 @@ struct Mesh {
     // Only runs, colours and model-view moves: such a mesh draws the same
     // at any matrix and state, and is laid out once.
     bool plain = false;
+    bool callsMeshes = false;  // its layout holds other meshes' vertices
     Baked baked[2];  // by shade model
 };
 
@@ -117,8 +125,15 @@ struct Recorder {
 
     std::vector<TextureImage> textureTable;
 
+    // The unit spheres drawn at frame time, as meshes: {slices, stacks, id}.
+    std::vector<std::array<unsigned, 3>> unitSpheres;
+
     DrawList frame;
     DrawList* target = &frame;
+    MeshStore store;
+    std::size_t storeGarbage = 0;  // vertices of meshes recorded again
+    bool fromStore = false;
+    bool recordingAgain = false;  // the mesh being recorded held something
     bool projectionDirty = true;
     int projectionIndex = 0;
 };
@@ -542,10 +557,18 @@ void finishRun()
 
 void replay(const Mesh& mesh);
 
+// Whether the mesh holds only runs, colours and moves, counting those of
+// the plain meshes it calls (a model put together from parts).
 bool plainOps(const Mesh& mesh)
 {
     for (const Op& op : mesh.ops) {
         switch (op.kind) {
+        case OpKind::kCallMesh:
+            if (op.u == 0 || op.u >= rec().meshes.size() || !rec().meshes[op.u].exists ||
+                !rec().meshes[op.u].plain) {
+                return false;
+            }
+            break;
         case OpKind::kBegin:
         case OpKind::kEnd:
         case OpKind::kVertex:
@@ -606,6 +629,15 @@ void bake(const Mesh& mesh, Baked& out)
     out.setsTexCoord = !std::isnan(r.state.uv[0]);
     std::memcpy(out.uv, r.state.uv, sizeof out.uv);
     out.valid = true;
+    std::size_t inheriting = 0;
+    out.inheritsTexCoord = false;
+    for (const DrawVertex& v : out.vertices) {
+        inheriting += inherited(v) ? 1 : 0;
+        out.inheritsTexCoord = out.inheritsTexCoord || std::isnan(v.u);
+    }
+    out.instanceColour = inheriting > 0;
+    out.storable = inheriting == 0 || inheriting == out.vertices.size();
+    out.stored = false;
 
     r.state = savedState;
     r.modelView = savedModelView;
@@ -615,16 +647,81 @@ void bake(const Mesh& mesh, Baked& out)
     r.projectionIndex = savedIndex;
 }
 
-void drawBaked(const Baked& b)
+// Puts a laid-out mesh into the store: colours it takes from the caller
+// are marked by a negative alpha, and texture coordinates it takes are 0.
+void store(Baked& b)
+{
+    MeshStore& store = rec().store;
+    const auto base = static_cast<std::uint32_t>(store.vertices.size());
+    b.storeIndex = static_cast<std::uint32_t>(store.indices.size());
+    for (DrawVertex v : b.vertices) {
+        if (inherited(v)) {
+            v.r = v.g = v.b = 0.0f;
+            v.a = -1.0f;
+        }
+        if (std::isnan(v.u)) {
+            v.u = v.v = 0.0f;
+        }
+        store.vertices.push_back(v);
+    }
+    for (const std::uint32_t i : b.indices) {
+        store.indices.push_back(base + i);
+    }
+    ++store.version;
+    b.stored = true;
+}
+
+// A store too full of meshes recorded since is emptied, and fills again as
+// the meshes are drawn. Only between frames: the frame's draws refer to it.
+void compactStore()
 {
     Recorder& r = rec();
-    const Matrix m = r.modelView.back();
-    const State& s = r.state;
-    // The vertices go in whole, once; each segment's indices follow them.
-    if (b.segments.empty()) {
-        r.modelView.back() = multiply(m, b.after);
+    if (r.storeGarbage < 65536 || 2 * r.storeGarbage < r.store.vertices.size()) {
         return;
     }
+    r.store.vertices.clear();
+    r.store.indices.clear();
+    ++r.store.version;
+    r.storeGarbage = 0;
+    for (Mesh& mesh : r.meshes) {
+        mesh.baked[0].stored = mesh.baked[1].stored = false;
+    }
+}
+
+// The mesh drawn from the store at the current matrix and colour.
+void drawStored(Baked& b)
+{
+    Recorder& r = rec();
+    if (!b.stored) {
+        store(b);
+    }
+    DrawList& list = *r.target;
+    list.meshes = &r.store;
+    MeshInstance instance;
+    instance.modelView = r.modelView.back();
+    std::memcpy(instance.colour, r.state.colour, sizeof instance.colour);
+    const auto at = static_cast<std::uint32_t>(list.instances.size());
+    list.instances.push_back(instance);
+    for (const Baked::Segment& segment : b.segments) {
+        DrawCommand c;
+        c.kind = CommandKind::kMesh;
+        c.state = stateFor(segment.topology);
+        c.first = b.storeIndex + segment.first;
+        c.count = segment.count;
+        c.instance = at;
+        c.instanceCount = 1;
+        c.instanceColour = b.instanceColour;
+        list.commands.push_back(c);
+    }
+}
+
+// The mesh's vertices moved to the current matrix, into the list.
+void drawTransformed(const Baked& b)
+{
+    Recorder& r = rec();
+    const Matrix& m = r.modelView.back();
+    const State& s = r.state;
+    // The vertices go in whole, once; each segment's indices follow them.
     std::uint32_t base = 0;
     for (std::size_t k = 0; k < b.segments.size(); ++k) {
         const Baked::Segment& segment = b.segments[k];
@@ -638,34 +735,47 @@ void drawBaked(const Baked& b)
         }
     }
     DrawVertex* out = rec().target->vertices.data() + base;
-    {
-        for (std::size_t i = 0; i < b.vertices.size(); ++i) {
-            const DrawVertex& v = b.vertices[i];
-            DrawVertex& o = out[i];
-            o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
-            o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
-            o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
-            if (inherited(v)) {
-                o.r = s.colour[0];
-                o.g = s.colour[1];
-                o.b = s.colour[2];
-                o.a = s.colour[3];
-            } else {
-                o.r = v.r;
-                o.g = v.g;
-                o.b = v.b;
-                o.a = v.a;
-            }
-            if (std::isnan(v.u)) {
-                o.u = s.uv[0];
-                o.v = s.uv[1];
-            } else {
-                o.u = v.u;
-                o.v = v.v;
-            }
+    for (std::size_t i = 0; i < b.vertices.size(); ++i) {
+        const DrawVertex& v = b.vertices[i];
+        DrawVertex& o = out[i];
+        o.x = m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12];
+        o.y = m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13];
+        o.z = m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14];
+        if (inherited(v)) {
+            o.r = s.colour[0];
+            o.g = s.colour[1];
+            o.b = s.colour[2];
+            o.a = s.colour[3];
+        } else {
+            o.r = v.r;
+            o.g = v.g;
+            o.b = v.b;
+            o.a = v.a;
+        }
+        if (std::isnan(v.u)) {
+            o.u = s.uv[0];
+            o.v = s.uv[1];
+        } else {
+            o.u = v.u;
+            o.v = v.v;
         }
     }
-    r.modelView.back() = multiply(m, b.after);
+}
+
+void drawBaked(Baked& b)
+{
+    Recorder& r = rec();
+    if (!b.segments.empty()) {
+        // Drawn from the store into the frame; the lists the tests and
+        // tools capture hold the vertices themselves.
+        if (r.fromStore && r.target == &r.frame && b.storable &&
+            !(b.inheritsTexCoord && stateFor(Topology::kTriangles).texture != 0)) {
+            drawStored(b);
+        } else {
+            drawTransformed(b);
+        }
+    }
+    r.modelView.back() = multiply(r.modelView.back(), b.after);
     if (b.setsColour) {
         std::memcpy(r.state.colour, b.colour, sizeof b.colour);
     }
@@ -1407,11 +1517,10 @@ const SphereRings& sphereRings(double radius, int slices, int stacks)
 
 } // namespace
 
-void sphere(double radius, int slices, int stacks)
+namespace {
+
+void sphereRuns(double radius, int slices, int stacks)
 {
-    if (slices < 2 || stacks < 2 || radius < 0.0) {
-        return;
-    }
     const SphereRings& rings = sphereRings(radius, slices, stacks);
     const std::vector<float>& sinA = rings.sinA;
     const std::vector<float>& cosA = rings.cosA;
@@ -1443,6 +1552,44 @@ void sphere(double radius, int slices, int stacks)
     }
 }
 
+unsigned unitSphere(int slices, int stacks)
+{
+    Recorder& r = rec();
+    for (const std::array<unsigned, 3>& known : r.unitSpheres) {
+        if (known[0] == static_cast<unsigned>(slices) && known[1] == static_cast<unsigned>(stacks)) {
+            return known[2];
+        }
+    }
+    const unsigned id = genMeshes(1);
+    newMesh(id);
+    sphereRuns(1.0, slices, stacks);
+    endMesh();
+    r.unitSpheres.push_back({static_cast<unsigned>(slices), static_cast<unsigned>(stacks), id});
+    return id;
+}
+
+} // namespace
+
+void sphere(double radius, int slices, int stacks)
+{
+    if (slices < 2 || stacks < 2 || radius < 0.0) {
+        return;
+    }
+    Recorder& r = rec();
+    // Spheres come and go every frame (shots, blasts, crowns): each is the
+    // unit sphere's mesh, scaled, so that it is moved where it is drawn.
+    if (r.compiling == 0 && !r.inRun && r.mode == kModelView) {
+        const unsigned mesh = unitSphere(slices, stacks);
+        const Matrix saved = r.modelView.back();
+        const auto k = static_cast<float>(radius);
+        scalef(k, k, k);
+        callMesh(mesh);
+        r.modelView.back() = saved;
+        return;
+    }
+    sphereRuns(radius, slices, stacks);
+}
+
 // ---------------------------------------------------------------- meshes
 
 unsigned genMeshes(int count)
@@ -1463,6 +1610,21 @@ void newMesh(unsigned id)
         misuse("Cannot record a mesh here");
         return;
     }
+    for (const Baked& b : r.meshes[id].baked) {
+        r.storeGarbage += b.stored ? b.vertices.size() : 0;
+    }
+    // A model laid out with this mesh's old vertices in it is laid out again.
+    r.recordingAgain = r.meshes[id].exists;
+    if (r.recordingAgain) {
+        for (Mesh& caller : r.meshes) {
+            for (Baked& b : caller.baked) {
+                if (caller.callsMeshes && b.valid) {
+                    r.storeGarbage += b.stored ? b.vertices.size() : 0;
+                    b = Baked{};
+                }
+            }
+        }
+    }
     r.meshes[id] = Mesh{};
     r.meshes[id].exists = true;
     r.compiling = id;
@@ -1472,7 +1634,19 @@ void endMesh()
 {
     Recorder& r = rec();
     if (r.compiling != 0) {
-        r.meshes[r.compiling].plain = plainOps(r.meshes[r.compiling]);
+        Mesh& mesh = r.meshes[r.compiling];
+        mesh.plain = plainOps(mesh);
+        for (const Op& op : mesh.ops) {
+            mesh.callsMeshes = mesh.callsMeshes || op.kind == OpKind::kCallMesh;
+        }
+        // Whether the models that call it are still plain.
+        if (r.recordingAgain) {
+            for (Mesh& caller : r.meshes) {
+                if (caller.callsMeshes) {
+                    caller.plain = plainOps(caller);
+                }
+            }
+        }
     }
     r.compiling = 0;
 }
@@ -1579,6 +1753,17 @@ void appendList(const DrawList& other)
 {
     Recorder& r = rec();
     for (const DrawCommand& c : other.commands) {
+        if (c.kind == CommandKind::kMesh) {
+            DrawCommand d = c;
+            r.target->projections.push_back(other.projections[static_cast<std::size_t>(c.state.projection)]);
+            d.state.projection = static_cast<int>(r.target->projections.size()) - 1;
+            d.instance = static_cast<std::uint32_t>(r.target->instances.size());
+            r.target->instances.insert(r.target->instances.end(), other.instances.begin() + c.instance,
+                                       other.instances.begin() + c.instance + c.instanceCount);
+            r.target->meshes = other.meshes;
+            r.target->commands.push_back(d);
+            continue;
+        }
         if (c.kind != CommandKind::kDraw) {
             r.target->commands.push_back(c);
             continue;
@@ -1596,9 +1781,17 @@ void appendList(const DrawList& other)
     r.projectionDirty = true;
 }
 
+void drawMeshesFromStore(bool on)
+{
+    rec().fromStore = on;
+}
+
 void beginList()
 {
     Recorder& r = rec();
+    if (r.target == &r.frame) {
+        compactStore();
+    }
     r.target->clear();
     r.projectionDirty = true;
     const std::array<int, 4> v = r.viewportBox;
@@ -1627,8 +1820,13 @@ void resetContext(int width, int height)
     r.clearRgba[0] = r.clearRgba[1] = r.clearRgba[2] = r.clearRgba[3] = 0.0f;
     r.projectionDirty = true;
     r.meshes.assign(1, Mesh{});
+    r.store.vertices.clear();
+    r.store.indices.clear();
+    ++r.store.version;
+    r.storeGarbage = 0;
     r.compiling = 0;
     r.textureTable.clear();
+    r.unitSpheres.clear();
     beginList();
 }
 

@@ -11,7 +11,8 @@
 //   vertex (the first for a polygon), decided when the run ends.
 // - Meshes are recorded once at start-up and replayed by callMesh() at the
 //   current matrix, colour and state, so a model built from boxes costs no
-//   more than its vertices. A mesh may set the colour, the line width, the
+//   more than its vertices; with a backend they are drawn from the mesh
+//   store it keeps, one matrix per call. A mesh may set the colour, the line width, the
 //   texture or the matrix for what comes after it.
 // - Draws that share their state are merged into one range of the list.
 #pragma once
@@ -135,6 +136,11 @@ bool meshExists(unsigned id);
 unsigned currentTexture();
 unsigned textureMesh(const unsigned char* texels, int width, int height, bool linear, bool repeat);
 const std::vector<TextureImage>& textures();
+
+// Whether the frame's list draws the meshes from the store (kMesh draws at
+// instances) rather than vertex by vertex: for a backend that keeps the
+// store. Lists captured for reading hold plain vertices either way.
+void drawMeshesFromStore(bool on);
 
 // Frames. The list is where calls land; beginList() empties it and puts the
 // state back as start-up left it except for the viewport and the matrices.

@@ -3,7 +3,9 @@
 // wide lines, points and the scissor.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/backend.h"
 #include "render/record.h"
@@ -136,6 +138,82 @@ TEST_P(BackendTest, WideLinesPointsAndScissor)
     expect(ctx_.pixel(16 + 3, 16 + 3), 0, 0, 0, "beyond the point");
     expect(at(-0.1f, 0.6f), 0, 255, 255, "cyan inside the scissor");
     expect(at(0.1f, 0.6f), 0, 0, 0, "nothing past the scissor");
+}
+
+// Models from the mesh store, several placings in one instanced draw: the
+// same pixels as the same calls drawn vertex by vertex, whether the mesh
+// has its own colours, takes the caller's, or is made of wide lines.
+TEST_P(BackendTest, StoreDrawsGiveThePixelsOfTheirVertices)
+{
+    ASSERT_TRUE(ctx_.ok());
+    const unsigned own = rc::genMeshes(3);
+    const unsigned tinted = own + 1;
+    const unsigned lines = own + 2;
+    for (const unsigned id : {own, tinted}) {
+        rc::newMesh(id);
+        rc::begin(rc::kQuads);
+        for (int i = 0; i < 80; ++i) {  // enough to be worth a draw of its own
+            if (id == own) {
+                rc::color3f(i % 2 == 0 ? 1.0f : 0.5f, 0, 0);
+            }
+            const float x = 0.2f * static_cast<float>(i % 8) / 8;
+            const float y = 0.2f * static_cast<float>(i / 8) / 10;
+            rc::vertex3f(x, y, 0);
+            rc::vertex3f(x + 0.025f, y, 0);
+            rc::vertex3f(x + 0.025f, y + 0.02f, 0);
+            rc::vertex3f(x, y + 0.02f, 0);
+        }
+        rc::end();
+        rc::endMesh();
+    }
+    rc::newMesh(lines);
+    rc::lineWidth(3.0f);
+    rc::begin(rc::kLines);
+    for (int i = 0; i < 200; ++i) {
+        rc::vertex2f(0, 0.001f * i);
+        rc::vertex2f(0.3f, 0.001f * i);
+    }
+    rc::end();
+    rc::lineWidth(1.0f);
+    rc::endMesh();
+    auto draw = [&]() {
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        for (int k = 0; k < 3; ++k) {
+            rc::pushMatrix();
+            rc::translatef(-0.9f + 0.6f * k, 0.5f, 0);
+            rc::callMesh(own);
+            rc::translatef(0, -0.5f, 0);
+            rc::color3f(0, 1, 0.5f);
+            rc::callMesh(tinted);
+            rc::translatef(0, -0.5f, 0);
+            rc::color3f(0, 0, 1);
+            rc::callMesh(lines);
+            rc::popMatrix();
+        }
+        return ctx_.readPixels();
+    };
+    rc::drawMeshesFromStore(false);
+    const std::vector<unsigned char> plain = draw();
+    rc::drawMeshesFromStore(true);
+    const std::vector<unsigned char> stored = draw();
+    EXPECT_GE(lastSubmission().instancedDraws, 2) << "the placings went as one draw";
+    int differ = 0;
+    int lit = 0;
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c) {
+            same = same && std::abs(plain[i + c] - stored[i + c]) <= 8;
+        }
+        differ += same ? 0 : 1;
+        lit += plain[i] + plain[i + 1] + plain[i + 2] > 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, kSize * kSize / 20) << "the models were drawn";
+    EXPECT_LE(differ, 2) << "pixels that moved";
+    const OffscreenContext::Rgb ownQuad = at(-0.85f, 0.52f);
+    EXPECT_GE(ownQuad.r, 125) << "an own-coloured quad";
+    EXPECT_EQ(ownQuad.g + ownQuad.b, 0) << "an own-coloured quad";
+    expect(at(-0.25f, 0.02f), 0, 255, 128, "a quad in its placing's colour");
+    expect(at(0.45f, -0.45f), 0, 0, 255, "a wide line of the third placing");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBackend, BackendTest,

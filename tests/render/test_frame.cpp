@@ -265,7 +265,7 @@ public:
         sceneDrawn = list.drawCount() > 0;
         depthCleared = false;
         for (const DrawCommand& c : list.commands) {
-            if (c.kind == CommandKind::kDraw) {
+            if (DrawList::isDraw(c)) {
                 depthCleared = false;
             } else if (c.kind == CommandKind::kClear && c.clearDepth && !c.clearColour) {
                 depthCleared = true;
