@@ -41,9 +41,11 @@ expectCleanExit Escape
 read -r _ swaps < <(sort -k2 -n "$work/counts" | tail -n 1)
 frames=$(steps)
 [ "$frames" -gt 0 ] || fail "the recording holds no steps"
-# Clearly more pictures than steps: the cap is 60 a second, three a step;
-# a loaded machine that draws fewer still draws well over one a step.
-[ "$((swaps * 2))" -ge "$((frames * 3))" ] \
+# Clearly more pictures than steps: the cap is 60 a second, three a step. A
+# window that drew only at its steps would show one a step (and a few for
+# exposes); a fifth more is pictures between the steps. A loaded machine
+# draws well under the cap: 1.3 to 1.7 a step with every core busy here.
+[ "$((swaps * 5))" -ge "$((frames * 6))" ] \
     || fail "$swaps pictures for $frames game steps: not clearly more than one a step"
 
 # Steps a second of the clock, the first and the last second left out (the
