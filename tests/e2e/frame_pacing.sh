@@ -41,12 +41,13 @@ expectCleanExit Escape
 read -r _ swaps < <(sort -k2 -n "$work/counts" | tail -n 1)
 frames=$(steps)
 [ "$frames" -gt 0 ] || fail "the recording holds no steps"
-# Clearly more pictures than steps: the cap is 60 a second, three a step. A
-# window that drew only at its steps would show one a step (and a few for
-# exposes); a fifth more is pictures between the steps. A loaded machine
-# draws well under the cap: 1.3 to 1.7 a step with every core busy here.
-[ "$((swaps * 5))" -ge "$((frames * 6))" ] \
-    || fail "$swaps pictures for $frames game steps: not clearly more than one a step"
+# More pictures than steps: the cap is 60 a second, three a step. A window
+# that drew only at its steps would show at most one a step (and a few for
+# exposes); a twentieth more is pictures between the steps. A loaded machine
+# draws well under the cap: 1.1 to 1.7 a step here with every core busy and
+# the other tests running, 1.8 to 2.1 with every core busy alone.
+[ "$((swaps * 20))" -ge "$((frames * 21))" ] \
+    || fail "$swaps pictures for $frames game steps: not more than one a step"
 
 # Steps a second of the clock, the first and the last second left out (the
 # run started and ended within them). The game keeps about 20 a second: on
