@@ -14,16 +14,7 @@ readSmokeArgs "$@"
 shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
-skip() {
-    echo "$smoke_name: SKIP: $*"
-    exit 77
-}
-for tool in emcc emcmake node chromium python3; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (make web-deps installs it)"
-done
-# Debian's emscripten runs its JavaScript optimizer on node with acorn.
-export NODE_PATH=/usr/share/nodejs
-[ -d "$NODE_PATH/acorn" ] || skip "node-acorn is not installed (make web-deps installs it)"
+requireWebTools
 
 makeWorkDir
 server_pid=""

@@ -20,15 +20,7 @@ readSmokeArgs "$@"
 shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
-skip() {
-    echo "$smoke_name: SKIP: $*"
-    exit 77
-}
-for tool in emcc emcmake node chromium python3 gzip; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (make web-deps installs it)"
-done
-export NODE_PATH=/usr/share/nodejs
-[ -d "$NODE_PATH/acorn" ] || skip "node-acorn is not installed (make web-deps installs it)"
+requireWebTools gzip
 node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
     skip "this node has no WebSocket for the DevTools driver"
 

@@ -204,6 +204,16 @@ const kLeft = [37, 'ArrowLeft', 'ArrowLeft'];
 const kCtrl = [17, 'Control', 'ControlLeft'];
 const kEnter = [13, 'Enter', 'Enter'];
 
+// Stops the page and writes the session it printed to OUT_DIR/NAME.
+async function stopAndKeepRecording(page, name) {
+    const from = page.lines.length;
+    await page.evaluate('Module._stompwick_stop()');
+    await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
+    const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
+    fs.writeFileSync(path.join(outDir, name), recording.join('\n') + '\n');
+    say(`driver: ${name}: ${recording.length} lines`);
+}
+
 const scenarios = {
     // The title, its time and its colours, and a screenshot to look at.
     async title(page) {
@@ -230,12 +240,7 @@ const scenarios = {
         await page.hold(...kLeft, 20);
         await page.waitForSteps((await page.steps()) + 5, 30);
         await page.report();
-        const from = page.lines.length;
-        await page.evaluate('Module._stompwick_stop()');
-        await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
-        const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
-        fs.writeFileSync(path.join(outDir, 'page.rec'), recording.join('\n') + '\n');
-        say(`driver: page.rec: ${recording.length} lines`);
+        await stopAndKeepRecording(page, 'page.rec');
     },
 
     // The canvas's drawing buffer follows the page's size and the device
@@ -286,12 +291,7 @@ const scenarios = {
         await page.report();
         await hold('setPad(14, true)', 'setPad(14, false)', 20);
         await page.report();
-        const from = page.lines.length;
-        await page.evaluate('Module._stompwick_stop()');
-        await page.waitForLine(/^stompwick-page: stopped after /, 30, from);
-        const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
-        fs.writeFileSync(path.join(outDir, 'pad.rec'), recording.join('\n') + '\n');
-        say(`driver: pad.rec: ${recording.length} lines`);
+        await stopAndKeepRecording(page, 'pad.rec');
     },
 
     // Techs walks and attacks until it dies, the table asks for a name,

@@ -33,6 +33,24 @@ requireTools() {
     done
 }
 
+# Ends the test as skipped (status 77, which CTest reports as such).
+skip() {
+    echo "$smoke_name: SKIP: $*"
+    exit 77
+}
+
+# The browser tests need emscripten with node-acorn and Chromium, which only
+# `make web-deps` installs; without them the test is skipped, not failed.
+requireWebTools() {
+    local tool
+    for tool in emcc emcmake node chromium python3 "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed (make web-deps installs it)"
+    done
+    # Debian's emscripten runs its JavaScript optimizer on node with acorn.
+    export NODE_PATH=/usr/share/nodejs
+    [ -d "$NODE_PATH/acorn" ] || skip "node-acorn is not installed (make web-deps installs it)"
+}
+
 stopProcess() {
     local pid=$1
     [ -n "$pid" ] || return 0
