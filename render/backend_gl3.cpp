@@ -396,12 +396,12 @@ public:
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                Program* wanted = &programs_[(mesh && !laidOutHere(c, wide) ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
+                const bool laidOut = laidOutHere(c, wide);
+                Program* wanted = &programs_[(mesh && !laidOut ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
                 if (wanted != program) {
                     gl_.useProgram(wanted->id);
                     program = wanted;
                 }
-                const bool laidOut = wide < wideRanges_.size() && wideRanges_[wide].command == &c;
                 // -1: the identity, for the laid-out lines already in clip space
                 const int projection = laidOut ? -1 : c.state.projection;
                 if (projection != program->boundProjection) {

@@ -13,10 +13,11 @@ DrawList expandMeshDraws(const DrawList& list)
     out.instances.clear();
     out.meshes = nullptr;
     for (const DrawCommand& c : list.commands) {
-        if (c.kind != CommandKind::kMesh || list.meshes == nullptr) {
-            if (c.kind != CommandKind::kMesh) {
-                out.commands.push_back(c);
-            }
+        if (c.kind != CommandKind::kMesh) {
+            out.commands.push_back(c);
+            continue;
+        }
+        if (list.meshes == nullptr) {
             continue;
         }
         for (std::uint32_t k = 0; k < c.instanceCount; ++k) {
