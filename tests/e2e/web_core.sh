@@ -84,7 +84,7 @@ sandbox=()
 
 # The page's console lines, as Chromium logs them on its error stream.
 consoleLines() {
-    sed -n 's/^.*:INFO:CONSOLE[^]]*\] "\(.*\)", source: .*$/\1/p' "$1"
+    sed -n 's/^.*:INFO:CONSOLE[^]]*\] "\(.*\)", source: .*$/\1/p' "$1" 2>/dev/null
 }
 pageDone() { consoleLines "$1" | grep -q '^stompwick-core \(exit\|error\)'; }
 
@@ -92,7 +92,10 @@ pageDone() { consoleLines "$1" | grep -q '^stompwick-core \(exit\|error\)'; }
 # page's console lines in $work/console.txt.
 runPage() {
     local query=$1 log="$work/chromium.log"
-    rm -rf "$work/profile"
+    # The last page's log goes first: the browser empties the file only once
+    # it has started, and until then the old log's last line would pass for
+    # this page's end.
+    rm -rf "$work/profile" "$log"
     chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
         --enable-logging=stderr --disable-background-networking --disable-component-update --no-first-run \
         --disable-sync --user-data-dir="$work/profile" "http://127.0.0.1:$port/harness.html?$query" \
