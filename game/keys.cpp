@@ -8,32 +8,52 @@ namespace {
 
 struct NamedKey {
     int code;
-    const char* name;
+    const char* name;           // as the settings file and recordings write it
+    const char* label = nullptr; // what the keys' help shows, where not the name
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {kKeyCtrl, "Ctrl"},         {kKeyBackspace, "Backspace"}, {kKeyTab, "Tab"},
-    {kKeyEnter, "Enter"},       {kKeyShift, "Shift"},         {kKeyAlt, "Alt"},
-    {19, "Pause"},              {20, "CapsLock"},             {kKeyEscape, "Escape"},
-    {kKeySpace, "Space"},       {kKeyPageUp, "PageUp"},       {kKeyPageDown, "PageDown"},
-    {kKeyEnd, "End"},           {kKeyHome, "Home"},           {kKeyLeft, "Left"},
-    {kKeyUp, "Up"},             {kKeyRight, "Right"},         {kKeyDown, "Down"},
-    {kKeyInsert, "Insert"},     {kKeyDelete, "Delete"},       {106, "Keypad*"},
-    {107, "Keypad+"},           {108, "Keypad,"},             {109, "Keypad-"},
-    {110, "Keypad."},           {111, "Keypad/"},             {kKeyMinus, "Minus"},
-    {kKeyEquals, "Equals"},     {kKeyComma, "Comma"},         {kKeyPeriod, "Period"},
-    {kKeySlash, "Slash"},       {kKeyBracketLeft, "BracketLeft"}, {kKeyBracketRight, "BracketRight"},
-    {kPadA, "PadA"},            {kPadB, "PadB"},              {kPadX, "PadX"},
-    {kPadY, "PadY"},            {kPadBack, "PadBack"},        {kPadButton0 + 5, "PadGuide"},
-    {kPadStart, "PadStart"},    {kPadButton0 + 7, "PadLeftStick"}, {kPadButton0 + 8, "PadRightStick"},
-    {kPadLeftShoulder, "PadLeftShoulder"}, {kPadRightShoulder, "PadRightShoulder"},
-    {kPadDpadUp, "PadDpadUp"},  {kPadDpadDown, "PadDpadDown"}, {kPadDpadLeft, "PadDpadLeft"},
-    {kPadDpadRight, "PadDpadRight"},
-    {kPadLeftStickLeft, "PadLeftStickLeft"}, {kPadLeftStickRight, "PadLeftStickRight"},
-    {kPadLeftStickUp, "PadLeftStickUp"}, {kPadLeftStickDown, "PadLeftStickDown"},
-    {kPadRightStickLeft, "PadRightStickLeft"}, {kPadRightStickRight, "PadRightStickRight"},
-    {kPadRightStickUp, "PadRightStickUp"}, {kPadRightStickDown, "PadRightStickDown"},
-    {kPadLeftTrigger, "PadLeftTrigger"}, {kPadRightTrigger, "PadRightTrigger"},
+    {kKeyCtrl, "Ctrl"},          {kKeyBackspace, "Backspace"}, {kKeyTab, "Tab"},
+    {kKeyEnter, "Enter"},        {kKeyShift, "Shift"},        {kKeyAlt, "Alt"},
+    {19, "Pause"},               {20, "CapsLock"},            {kKeyEscape, "Escape"},
+    {kKeySpace, "Space"},        {kKeyPageUp, "PageUp"},      {kKeyPageDown, "PageDown"},
+    {kKeyEnd, "End"},            {kKeyHome, "Home"},          {kKeyLeft, "Left"},
+    {kKeyUp, "Up"},              {kKeyRight, "Right"},        {kKeyDown, "Down"},
+    {kKeyInsert, "Insert"},      {kKeyDelete, "Delete"},      {106, "Keypad*"},
+    {107, "Keypad+"},            {108, "Keypad,"},            {109, "Keypad-"},
+    {110, "Keypad."},            {111, "Keypad/"},
+    {kKeyMinus, "Minus", "-"},
+    {kKeyEquals, "Equals", "="},
+    {kKeyComma, "Comma", ","},
+    {kKeyPeriod, "Period", "."},
+    {kKeySlash, "Slash", "/"},
+    {kKeyBracketLeft, "BracketLeft", "["},
+    {kKeyBracketRight, "BracketRight", "]"},
+    {kPadA, "PadA", "(A)"},
+    {kPadB, "PadB", "(B)"},
+    {kPadX, "PadX", "(X)"},
+    {kPadY, "PadY", "(Y)"},
+    {kPadBack, "PadBack", "Back"},
+    {kPadButton0 + 5, "PadGuide", "Guide"},
+    {kPadStart, "PadStart", "Start"},
+    {kPadButton0 + 7, "PadLeftStick", "LS"},
+    {kPadButton0 + 8, "PadRightStick", "RS"},
+    {kPadLeftShoulder, "PadLeftShoulder", "LB"},
+    {kPadRightShoulder, "PadRightShoulder", "RB"},
+    {kPadDpadUp, "PadDpadUp", "D-up"},
+    {kPadDpadDown, "PadDpadDown", "D-down"},
+    {kPadDpadLeft, "PadDpadLeft", "D-left"},
+    {kPadDpadRight, "PadDpadRight", "D-right"},
+    {kPadLeftStickLeft, "PadLeftStickLeft", "LS-left"},
+    {kPadLeftStickRight, "PadLeftStickRight", "LS-right"},
+    {kPadLeftStickUp, "PadLeftStickUp", "LS-up"},
+    {kPadLeftStickDown, "PadLeftStickDown", "LS-down"},
+    {kPadRightStickLeft, "PadRightStickLeft", "RS-left"},
+    {kPadRightStickRight, "PadRightStickRight", "RS-right"},
+    {kPadRightStickUp, "PadRightStickUp", "RS-up"},
+    {kPadRightStickDown, "PadRightStickDown", "RS-down"},
+    {kPadLeftTrigger, "PadLeftTrigger", "LT"},
+    {kPadRightTrigger, "PadRightTrigger", "RT"},
 };
 
 } // namespace
@@ -55,6 +75,16 @@ std::string keyName(int code)
         }
     }
     return "";
+}
+
+std::string keyLabel(int code)
+{
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.code == code && k.label != nullptr) {
+            return k.label;
+        }
+    }
+    return keyName(code);
 }
 
 bool keyFromName(const std::string& name, int& code)

@@ -81,6 +81,10 @@ inline bool isPadCode(int code)
 
 // "Left", "F1", "A", "Keypad5", "PadA"; "" for a code without a name.
 std::string keyName(int code);
+// The name the keys' help shows the player, short enough for its table:
+// "Left", "F1", "-" for Minus, "(A)" and "LS-up" for a pad's; "" where
+// keyName has none.
+std::string keyLabel(int code);
 // The code of a name as keyName writes it (letters in either case);
 // false for a name no key has.
 bool keyFromName(const std::string& name, int& code);

@@ -5,6 +5,10 @@
 // z = 0, panels and turning models close to the camera at z = 7.0 to 7.2.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "game/bindings.h"
 #include "game/game_state.h"
 
 namespace stompwick {
@@ -22,6 +26,20 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
 
 // Every action and its current keys, over the game (F1).
 void drawKeysHelp(const GameState& g);
+// The keys of `a` as that panel writes them: each by its short name, or the
+// first ones and " ..." where all of them would not fit `room` (of the
+// text's plane) even drawn at half width; "none" for none.
+std::string keysHelpKeys(const Bindings& bindings, Action a, float room);
+// One text of the panel: its pen starts at (x, y) of the text's plane, and
+// it is drawn `width` wide, narrower than the font would draw it where the
+// room is short.
+struct KeysHelpText {
+    std::string text;
+    float x, y, width;
+};
+// The panel's table for these bindings: each action's label, then its keys,
+// in the actions' order.
+std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 
 // The four monsters turning in a panel with the keys that start each one.
 // They all take their pose from `monster`, drawn whole and alive.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,39 @@ TEST_F(InputStep, KeyNamesReadBackAsTheirCodes)
     EXPECT_EQ(b.keyNames(Action::attack), "Ctrl PadA PadRightTrigger");
     b.set(Action::attack, {});
     EXPECT_EQ(b.keyNames(Action::attack), "-");
+}
+
+// The keys' help shows short names; settings files keep the long ones.
+TEST_F(InputStep, KeyLabelsAreShortAndLeaveTheNamesAlone)
+{
+    const struct {
+        int code;
+        const char *name, *label;
+    } cases[] = {
+        {'J', "J", "J"},
+        {kKeyF1 + 4, "F5", "F5"},
+        {kKeyLeft, "Left", "Left"},
+        {kKeyMinus, "Minus", "-"},
+        {kKeyBracketRight, "BracketRight", "]"},
+        {kPadA, "PadA", "(A)"},
+        {kPadRightStickUp, "PadRightStickUp", "RS-up"},
+        {kPadLeftTrigger, "PadLeftTrigger", "LT"},
+        {kKeyUnmapped, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keyName(c.code), c.name) << c.code;
+        EXPECT_EQ(keyLabel(c.code), c.label) << c.code;
+    }
+    // Every named key has a label, and no label stands for two keys.
+    std::map<std::string, int> seen;
+    for (int code = -10; code < 1200; ++code) {
+        if (keyName(code).empty()) {
+            continue;
+        }
+        const std::string label = keyLabel(code);
+        EXPECT_FALSE(label.empty()) << code;
+        EXPECT_TRUE(seen.emplace(label, code).second) << label << " for " << code << " and " << seen[label];
+    }
 }
 
 TEST_F(InputStep, EveryDefaultPadControlActsAndHeldOnesActAtEveryStep)

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "game/bindings.h"
 #include "game/game_state.h"
+#include "game/keys.h"
 #include "render/army.h"
 #include "render/display_lists.h"
 #include "render/monsters.h"
@@ -326,6 +328,109 @@ TEST_F(ScreensTest, HelpShowsTheOptionStates)
             EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -2.5f, c.detailState}})));
         }
     }
+}
+
+// The keys' help writes every label and every key whole, inside its panel
+// and without one text running into another, whatever the bindings: with
+// the defaults, and with actions given so many keys that not all can show.
+TEST_F(ScreensTest, KeysHelpFitsEveryRowInsideThePanel)
+{
+    forgetModelLists();
+    GameState& g = gameState();
+    const float room = 2.0f; // of the text's plane
+    const struct {
+        Action action;
+        const char* keys;
+    } defaults[] = {
+        {Action::turnRight, "Right D-right LS-right"},
+        {Action::attack, "Ctrl (A) RT"},
+        {Action::chooseMonster, "Space Back"},
+        {Action::effectsQuieter, "-"},
+        {Action::musicLouder, "]"},
+    };
+    for (const auto& c : defaults) {
+        EXPECT_EQ(keysHelpKeys(Bindings{}, c.action, room), c.keys);
+    }
+    Bindings crowded;
+    crowded.set(Action::tiltUp, {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', kKeyF1 + 9, kKeyF1 + 10, kKeyF1 + 11,
+                                 kKeyPageDown, kKeyBackspace, kPadRightStickUp});
+    crowded.set(Action::quit, {kKeyEscape, kKeyF1 + 9, kKeyF1 + 10, kKeyF1 + 11, kKeyPageDown, kKeyBackspace, 'Q'});
+    crowded.set(Action::mapView, {});
+    const std::string shortened = keysHelpKeys(crowded, Action::tiltUp, room);
+    EXPECT_EQ(shortened.rfind("A B C D ", 0), 0u) << shortened;
+    EXPECT_EQ(shortened.substr(shortened.size() - 4), " ...") << shortened;
+    EXPECT_EQ(keysHelpKeys(crowded, Action::tiltUp, 100.0f), "A B C D E F G H F10 F11 F12 PageDown Backspace RS-up");
+    EXPECT_EQ(keysHelpKeys(crowded, Action::mapView, room), "none");
+
+    // The panel at z = 7.1 reaches 1.08 across and 1 up there, so this far
+    // at the text; no glyph reaches more than 9 font units above its pen.
+    const float halfWidth = 1.08f * 9.0f / 1.9f;
+    const float halfHeight = 9.0f / 1.9f;
+    const float glyphHeight = 9 * kFontUnit * 0.5f;
+    for (const Bindings& bindings : {Bindings{}, crowded}) {
+        const std::vector<KeysHelpText> layout = keysHelpLayout(bindings);
+        ASSERT_EQ(layout.size(), 2u * kActionCount);
+        for (std::size_t t = 0; t < layout.size(); ++t) {
+            const Action a = static_cast<Action>(t / 2);
+            if (t % 2 == 0) {
+                EXPECT_EQ(layout[t].text, actionInfo(a).label);
+            } else {
+                // Every key, or the first ones and a sign that more follow.
+                const std::string all = keysHelpKeys(bindings, a, 1e9f);
+                const std::string& shown = layout[t].text;
+                EXPECT_TRUE(shown == all || (shown.size() > 4 && shown.substr(shown.size() - 4) == " ..." &&
+                                             all.rfind(shown.substr(0, shown.size() - 4) + " ", 0) == 0))
+                    << shown;
+            }
+            EXPECT_GE(layout[t].x, -halfWidth) << layout[t].text;
+            EXPECT_LE(layout[t].x + layout[t].width, halfWidth) << layout[t].text;
+            // The defaults all fit as the font draws them; narrower than
+            // half that is hard to read.
+            if (bindings == Bindings{}) {
+                EXPECT_NEAR(layout[t].width, 0.5f * textAdvance(layout[t].text.c_str()), 1e-4f) << layout[t].text;
+            }
+            EXPECT_GE(layout[t].width, 0.5f * 0.5f * textAdvance(layout[t].text.c_str()) - 1e-4f) << layout[t].text;
+            for (std::size_t u = 0; u < t; ++u) {
+                if (layout[u].y == layout[t].y) {
+                    EXPECT_TRUE(layout[u].x + layout[u].width < layout[t].x ||
+                                layout[t].x + layout[t].width < layout[u].x)
+                        << layout[u].text << " / " << layout[t].text;
+                }
+            }
+        }
+
+        // What is drawn is that table: every stroke of every text, each
+        // inside its text's box.
+        g.bindings = bindings;
+        const auto lines = textLines(feedback([&] { drawKeysHelp(g); }));
+        std::size_t strokes = textLines(feedback([&] { drawTextAt(-2.4f, 3.6f, "Keys (F1 or Escape: back)"); })).size();
+        for (const KeysHelpText& text : layout) {
+            // Alone, small at the left edge, so that none is clipped.
+            strokes += textLines(feedback([&] {
+                           rc::pushMatrix();
+                           rc::translatef(-5.0f, 0.0f, 0.0f);
+                           rc::scalef(0.3f, 0.3f, 0.3f);
+                           drawText(catalogue().fontBase, text.text.c_str());
+                           rc::popMatrix();
+                       })).size();
+        }
+        EXPECT_EQ(lines.size(), strokes);
+        for (const auto& l : lines) {
+            for (const auto& p : l.points) {
+                ASSERT_LE(std::fabs(p.x), halfWidth);
+                ASSERT_LE(std::fabs(p.y), halfHeight);
+                if (p.y > 3.5f) {
+                    continue; // the heading
+                }
+                const bool boxed = std::any_of(layout.begin(), layout.end(), [&](const KeysHelpText& t) {
+                    return p.x >= t.x - 1e-2f && p.x <= t.x + t.width + 1e-2f && p.y >= t.y - 1e-2f &&
+                           p.y <= t.y + glyphHeight + 1e-2f;
+                });
+                ASSERT_TRUE(boxed) << p.x << ", " << p.y;
+            }
+        }
+    }
+    g.bindings = Bindings{};
 }
 
 TEST_F(ScreensTest, HelpColourFollowsTheDay)
