@@ -23,12 +23,110 @@ var stompwickPage = (function () {
         element.addEventListener('mousedown', function (e) { e.preventDefault(); });
     };
 
+    // The Keys dialog: every action and its keys, as the desktop's Controls
+    // dialog has them. A click on the keys waits for one key and binds it
+    // alone (Escape keeps the old ones), "+" adds a key, "x" leaves the
+    // action without one. A gamepad's button binds as a key does. While it
+    // is open the keys and the pad are the dialog's.
+    var keysDialog = {
+        open: false,
+        waiting: -1,
+        adding: false,
+        shown: null,
+        show: function () {
+            keysDialog.open = true;
+            keysDialog.waiting = -1;
+            keysDialog.shown = null;
+            $('keys-dialog').hidden = false;
+            $('keys').classList.add('on');
+            keysDialog.follow();
+        },
+        hide: function () {
+            keysDialog.open = false;
+            keysDialog.waiting = -1;
+            $('keys-dialog').hidden = true;
+            $('keys').classList.remove('on');
+        },
+        // A change reaches the game at its next step: the table follows
+        // the game's own bindings while the dialog is open.
+        follow: function () {
+            if (!keysDialog.open) {
+                return;
+            }
+            var text = Module.ccall('stompwick_bindings_text', 'string', [], []);
+            if (text !== keysDialog.shown) {
+                keysDialog.shown = text;
+                keysDialog.build(text);
+            }
+            requestAnimationFrame(keysDialog.follow);
+        },
+        wait: function (row, adding) {
+            keysDialog.waiting = row;
+            keysDialog.adding = adding;
+            keysDialog.build(keysDialog.shown);
+        },
+        build: function (text) {
+            var table = $('keys-table');
+            table.textContent = '';
+            text.split('\n').filter(function (l) { return l !== ''; }).forEach(function (line, row) {
+                var fields = line.split('\t');
+                var tr = table.insertRow();
+                tr.insertCell().textContent = fields[0];
+                var cell = function (label, className, onClick) {
+                    var button = document.createElement('button');
+                    button.textContent = label;
+                    button.className = className;
+                    noFocus(button);
+                    button.addEventListener('click', onClick);
+                    tr.insertCell().appendChild(button);
+                    return button;
+                };
+                var keys = cell(keysDialog.waiting === row ? 'press a key...' : fields[1], 'keys',
+                    function () { keysDialog.wait(row, false); });
+                keys.classList.toggle('waiting', keysDialog.waiting === row);
+                cell('+', 'add', function () { keysDialog.wait(row, true); });
+                cell('x', 'clear', function () { Module._stompwick_rebind(row, 0, 2); });
+                var conflict = tr.insertCell();
+                conflict.className = 'conflict';
+                conflict.textContent = fields[2] ? 'also ' + fields[2] : '';
+            });
+        },
+        // The key the dialog waits for, in the game's codes; 0 keeps the
+        // old ones.
+        take: function (code) {
+            if (keysDialog.waiting < 0) {
+                return;
+            }
+            var row = keysDialog.waiting;
+            keysDialog.waiting = -1;
+            if (code !== 0) {
+                Module._stompwick_rebind(row, code, keysDialog.adding ? 1 : 0);
+            }
+            keysDialog.build(keysDialog.shown);
+        },
+        onKey: function (e) {
+            if (!keysDialog.open) {
+                return;
+            }
+            e.preventDefault();
+            e.stopImmediatePropagation();
+            if (keysDialog.waiting >= 0) {
+                keysDialog.take(e.keyCode === 27 ? 0 : Module._stompwick_key_code(e.keyCode, e.ctrlKey ? 1 : 0));
+            } else if (e.keyCode === 27) {
+                // After this key's turn: the game must not take it for Quit.
+                setTimeout(keysDialog.hide, 0);
+            }
+        },
+    };
+
     var page = {
-        // The name box takes the keys while it is being typed in.
+        // The name box and the Keys dialog take the keys while they are used.
         typing: function () {
             var active = document.activeElement;
-            return active !== null && active.tagName === 'INPUT' && active.type === 'text';
+            return keysDialog.open || (active !== null && active.tagName === 'INPUT' && active.type === 'text');
         },
+        // A gamepad button pressed while the Keys dialog is open.
+        dialogKey: function (code) { keysDialog.take(code); },
         flushKept: function () {
             if (flushing) {
                 flushAgain = true;
@@ -106,6 +204,16 @@ var stompwickPage = (function () {
             button.addEventListener('click', function () { key(Number(button.dataset.key)); });
         });
         $('help').addEventListener('click', function () { key(112); });
+        $('keys').addEventListener('click', function () {
+            keysDialog.open ? keysDialog.hide() : keysDialog.show();
+        });
+        $('keys-defaults').addEventListener('click', function () { Module._stompwick_rebind(0, 0, 3); });
+        $('keys-close').addEventListener('click', keysDialog.hide);
+        noFocus($('keys-defaults'));
+        noFocus($('keys-close'));
+        // Before the game's own handler, which leaves the keys alone while
+        // the dialog is open.
+        window.addEventListener('keydown', keysDialog.onKey, true);
         $('fullscreen').addEventListener('click', page.toggleFullscreen);
         $('lock').addEventListener('click', function () { Module.canvas.requestPointerLock(); });
         $('choose-name').addEventListener('click', function () { page.askName(false); });

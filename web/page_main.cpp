@@ -33,6 +33,7 @@
 
 #include "app/frame_driver.h"
 #include "audio/openal_sink.h"
+#include "game/bindings.h"
 #include "game/checksum.h"
 #include "game/game_state.h"
 #include "game/random.h"
@@ -404,6 +405,18 @@ void pollGamepads()
             continue;
         }
         seen.connected = true;
+        // While the Keys dialog is open the pad is the dialog's: a button
+        // pressed while it waits is the new key, and the game sees nothing
+        // (a stick held meanwhile reaches it when the dialog closes).
+        if (EM_ASM_INT(return stompwickPage.typing() ? 1 : 0) != 0) {
+            for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
+                if (kStandardButtons[b] >= 0 && pad.digitalButton[b] && !seen.held[b]) {
+                    EM_ASM({ stompwickPage.dialogKey($0); }, kPadButton0 + kStandardButtons[b]);
+                }
+                seen.held[b] = pad.digitalButton[b];
+            }
+            continue;
+        }
         for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
             const int control = kStandardButtons[b];
             if (control < 0 || pad.digitalButton[b] == seen.held[b]) {
@@ -783,6 +796,58 @@ EMSCRIPTEN_KEEPALIVE void stompwick_setting(const char* name, int value)
     if (stompwick::settingFromName(name, setting)) {
         stompwick::settingChosen(setting, value);
     }
+}
+
+// The Keys dialog's side: the game's code of a browser key, every action
+// with its keys, and a change of them, which reaches the game as the
+// desktop's Controls dialog's do (an input of the step, so recorded).
+EMSCRIPTEN_KEEPALIVE int stompwick_key_code(int keyCode, int ctrlHeld)
+{
+    return stompwick::gameKeyCode(keyCode, ctrlHeld != 0);
+}
+
+// A line per action in the table's order: its label, its keys by name, and
+// the labels of the actions that share one of them at the same time, each
+// after a tab.
+EMSCRIPTEN_KEEPALIVE const char* stompwick_bindings_text()
+{
+    using namespace stompwick;
+    static std::string text;
+    text.clear();
+    const Bindings& b = gameState().bindings;
+    for (int i = 0; i < kActionCount; ++i) {
+        const Action a = static_cast<Action>(i);
+        text += std::string(actionInfo(a).label) + '\t' + b.keyNames(a) + '\t';
+        const std::vector<Action> others = b.conflicts(a);
+        for (std::size_t k = 0; k < others.size(); ++k) {
+            text += (k > 0 ? ", " : "") + std::string(actionInfo(others[k]).label);
+        }
+        text += '\n';
+    }
+    return text.c_str();
+}
+
+// mode 0: the action's keys become `code` alone; 1: `code` is added;
+// 2: the action is left without keys; 3: every action gets its defaults.
+EMSCRIPTEN_KEEPALIVE void stompwick_rebind(int action, int code, int mode)
+{
+    using namespace stompwick;
+    if (mode == 3) {
+        const Bindings defaults;
+        for (int i = 0; i < kActionCount; ++i) {
+            bindingChosen(static_cast<Action>(i), defaults.keys(static_cast<Action>(i)));
+        }
+        return;
+    }
+    if (action < 0 || action >= kActionCount || mode < 0 || mode > 2 || (mode != 2 && code == kKeyUnmapped)) {
+        return;
+    }
+    const Action a = static_cast<Action>(action);
+    std::vector<int> keys = mode == 1 ? gameState().bindings.keys(a) : std::vector<int>{};
+    if (mode != 2 && std::find(keys.begin(), keys.end(), code) == keys.end()) {
+        keys.push_back(code);
+    }
+    bindingChosen(a, keys);
 }
 
 EMSCRIPTEN_KEEPALIVE void stompwick_name(const char* text)

@@ -4,7 +4,8 @@
 # city's colours; Space, 6 and the arrow keys start a game and walk
 # Googelon, and the page's recording of it replays in sync on the desktop,
 # and so does a game started and walked with a gamepad (a stand-in for the
-# browser's Gamepad API);
+# browser's Gamepad API), and one turned with a key bound in the page's
+# Keys dialog, which keeps it over a reload;
 # a score typed into the page's name box survives a reload; a golden
 # recording and a damaged one through ?replay=; a 5,000-frame attract run
 # without an uncaught error. Prints the page's size gzipped, the time to
@@ -140,6 +141,28 @@ drive pad 240
 grep -qx 'key 1004' "$work/pad.rec" && grep -qx 'key 1000' "$work/pad.rec" ||
     fail "the gamepad's Back and A are not in the page's recording"
 inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick and d-pad"
+
+# ------------------------------------------------------------ the Keys dialog
+
+drive controls 300
+for shown in 'Turn left: Left PadDpadLeft PadLeftStickLeft W | also Map shows more' 'Turn left: - | ' \
+    'waiting: press a key... | ' 'dialog hidden after Escape: true'; do
+    grep -qxF "driver: $shown" "$work/controls.out" ||
+        fail "the Keys dialog did not show '$shown': $(grep '^driver: ' "$work/controls.out" | tail -n 4)"
+done
+grep -qxF 'driver: Turn left: U | ' "$work/controls.out" || fail "U alone was not bound to turning left"
+[ "$(grep -cxF 'driver: Turn left: U PadY | ' "$work/controls.out")" -eq 2 ] ||
+    fail "the pad's Y was not added to turning left, or the keys were not kept over a reload"
+# The pad's Y, pressed while the dialog took it, did not reach the game
+# (it starts The Vapour in the attract mode).
+grep -q '^key 1003$' "$work/controls.rec" && fail "the pad's Y pressed in the Keys dialog reached the game"
+# Escape closed the dialog without quitting: a game started after it.
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/controls.out")" -eq 3 ] ||
+    fail "no game was started after the Keys dialog: $(grep 'state at' "$work/controls.out" | head -n 1)"
+# With the default keys U does nothing: the session goes another way.
+inSyncAndMoved "$work/controls.rec" 'bind turn-left.*' "Keys dialog's bindings"
+cp "$work/keys_dialog.png" "$pictures/web_keys_dialog.png"
+echo "$smoke_name: pictures: $pictures/web_keys_dialog.png"
 
 # ------------------------------------------------------------ a kept score
 

@@ -203,6 +203,9 @@ const kUp = [38, 'ArrowUp', 'ArrowUp'];
 const kLeft = [37, 'ArrowLeft', 'ArrowLeft'];
 const kCtrl = [17, 'Control', 'ControlLeft'];
 const kEnter = [13, 'Enter', 'Enter'];
+const kEscape = [27, 'Escape', 'Escape'];
+const kU = [85, 'u', 'KeyU'];
+const kW = [87, 'w', 'KeyW'];
 
 // Stops the page and writes the session it printed to OUT_DIR/NAME.
 async function stopAndKeepRecording(page, name) {
@@ -212,6 +215,25 @@ async function stopAndKeepRecording(page, name) {
     const recording = page.lines.filter((l) => l.startsWith('stompwick-recording: ')).map((l) => l.slice(21));
     fs.writeFileSync(path.join(outDir, name), recording.join('\n') + '\n');
     say(`driver: ${name}: ${recording.length} lines`);
+}
+
+// A gamepad in the standard layout, standing in for the browser's own
+// through navigator.getGamepads, in every page opened from now on:
+// setPad(BUTTON, DOWN) and setStick(AXIS, VALUE) move it.
+async function standInPad(page) {
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+        window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+            axes: [0, 0, 0, 0],
+            buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
+        navigator.getGamepads = () => [window.testPad, null, null, null];
+        window.setPad = (button, down) => {
+            window.testPad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+            window.testPad.timestamp += 1;
+        };
+        window.setStick = (axis, value) => {
+            window.testPad.axes[axis] = value;
+            window.testPad.timestamp += 1;
+        };`});
 }
 
 const scenarios = {
@@ -257,23 +279,10 @@ const scenarios = {
         await page.send('Emulation.clearDeviceMetricsOverride');
     },
 
-    // A gamepad in the standard layout, standing in for the browser's own
-    // through navigator.getGamepads: Back and A start a game with
-    // Googelon, the left stick walks, the d-pad turns.
+    // A stand-in gamepad: Back and A start a game with Googelon, the left
+    // stick walks, the d-pad turns.
     async pad(page) {
-        await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
-            window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-                axes: [0, 0, 0, 0],
-                buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))};
-            navigator.getGamepads = () => [window.testPad, null, null, null];
-            window.setPad = (button, down) => {
-                window.testPad.buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
-                window.testPad.timestamp += 1;
-            };
-            window.setStick = (axis, value) => {
-                window.testPad.axes[axis] = value;
-                window.testPad.timestamp += 1;
-            };`});
+        await standInPad(page);
         await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
         await page.waitForSteps(10, 60);
         const hold = async (expression, release, count) => {
@@ -292,6 +301,77 @@ const scenarios = {
         await hold('setPad(14, true)', 'setPad(14, false)', 20);
         await page.report();
         await stopAndKeepRecording(page, 'pad.rec');
+    },
+
+    // The Keys dialog: "+" and W give turning left a second key, which Map
+    // shows more has too; "x" leaves it without; a click and U bind U alone;
+    // "+" and the pad's Y add PadY, which the game does not see; Escape
+    // closes the dialog. Googelon turns with U once it has walked in, and
+    // after a reload the dialog still says so.
+    async controls(page) {
+        const rows = 'document.querySelectorAll("#keys-table tr")';
+        const row = (label) => `[...${rows}].find((r) => r.cells[0].textContent === ${JSON.stringify(label)})`;
+        const keysOf = (label) => page.evaluate(`${row(label)}.cells[1].textContent + " | " + ${row(label)}.cells[4].textContent`);
+        const click = (label, cell) => page.evaluate(`${row(label)}.cells[${cell}].firstChild.click()`);
+        const until = async (label, wanted) => {
+            const deadline = Date.now() + 30 * 1000;
+            let now = '';
+            while ((now = await keysOf(label)) !== wanted) {
+                if (Date.now() > deadline) {
+                    throw new Error(`the dialog shows "${now}" for ${label}, not "${wanted}"`);
+                }
+                await new Promise((r) => setTimeout(r, 20));
+            }
+            say(`driver: ${label}: ${now}`);
+        };
+        const openDialog = async () => {
+            await page.evaluate('document.getElementById("keys").click()');
+            const deadline = Date.now() + 30 * 1000;
+            while ((await page.evaluate(`${rows}.length`)) < 2) {
+                if (Date.now() > deadline) {
+                    throw new Error('the Keys dialog shows no actions');
+                }
+                await new Promise((r) => setTimeout(r, 20));
+            }
+        };
+        await standInPad(page);
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await openDialog();
+        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft | ');
+        await click('Turn left', 2);
+        await page.press(...kW);
+        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft W | also Map shows more');
+        await page.screenshot(path.join(outDir, 'keys_dialog.png'));
+        await click('Turn left', 3);
+        await until('Turn left', '- | ');
+        await click('Turn left', 1);
+        say(`driver: waiting: ${await keysOf('Turn left')}`);
+        const kept = page.lines.length;
+        await page.press(...kU);
+        await until('Turn left', 'U | ');
+        await click('Turn left', 2);
+        await page.evaluate('setPad(3, true)');
+        await until('Turn left', 'U PadY | ');
+        await page.evaluate('setPad(3, false)');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30, kept);
+        await page.press(...kEscape);
+        await page.waitForSteps((await page.steps()) + 3, 30);
+        say('driver: dialog hidden after Escape: ' + (await page.evaluate('document.getElementById("keys-dialog").hidden')));
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.report();
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.report();
+        await page.hold(...kU, 20);
+        await page.report();
+        await stopAndKeepRecording(page, 'controls.rec');
+        await page.reload();
+        await page.waitForSteps(10, 60);
+        await openDialog();
+        await until('Turn left', 'U PadY | ');
     },
 
     // Techs walks and attacks until it dies, the table asks for a name,
