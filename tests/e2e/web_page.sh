@@ -6,7 +6,8 @@
 # and so does a game started and walked with a gamepad (a stand-in for the
 # browser's Gamepad API), and one turned with a key bound in the page's
 # Keys dialog, which keeps it over a reload;
-# a score typed into the page's name box survives a reload; a golden
+# a score typed into the page's name box survives a reload; the sound opens
+# at the first key and follows the bar's boxes; a golden
 # recording and a damaged one through ?replay=; a 5,000-frame attract run
 # without an uncaught error. Prints the page's size gzipped, the time to
 # the title and a step with its frame at 1280 x 720; the pictures are kept
@@ -153,6 +154,8 @@ done
 grep -qxF 'driver: Turn left: U | ' "$work/controls.out" || fail "U alone was not bound to turning left"
 [ "$(grep -cxF 'driver: Turn left: U PadY | ' "$work/controls.out")" -eq 2 ] ||
     fail "the pad's Y was not added to turning left, or the keys were not kept over a reload"
+[ "$(grep -cxF 'driver: Turn left: Left PadDpadLeft PadLeftStickLeft | ' "$work/controls.out")" -eq 2 ] ||
+    fail "Reset to defaults did not bring back the default keys"
 # The pad's Y, pressed while the dialog took it, did not reach the game
 # (it starts The Vapour in the attract mode).
 grep -q '^key 1003$' "$work/controls.rec" && fail "the pad's Y pressed in the Keys dialog reached the game"
@@ -186,6 +189,16 @@ desktop=$("$shot" --replay "$site/damaged.rec" 2>&1 >/dev/null)
 [ -n "$told" ] && [ "${told#*replay.rec: }" = "${desktop#*damaged.rec: }" ] ||
     fail "the page and the desktop tell a damaged file differently: '$told' and '$desktop'"
 echo "$smoke_name: ?replay=damaged.rec: ${told#stompwick-page: }"
+
+# ------------------------------------------------------------ the sound
+
+drive sound 240
+for heard in 'before a key: no device' 'after a key: running, [1-9][0-9]* playing' \
+    'with sound and music off: running, 0 playing' 'with the music on again: running, [1-9][0-9]* playing'; do
+    grep -qx "driver: sound $heard" "$work/sound.out" ||
+        fail "the page's sound is not '$heard': $(grep '^driver: sound' "$work/sound.out" | tail -n 2)"
+done
+echo "$smoke_name: the sound opens at the first key and follows the bar's boxes: $(grep -c '^driver: sound' "$work/sound.out") states seen"
 
 # ------------------------------------------------------------ attract and the bench
 

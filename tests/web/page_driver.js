@@ -306,8 +306,8 @@ const scenarios = {
     // The Keys dialog: "+" and W give turning left a second key, which Map
     // shows more has too; "x" leaves it without; a click and U bind U alone;
     // "+" and the pad's Y add PadY, which the game does not see; Escape
-    // closes the dialog. Googelon turns with U once it has walked in, and
-    // after a reload the dialog still says so.
+    // closes the dialog. Googelon turns with U once it has walked in; after
+    // a reload the dialog still says so, until Reset to defaults.
     async controls(page) {
         const rows = 'document.querySelectorAll("#keys-table tr")';
         const row = (label) => `[...${rows}].find((r) => r.cells[0].textContent === ${JSON.stringify(label)})`;
@@ -372,6 +372,45 @@ const scenarios = {
         await page.waitForSteps(10, 60);
         await openDialog();
         await until('Turn left', 'U PadY | ');
+        // Reset to defaults, which the later runs of this browser keep.
+        const reset = page.lines.length;
+        await page.evaluate('document.getElementById("keys-defaults").click()');
+        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft | ');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30, reset);
+    },
+
+    // The sound: none before the first key, as browsers allow; after it
+    // emscripten's OpenAL runs and plays the attract mode's music; with the
+    // bar's Sound and Music boxes off nothing plays, and the music comes
+    // back with its box.
+    async sound(page) {
+        const state = '(() => { if (typeof AL === "undefined" || !AL.currentCtx) { return "no device"; } ' +
+            'const s = Object.values(AL.currentCtx.sources).filter((x) => x); ' +
+            'return AL.currentCtx.audioCtx.state + ", " + s.filter((x) => x.state === 0x1012).length + " playing"; })()';
+        const until = async (what, pattern) => {
+            const deadline = Date.now() + 30 * 1000;
+            let now = '';
+            while (!pattern.test(now = await page.evaluate(state))) {
+                if (Date.now() > deadline) {
+                    throw new Error(`the sound is "${now}" ${what}`);
+                }
+                await new Promise((r) => setTimeout(r, 50));
+            }
+            say(`driver: sound ${what}: ${now}`);
+        };
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForSteps(40, 60);
+        say(`driver: sound before a key: ${await page.evaluate(state)}`);
+        await page.press(...kU);
+        await until('after a key', /^running, [1-9]/);
+        await page.evaluate('document.getElementById("sound").click(); document.getElementById("music").click()');
+        await until('with sound and music off', /^running, 0 playing$/);
+        await page.evaluate('document.getElementById("music").click()');
+        await until('with the music on again', /^running, [1-9]/);
+        // The boxes are kept settings: they go back as they were.
+        const kept = page.lines.length;
+        await page.evaluate('document.getElementById("sound").click()');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30, kept);
     },
 
     // Techs walks and attacks until it dies, the table asks for a name,
