@@ -182,10 +182,12 @@ void handleSignals()
 void readSessionEnvironment()
 {
     if (const char* date = std::getenv("STOMPWICKDATE"); date != nullptr && *date != '\0') {
-        long noon = 0;
+        stompwick::Seconds noon = 0;
         if (stompwick::noonOfDate(date, noon)) {
-            const long offset = noon - static_cast<long>(std::time(nullptr));
-            stompwick::setClockSource([offset] { return static_cast<long>(std::time(nullptr)) + offset; });
+            const stompwick::Seconds offset = noon - static_cast<stompwick::Seconds>(std::time(nullptr));
+            stompwick::setClockSource([offset] {
+                return static_cast<stompwick::Seconds>(std::time(nullptr)) + offset;
+            });
         } else {
             stompwick::reportError(std::string("STOMPWICKDATE is not a date YYYY-MM-DD: ") + date);
         }

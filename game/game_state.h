@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "game/bindings.h"
+#include "game/clock.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -251,8 +252,8 @@ struct GameState {
     int nameWantedPlace = 0;
 
     // Time and counters
-    long now = 0;
-    long lastPauseKey = 0, lastSoundKey = 0, lastMusicKey = 0, lastDetailKey = 0;
+    Seconds now = 0;
+    Seconds lastPauseKey = 0, lastSoundKey = 0, lastMusicKey = 0, lastDetailKey = 0;
     int gameFrame = 0;
     // The seed the game's sequence started from, and how many level resets
     // there have been. The renderer restarts its own sequence from them, so

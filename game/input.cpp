@@ -56,7 +56,7 @@ void turnPlayer(GameState& g, float steer)
 
 // A toggle accepts a press only when the clock shows a second at least two
 // later than the last accepted one, so a held key does not flicker it.
-bool toggleAccepted(const GameState& g, long& lastAccepted)
+bool toggleAccepted(const GameState& g, Seconds& lastAccepted)
 {
     if (lastAccepted + 1 < g.now) {
         lastAccepted = g.now;

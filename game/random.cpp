@@ -6,7 +6,7 @@ namespace {
 RandomSequence gameSequence;
 bool seedOverridden = false;
 std::uint32_t overrideSeed = 0;
-long lastStartTime = 0;
+Seconds lastStartTime = 0;
 std::uint32_t lastStartupSeed = 0;
 } // namespace
 
@@ -34,7 +34,7 @@ void setStartupSeedOverride(bool enabled, std::uint32_t seed)
     overrideSeed = seed;
 }
 
-std::uint32_t seedRandomForStartup(long startTime)
+std::uint32_t seedRandomForStartup(Seconds startTime)
 {
     lastStartTime = startTime;
     lastStartupSeed = seedOverridden ? overrideSeed : static_cast<std::uint32_t>(startTime);
@@ -42,7 +42,7 @@ std::uint32_t seedRandomForStartup(long startTime)
     return lastStartupSeed;
 }
 
-long startupTime()
+Seconds startupTime()
 {
     return lastStartTime;
 }

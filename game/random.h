@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/clock.h"
+
 namespace stompwick {
 
 constexpr int kRandMax = 0x7fffffff;
@@ -37,10 +39,10 @@ float uniformRandom(float low, float high);
 // headless tool replay a game by fixing that seed instead. Returns the seed
 // it used.
 void setStartupSeedOverride(bool enabled, std::uint32_t seed = 0);
-std::uint32_t seedRandomForStartup(long startTime);
+std::uint32_t seedRandomForStartup(Seconds startTime);
 
 // The start time and the seed of the last start-up, for recordings.
-long startupTime();
+Seconds startupTime();
 std::uint32_t startupSeed();
 
 // The generator's internal state, for the replay checksum.

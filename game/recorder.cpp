@@ -50,7 +50,7 @@ void flushBuffer(Recorder& r)
     r.lastFlush = SteadyClock::now();
 }
 
-void writePendingBlock(Recorder& r, int number, long now, bool stepped)
+void writePendingBlock(Recorder& r, int number, Seconds now, bool stepped)
 {
     RecordedFrame f;
     f.number = number;

@@ -6,15 +6,14 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <istream>
-#include <limits>
 #include <memory>
 #include <sstream>
 #include <streambuf>
 #include <unistd.h>
 
 #include "game/bindings.h"
+#include "game/clock.h"
 #include "game/file_io.h"
 #include "game/random.h"
 #include "game/version.h"
@@ -74,15 +73,14 @@ std::string hex64(std::uint64_t value)
     return text;
 }
 
-std::string localDate(long seconds)
+std::string localDate(Seconds seconds)
 {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local {};
-    if (localtime_r(&t, &local) == nullptr) {
+    CalendarDate date;
+    if (!localDateOf(seconds, date)) {
         return "?";
     }
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
     return text;
 }
 
@@ -162,8 +160,8 @@ private:
     std::string bound_;
 };
 
-// Where long has 32 bits (WebAssembly) a seed does not fit in one, nor the
-// bound of a clock: numbers are read as long long.
+// Where long has 32 bits (WebAssembly) a seed does not fit in one, nor a
+// time after January 2038: numbers are read as long long.
 bool toLongLong(const std::string& text, long long low, long long high, long long& out)
 {
     if (text.empty()) {
@@ -179,20 +177,21 @@ bool toLongLong(const std::string& text, long long low, long long high, long lon
     return true;
 }
 
-bool toLong(const std::string& text, long long low, long long high, long& out)
+// A recorded time: from the epoch to some 30,000 years on.
+bool toSeconds(const std::string& text, Seconds& out)
 {
     long long v = 0;
-    if (!toLongLong(text, low, std::min<long long>(high, std::numeric_limits<long>::max()), v)) {
+    if (!toLongLong(text, 0, 1LL << 40, v)) {
         return false;
     }
-    out = static_cast<long>(v);
+    out = static_cast<Seconds>(v);
     return true;
 }
 
 bool toInt(const std::string& text, int low, int high, int& out)
 {
-    long v = 0;
-    if (!toLong(text, low, high, v)) {
+    long long v = 0;
+    if (!toLongLong(text, low, high, v)) {
         return false;
     }
     out = static_cast<int>(v);
@@ -360,7 +359,7 @@ bool parseHeader(LineReader& r, RecordingHeader& h, std::string& error)
     if (!expect("start", 3)) {
         return false;
     }
-    if (!toLong(r.words()[1], 0, 1LL << 40, h.startTime)) {
+    if (!toSeconds(r.words()[1], h.startTime)) {
         return fail(r, "bad start time", error);
     }
     h.startDate = r.words()[2];
@@ -469,7 +468,7 @@ std::uint64_t sessionDigest()
                   g.repeatNames}) {
         h.add(i);
     }
-    for (long t : {g.now, g.lastPauseKey, g.lastDetailKey}) {
+    for (Seconds t : {g.now, g.lastPauseKey, g.lastDetailKey}) {
         h.add(static_cast<std::int64_t>(t));
     }
     h.add(g.playerName);
@@ -677,7 +676,7 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error, std::u
             }
             const int expected = out.frames.empty() ? 1 : out.frames.back().number + 1;
             RecordedFrame f;
-            if (w.size() != 3 || !toInt(w[1], 1, 2000000000, f.number) || !toLong(w[2], 0, 1LL << 40, f.now)) {
+            if (w.size() != 3 || !toInt(w[1], 1, 2000000000, f.number) || !toSeconds(w[2], f.now)) {
                 return fail(r, "expected 'frame NUMBER NOW'", error);
             }
             if (f.number != expected) {
@@ -784,26 +783,14 @@ bool readRecordingFile(const std::string& path, Recording& out, std::string& err
     return parseRecording(in, out, error);
 }
 
-bool noonOfDate(const std::string& date, long& seconds)
+bool noonOfDate(const std::string& date, Seconds& seconds)
 {
-    int y = 0, m = 0, d = 0;
+    CalendarDate day;
     char tail = 0;
-    if (std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || y < 1970 || m < 1 || m > 12 ||
-        d < 1 || d > 31) {
+    if (std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &day.year, &day.month, &day.day, &tail) != 3 || day.year < 1970) {
         return false;
     }
-    std::tm t {};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    const std::time_t s = std::mktime(&t);
-    if (s == static_cast<std::time_t>(-1) || t.tm_mday != d) {
-        return false;
-    }
-    seconds = static_cast<long>(s);
-    return true;
+    return localNoonOf(day, seconds);
 }
 
 } // namespace stompwick

@@ -86,7 +86,7 @@ struct RecordingHeader {
     int format = kRecordingFormat;
     std::string gameVersion;
     std::uint32_t seed = 0;
-    long startTime = 0;
+    Seconds startTime = 0;
     std::string startDate; // local date of the start, for the reader's eye
     bool christmas = false;
     int width = 0;
@@ -98,7 +98,7 @@ struct RecordingHeader {
 
 struct RecordedFrame {
     int number = 0;
-    long now = 0;
+    Seconds now = 0;
     std::vector<Input> inputs;
     // False for the last block of a session that ended (Escape, Exit)
     // between frames: its inputs are applied, no frame follows.
@@ -162,6 +162,6 @@ bool unquoteText(const std::string& quoted, std::string& text);
 
 // A local date "YYYY-MM-DD" as the seconds of its noon; false if it is
 // not a date.
-bool noonOfDate(const std::string& date, long& seconds);
+bool noonOfDate(const std::string& date, Seconds& seconds);
 
 } // namespace stompwick

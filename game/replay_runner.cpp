@@ -18,7 +18,7 @@ namespace {
 // Puts the start conditions back however the replay ends.
 class ReplayConditions {
 public:
-    ReplayConditions(const RecordingHeader& h, long& now)
+    ReplayConditions(const RecordingHeader& h, Seconds& now)
     {
         now = h.startTime;
         setClockSource([&now] { return now; });
@@ -75,7 +75,7 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
 {
     ReplayResult result;
     const RecordingHeader& h = recording.header;
-    long now = 0;
+    Seconds now = 0;
     ReplayConditions conditions(h, now);
 
     for (const Input& input : recording.beforeStartUp) {

@@ -152,7 +152,7 @@ void startUp(StartupGraphics& graphics)
 
     // The date is read once: a game started on Christmas Day stays dressed
     // for it past midnight.
-    const long startTime = clockSeconds();
+    const Seconds startTime = clockSeconds();
     g.christmas = isChristmasDate(startTime) ? 1 : 0;
     g.randomSeed = seedRandomForStartup(startTime);
 

@@ -22,7 +22,8 @@ packages=(
     dpkg-dev file
     lintian devscripts
 )
-web_packages=(emscripten node-acorn chromium)
+# tzdata: the web core test holds the module's calendar against GNU date's.
+web_packages=(emscripten node-acorn chromium tzdata)
 
 case "${1:-}" in
     "") ;;

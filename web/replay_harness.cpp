@@ -5,8 +5,11 @@
 // The page or the node runner puts the files into the module's file system
 // (the data files are packed with it in stompwick.data/) and calls main:
 //
-//   replay FILE               exit 0 in sync, 1 out of sync, 2 unreadable
-//   record SEED FRAMES FILE   exit 0 when the recording is written
+//   replay FILE                      exit 0 in sync, 1 out of sync, 2 unreadable
+//   record SEED FRAMES FILE [DATE]   exit 0 when the recording is written;
+//                                    from noon of DATE (YYYY-MM-DD) if given
+//   dates ARG...                     each ARG, a time in seconds or a date,
+//                                    with its local date or its noon
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,10 +70,9 @@ int replay(const std::string& path)
 
 // The attract mode on the page's clock, 50 ms a frame, as the desktop's
 // window plays it when nobody touches a key.
-int recordAttract(std::uint32_t seed, int frames, const std::string& path)
+int recordAttract(std::uint32_t seed, int frames, const std::string& path, Seconds start)
 {
-    const long start = clockSeconds();
-    long elapsed = 0;
+    Seconds elapsed = 0;
     setClockSource([start, &elapsed] { return start + elapsed; });
     setStartupSeedOverride(true, seed);
     gameState().scoreFilePath = kScoreFile;
@@ -82,7 +84,7 @@ int recordAttract(std::uint32_t seed, int frames, const std::string& path)
     surfaceResized(640, 480);
     surfaceReady();
     for (int frame = 1; frame <= frames && !escaped; ++frame) {
-        elapsed = frame * 50L / 1000L;
+        elapsed = frame * Seconds {50} / 1000;
         frameStep();
     }
     finishRecording();
@@ -99,6 +101,28 @@ bool toNumber(const char* text, long long low, long long high, long long& out)
     return end != text && *end == '\0' && out >= low && out <= high;
 }
 
+// The calendar as this build of the game reads it, for the web test to
+// hold against the desktop's (long and time_t have 32 bits here): a time
+// gives its local date, and " christmas" on 25 December; a date gives the
+// seconds of its noon.
+int tellDates(int count, char** args)
+{
+    for (int i = 0; i < count; ++i) {
+        long long seconds = 0;
+        CalendarDate day;
+        Seconds noon = 0;
+        if (noonOfDate(args[i], noon)) {
+            std::printf("%s %lld\n", args[i], static_cast<long long>(noon));
+        } else if (toNumber(args[i], 0, 1LL << 40, seconds) && localDateOf(seconds, day)) {
+            std::printf("%s %04d-%02d-%02d%s\n", args[i], day.year, day.month, day.day,
+                        isChristmasDate(seconds) ? " christmas" : "");
+        } else {
+            std::printf("%s ?\n", args[i]);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 } // namespace stompwick
@@ -113,11 +137,15 @@ int main(int argc, char** argv)
     if (verb == "replay" && argc == 3) {
         return replay(argv[2]);
     }
-    long long seed = 0, frames = 0;
-    if (verb == "record" && argc == 5 && toNumber(argv[2], 0, 0xffffffffLL, seed) &&
-        toNumber(argv[3], 1, 1000000, frames)) {
-        return recordAttract(static_cast<std::uint32_t>(seed), static_cast<int>(frames), argv[4]);
+    if (verb == "dates") {
+        return tellDates(argc - 2, argv + 2);
     }
-    std::printf("usage: replay FILE | record SEED FRAMES FILE\n");
+    long long seed = 0, frames = 0;
+    Seconds start = clockSeconds();
+    if (verb == "record" && (argc == 5 || (argc == 6 && noonOfDate(argv[5], start))) &&
+        toNumber(argv[2], 0, 0xffffffffLL, seed) && toNumber(argv[3], 1, 1000000, frames)) {
+        return recordAttract(static_cast<std::uint32_t>(seed), static_cast<int>(frames), argv[4], start);
+    }
+    std::printf("usage: replay FILE | record SEED FRAMES FILE [DATE] | dates ARG...\n");
     return 2;
 }

@@ -1,7 +1,8 @@
 // The WebAssembly harness under node, with files of this machine:
 //
 //   node run_node.js replay FILE
-//   node run_node.js record SEED FRAMES FILE
+//   node run_node.js record SEED FRAMES FILE [DATE]
+//   node run_node.js dates ARG...
 //
 // The module's own loader would fetch its .wasm with node's fetch, which
 // takes no file paths; it is read here and handed over instead.
@@ -25,14 +26,17 @@ async function main(args) {
         core.FS.writeFile(inside, fs.readFileSync(args[1]));
         return core.callMain(['replay', inside]);
     }
-    if (args[0] === 'record' && args.length === 4) {
-        const code = core.callMain(['record', args[1], args[2], '/record.rec']);
+    if (args[0] === 'record' && (args.length === 4 || args.length === 5)) {
+        const code = core.callMain(['record', args[1], args[2], '/record.rec', ...args.slice(4)]);
         if (code === 0) {
             fs.writeFileSync(args[3], core.FS.readFile('/record.rec'));
         }
         return code;
     }
-    process.stderr.write('usage: node run_node.js replay FILE | record SEED FRAMES FILE\n');
+    if (args[0] === 'dates') {
+        return core.callMain(args);
+    }
+    process.stderr.write('usage: node run_node.js replay FILE | record SEED FRAMES FILE [DATE] | dates ARG...\n');
     return 2;
 }
 

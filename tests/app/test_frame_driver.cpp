@@ -18,7 +18,7 @@ struct DriverFixture : ::testing::Test {
     testing::TempDir cwd;
     testing::ScopedCwd inCwd{cwd.path()};
     testing::ScopedEnv dataDir{"STOMPWICKDATADIR", cwd.path()};
-    long clock = 1000;
+    Seconds clock = 1000;
     bool exited = false;
 
     void SetUp() override

@@ -49,7 +49,7 @@ protected:
     ScopedEnv dataDir{"STOMPWICKDATADIR", sourceDir() + "/stompwick.data"};
     ScopedEnv quiet{"STOMPWICKNOSOUND", std::nullopt};
     audio::OpenAlSink sink{audio::OpenAlSink::Device::Loopback};
-    long clock = 1000;
+    Seconds clock = 1000;
     ReportCapture reports;
 
     void TearDown() override;

@@ -2,10 +2,11 @@
 # The game library in WebAssembly plays the same game as the desktop: every
 # golden recording (made in the desktop window) replays in sync under node
 # and in a real page in headless Chromium, a divergence and a damaged file
-# are told as the desktop tells them, and recordings of the attract mode
-# made in the page and under node replay in sync in the desktop tool.
-# Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
-# `make web-deps` installs them.
+# are told as the desktop tells them, recordings of the attract mode made
+# in the page and under node replay in sync in the desktop tool, and times
+# past 2038 (where long and time_t, 32 bits here, wrap) keep their dates.
+# Skipped (status 77) where emscripten, node-acorn, Chromium or tzdata is
+# missing: `make web-deps` installs them.
 set -u
 
 smoke_name=web_core
@@ -15,6 +16,7 @@ shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
 requireWebTools
+[ -e /usr/share/zoneinfo/America/New_York ] || skip "tzdata is not installed (make web-deps installs it)"
 
 makeWorkDir
 server_pid=""
@@ -124,8 +126,13 @@ grep -qx 'stompwick-core exit 0' "$work/console.txt" && [ "$(framesOf "$work/pag
     fail "page: no recording of $frames frames: $(tail -n 3 "$work/console.txt")"
 grep -qx 'seed 4242' "$work/page.rec" || fail "page: the recording does not hold seed 4242"
 
+before=$(date +%s)
 node "$core/run_node.js" record 4242 "$frames" "$work/node.rec" >/dev/null 2>&1 ||
     fail "node: could not record $frames frames"
+# The module takes the time from node's clock, not from its 32-bit time_t.
+started=$(sed -n 's/^start \([0-9]*\) .*/\1/p' "$work/node.rec")
+[ -n "$started" ] && [ "$started" -ge "$before" ] && [ "$started" -le "$(date +%s)" ] ||
+    fail "node: the recording starts at '$started', not between $before and now"
 
 for made in page node; do
     out=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" \
@@ -135,5 +142,49 @@ for made in page node; do
         fail "the desktop tool replays the $made's recording with status $status: $(tail -n 3 <<<"$out")"
     echo "$smoke_name: desktop: the $made's recording: replay in sync: $frames frames"
 done
+
+# ------------------------------------------------------------ after 2038
+
+# The module's calendar against the desktop's (GNU date), in time zones
+# hours and half an hour off, with and without summer time: either side of
+# 2^31 seconds, 2^32, a leap day, the night summer time ends in New York in
+# 2040, midnight and noon of Christmas in UTC, its last hours in New York,
+# new year's night, 2100 (no leap day), 2200.
+times=(1798200000 2147483647 2147483648 2214129600 2235616200 2240006400 2240049600 2240103600 2240611200
+    4107542400 4294967296 7263259200)
+days=(2026-12-25 2038-01-19 2040-02-29 2040-12-25 2100-02-28 2100-03-01 2106-02-07 2200-03-01)
+for zone in UTC America/New_York Australia/Lord_Howe Pacific/Kiritimati; do
+    want=""
+    for t in "${times[@]}"; do
+        want+="$t $(TZ=$zone date -d "@$t" +%F)"
+        [ "$(TZ=$zone date -d "@$t" +%m-%d)" = 12-25 ] && want+=" christmas"
+        want+=$'\n'
+    done
+    for d in "${days[@]}"; do
+        want+="$d $(TZ=$zone date -d "$d 12:00" +%s)"$'\n'
+    done
+    out=$(TZ=$zone node "$core/run_node.js" dates "${times[@]}" "${days[@]}" 2>&1)
+    [ "$out" = "${want%$'\n'}" ] ||
+        fail "node: the calendar in $zone is not the desktop's: $(diff <(echo "$out") <(echo "${want%$'\n'}"))"
+done
+echo "$smoke_name: node: ${#times[@]} times and ${#days[@]} dates up to 2200 are the desktop's in 4 time zones"
+
+# A session started at noon of Christmas 2040 is Christmas, records its
+# times whole, and replays in sync under node and on the desktop.
+noon=$(date -d "2040-12-25 12:00" +%s)
+node "$core/run_node.js" record 77 100 "$work/2040.rec" 2040-12-25 >/dev/null 2>&1 ||
+    fail "node: could not record 100 frames from 2040-12-25"
+grep -qx "start $noon 2040-12-25" "$work/2040.rec" && grep -qx 'christmas 1' "$work/2040.rec" ||
+    fail "node: the 2040 recording does not start at $noon on Christmas: $(sed -n 4,5p "$work/2040.rec")"
+awk -v from="$noon" '$1 == "frame" && NF == 3 && ($3 < from || $3 > from + 5) { bad = 1 } END { exit bad }' \
+    "$work/2040.rec" ||
+    fail "node: a frame of the 2040 recording is not within 5 s of $noon: $(grep -m 3 '^frame ' "$work/2040.rec")"
+out=$(node "$core/run_node.js" replay "$work/2040.rec" 2>&1)
+grep -qx "replay in sync: 100 frames" <<<"$out" || fail "node: the 2040 recording: $(tail -n 3 <<<"$out")"
+out=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data/" \
+    "$shot" --replay "$work/2040.rec" --every 0 --out "$work/shots" 2>&1)
+grep -qx "replay in sync: 100 frames" <<<"$out" ||
+    fail "the desktop tool replays the 2040 recording: $(tail -n 3 <<<"$out")"
+echo "$smoke_name: node and desktop: a recording from noon of 2040-12-25 at $noon: replay in sync: 100 frames"
 
 echo "$smoke_name: PASS"

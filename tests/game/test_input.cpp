@@ -27,7 +27,7 @@ struct InputStep : ::testing::Test {
     testing::TempDir cwd;
     testing::ScopedCwd inCwd{cwd.path()};
     testing::ScopedEnv dataDir{"STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data"};
-    long clock = 1780315200;
+    Seconds clock = 1780315200;
 
     void SetUp() override
     {
@@ -156,29 +156,39 @@ TEST_F(InputStep, KeysWithoutAMeaningHereDoNothing)
     EXPECT_EQ(g.player.tilt, tilt);
 }
 
+// The clock reaches the game through the step, as in play. Started on the
+// second before 2^31 (19 January 2038, where a 32-bit long or time_t wraps
+// to 1901) or before 2^32 (where it would wrap to 1970), the clock crosses
+// the boundary between the presses.
 TEST_F(InputStep, TogglesAcceptOnePressPerTwoSeconds)
 {
-    GameState& g = gameState();
-    startTechs();
-    g.now = 5000;
-    press('P');
-    EXPECT_EQ(g.paused, 1);
-    press('P'); // same second
-    g.now = 5001;
-    press('P'); // next second
-    EXPECT_EQ(g.paused, 1);
-    g.now = 5002;
-    press('P');
-    EXPECT_EQ(g.paused, 0);
-    g.detail = kDetailHigh;
-    g.now = 6000;
-    press('D');
-    EXPECT_EQ(g.detail, kDetailVector);
-    press('D');
-    EXPECT_EQ(g.detail, kDetailVector);
-    g.now = 6002;
-    press('D');
-    EXPECT_EQ(g.detail, kDetailLow);
+    constexpr Seconds kWrap = Seconds {1} << 31;
+    for (const Seconds start : {Seconds {5000}, kWrap - 1, 2 * kWrap - 1}) {
+        SCOPED_TRACE(start);
+        SetUp();
+        startTechs();
+        GameState& g = gameState();
+        const auto pressAt = [&](Seconds t, int key) {
+            clock = t;
+            simulateFrame();
+            press(key);
+        };
+        pressAt(start, 'P');
+        EXPECT_EQ(g.paused, 1);
+        pressAt(start, 'P');     // same second
+        pressAt(start + 1, 'P'); // next second
+        EXPECT_EQ(g.paused, 1);
+        pressAt(start + 2, 'P');
+        EXPECT_EQ(g.paused, 0);
+        g.detail = kDetailHigh;
+        pressAt(start + 1000, 'D');
+        EXPECT_EQ(g.detail, kDetailVector);
+        pressAt(start + 1001, 'D');
+        EXPECT_EQ(g.detail, kDetailVector);
+        pressAt(start + 1002, 'D');
+        EXPECT_EQ(g.detail, kDetailLow);
+        TearDown();
+    }
 }
 
 TEST_F(InputStep, AnyKeyUpStopsTheAttackAndTheButtonAttacksUnlessPaused)

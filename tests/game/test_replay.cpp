@@ -3,6 +3,8 @@
 // and the recorder puts every input into the frame it reached the game in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -312,47 +314,98 @@ struct RecordedSession : ::testing::Test {
     }
 };
 
+// Started in 2026; on the second before 2^31, where a 32-bit long or time_t
+// wraps, so that the clock crosses it in frame 1; and at noon of a
+// Christmas after that.
 TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
 {
-    const std::string path = cwd.path() + "/session.rec";
-    long clock = 1780315200;
-    setClockSource([&clock] { return clock; });
-    ASSERT_TRUE(startRecording(path));
-    recordInput(makeInput(Input::kResize, 320, 200));
-    testing::NoGraphics graphics;
-    startUp(graphics);
-    levelReset();
-    recordStartUp();
-    std::vector<std::uint64_t> sums;
-    for (int frame = 1; frame <= 5; ++frame) {
-        clock += frame % 2;
-        if (frame == 3) {
-            recordInput(makeInput(Input::kPointer, 10, 20));
-            recordInput(makeInput(Input::kName, 0, 0, "Ada"));
+    Seconds summer2026 = 0, christmas2040 = 0;
+    ASSERT_TRUE(noonOfDate("2026-06-01", summer2026));
+    ASSERT_TRUE(noonOfDate("2040-12-25", christmas2040));
+    const struct {
+        Seconds start;
+        const char* date;
+        bool christmas;
+    } starts[] = {{summer2026, "2026-06-01", false}, {(Seconds {1} << 31) - 1, nullptr, false},
+                  {christmas2040, "2040-12-25", true}};
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.start);
+        SetUp();
+        const std::string path = cwd.path() + "/session.rec";
+        Seconds clock = s.start;
+        setClockSource([&clock] { return clock; });
+        ASSERT_TRUE(startRecording(path));
+        recordInput(makeInput(Input::kResize, 320, 200));
+        testing::NoGraphics graphics;
+        startUp(graphics);
+        levelReset();
+        recordStartUp();
+        std::vector<std::uint64_t> sums;
+        for (int frame = 1; frame <= 5; ++frame) {
+            clock += frame % 2;
+            if (frame == 3) {
+                recordInput(makeInput(Input::kPointer, 10, 20));
+                recordInput(makeInput(Input::kName, 0, 0, "Ada"));
+            }
+            simulateFrame();
+            recordFrame();
+            sums.push_back(stateChecksum());
         }
-        simulateFrame();
-        recordFrame();
-        sums.push_back(stateChecksum());
-    }
-    recordInput(makeInput(Input::kKey, 27));
-    finishRecording();
+        recordInput(makeInput(Input::kKey, 27));
+        finishRecording();
 
-    Recording r;
-    std::string error;
-    ASSERT_TRUE(readRecordingFile(path, r, error)) << error;
-    EXPECT_TRUE(r.complete);
-    EXPECT_EQ(r.header.startTime, 1780315200);
-    EXPECT_EQ(r.header.seed, 1780315200u);
-    EXPECT_EQ(r.beforeStartUp, std::vector<Input>{makeInput(Input::kResize, 320, 200)});
-    ASSERT_EQ(r.frames.size(), 6u);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(r.frames[i].checksum, sums[i]) << "frame " << i + 1;
-        EXPECT_EQ(r.frames[i].inputs.size(), i == 2 ? 2u : 0u) << "frame " << i + 1;
+        Recording r;
+        std::string error;
+        ASSERT_TRUE(readRecordingFile(path, r, error)) << error;
+        EXPECT_TRUE(r.complete);
+        EXPECT_EQ(r.header.startTime, s.start);
+        EXPECT_EQ(r.header.seed, static_cast<std::uint32_t>(s.start));
+        if (s.date != nullptr) {
+            EXPECT_EQ(r.header.startDate, s.date);
+        }
+        EXPECT_EQ(r.header.christmas, s.christmas);
+        EXPECT_EQ(r.beforeStartUp, std::vector<Input>{makeInput(Input::kResize, 320, 200)});
+        ASSERT_EQ(r.frames.size(), 6u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(r.frames[i].checksum, sums[i]) << "frame " << i + 1;
+            EXPECT_EQ(r.frames[i].inputs.size(), i == 2 ? 2u : 0u) << "frame " << i + 1;
+        }
+        EXPECT_EQ(r.frames[2].inputs[1].text, "Ada");
+        EXPECT_EQ(r.frames[0].now, s.start + 1);
+        EXPECT_EQ(r.frames[4].now, s.start + 3);
+        EXPECT_FALSE(r.frames[5].stepped);
+        EXPECT_EQ(r.frames[5].inputs, std::vector<Input>{makeInput(Input::kKey, 27)});
+        TearDown();
     }
-    EXPECT_EQ(r.frames[2].inputs[1].text, "Ada");
-    EXPECT_EQ(r.frames[4].now, 1780315203);
-    EXPECT_FALSE(r.frames[5].stepped);
-    EXPECT_EQ(r.frames[5].inputs, std::vector<Input>{makeInput(Input::kKey, 27)});
+}
+
+// Whatever the machine's time zone, local noon lies within 14 hours of
+// noon UTC, and is on the date it was asked for.
+TEST(NoonOfDate, FindsLocalNoonOfDatesBeforeAndAfter2038)
+{
+    const struct {
+        const char* date;
+        Seconds noonUtc; // 0: no such date
+    } cases[] = {
+        {"2026-06-01", 1780315200}, {"2038-01-19", 2147515200}, {"2040-02-29", 2214129600},
+        {"2040-12-25", 2240049600}, {"2106-02-07", 4294987200}, {"2200-03-01", 7263259200},
+        {"2041-02-29", 0},          {"2040-04-31", 0},          {"1969-12-31", 0},
+        {"2040-13-01", 0},          {"2040-12-25x", 0},         {"25.12.2040", 0},
+    };
+    for (const auto& c : cases) {
+        Seconds noon = -1;
+        EXPECT_EQ(noonOfDate(c.date, noon), c.noonUtc != 0) << c.date;
+        if (c.noonUtc == 0) {
+            EXPECT_EQ(noon, -1) << c.date;
+            continue;
+        }
+        EXPECT_LE(std::abs(noon - c.noonUtc), 14 * 3600) << c.date;
+        CalendarDate day;
+        ASSERT_TRUE(localDateOf(noon, day)) << c.date;
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+        EXPECT_STREQ(text, c.date);
+    }
 }
 
 // The simulation alone: every recorded input goes through the game's own

@@ -296,7 +296,7 @@ TEST_F(StartupFixture, UniqueNamesFromTheEnvironment)
     EXPECT_EQ(gameState().repeatNames, 0);
 }
 
-long localTime(int year, int month, int day, int hour)
+Seconds localTime(int year, int month, int day, int hour)
 {
     std::tm t {};
     t.tm_year = year - 1900;
@@ -304,13 +304,13 @@ long localTime(int year, int month, int day, int hour)
     t.tm_mday = day;
     t.tm_hour = hour;
     t.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&t));
+    return static_cast<Seconds>(std::mktime(&t));
 }
 
 TEST_F(StartupFixture, ChristmasIsReadOnceFromTheStartDate)
 {
     ScopedCwd in(cwd.path());
-    long clock = localTime(2026, 12, 25, 23);
+    Seconds clock = localTime(2026, 12, 25, 23);
     setClockSource([&clock] { return clock; });
     FakeGraphics graphics;
     startUp(graphics);
@@ -321,6 +321,27 @@ TEST_F(StartupFixture, ChristmasIsReadOnceFromTheStartDate)
     clock = localTime(2026, 12, 24, 12);
     startUp(graphics);
     EXPECT_EQ(gameState().christmas, 0);
+}
+
+// Past 2^31 seconds (19 January 2038) a 32-bit time wraps back to 1901, and
+// past 2^32 to 1970.
+TEST_F(StartupFixture, ChristmasAfter2038)
+{
+    ScopedCwd in(cwd.path());
+    const struct {
+        Seconds start;
+        int christmas;
+    } cases[] = {
+        {localTime(2040, 12, 25, 12), 1}, {localTime(2040, 12, 25, 0), 1},  {localTime(2040, 12, 24, 23), 0},
+        {localTime(2040, 12, 26, 0), 0},  {localTime(2106, 12, 25, 12), 1}, {localTime(2100, 12, 25, 12), 1},
+    };
+    FakeGraphics graphics;
+    for (const auto& c : cases) {
+        setClockSource([&c] { return c.start; });
+        startUp(graphics);
+        EXPECT_EQ(gameState().christmas, c.christmas) << c.start;
+        EXPECT_EQ(startupTime(), c.start);
+    }
 }
 
 TEST_F(StartupFixture, TheStartTimeSeedsTheGeneratorUnlessOverridden)

@@ -149,7 +149,7 @@ std::string sourceDir()
     return STOMPWICK_SOURCE_DIR;
 }
 
-void freshGame(unsigned seed, long clock)
+void freshGame(unsigned seed, Seconds clock)
 {
     resetGameState();
     seedRandom(seed);

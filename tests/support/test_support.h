@@ -118,7 +118,7 @@ private:
 std::string sourceDir();
 
 // Resets the game state, seeds the generator and installs a fixed clock.
-void freshGame(unsigned seed = 1, long clock = 1000000);
+void freshGame(unsigned seed = 1, Seconds clock = 1000000);
 
 // Frees every record after a head that the test owns itself (one on the
 // stack or in a fixture) and leaves the head empty.

@@ -3,7 +3,6 @@
 #include "render/record.h"
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -116,13 +115,8 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
 bool writeGallery(const std::string& dir)
 {
     // A fixed day that is not Christmas, so that every run draws the same.
-    std::tm day{};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 5;
-    day.tm_mday = 1;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    const long start = static_cast<long>(std::mktime(&day));
+    Seconds start = 0;
+    localNoonOf(CalendarDate {2026, 6, 1}, start);
     setClockSource([start] { return start; });
 
     const std::unique_ptr<OffscreenContext> context = openSheetContext(dir, kSheetWidth, kSheetHeight);

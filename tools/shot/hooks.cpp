@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -54,13 +53,8 @@ namespace {
 // the gallery is the same picture on every run.
 void fixStartConditions()
 {
-    std::tm day {};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 5;
-    day.tm_mday = 1;
-    day.tm_hour = 12;
-    day.tm_isdst = -1;
-    const long start = static_cast<long>(std::mktime(&day));
+    Seconds start = 0;
+    localNoonOf(CalendarDate {2026, 6, 1}, start);
     setClockSource([start] { return start; });
     setStartupSeedOverride(true, 1);
 }

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -31,18 +30,14 @@ using namespace stompwick;
 
 // A clock that advances 50 ms per frame from a fixed start, so that a run is
 // the same every time it is made.
-long simulatedClock = 0;
+Seconds simulatedClock = 0;
 int framesRun = 0;
 
-long startTimeFor(bool christmas)
+Seconds startTimeFor(bool christmas)
 {
-    std::tm t {};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = christmas ? 11 : 5;
-    t.tm_mday = christmas ? 25 : 1;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<long>(std::mktime(&t));
+    Seconds noon = 0;
+    localNoonOf(christmas ? CalendarDate {2026, 12, 25} : CalendarDate {2026, 6, 1}, noon);
+    return noon;
 }
 
 // Keys that are released later in the list are held down until then and,
@@ -172,7 +167,7 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
 
-    const long base = startTimeFor(options.christmas);
+    const Seconds base = startTimeFor(options.christmas);
     setClockSource([base] { return base + simulatedClock; });
     if (options.seedGiven) {
         setStartupSeedOverride(true, options.seed);
@@ -214,7 +209,7 @@ int main(int argc, char** argv)
     int picture = 1;
     std::set<int> held;
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
-        simulatedClock = (frame * 50L) / 1000L;
+        simulatedClock = (frame * Seconds {50}) / 1000;
         applyKeys(options, frame, held);
         // With --fps the step is drawn by the pictures between it and the
         // next one, not by itself.
