@@ -81,6 +81,16 @@ drive() {
         fail "uncaught errors in the page's $name run: $(grep -i 'uncaught' "$work/$name.out" | head -n 3)"
 }
 line() { grep -m 1 "$1" "$work/$2.out"; }
+# Fails with WHAT unless NAME.out has a whole line "driver: LINE" for each
+# LINE given; GREP_FLAGS say how a LINE matches (x: a pattern, xF: as it is).
+driverSaid() {
+    local name=$1 what=$2 flags=$3 said
+    shift 3
+    for said in "$@"; do
+        grep -q"$flags" "driver: $said" "$work/$name.out" ||
+            fail "$what '$said': $(grep '^driver: ' "$work/$name.out" | tail -n 4)"
+    done
+}
 
 # ------------------------------------------------------------ the title
 
@@ -146,11 +156,9 @@ inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick
 # ------------------------------------------------------------ the Keys dialog
 
 drive controls 300
-for shown in 'Turn left: Left PadDpadLeft PadLeftStickLeft W | also Map shows more' 'Turn left: - | ' \
-    'waiting: press a key... | ' 'dialog hidden after Escape: true'; do
-    grep -qxF "driver: $shown" "$work/controls.out" ||
-        fail "the Keys dialog did not show '$shown': $(grep '^driver: ' "$work/controls.out" | tail -n 4)"
-done
+driverSaid controls "the Keys dialog did not show" xF \
+    'Turn left: Left PadDpadLeft PadLeftStickLeft W | also Map shows more' 'Turn left: - | ' \
+    'waiting: press a key... | ' 'dialog hidden after Escape: true'
 grep -qxF 'driver: Turn left: U | ' "$work/controls.out" || fail "U alone was not bound to turning left"
 [ "$(grep -cxF 'driver: Turn left: U PadY | ' "$work/controls.out")" -eq 2 ] ||
     fail "the pad's Y was not added to turning left, or the keys were not kept over a reload"
@@ -193,11 +201,9 @@ echo "$smoke_name: ?replay=damaged.rec: ${told#stompwick-page: }"
 # ------------------------------------------------------------ the sound
 
 drive sound 240
-for heard in 'before a key: no device' 'after a key: running, [1-9][0-9]* playing' \
-    'with sound and music off: running, 0 playing' 'with the music on again: running, [1-9][0-9]* playing'; do
-    grep -qx "driver: sound $heard" "$work/sound.out" ||
-        fail "the page's sound is not '$heard': $(grep '^driver: sound' "$work/sound.out" | tail -n 2)"
-done
+driverSaid sound "the page's sound is not" x 'sound before a key: no device' \
+    'sound after a key: running, [1-9][0-9]* playing' 'sound with sound and music off: running, 0 playing' \
+    'sound with the music on again: running, [1-9][0-9]* playing'
 echo "$smoke_name: the sound opens at the first key and follows the bar's boxes: $(grep -c '^driver: sound' "$work/sound.out") states seen"
 
 # ------------------------------------------------------------ attract and the bench
