@@ -111,11 +111,15 @@ void drawKeysHelp(const GameState& g)
     const std::vector<KeysHelpText> texts = keysHelpLayout(g.bindings);
     for (std::size_t t = 0; t < texts.size(); ++t) {
         const KeysHelpText& text = texts[t];
+        const float full = textAdvance(text.text.c_str());
+        if (full <= 0.0f) {
+            continue;
+        }
         // Rows alternate in colour, so that a label leads the eye to its keys.
         rc::color4fv((t / 2) % 2 == 0 ? white : yellow);
         rc::pushMatrix();
         rc::translatef(text.x, text.y, 0.0f);
-        rc::scalef(text.width / textAdvance(text.text.c_str()), kScale, kScale);
+        rc::scalef(text.width / full, kScale, kScale);
         drawTextAt(0.0f, 0.0f, text.text.c_str());
         rc::popMatrix();
     }

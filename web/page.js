@@ -108,11 +108,16 @@ var stompwickPage = (function () {
             if (!keysDialog.open) {
                 return;
             }
+            // Other keys stay the browser's (F5 still reloads); the game
+            // leaves them alone while the dialog is open.
+            if (keysDialog.waiting < 0 && e.keyCode !== 27) {
+                return;
+            }
             e.preventDefault();
             e.stopImmediatePropagation();
             if (keysDialog.waiting >= 0) {
                 keysDialog.take(e.keyCode === 27 ? 0 : Module._stompwick_key_code(e.keyCode, e.ctrlKey ? 1 : 0));
-            } else if (e.keyCode === 27) {
+            } else {
                 // After this key's turn: the game must not take it for Quit.
                 setTimeout(keysDialog.hide, 0);
             }
