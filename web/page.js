@@ -228,7 +228,12 @@ var stompwickPage = (function () {
             $('name-form').classList.remove('asking');
             $('name').blur();
         });
-        var heard = function () {
+        // A modifier alone does not count as a gesture for the browser's
+        // sound, so the note stays until a key or a click that does.
+        var heard = function (e) {
+            if (e.type === 'keydown' && ['Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) >= 0) {
+                return;
+            }
             $('sound-note').hidden = true;
             window.removeEventListener('keydown', heard);
             window.removeEventListener('mousedown', heard);

@@ -202,7 +202,8 @@ echo "$smoke_name: ?replay=damaged.rec: ${told#stompwick-page: }"
 
 drive sound 240
 driverSaid sound "the page's sound is not" x 'sound before a key: no device' \
-    'sound after a key: running, [1-9][0-9]* playing' 'sound with sound and music off: running, 0 playing' \
+    'sound note after Shift: shown' 'sound after a key: running, [1-9][0-9]* playing' \
+    'sound note after a key: hidden' 'sound with sound and music off: running, 0 playing' \
     'sound with the music on again: running, [1-9][0-9]* playing'
 echo "$smoke_name: the sound opens at the first key and follows the bar's boxes: $(grep -c '^driver: sound' "$work/sound.out") states seen"
 

@@ -379,7 +379,8 @@ const scenarios = {
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, reset);
     },
 
-    // The sound: none before the first key, as browsers allow; after it
+    // The sound: none before the first key, as browsers allow (the bar's
+    // note stays up after Shift, which browsers do not count); after a key
     // emscripten's OpenAL runs and plays the attract mode's music; with the
     // bar's Sound and Music boxes off nothing plays, and the music comes
     // back with its box.
@@ -401,8 +402,14 @@ const scenarios = {
         await page.goTo(`${pageUrl}?size=640x480`);
         await page.waitForSteps(40, 60);
         say(`driver: sound before a key: ${await page.evaluate(state)}`);
+        const note = 'document.getElementById("sound-note").hidden ? "hidden" : "shown"';
+        // Shift alone is no gesture for the browser's sound.
+        await page.press(16, 'Shift', 'ShiftLeft');
+        await page.waitForSteps((await page.steps()) + 3, 30);
+        say(`driver: sound note after Shift: ${await page.evaluate(note)}`);
         await page.press(...kU);
         await until('after a key', /^running, [1-9]/);
+        say(`driver: sound note after a key: ${await page.evaluate(note)}`);
         await page.evaluate('document.getElementById("sound").click(); document.getElementById("music").click()');
         await until('with sound and music off', /^running, 0 playing$/);
         await page.evaluate('document.getElementById("music").click()');
