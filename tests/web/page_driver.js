@@ -196,6 +196,22 @@ class Page {
     }
 }
 
+// Reads `read()` until `ok` holds of it, for at most `seconds`; returns the
+// value read, or throws with `failure(value)`.
+async function pollUntil(read, ok, seconds, failure) {
+    const deadline = Date.now() + seconds * 1000;
+    for (;;) {
+        const value = await read();
+        if (ok(value)) {
+            return value;
+        }
+        if (Date.now() > deadline) {
+            throw new Error(failure(value));
+        }
+        await new Promise((r) => setTimeout(r, 20));
+    }
+}
+
 const kSpace = [32, ' ', 'Space'];
 const kSix = [54, '6', 'Digit6'];
 const kSeven = [55, '7', 'Digit7'];
@@ -314,25 +330,13 @@ const scenarios = {
         const keysOf = (label) => page.evaluate(`${row(label)}.cells[1].textContent + " | " + ${row(label)}.cells[4].textContent`);
         const click = (label, cell) => page.evaluate(`${row(label)}.cells[${cell}].firstChild.click()`);
         const until = async (label, wanted) => {
-            const deadline = Date.now() + 30 * 1000;
-            let now = '';
-            while ((now = await keysOf(label)) !== wanted) {
-                if (Date.now() > deadline) {
-                    throw new Error(`the dialog shows "${now}" for ${label}, not "${wanted}"`);
-                }
-                await new Promise((r) => setTimeout(r, 20));
-            }
+            const now = await pollUntil(() => keysOf(label), (v) => v === wanted, 30,
+                (v) => `the dialog shows "${v}" for ${label}, not "${wanted}"`);
             say(`driver: ${label}: ${now}`);
         };
         const openDialog = async () => {
             await page.evaluate('document.getElementById("keys").click()');
-            const deadline = Date.now() + 30 * 1000;
-            while ((await page.evaluate(`${rows}.length`)) < 2) {
-                if (Date.now() > deadline) {
-                    throw new Error('the Keys dialog shows no actions');
-                }
-                await new Promise((r) => setTimeout(r, 20));
-            }
+            await pollUntil(() => page.evaluate(`${rows}.length`), (n) => n >= 2, 30, () => 'the Keys dialog shows no actions');
         };
         await standInPad(page);
         await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
@@ -389,14 +393,8 @@ const scenarios = {
             'const s = Object.values(AL.currentCtx.sources).filter((x) => x); ' +
             'return AL.currentCtx.audioCtx.state + ", " + s.filter((x) => x.state === 0x1012).length + " playing"; })()';
         const until = async (what, pattern) => {
-            const deadline = Date.now() + 30 * 1000;
-            let now = '';
-            while (!pattern.test(now = await page.evaluate(state))) {
-                if (Date.now() > deadline) {
-                    throw new Error(`the sound is "${now}" ${what}`);
-                }
-                await new Promise((r) => setTimeout(r, 50));
-            }
+            const now = await pollUntil(() => page.evaluate(state), (v) => pattern.test(v), 30,
+                (v) => `the sound is "${v}" ${what}`);
             say(`driver: sound ${what}: ${now}`);
         };
         await page.goTo(`${pageUrl}?size=640x480`);
