@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <map>
-#include <tuple>
 
 namespace stompwick {
 
@@ -47,20 +46,16 @@ bool batchable(const DrawCommand& c)
 }
 
 // What makes two mesh draws one instanced draw.
-using MeshKey = std::tuple<std::uint32_t, std::uint32_t, bool, Topology, bool, unsigned, float, float, int>;
+struct MeshKey {
+    std::uint32_t first, count;
+    bool instanceColour;
+    DrawState state;
+    auto operator<=>(const MeshKey&) const = default;
+};
 
 MeshKey keyOf(const DrawCommand& c)
 {
-    const DrawState& s = c.state;
-    return {c.first, c.count, c.instanceColour, s.topology, s.cull, s.texture, s.lineWidth, s.pointSize,
-            s.projection};
-}
-
-using StateKey = std::tuple<Topology, bool, bool, bool, unsigned, float, float, int>;
-
-StateKey keyOf(const DrawState& s)
-{
-    return {s.topology, s.blend, s.depthTest, s.cull, s.texture, s.lineWidth, s.pointSize, s.projection};
+    return {c.first, c.count, c.instanceColour, c.state};
 }
 
 // A mesh drawn this few times with this few indices costs less moved on
@@ -145,8 +140,7 @@ private:
     {
         if (!commands_.empty()) {
             DrawCommand& last = commands_.back();
-            if (last.kind == CommandKind::kMesh && last.first == c.first && last.count == c.count &&
-                last.instanceColour == c.instanceColour && last.state == c.state) {
+            if (last.kind == CommandKind::kMesh && keyOf(last) == keyOf(c)) {
                 instances_.insert(instances_.end(), placings, placings + n);
                 last.instanceCount += n;
                 return;
@@ -188,6 +182,7 @@ private:
         const std::vector<DrawCommand>& in = list_.commands;
         std::map<MeshKey, std::size_t> meshGroupOf;
         std::vector<std::vector<std::uint32_t>> meshGroups;
+        std::vector<std::size_t> groupOf(to - from);  // each mesh draw's group
         for (std::size_t k = from; k < to; ++k) {
             if (in[k].kind == CommandKind::kMesh && list_.meshes != nullptr) {
                 const auto [at, fresh] = meshGroupOf.emplace(keyOf(in[k]), meshGroups.size());
@@ -195,13 +190,14 @@ private:
                     meshGroups.emplace_back();
                 }
                 meshGroups[at->second].push_back(static_cast<std::uint32_t>(k));
+                groupOf[k - from] = at->second;
             }
         }
         std::vector<bool> drawn(meshGroups.size(), false);
-        std::map<StateKey, std::size_t> plainGroupOf;
+        std::map<DrawState, std::size_t> plainGroupOf;
         std::vector<std::pair<DrawState, std::vector<std::uint32_t>>> plainGroups;
         auto plainGroup = [&](const DrawState& state) -> std::vector<std::uint32_t>& {
-            const auto [at, fresh] = plainGroupOf.emplace(keyOf(state), plainGroups.size());
+            const auto [at, fresh] = plainGroupOf.emplace(state, plainGroups.size());
             if (fresh) {
                 plainGroups.push_back({state, {}});
             }
@@ -219,8 +215,7 @@ private:
             if (c.kind == CommandKind::kDraw) {
                 std::vector<std::uint32_t>& out = plainGroup(c.state);
                 out.insert(out.end(), list_.indices.begin() + c.first, list_.indices.begin() + c.first + c.count);
-            } else if (c.kind == CommandKind::kMesh && list_.meshes != nullptr &&
-                       !drawn[meshGroupOf.at(keyOf(c))]) {
+            } else if (c.kind == CommandKind::kMesh && list_.meshes != nullptr && !drawn[groupOf[k - from]]) {
                 expand(c, list_.instances.data() + c.instance, c.instanceCount, plainGroup(c.state));
             }
         }

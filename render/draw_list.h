@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct DrawState {
     int projection = 0;          // index into DrawList::projections
 
     bool operator==(const DrawState&) const = default;
+    // An order, so that draws can be grouped by their state.
+    auto operator<=>(const DrawState&) const = default;
 };
 
 enum class CommandKind : std::uint8_t { kViewport, kScissor, kClear, kDraw, kMarker, kMesh };

@@ -671,6 +671,14 @@ void store(Baked& b)
     b.stored = true;
 }
 
+void emptyStore(Recorder& r)
+{
+    r.store.vertices.clear();
+    r.store.indices.clear();
+    ++r.store.version;
+    r.storeGarbage = 0;
+}
+
 // A store too full of meshes recorded since is emptied, and fills again as
 // the meshes are drawn. Only between frames: the frame's draws refer to it.
 void compactStore()
@@ -679,10 +687,7 @@ void compactStore()
     if (r.storeGarbage < 65536 || 2 * r.storeGarbage < r.store.vertices.size()) {
         return;
     }
-    r.store.vertices.clear();
-    r.store.indices.clear();
-    ++r.store.version;
-    r.storeGarbage = 0;
+    emptyStore(r);
     for (Mesh& mesh : r.meshes) {
         mesh.baked[0].stored = mesh.baked[1].stored = false;
     }
@@ -1820,10 +1825,7 @@ void resetContext(int width, int height)
     r.clearRgba[0] = r.clearRgba[1] = r.clearRgba[2] = r.clearRgba[3] = 0.0f;
     r.projectionDirty = true;
     r.meshes.assign(1, Mesh{});
-    r.store.vertices.clear();
-    r.store.indices.clear();
-    ++r.store.version;
-    r.storeGarbage = 0;
+    emptyStore(r);
     r.compiling = 0;
     r.textureTable.clear();
     r.unitSpheres.clear();
