@@ -85,7 +85,7 @@ var stompwickPage = (function () {
                     function () { keysDialog.wait(row, false); });
                 keys.classList.toggle('waiting', keysDialog.waiting === row);
                 cell('+', 'add', function () { keysDialog.wait(row, true); });
-                cell('x', 'clear', function () { Module._stompwick_rebind(row, 0, 2); });
+                cell('x', 'clear', function () { Module._stompwick_clear_keys(row); });
                 var conflict = tr.insertCell();
                 conflict.className = 'conflict';
                 conflict.textContent = fields[2] ? 'also ' + fields[2] : '';
@@ -100,7 +100,7 @@ var stompwickPage = (function () {
             var row = keysDialog.waiting;
             keysDialog.waiting = -1;
             if (code !== 0) {
-                Module._stompwick_rebind(row, code, keysDialog.adding ? 1 : 0);
+                Module._stompwick_bind_key(row, code, keysDialog.adding ? 1 : 0);
             }
             keysDialog.build(keysDialog.shown);
         },
@@ -130,7 +130,9 @@ var stompwickPage = (function () {
             var active = document.activeElement;
             return keysDialog.open || (active !== null && active.tagName === 'INPUT' && active.type === 'text');
         },
-        // A gamepad button pressed while the Keys dialog is open.
+        // The gamepad is the Keys dialog's while it is open: a button
+        // pressed then is the key it may be waiting for.
+        keysDialogOpen: function () { return keysDialog.open; },
         dialogKey: function (code) { keysDialog.take(code); },
         flushKept: function () {
             if (flushing) {
@@ -212,7 +214,7 @@ var stompwickPage = (function () {
         $('keys').addEventListener('click', function () {
             keysDialog.open ? keysDialog.hide() : keysDialog.show();
         });
-        $('keys-defaults').addEventListener('click', function () { Module._stompwick_rebind(0, 0, 3); });
+        $('keys-defaults').addEventListener('click', function () { Module._stompwick_default_keys(); });
         $('keys-close').addEventListener('click', keysDialog.hide);
         noFocus($('keys-defaults'));
         noFocus($('keys-close'));

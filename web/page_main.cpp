@@ -408,7 +408,7 @@ void pollGamepads()
         // While the Keys dialog is open the pad is the dialog's: a button
         // pressed while it waits is the new key, and the game sees nothing
         // (a stick held meanwhile reaches it when the dialog closes).
-        if (EM_ASM_INT(return stompwickPage.typing() ? 1 : 0) != 0) {
+        if (EM_ASM_INT(return stompwickPage.keysDialogOpen() ? 1 : 0) != 0) {
             for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
                 if (kStandardButtons[b] >= 0 && pad.digitalButton[b] && !seen.held[b]) {
                     EM_ASM({ stompwickPage.dialogKey($0); }, kPadButton0 + kStandardButtons[b]);
@@ -827,27 +827,36 @@ EMSCRIPTEN_KEEPALIVE const char* stompwick_bindings_text()
     return text.c_str();
 }
 
-// mode 0: the action's keys become `code` alone; 1: `code` is added;
-// 2: the action is left without keys; 3: every action gets its defaults.
-EMSCRIPTEN_KEEPALIVE void stompwick_rebind(int action, int code, int mode)
+// The action's keys become `code` alone, or with `adding` set, its keys
+// and `code`.
+EMSCRIPTEN_KEEPALIVE void stompwick_bind_key(int action, int code, int adding)
 {
     using namespace stompwick;
-    if (mode == 3) {
-        const Bindings defaults;
-        for (int i = 0; i < kActionCount; ++i) {
-            bindingChosen(static_cast<Action>(i), defaults.keys(static_cast<Action>(i)));
-        }
-        return;
-    }
-    if (action < 0 || action >= kActionCount || mode < 0 || mode > 2 || (mode != 2 && code == kKeyUnmapped)) {
+    if (action < 0 || action >= kActionCount || code == kKeyUnmapped) {
         return;
     }
     const Action a = static_cast<Action>(action);
-    std::vector<int> keys = mode == 1 ? gameState().bindings.keys(a) : std::vector<int>{};
-    if (mode != 2 && std::find(keys.begin(), keys.end(), code) == keys.end()) {
+    std::vector<int> keys = adding != 0 ? gameState().bindings.keys(a) : std::vector<int>{};
+    if (std::find(keys.begin(), keys.end(), code) == keys.end()) {
         keys.push_back(code);
     }
     bindingChosen(a, keys);
+}
+
+EMSCRIPTEN_KEEPALIVE void stompwick_clear_keys(int action)
+{
+    if (action >= 0 && action < stompwick::kActionCount) {
+        stompwick::bindingChosen(static_cast<stompwick::Action>(action), {});
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void stompwick_default_keys()
+{
+    using namespace stompwick;
+    const Bindings defaults;
+    for (int i = 0; i < kActionCount; ++i) {
+        bindingChosen(static_cast<Action>(i), defaults.keys(static_cast<Action>(i)));
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void stompwick_name(const char* text)
