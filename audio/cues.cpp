@@ -9,17 +9,18 @@ using C = SoundCue;
 // clang-format off
 constexpr CueInfo kCues[kSoundCueCount] = {
     // cue               name             loops  placed vers gain  imp copies spacing spread jitter varies ducks  pause
-    {C::shell,         "shell",          false, true,  3, 0.62f, 2,  3,     2,      1,     0,     true,  false, false},
-    {C::missile,       "missile",        false, true,  1, 0.55f, 2,  3,     2,      1,     0,     true,  false, false},
+    {C::shell,         "shell",          false, true,  3, 1.00f, 2,  3,     2,      1,     kJitterFrames, true,  false, false},
+    {C::missile,       "missile",        false, true,  1, 0.55f, 2,  3,     2,      1,     kJitterFrames, true,  false, false},
     {C::armyBeam,      "army beam",      true,  false, 3, 0.30f, 6,  1,     0,      0,     0,     false, false, false},
-    {C::explosion,     "explosion",      false, true,  3, 0.80f, 4,  3,     2,      1,     0,     true,  false, false},
+    {C::explosion,     "explosion",      false, true,  3, 0.80f, 4,  3,     2,      1,     kJitterFrames, true,  false, false},
     {C::monsterAttack, "monster attack", true,  false, 3, 0.45f, 9,  1,     0,      0,     0,     false, false, false},
-    {C::melted,        "melted",         false, true,  1, 0.60f, 3,  2,     2,      1,     0,     true,  false, false},
+    {C::melted,        "melted",         false, true,  1, 0.60f, 3,  2,     2,      1,     kJitterFrames, true,  false, false},
     {C::collapse,      "collapse",       false, true,  1, 1.00f, 10, 2,     0,      0,     0,     true,  true,  false},
-    // The Techs fire every frame: a zap every three to five frames, each up
-    // to 20 ms late, reads as a weapon; every frame, or every third on the
-    // dot, as a buzz or a metronome.
-    {C::heavyShot,     "heavy shot",     false, true,  3, 0.55f, 3,  3,     3,      2,     kJitterFrames, true, false, false},
+    // The Techs fire every frame: a zap every three to five frames reads as
+    // a weapon; every frame, or every third on the dot, as a buzz or a
+    // metronome. The shots and blasts are each up to 20 ms late, so that
+    // what the game asks for on a beat of its own is not heard on it.
+    {C::heavyShot,     "heavy shot",     false, true,  3, 0.75f, 3,  3,     3,      2,     kJitterFrames, true, false, false},
     {C::music,         "music",          false, false, 1, 1.00f, 0,  1,     0,      0,     0,     false, false, true},
     {C::vapourDeath,   "vapour death",   false, true,  1, 0.95f, 10, 1,     0,      0,     0,     false, true,  false},
     {C::sting,         "sting",          false, false, 1, 1.00f, 0,  1,     0,      0,     0,     false, false, true},

@@ -11,20 +11,9 @@ namespace {
 // middle, and it reaches its own side only at this distance.
 constexpr float kSpreadDistance = 2.0f;
 
-// How far to the side a sound straight to the side is put. The libraries
-// pan differently: OpenAL Soft's stereo mix has the far ear 12.7 dB down at
-// 30 degrees and silent from 60 on (measured on the loopback device), Web
-// Audio's equal power only at 90; each is told its own share of the way, so
-// that in both the far ear is about 14 dB down at most.
-#ifdef __EMSCRIPTEN__
-constexpr float kMostSide = 0.92f;
-#else
-constexpr float kMostSide = 0.53f;
-#endif
-
 } // namespace
 
-Placement placeSound(float x, float z, PlaneVector right)
+Placement placeSound(float x, float z, PlaneVector right, float mostSide)
 {
     Placement p;
     const float d = std::sqrt(x * x + z * z);
@@ -45,7 +34,7 @@ Placement placeSound(float x, float z, PlaneVector right)
     }
     p.tone = std::min(p.tone, kTones - 1);
     const float spread = std::clamp(d / kSpreadDistance, 0.0f, 1.0f);
-    const float s = d > 1e-6f ? std::clamp(side / d, -1.0f, 1.0f) * spread * kMostSide : 0.0f;
+    const float s = d > 1e-6f ? std::clamp(side / d, -1.0f, 1.0f) * spread * mostSide : 0.0f;
     p.x = s;
     p.z = -std::sqrt(std::max(0.0f, 1.0f - s * s));
     return p;

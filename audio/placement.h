@@ -13,7 +13,7 @@ namespace stompwick::audio {
 constexpr int kTones = 5;
 // Each tone's one-pole low-pass, applied twice (12 dB an octave); the first
 // is the sound as made.
-constexpr float kToneCutoff[kTones] = {0.0f, 9000.0f, 5000.0f, 2800.0f, 1600.0f};
+constexpr float kToneCutoff[kTones] = {0.0f, 6000.0f, 3500.0f, 2200.0f, 1400.0f};
 
 struct Placement {
     float gain = 1.0f;  // of the distance, before the cue's own
@@ -32,13 +32,26 @@ constexpr float kFullLevelDistance = 1.0f;
 constexpr float kFadeFromDistance = 6.0f;
 constexpr float kSilentDistance = 8.0f;
 
+// How far to the side a sound straight to the side is put. The libraries
+// pan differently: OpenAL Soft's stereo mix has the far ear 12.7 dB down at
+// 30 degrees and silent from 60 on (measured on the loopback device), Web
+// Audio's equal power only at 90; each is told its own share of the way, so
+// that in both the far ear is about 14 dB down at most.
+constexpr float kDesktopMostSide = 0.53f;
+constexpr float kPageMostSide = 0.92f;
+#ifdef __EMSCRIPTEN__
+constexpr float kMostSide = kPageMostSide;
+#else
+constexpr float kMostSide = kDesktopMostSide;
+#endif
+
 // A sound at (x, z) in the plane, the listener at the origin facing so that
 // `right` is on its right.
-Placement placeSound(float x, float z, PlaneVector right);
+Placement placeSound(float x, float z, PlaneVector right, float mostSide = kMostSide);
 
 // The far ear under the near one (dB) of a sound the library is told is at
-// `side` (the x of a Placement), by the panning the desktop's library and
-// the page's Web Audio apply (equal power over the front half).
+// `side` (the x of a Placement), as the page's Web Audio pans it (equal
+// power over the front half).
 float pageFarEarDb(float side);
 
 } // namespace stompwick::audio

@@ -137,14 +137,16 @@ void cutRumbleBelowHearing(std::vector<float>& x, bool loops)
     }
 }
 
-// Long enough that nothing of a sound is cut off: its last 30 ms fade out,
-// so the buffer ends in silence even where the sound would ring on.
+// The end of a one-shot: its last quarter (30 ms at least) fades out, so
+// that what still rings there dies away 60 dB and more before the buffer
+// ends instead of being cut off.
 void fadeTheTail(std::vector<float>& x)
 {
-    const size_t n = std::min(x.size(), static_cast<size_t>(framesFor(0.03f)));
+    const size_t n = std::min(x.size(), std::max(x.size() / 4, static_cast<size_t>(framesFor(0.03f))));
     for (size_t k = 0; k < n; ++k) {
-        const float u = static_cast<float>(k + 1) / static_cast<float>(n);
-        x[x.size() - 1 - k] *= 0.5f - 0.5f * std::cos(kPi * (1.0f - u));
+        const float u = static_cast<float>(k) / static_cast<float>(n); // 0 at the very end
+        const float g = std::sin(0.5f * kPi * u);
+        x[x.size() - 1 - k] *= g * g;
     }
 }
 
@@ -518,16 +520,16 @@ Sound menuClick(SoundCue cue)
     struct Shape {
         float fromHz, toHz, seconds, decay;
     };
-    Shape shape{1800.0f, 1800.0f, 0.04f, 0.008f};
+    Shape shape{1800.0f, 1800.0f, 0.07f, 0.008f};
     switch (cue) {
     case SoundCue::menuChoose:
-        shape = {900.0f, 1350.0f, 0.12f, 0.04f};
+        shape = {900.0f, 1350.0f, 0.25f, 0.04f};
         break;
     case SoundCue::menuBack:
-        shape = {1100.0f, 700.0f, 0.1f, 0.035f};
+        shape = {1100.0f, 700.0f, 0.22f, 0.035f};
         break;
     case SoundCue::menuStep:
-        shape = {2400.0f, 2400.0f, 0.03f, 0.005f};
+        shape = {2400.0f, 2400.0f, 0.06f, 0.005f};
         break;
     default:
         break;

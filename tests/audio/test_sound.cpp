@@ -78,7 +78,13 @@ Character characterOf(const Mix& m)
     c.seconds = static_cast<double>(end) / 44100.0;
     const double r = m.rms(0, end);
     c.energy = r * r * static_cast<double>(end) / 1e6;
-    c.startPitch = m.crossingsPerSecond(0, 4410);
+    // From the onset: a start may come a few milliseconds into its frame,
+    // and the mixer's dither before it crosses zero all the time.
+    long onset = 0;
+    while (onset < m.frames() && m.peak(onset, onset + 1) < 8) {
+        ++onset;
+    }
+    c.startPitch = m.crossingsPerSecond(onset, onset + 4410);
     c.endPitch = m.crossingsPerSecond(end * 2 / 3, end);
     return c;
 }
