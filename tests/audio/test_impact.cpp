@@ -123,6 +123,8 @@ TEST_F(SoundRun, NoCueRepeatsLikeAMachineGunAndLoopsStartSomewhereNewEachTime)
             }
             // `same` counts repeats of an interval: 2 is three starts in a row.
             EXPECT_LE(most, 2) << "starts of one cue in a beat";
+            std::printf("%s, %s: %zu starts, at most %d in a row at one interval\n", run.what,
+                        audio::cueInfo(cue).name, starts.size(), most + 1);
         }
         std::set<int> versions;
         std::set<int> offsets;
