@@ -160,6 +160,7 @@ struct OpenAlSink::State {
     std::array<Start, kSoundCueCount> pending{};
     std::array<long, kSoundCueCount> nextStart{};
     std::array<int, kSoundCueCount> lastVersion{};
+    std::array<int, kSoundCueCount> lastSpread{};
     std::array<long, kSoundCueCount> startCount{};
     std::array<long, kSoundCueCount> askCount{};
     std::array<OpenAlSink::StartSettings, kSoundCueCount> settings{};
@@ -490,6 +491,21 @@ struct OpenAlSink::State {
         return std::min(last, n - 1);
     }
 
+    // The frames a start adds to its cue's spacing: with three choices or
+    // more never the last one again, so that a cue the game asks for every
+    // frame is never heard twice in a row at one interval.
+    int spreadFor(int cue)
+    {
+        const int n = cueInfo(cue).spacingSpread + 1;
+        int& last = lastSpread[static_cast<size_t>(cue)];
+        if (n >= 3) {
+            last = (last + 1 + pick(n - 1)) % n;
+        } else {
+            last = pick(n);
+        }
+        return last;
+    }
+
     // A whole number in [0, n).
     int pick(int n)
     {
@@ -621,7 +637,7 @@ struct OpenAlSink::State {
                 const CueInfo& info = cueInfo(cue);
                 ++askCount[static_cast<size_t>(cue)];
                 start(cue, p.where, p.distance);
-                nextStart[static_cast<size_t>(cue)] = frame + info.spacing + pick(info.spacingSpread + 1);
+                nextStart[static_cast<size_t>(cue)] = frame + info.spacing + spreadFor(cue);
                 p.wanted = false;
             }
         }

@@ -433,7 +433,9 @@ Sound vapourHiss(int version)
         band.run(table[static_cast<size_t>(i)], 5000.0f, 0.6f);
         return band.band * (0.7f + 0.3f * std::sin(kTwoPi * 2.0f * t));
     });
-    return finish(x, 0.36f, true);
+    // Thin and bright: it takes more peak than the other attacks to hold
+    // The Vapour's battle up with the others.
+    return finish(x, 0.6f, true);
 }
 
 // The Techs' guns: the rattle and whine of the machinery. Each shot that

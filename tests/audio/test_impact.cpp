@@ -76,7 +76,7 @@ TEST_F(SoundRun, ANearHitStandsOutOfTheBattleMusicAndANearCollapseLiftsTheMix)
 }
 
 // Starts of one cue a few frames apart never fall into a beat: no more than
-// three in a row at one interval (to 5 ms), and loops that start again come
+// three in a row at one interval (to 5 ms, two equal intervals), and loops that start again come
 // in every version from a new sample.
 TEST_F(SoundRun, NoCueRepeatsLikeAMachineGunAndLoopsStartSomewhereNewEachTime)
 {
@@ -121,10 +121,10 @@ TEST_F(SoundRun, NoCueRepeatsLikeAMachineGunAndLoopsStartSomewhereNewEachTime)
                 most = std::max(most, same);
                 last = interval;
             }
-            // `same` counts repeats of an interval: 2 is three starts in a row.
-            EXPECT_LE(most, 2) << "starts of one cue in a beat";
+            // `same` counts repeats of an interval: 1 is three starts in a row.
+            EXPECT_LE(most, 1) << "starts of one cue in a beat";
             std::printf("%s, %s: %zu starts, at most %d in a row at one interval\n", run.what,
-                        audio::cueInfo(cue).name, starts.size(), most + 1);
+                        audio::cueInfo(cue).name, starts.size(), most + 2);
         }
         std::set<int> versions;
         std::set<int> offsets;

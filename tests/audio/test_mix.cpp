@@ -75,6 +75,37 @@ TEST_F(MixRun, AttractAndBattleSitNearMinus23LufsWithTheMusicCarrying)
     }
 }
 
+// Every monster's battle, walking and attacking in bursts with rests
+// between: near -23 LUFS, under the true-peak limit, and a range of 5 LU
+// and more (separate hits, not a wall).
+TEST_F(SoundRun, EveryMonstersBattleSitsNearMinus23LufsWithRoomBetweenItsHits)
+{
+    for (const int key : {'6', '7', '8', '9'}) {
+        SCOPED_TRACE(std::string("monster key ") + static_cast<char>(key));
+        audio::OpenAlSink on(audio::OpenAlSink::Device::Loopback);
+        startUpWith(on, kSeed);
+        runFramesOn(on, 10);
+        keyPressed(key);
+        Mix m = runFramesOn(on, 10);
+        EXPECT_EQ(gameState().playing, 1);
+        // As the fixed run of the tool's example: attacking while walking
+        // and turning, a rest, and again.
+        m.append(runFramesOn(on, 160, {kKeyUp, kKeyCtrl}).samples);
+        keyReleased(kKeyCtrl);
+        m.append(runFramesOn(on, 80, {kKeyUp}).samples);
+        m.append(runFramesOn(on, 60, {kKeyLeft}).samples);
+        keyReleased(kKeyLeft);
+        m.append(runFramesOn(on, 200, {kKeyUp, kKeyCtrl}).samples);
+        const testing::LoudnessReading r = testing::measureLoudness(m.samples);
+        std::printf("monster key %c: %.1f LUFS, range %.1f LU, true peak %.1f dBTP\n", key, r.integrated, r.range,
+                    r.truePeak);
+        EXPECT_NEAR(r.integrated, -23.0, 2.0);
+        EXPECT_LE(r.truePeak, -1.0);
+        EXPECT_GE(r.range, 5.0);
+        setSoundSink(nullptr);
+    }
+}
+
 TEST_F(MixRun, TheSameSeedAndInputsGiveTheSameBytesAndTheGameIsUntouched)
 {
     audio::OpenAlSink first(audio::OpenAlSink::Device::Loopback);
@@ -310,6 +341,7 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
 // The music makes room for a big hit without pumping: at most 3 dB down,
 // taken over 50 ms or more, given back over a second or more, and not
 // again within 3 s however many collapses follow; far ones leave it be.
+// A pause does not hold it down.
 TEST_F(SoundRun, TheMusicBreathesUnderNearCollapsesInsteadOfPumping)
 {
     startUp();
@@ -326,7 +358,13 @@ TEST_F(SoundRun, TheMusicBreathesUnderNearCollapsesInsteadOfPumping)
     Mix under;
     std::vector<float> depth;
     for (int f = 0; f < 58; ++f) {
-        updateSound();
+        // A pause over the middle of it: the duck goes on as it would.
+        g.paused = f >= 8 && f < 30 ? 1 : 0;
+        if (g.paused) {
+            pausedSoundFrame();
+        } else {
+            updateSound();
+        }
         under.append(listen(1).samples);
         depth.push_back(sink.duckDb());
         // Another near collapse every second: none of them ducks again.
