@@ -572,7 +572,9 @@ struct OpenAlSink::State {
         if (v->cue >= 0) {
             alSourcef(v->source, AL_GAIN, 0.0f);
         }
-        alSourceStop(v->source);
+        // Back to its initial state rather than stopped: the page's library
+        // forgets an offset given to a stopped source when it plays.
+        alSourceRewind(v->source);
         alSourcei(v->source, AL_BUFFER, 0);
         alSourcei(v->source, AL_LOOPING, AL_FALSE);
         int offset = 0;
