@@ -15,11 +15,12 @@ constexpr CueInfo kCues[kSoundCueCount] = {
     {C::explosion,     "explosion",      false, true,  3, 0.80f, 4,  3,     2,      1,     kJitterFrames, true,  false, false},
     {C::monsterAttack, "monster attack", true,  false, 3, 0.45f, 9,  1,     0,      0,     0,     false, false, false},
     {C::melted,        "melted",         false, true,  1, 0.60f, 3,  2,     2,      1,     kJitterFrames, true,  false, false},
-    {C::collapse,      "collapse",       false, true,  1, 1.00f, 10, 2,     0,      0,     0,     true,  true,  false},
+    {C::collapse,      "collapse",       false, true,  1, 1.00f, 10, 2,     0,      0,     kJitterFrames, true,  true,  false},
     // The Techs fire every frame: a zap every three to five frames reads as
     // a weapon; every frame, or every third on the dot, as a buzz or a
-    // metronome. The shots and blasts are each up to 20 ms late, so that
-    // what the game asks for on a beat of its own is not heard on it.
+    // metronome. Every placed sound is up to 20 ms late, never at the
+    // interval of the two before it, so that what the game asks for on a
+    // beat of its own is not heard on it.
     {C::heavyShot,     "heavy shot",     false, true,  3, 0.75f, 3,  3,     3,      2,     kJitterFrames, true, false, false},
     {C::music,         "music",          false, false, 1, 1.00f, 0,  1,     0,      0,     0,     false, false, true},
     {C::vapourDeath,   "vapour death",   false, true,  1, 0.95f, 10, 1,     0,      0,     0,     false, true,  false},

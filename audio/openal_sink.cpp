@@ -30,8 +30,9 @@ bool loops(int cue)
 constexpr int kMusic = soundCueIndex(SoundCue::music);
 constexpr int kAttack = soundCueIndex(SoundCue::monsterAttack);
 constexpr int kBeam = soundCueIndex(SoundCue::armyBeam);
+constexpr int kCollapse = soundCueIndex(SoundCue::collapse);
 
-constexpr float kMasterGain = 0.85f;
+constexpr float kMasterGain = 0.95f;
 // The buses at the volume the game starts with: in a battle the effects
 // near -24 LUFS and the music 3-6 LU under them, so that together they sit
 // near -23 and a near hit stands out of the music.
@@ -70,6 +71,7 @@ constexpr float kBusyStep = 0.07f;
 constexpr float kBusyFollow = 0.3f;
 
 constexpr size_t kStartLogLength = 4096;
+constexpr long kFrameSamples = kSampleRate / 20;
 
 // The music is queued a beat at a time, this many beats ahead.
 constexpr int kBeatFrames = kBarFrames / 4;
@@ -161,6 +163,8 @@ struct OpenAlSink::State {
     std::array<long, kSoundCueCount> nextStart{};
     std::array<int, kSoundCueCount> lastVersion{};
     std::array<int, kSoundCueCount> lastSpread{};
+    std::array<long, kSoundCueCount> lastOnset{};
+    std::array<long, kSoundCueCount> lastInterval{};
     std::array<long, kSoundCueCount> startCount{};
     std::array<long, kSoundCueCount> askCount{};
     std::array<OpenAlSink::StartSettings, kSoundCueCount> settings{};
@@ -445,6 +449,12 @@ struct OpenAlSink::State {
             if (sounding() >= kBusyVoices && distance > kFarWhenBusy && !own) {
                 return nullptr;
             }
+            // Far off, one collapse at a time: the army fells buildings all
+            // over a battle, and their rumbles one over another would fill
+            // every gap between the hits.
+            if (cue == kCollapse && distance > kDuckDistance && copiesOf(cue) > 0) {
+                return nullptr;
+            }
             // As many copies as the cue may have: the oldest gives way only
             // to one that matters more, or once it has mostly died away.
             if (copiesOf(cue) >= cueInfo(cue).maxCopies) {
@@ -504,6 +514,31 @@ struct OpenAlSink::State {
             last = pick(n);
         }
         return last;
+    }
+
+    // A start's lateness, chosen anew, but never so that it comes at the
+    // interval the last two had (to 7 ms): whatever beat the game asks in,
+    // two successive intervals always differ.
+    int delayFor(int cue)
+    {
+        const CueInfo& info = cueInfo(cue);
+        const size_t c = static_cast<size_t>(cue);
+        int delay = pick(info.jitter);
+        if (info.jitter <= 0) {
+            return 0;
+        }
+        constexpr long kApart = 300;
+        if (lastInterval[c] > 0) {
+            // The lateness that would repeat the last interval.
+            const long same = lastInterval[c] - (frame * kFrameSamples - lastOnset[c]);
+            if (std::abs(delay - same) < kApart) {
+                delay = static_cast<int>(same + kApart < info.jitter ? same + kApart : same - kApart);
+            }
+        }
+        const long onset = frame * kFrameSamples + delay;
+        lastInterval[c] = lastOnset[c] > 0 ? onset - lastOnset[c] : 0;
+        lastOnset[c] = onset;
+        return delay;
     }
 
     // A whole number in [0, n).
@@ -568,7 +603,7 @@ struct OpenAlSink::State {
         }
         // Late by a few milliseconds: the start is that far into the
         // silence before the sound.
-        const int delay = pick(info.jitter);
+        const int delay = delayFor(cue);
         if (v->cue >= 0) {
             alSourcef(v->source, AL_GAIN, 0.0f);
         }
@@ -608,7 +643,8 @@ struct OpenAlSink::State {
         v->fading = false;
         ++startCount[static_cast<size_t>(cue)];
         const OpenAlSink::StartSettings made{static_cast<SoundCue>(cue), frame, version, pitch,
-                                             gain / (info.gain * placement.gain), tone, delay, offset, burst};
+                                             gain / (info.gain * placement.gain), tone, delay, offset, burst,
+                                             distance};
         settings[static_cast<size_t>(cue)] = made;
         if (log.size() >= kStartLogLength) {
             log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kStartLogLength / 4));

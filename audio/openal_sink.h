@@ -74,6 +74,7 @@ public:
         int delay = 0;      // sample frames after the frame's end
         int offset = 0;     // a loop's first sample
         bool burst = false; // a monster's attack in one breath
+        float distance = 0.0f;
     };
     StartSettings lastStart(SoundCue cue) const;
     // Every start since the device opened, oldest first (the last 4,096).

@@ -478,7 +478,7 @@ Sound flutterFire(int version)
         const float flicker = 0.7f + 0.3f * std::sin(kTwoPi * 7.0f * t) * std::sin(kTwoPi * 3.0f * t);
         return 5.0f * roar * flicker + 0.5f * crackles[static_cast<size_t>(i)];
     });
-    return finish(x, 0.4f, true);
+    return finish(x, 0.5f, true);
 }
 
 // The Vapour's death: the cloud gives out, a long breath of noise that

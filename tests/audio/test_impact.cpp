@@ -121,8 +121,9 @@ TEST_F(SoundRun, NoCueRepeatsLikeAMachineGunAndLoopsStartSomewhereNewEachTime)
                 most = std::max(most, same);
                 last = interval;
             }
-            // `same` counts repeats of an interval: 1 is three starts in a row.
-            EXPECT_LE(most, 1) << "starts of one cue in a beat";
+            // `same` counts repeats of an interval: 1 is three starts in a
+            // row. Those heard a little late never have even that.
+            EXPECT_LE(most, audio::cueInfo(cue).jitter > 0 ? 0 : 1) << "starts of one cue in a beat";
             std::printf("%s, %s: %zu starts, at most %d in a row at one interval\n", run.what,
                         audio::cueInfo(cue).name, starts.size(), most + 2);
         }

@@ -92,7 +92,7 @@ TEST_F(SoundRun, EveryMonstersBattleSitsNearMinus23LufsWithRoomBetweenItsHits)
         // and turning, a rest, and again.
         m.append(runFramesOn(on, 160, {kKeyUp, kKeyCtrl}).samples);
         keyReleased(kKeyCtrl);
-        m.append(runFramesOn(on, 80, {kKeyUp}).samples);
+        m.append(runFramesOn(on, 140, {kKeyUp}).samples);
         m.append(runFramesOn(on, 60, {kKeyLeft}).samples);
         keyReleased(kKeyLeft);
         m.append(runFramesOn(on, 200, {kKeyUp, kKeyCtrl}).samples);
@@ -167,9 +167,39 @@ TEST_F(SoundRun, StartsVaryInPitchGainAndVersionWithoutRepeatingAVersion)
     }
 }
 
-TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
+// Counts the frames in which the game asks for a collapse near the
+// monster, on the way to the sink.
+class NearCollapses final : public SoundSink {
+public:
+    explicit NearCollapses(SoundSink& to) : to_(to) {}
+    bool open() override { return to_.open(); }
+    void play(SoundCue cue, const SoundPlace& where) override
+    {
+        if (cue == SoundCue::collapse && std::sqrt(where.x * where.x + where.z * where.z) < 3.0f && !asked_) {
+            asked_ = true;
+            ++frames;
+        }
+        to_.play(cue, where);
+    }
+    void stop(SoundCue cue) override { to_.stop(cue); }
+    void update() override
+    {
+        asked_ = false;
+        to_.update();
+    }
+    void endFrame() override { to_.endFrame(); }
+    int frames = 0;
+
+private:
+    SoundSink& to_;
+    bool asked_ = false;
+};
+
+TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryNearCollapseIsHeard)
 {
     startUp(kSeed);
+    NearCollapses counting(sink);
+    setSoundSink(&counting);
     GameState& g = gameState();
     runFrames(10);
     keyPressed('7');
@@ -184,8 +214,15 @@ TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
     ASSERT_EQ(g.playing, 1);
     EXPECT_GT(sink.asked(SoundCue::explosion), 50) << "not a battle";
     EXPECT_LE(most, audio::OpenAlSink::kMaxExplosions);
-    EXPECT_GT(sink.asked(SoundCue::collapse), 0) << "nothing collapsed";
-    EXPECT_EQ(sink.starts(SoundCue::collapse), sink.asked(SoundCue::collapse));
+    // Every collapse near enough to fill the picture is heard; far off
+    // they take turns.
+    long nearStarts = 0;
+    for (const audio::OpenAlSink::StartSettings& s : sink.startLog()) {
+        nearStarts += s.cue == SoundCue::collapse && s.distance < 3.0f ? 1 : 0;
+    }
+    EXPECT_GT(counting.frames, 0) << "nothing collapsed near the monster";
+    EXPECT_EQ(nearStarts, counting.frames);
+    EXPECT_LT(sink.starts(SoundCue::collapse), sink.asked(SoundCue::collapse)) << "every far collapse sounds";
     // Far starts wait when it is busy: most frames leave voices free.
     EXPECT_LT(crowded, 490 / 4);
 }
