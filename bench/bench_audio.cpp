@@ -46,6 +46,25 @@ void BM_SynthesizeMusic(benchmark::State& state)
     }
 }
 
+// All that opening the sound output costs the main thread before the first
+// frame: the effects made, each placed one in its five tones, and every
+// buffer handed to the library (the music is still being made meanwhile;
+// closing, which waits for it, is not timed).
+void BM_OpenSoundOutput(benchmark::State& state)
+{
+    for (auto _ : state) {
+        audio::OpenAlSink sink(audio::OpenAlSink::Device::Loopback);
+        const auto begin = std::chrono::steady_clock::now();
+        const bool open = sink.open();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        if (!open) {
+            state.SkipWithError("no loopback device");
+            break;
+        }
+    }
+}
+
 // The music's work once a bar: its layers and what rang on, mixed.
 void BM_MusicBar(benchmark::State& state)
 {
@@ -193,6 +212,7 @@ void BM_SinkFrameAttractBattle(benchmark::State& state)
 }
 
 BENCHMARK(BM_SynthesizeAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenSoundOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MusicBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SinkFrameFlood)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
