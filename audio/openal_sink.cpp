@@ -576,6 +576,14 @@ struct OpenAlSink::State {
     {
         const CueInfo& info = cueInfo(cue);
         const bool loop = info.loops && !burst;
+        Placement placement;
+        if (where.placed) {
+            placement = placeSound(where.x, where.z, right);
+            // Past the drawing limit nothing is heard: no voice for it.
+            if (placement.gain <= 0.0f) {
+                return;
+            }
+        }
         Voice* v = voiceFor(cue, distance, loop);
         if (v == nullptr) {
             return;
@@ -587,10 +595,6 @@ struct OpenAlSink::State {
             attack ? attackBuffers[static_cast<size_t>(attackType)] : cueBuffers[static_cast<size_t>(cue)];
         const int tones = info.placed ? kTones : 1;
         const int version = burst ? 0 : versionFor(cue, static_cast<int>(buffers.size()) / tones);
-        Placement placement;
-        if (where.placed) {
-            placement = placeSound(where.x, where.z, right);
-        }
         const int tone = info.placed ? placement.tone : 0;
         const ALuint buffer = burst ? burstBuffers[static_cast<size_t>(attackType)]
                                     : buffers[static_cast<size_t>(version * tones + tone)];

@@ -1,6 +1,8 @@
 // The game's sound output over OpenAL Soft: the sounds are synthesized when
-// the device opens, and every cue plays on one source of a small pool. The
-// music streams bar by bar on a source of its own.
+// the device opens, and every cue plays on one source of a small pool, its
+// level and tone worked out here (placement.h) and only its panning left to
+// the library. The music streams bar by bar, in stereo, on a source of its
+// own.
 #pragma once
 
 #include <array>
@@ -77,7 +79,8 @@ public:
         float distance = 0.0f;
     };
     StartSettings lastStart(SoundCue cue) const;
-    // Every start since the device opened, oldest first (the last 4,096).
+    // The starts since the device opened, oldest first (of a long run,
+    // only the last few thousand).
     const std::vector<StartSettings>& startLog() const;
     // The music under the effects: times it ducked since the device
     // opened, and how far down it is now (dB, 0 or less).
