@@ -37,6 +37,7 @@
 
 #include "game/bindings.h"
 #include "game/clock.h"
+#include "game/menu.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -245,6 +246,18 @@ struct GameState {
     int pausedBeforeHelp = 0;
     // The quit action ran: the platform ends the session after the step.
     int quitRequested = 0;
+    // The screenshot action ran: the platform writes the picture after the
+    // step and clears this.
+    int screenshotWanted = 0;
+    // The screens over the game (game/menu.h). Recordings from before them
+    // (formats 1 and 2) replay with them off: Escape quits, as it did.
+    MenuState menu;
+    int inGameScreens = 1;
+    // Options the platform carries out; the game shows and changes them.
+    int fullScreen = 0;
+    int frameRateCap = 60; // pictures a second at most; 0 for none
+    int pauseOnFocusLoss = 1;
+    int muteOnFocusLoss = 0;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;

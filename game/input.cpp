@@ -7,6 +7,7 @@
 #include "game/high_scores.h"
 #include "game/keys.h"
 #include "game/level.h"
+#include "game/menu.h"
 #include "game/recorder.h"
 
 namespace stompwick {
@@ -36,6 +37,10 @@ constexpr SettingName kSettingNames[] = {
     {Setting::musicVolume, "music-volume"},
     {Setting::help, "help"},
     {Setting::padDeadZone, "pad-dead-zone"},
+    {Setting::fullScreen, "fullscreen"},
+    {Setting::frameRateCap, "frame-rate"},
+    {Setting::pauseOnFocusLoss, "pause-on-focus-loss"},
+    {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -65,7 +70,19 @@ bool toggleAccepted(const GameState& g, Seconds& lastAccepted)
     return false;
 }
 
-void showHelp(GameState& g, bool show)
+bool holds(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+void forget(std::vector<int>& codes, int code)
+{
+    codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
+}
+
+} // namespace
+
+void showKeysHelp(GameState& g, bool show)
 {
     if (show == (g.helpShown != 0)) {
         return;
@@ -78,6 +95,13 @@ void showHelp(GameState& g, bool show)
         g.paused = g.pausedBeforeHelp;
     }
     g.helpShown = show ? 1 : 0;
+}
+
+namespace {
+
+void showHelp(GameState& g, bool show)
+{
+    showKeysHelp(g, show);
 }
 
 bool inScope(const GameState& g, ActionScope scope)
@@ -93,6 +117,12 @@ bool inScope(const GameState& g, ActionScope scope)
         return true;
     }
     return false;
+}
+
+void noteVolume(GameState& g, bool music)
+{
+    g.menu.volumeNoteSteps = kVolumeNoteSteps;
+    g.menu.volumeNoteMusic = music;
 }
 
 void doAction(GameState& g, Action action)
@@ -197,15 +227,19 @@ void doAction(GameState& g, Action action)
         break;
     case Action::effectsQuieter:
         g.effectsVolume = std::max(0, g.effectsVolume - 1);
+        noteVolume(g, false);
         break;
     case Action::effectsLouder:
         g.effectsVolume = std::min(10, g.effectsVolume + 1);
+        noteVolume(g, false);
         break;
     case Action::musicQuieter:
         g.musicVolume = std::max(0, g.musicVolume - 1);
+        noteVolume(g, true);
         break;
     case Action::musicLouder:
         g.musicVolume = std::min(10, g.musicVolume + 1);
+        noteVolume(g, true);
         break;
     case Action::help:
         showHelp(g, g.helpShown == 0);
@@ -213,20 +247,57 @@ void doAction(GameState& g, Action action)
     case Action::quit:
         g.quitRequested = 1;
         break;
+    case Action::screenshot:
+        g.screenshotWanted = 1;
+        break;
     }
 }
 
-void keyDown(GameState& g, int key)
+void keyDown(GameState& g, int key, bool repeat = false)
 {
+    if (menuOpen(g)) {
+        // A screenshot shows the screens too; nothing else reaches the game.
+        if (g.bindings.bound(Action::screenshot, key) && !repeat) {
+            doAction(g, Action::screenshot);
+        }
+        // The help opened from the Pause screen: the keys that choose and
+        // go back close it.
+        if (g.helpShown) {
+            if (!repeat && (g.bindings.bound(Action::quit, key) || g.bindings.bound(Action::help, key) ||
+                            key == kKeyEnter || key == kKeyEscape || key == kPadA || key == kPadB)) {
+                showHelp(g, false);
+            }
+            return;
+        }
+        menuKey(g, key, repeat);
+        return;
+    }
+    // A control held when a screen closed does nothing until it goes up.
+    if (holds(g.menu.swallowed, key)) {
+        return;
+    }
     // Escape keeps its meaning over the help: it closes the help first.
     if (g.helpShown && g.bindings.bound(Action::quit, key)) {
         showHelp(g, false);
         return;
     }
     for (Action a : g.bindings.actionsOf(key)) {
-        if (inScope(g, actionInfo(a).scope)) {
-            doAction(g, a);
+        if (!inScope(g, actionInfo(a).scope)) {
+            continue;
         }
+        // Escape opens the Pause screen in a game (and quits outside one);
+        // a pad's pause control opens it too, a pad having no Escape.
+        if (g.inGameScreens && (a == Action::quit || (a == Action::pause && isPadCode(key)))) {
+            if (!repeat) {
+                menuOrQuit(g, isPadCode(key));
+            }
+            // What else the key does waits: a screen may have opened.
+            if (menuOpen(g)) {
+                return;
+            }
+            continue;
+        }
+        doAction(g, a);
     }
 }
 
@@ -244,15 +315,17 @@ bool padHeld(const GameState& g, int code)
 
 void padDown(GameState& g, int code, std::vector<int>& pressedNow)
 {
-    if (!padHeld(g, code)) {
+    const bool repeat = padHeld(g, code);
+    if (!repeat) {
         g.padHeld.push_back(code);
     }
     pressedNow.push_back(code);
-    keyDown(g, code);
+    keyDown(g, code, repeat);
 }
 
 void padUp(GameState& g, int code)
 {
+    forget(g.menu.swallowed, code);
     if (padHeld(g, code)) {
         g.padHeld.erase(std::find(g.padHeld.begin(), g.padHeld.end(), code));
         keyUp(g);
@@ -284,6 +357,14 @@ void padAxis(GameState& g, int axis, int value, std::vector<int>& pressedNow)
 
 void buttonDown(GameState& g)
 {
+    if (menuOpen(g)) {
+        if (g.helpShown) {
+            showHelp(g, false);
+        } else {
+            menuClick(g);
+        }
+        return;
+    }
     if (g.playing == 0 && g.choosing != 0) {
         const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
         if (type >= 0) {
@@ -326,6 +407,18 @@ void applySetting(GameState& g, Setting s, int value)
     case Setting::padDeadZone:
         g.padDeadZone = std::clamp(value, 0, 32767);
         break;
+    case Setting::fullScreen:
+        g.fullScreen = value != 0 ? 1 : 0;
+        break;
+    case Setting::frameRateCap:
+        g.frameRateCap = std::clamp(value, 0, 1000);
+        break;
+    case Setting::pauseOnFocusLoss:
+        g.pauseOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::muteOnFocusLoss:
+        g.muteOnFocusLoss = value != 0 ? 1 : 0;
+        break;
     }
 }
 
@@ -348,13 +441,15 @@ void applyQueuedInputs()
     for (const Input& in : now) {
         applyInput(g, in, pressedNow);
     }
-    // What a pad holds acts again, as a keyboard repeats a held key.
+    // What a pad holds acts again, as a keyboard repeats a held key; not
+    // on a screen, where a held stick would run down the list.
     const std::vector<int> held = g.padHeld;
     for (int code : held) {
-        if (std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
-            keyDown(g, code);
+        if (!menuOpen(g) && std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
+            keyDown(g, code, true);
         }
     }
+    menuStep(g);
 }
 
 void discardQueuedInputs()
@@ -369,14 +464,25 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         if (isPadCode(in.a)) {
             padDown(g, in.a, pressedNow);
         } else {
-            keyDown(g, in.a);
+            const bool repeat = holds(g.menu.keysHeld, in.a);
+            if (!repeat) {
+                g.menu.keysHeld.push_back(in.a);
+            }
+            keyDown(g, in.a, repeat);
         }
         break;
     case Input::kKeyUp:
         if (isPadCode(in.a)) {
             padUp(g, in.a);
         } else {
+            forget(g.menu.keysHeld, in.a);
+            forget(g.menu.swallowed, in.a);
             keyUp(g);
+        }
+        break;
+    case Input::kChar:
+        if (menuOpen(g)) {
+            menuChar(g, in.a);
         }
         break;
     case Input::kPadAxis:
@@ -385,12 +491,16 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
     case Input::kRelease:
         // A release without its key, from recordings before keys went up
         // by code.
+        g.menu.keysHeld.clear();
         keyUp(g);
         break;
     case Input::kPointer:
         g.mouseX = in.a;
         g.mouseY = in.b;
         g.pointerInside = 1;
+        if (menuOpen(g) && !g.helpShown) {
+            menuPointerMoved(g);
+        }
         break;
     case Input::kLeave:
         g.pointerInside = 0;
@@ -411,11 +521,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
         break;
     case Input::kName:
-        g.playerName = acceptedName(g.playerName, in.text, kPlayerNameMax);
-        if (g.nameWanted) {
-            g.nameWanted = 0;
-            renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
-        }
+        nameEntered(g, in.text);
         break;
     case Input::kSet: {
         Setting s {};
@@ -436,6 +542,25 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         break;
     }
     }
+}
+
+void nameEntered(GameState& g, const std::string& text)
+{
+    g.playerName = acceptedName(g.playerName, text, kPlayerNameMax);
+    if (g.nameWanted) {
+        g.nameWanted = 0;
+        renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
+    }
+}
+
+void useFormat2Meanings(GameState& g)
+{
+    g.inGameScreens = 0;
+}
+
+Input charInput(int character)
+{
+    return makeInput(Input::kChar, character);
 }
 
 const char* settingName(Setting s)

@@ -263,6 +263,10 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kPadAxis;
         return toInt(w[1], 0, 5, input.a) && toInt(w[2], -32768, 32767, input.b);
     }
+    if (k == "char" && w.size() == 2) {
+        input.kind = Input::kChar;
+        return toInt(w[1], 32, 126, input.a);
+    }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;
         return true;
@@ -298,7 +302,7 @@ bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
            k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
-           k == "pad-axis";
+           k == "pad-axis" || k == "char";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -472,6 +476,11 @@ std::uint64_t sessionDigest()
         h.add(static_cast<std::int64_t>(t));
     }
     h.add(g.playerName);
+    // Nothing while no screen is open, so that sessions without them keep
+    // their digests.
+    if (const std::uint64_t menu = menuDigest(g); menu != 0) {
+        h.add(menu);
+    }
     for (const auto& type : g.highScores) {
         for (const HighScoreEntry& e : type) {
             h.add(e.score);
@@ -596,6 +605,8 @@ std::string inputLine(const Input& in)
         return "leave";
     case Input::kPadAxis:
         return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
+    case Input::kChar:
+        return "char " + std::to_string(in.a);
     case Input::kSet:
         return "set " + in.text + " " + std::to_string(in.a);
     case Input::kBind: {

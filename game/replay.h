@@ -22,7 +22,7 @@
 
 namespace stompwick {
 
-constexpr int kRecordingFormat = 2;
+constexpr int kRecordingFormat = 3;
 // The oldest format this build still reads.
 constexpr int kOldestRecordingFormat = 1;
 
@@ -48,6 +48,7 @@ struct Input {
         kSet,           // text = setting name, a = value
         kBind,          // a = action, text = its key codes, space-separated
         kPadAxis,       // a = axis, b = value
+        kChar,          // a = a printable character typed (format 3)
     };
     Kind kind = kKey;
     int a = 0;

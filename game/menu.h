@@ -1,0 +1,178 @@
+// The screens over the paused game: Pause, Options, Controls, the name
+// entry and the Quit confirmation. They are game logic like any other: the
+// keys, the pad, the pointer and its button (a tap is the pointer and a
+// press) arrive as the step's inputs and mean menu moves while a screen is
+// open, so a recording holds every choice and replays it in sync. While a
+// screen is open no input reaches the game behind it.
+//
+// The game lays each screen out here, in the overlays' square (the text
+// plane of the overlay camera, x and y from -kOverlayHalf to kOverlayHalf,
+// y up), so that the pointer's hits and the pictures agree; ui/ draws the
+// page as it is given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/bindings.h"
+
+namespace stompwick {
+
+struct GameState;
+
+enum class Screen {
+    pause,
+    options,
+    controls,
+    nameEntry,
+    confirmQuit,
+};
+
+// What an item does when it is chosen.
+enum class MenuItemId {
+    resume,
+    options,
+    controls,
+    help,
+    endGame,
+    quit,
+    effectsVolume, // sliders, 0 - 10
+    musicVolume,
+    detail,        // choices: Return and Right step on, Left back
+    frameRateCap,
+    pointerSteering, // toggles
+    fullScreen,
+    pauseOnFocusLoss,
+    muteOnFocusLoss,
+    bindAlone,     // a Controls row's cells; `index` is the action
+    bindAdd,
+    bindClear,
+    scrollUp,
+    scrollDown,
+    defaults,
+    letter,        // the name entry's keys; `index` is the character
+    shift,
+    erase,
+    done,
+    confirm,
+    back,
+};
+
+// The half side of the overlays' square in the text plane (9 tan 30
+// degrees, as render/views.h has it).
+constexpr float kOverlayHalf = 5.196152f;
+// The stroke font's unit and pen advance (ui/font.h): every character the
+// screens write moves the pen six units.
+constexpr float kMenuFontUnit = 0.045f;
+constexpr float kMenuCharAdvance = 6.0f * kMenuFontUnit;
+// No glyph reaches more than nine units above its pen.
+constexpr float kMenuGlyphHeight = 9.0f * kMenuFontUnit;
+
+struct MenuBox {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool contains(float x, float y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+    bool overlaps(const MenuBox& o) const
+    {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+enum class MenuTone {
+    plain,
+    heading,
+    hint,
+    focused,
+    warning,
+};
+
+// One text: its pen starts at (x, y), drawn at `scale` of the font.
+struct MenuText {
+    std::string text;
+    float x = 0, y = 0, scale = 1;
+    MenuTone tone = MenuTone::plain;
+    float width() const { return static_cast<float>(text.size()) * kMenuCharAdvance * scale; }
+    MenuBox box() const { return {x, y, x + width(), y + kMenuGlyphHeight * scale}; }
+};
+
+struct MenuItem {
+    MenuItemId id = MenuItemId::back;
+    int row = 0, col = 0; // where arrows and the stick move between items
+    int index = 0;
+    bool shown = true;    // a Controls row scrolled out is not
+    MenuBox box;
+    // Sliders: the level and the track its ten steps fill.
+    int level = -1;
+    MenuBox track;
+};
+
+struct MenuPage {
+    Screen screen = Screen::pause;
+    std::vector<MenuItem> items;
+    int focus = -1; // into items
+    std::vector<MenuText> texts;
+};
+
+// What the menus keep between steps.
+struct MenuState {
+    std::vector<Screen> stack; // the top is shown
+    int row = 0, col = 0;      // the focused item's place
+    std::vector<int> rowsBelow; // the focus of each screen under the top
+    int pausedBefore = 0;
+    int controlsTop = 0;    // the first Controls row shown
+    int waiting = -1;       // the action a Controls row waits a control for
+    bool waitingAdds = false;
+    std::string name;       // the name being entered
+    bool lowerCase = false; // the name entry's letters
+    bool quitAfterGame = false;
+    // Keys the keyboard holds (a second press without an up is its
+    // repeat), and controls held when a screen closed, which do nothing
+    // until they go up: the A that chose Resume does not attack.
+    std::vector<int> keysHeld;
+    std::vector<int> swallowed;
+    // A volume key was pressed: its level shows for this many steps.
+    int volumeNoteSteps = 0;
+    bool volumeNoteMusic = false;
+
+    bool operator==(const MenuState&) const = default;
+};
+
+// How long a volume's level stays on screen, in steps (two seconds).
+constexpr int kVolumeNoteSteps = 40;
+// Frame-rate caps the Options screen offers; 0 is none.
+constexpr int kFrameRateCaps[] = {30, 60, 120, 0};
+constexpr int kNameEntryColumns = 10;
+
+bool menuOpen(const GameState& g);
+Screen menuScreen(const GameState& g);
+void openScreen(GameState& g, Screen s);
+void closeMenus(GameState& g);
+
+// Where the pointer (surface pixels) lies in the overlays' square.
+void overlayPoint(const GameState& g, float& x, float& y);
+
+// The shown screen, laid out for the state.
+MenuPage menuPage(const GameState& g);
+
+// The inputs while a screen is open. `repeat`: the key is held and this
+// is its repeat.
+void menuKey(GameState& g, int code, bool repeat);
+void menuPointerMoved(GameState& g);
+void menuClick(GameState& g);
+void menuChar(GameState& g, int character);
+
+// Once a step, after its inputs: opens the name entry a finished game
+// asks for, leaves after a game that Quit ended, counts the volume note
+// down.
+void menuStep(GameState& g);
+
+// The Escape action (Action::quit) from a key or a pad control.
+void menuOrQuit(GameState& g, bool fromPad);
+
+// The game ends as running out of energy ends it.
+void endRunningGame(GameState& g);
+
+// The part of the menus a replay must agree on (0 while none is open).
+std::uint64_t menuDigest(const GameState& g);
+
+} // namespace stompwick
