@@ -30,7 +30,7 @@ bool isRight(int c) { return oneOf(c, {kKeyRight, kPadDpadRight, kPadLeftStickRi
 
 constexpr int kControlsRowsShown = 7;
 constexpr int kControlsBottomRow = kActionCount; // the row under the actions
-constexpr const char* kNameRows[] = {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ-.'!", "0123456789"};
+constexpr const char* kNameRows[] = {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ-.!?", "0123456789"};
 constexpr int kNameGridRows = 4;
 
 MenuText textAt(std::string s, float x, float y, float scale, MenuTone tone = MenuTone::plain)
@@ -334,7 +334,7 @@ MenuPage nameEntryPage(const GameState& g)
     b.text(centred("A new high score!", 0.0f, 4.2f, 0.8f, MenuTone::heading));
     b.text(centred("Your name for the table, up to 10 characters", 0.0f, 3.5f, 0.4f, MenuTone::hint));
     const float nameScale = 0.7f;
-    const std::string shown = m.name.size() < static_cast<std::size_t>(kPlayerNameMax) ? m.name + "_" : m.name;
+    const std::string shown = m.name.size() < static_cast<std::size_t>(kPlayerNameMax) ? m.name + "|" : m.name;
     b.text(centred(shown, 0.0f, 2.35f, nameScale, MenuTone::focused));
     const float keyScale = 0.6f;
     for (int r = 0; r < kNameGridRows; ++r) {
@@ -364,7 +364,7 @@ MenuPage nameEntryPage(const GameState& g)
                               bottom[c].character);
         b.text(inBox(bottom[c].label, it.box, bottomScale, b.toneAt(kNameGridRows, c)));
     }
-    b.text(centred("Type, or pick: Return / A add   Backspace / B erase   Escape / Start done", 0.0f, -4.3f, 0.3f,
+    b.text(centred("Type, or pick letters   Backspace / B: erase   Escape / Start: done", 0.0f, -4.3f, 0.3f,
                    MenuTone::hint));
     return b.finish();
 }
@@ -665,6 +665,9 @@ void openScreen(GameState& g, Screen s)
     if (s == Screen::nameEntry) {
         m.name = acceptedName("", g.playerName, kPlayerNameMax);
         m.lowerCase = false;
+        // On Done: a keyboard player types and presses Return.
+        m.row = kNameGridRows;
+        m.col = 3;
     }
 }
 
@@ -709,6 +712,28 @@ MenuPage menuPage(const GameState& g)
         return confirmPage(g);
     }
     return pausePage(g);
+}
+
+MenuPage volumeNotePage(const GameState& g)
+{
+    MenuPage page;
+    const MenuState& m = g.menu;
+    if (m.volumeNoteSteps <= 0) {
+        return page;
+    }
+    const int level = m.volumeNoteMusic ? g.musicVolume : g.effectsVolume;
+    const float scale = 0.45f;
+    const float y = -4.7f;
+    page.texts.push_back(textAt(std::string(m.volumeNoteMusic ? "Music" : "Effects") + " volume " +
+                                    std::to_string(level),
+                                -3.9f, y, scale, MenuTone::heading));
+    MenuItem it;
+    it.id = m.volumeNoteMusic ? MenuItemId::musicVolume : MenuItemId::effectsVolume;
+    it.level = level;
+    it.box = rowBox(-4.0f, 4.0f, y, scale, 0.15f);
+    it.track = {0.6f, y, 3.8f, y + kMenuGlyphHeight * scale};
+    page.items.push_back(it);
+    return page;
 }
 
 void menuKey(GameState& g, int code, bool repeat)

@@ -154,6 +154,11 @@ void overlayPoint(const GameState& g, float& x, float& y);
 // The shown screen, laid out for the state.
 MenuPage menuPage(const GameState& g);
 
+// The level of the volume last changed by its keys, shown for a moment at
+// the foot of the square while no screen is open: one text and a slider
+// (an item nothing chooses). Empty while there is none to show.
+MenuPage volumeNotePage(const GameState& g);
+
 // The inputs while a screen is open. `repeat`: the key is held and this
 // is its repeat.
 void menuKey(GameState& g, int code, bool repeat);
