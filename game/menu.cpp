@@ -224,7 +224,7 @@ std::string controlNames(const Bindings& bindings, Action a, float room, float s
         if (shown < names.size()) {
             text += " ...";
         }
-        if (static_cast<float>(text.size()) * kMenuCharAdvance * scale <= room) {
+        if (menuTextWidth(text) * scale <= room) {
             break;
         }
     }

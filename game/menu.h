@@ -62,10 +62,17 @@ enum class MenuItemId {
 // The half side of the overlays' square in the text plane (9 tan 30
 // degrees, as render/views.h has it).
 constexpr float kOverlayHalf = 5.196152f;
-// The stroke font's unit and pen advance (ui/font.h): every character the
-// screens write moves the pen six units.
+// The stroke font's unit (ui/font.h). Its characters move the pen six
+// units, but K and % eight; the ui's test holds the two to each other.
 constexpr float kMenuFontUnit = 0.045f;
-constexpr float kMenuCharAdvance = 6.0f * kMenuFontUnit;
+inline float menuTextWidth(const std::string& text)
+{
+    float units = 0.0f;
+    for (char c : text) {
+        units += c == 'K' || c == '%' ? 8.0f : 6.0f;
+    }
+    return units * kMenuFontUnit;
+}
 // No glyph reaches more than nine units above its pen.
 constexpr float kMenuGlyphHeight = 9.0f * kMenuFontUnit;
 
@@ -91,7 +98,7 @@ struct MenuText {
     std::string text;
     float x = 0, y = 0, scale = 1;
     MenuTone tone = MenuTone::plain;
-    float width() const { return static_cast<float>(text.size()) * kMenuCharAdvance * scale; }
+    float width() const { return menuTextWidth(text) * scale; }
     MenuBox box() const { return {x, y, x + width(), y + kMenuGlyphHeight * scale}; }
 };
 
