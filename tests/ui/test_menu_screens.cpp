@@ -8,6 +8,7 @@
 #include "render/catalogue.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tools/offscreen/offscreen.h"
 #include "ui/font.h"
 #include "ui/menu_screens.h"
+#include "ui/screens.h"
 
 namespace stompwick {
 namespace {
@@ -298,6 +300,60 @@ TEST_F(MenuScreensTest, ThePointerFindsEachItemAtEveryShape)
             }
         }
     }
+}
+
+// Whether every stroke of `part` is among `all`, point for point.
+bool drawnAmong(const Primitives& part, const Primitives& all)
+{
+    for (const auto& p : part) {
+        const bool found = std::any_of(all.begin(), all.end(), [&](const testing::FeedbackPrimitive& q) {
+            if (q.points.size() != p.points.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < p.points.size(); ++i) {
+                if (std::fabs(q.points[i].x - p.points[i].x) > 1e-3f ||
+                    std::fabs(q.points[i].y - p.points[i].y) > 1e-3f) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (!found) {
+            return false;
+        }
+    }
+    return !part.empty();
+}
+
+// The title's help and the monster choice name the keys as bound.
+TEST_F(MenuScreensTest, AttractScreensNameTheKeysAsBound)
+{
+    GameState& g = gameState();
+    const auto help = [] { return textLines([] { drawHelp(1, 0, 1, kDetailLow, 0, 0); }); };
+    const auto choice = [&g] {
+        return textLines([&g] { drawChooseMonster(g.player, 0, 0, 0.0f, kDetailLow); });
+    };
+    const auto at = [](float x, float y, const char* text) {
+        return textLines([=] { drawTextAt(x, y, text); });
+    };
+    EXPECT_TRUE(drawnAmong(at(-0.5f, -3.0f, "a z"), help()));
+    EXPECT_TRUE(drawnAmong(at(-0.5f, -3.5f, "ijkl"), help()));
+    EXPECT_TRUE(drawnAmong(at(-0.5f, -2.0f, "mouse/arrows"), help()));
+    EXPECT_TRUE(drawnAmong(at(-3.72f, -0.6f, "Googelon-6"), choice()));
+
+    g.bindings.bindAlone(Action::tiltUp, 'T');
+    g.bindings.bindAlone(Action::cameraUp, 'U');
+    g.bindings.bindAlone(Action::monsterView, '5');
+    g.bindings.bindAlone(Action::startGoogelon, 'G');
+    g.bindings.clear(Action::startTechs);
+    g.bindings.add(Action::startTechs, kPadX); // a pad's control alone
+    EXPECT_TRUE(drawnAmong(at(-0.5f, -3.0f, "t z"), help()));
+    EXPECT_FALSE(drawnAmong(at(-0.5f, -3.0f, "a z"), help()));
+    EXPECT_TRUE(drawnAmong(at(-0.5f, -3.5f, "ujkl"), help()));
+    EXPECT_TRUE(drawnAmong(at(-4.8f, 0.2f, "5"), help()));
+    EXPECT_TRUE(drawnAmong(at(-3.72f, -0.6f, "Googelon-G"), choice()));
+    EXPECT_TRUE(drawnAmong(at(1.2f, -0.6f, "Techs-(X)"), choice()));
+    g.bindings = Bindings{};
 }
 
 } // namespace
