@@ -249,13 +249,15 @@ struct GameState {
     // The screenshot action ran: the platform writes the picture after the
     // step and clears this.
     int screenshotWanted = 0;
-    // The screens over the game (game/menu.h). Recordings from before them
-    // (formats 1 and 2) replay with them off: Escape quits, as it did.
+    // The screens over the game (game/menu.h). They are on once the
+    // platform says so (Setting::inGameScreens), having given up dialogs
+    // of its own and Escape as its way out; until then, and in every
+    // recording from before them, Escape quits and Start pauses.
     MenuState menu;
-    int inGameScreens = 1;
+    int inGameScreens = 0;
     // Options the platform carries out; the game shows and changes them.
     int fullScreen = 0;
-    int frameRateCap = 60; // pictures a second at most; 0 for none
+    int frameRateCap = 60; // pictures a second at most
     int pauseOnFocusLoss = 1;
     int muteOnFocusLoss = 0;
     // A finished game's score entered the table at this place: the

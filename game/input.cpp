@@ -41,6 +41,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::frameRateCap, "frame-rate"},
     {Setting::pauseOnFocusLoss, "pause-on-focus-loss"},
     {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
+    {Setting::inGameScreens, "in-game-screens"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -411,13 +412,19 @@ void applySetting(GameState& g, Setting s, int value)
         g.fullScreen = value != 0 ? 1 : 0;
         break;
     case Setting::frameRateCap:
-        g.frameRateCap = std::clamp(value, 0, 1000);
+        g.frameRateCap = std::clamp(value, 1, 1000);
         break;
     case Setting::pauseOnFocusLoss:
         g.pauseOnFocusLoss = value != 0 ? 1 : 0;
         break;
     case Setting::muteOnFocusLoss:
         g.muteOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::inGameScreens:
+        g.inGameScreens = value != 0 ? 1 : 0;
+        if (!g.inGameScreens) {
+            closeMenus(g);
+        }
         break;
     }
 }
@@ -521,6 +528,10 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
         break;
     case Input::kName:
+        // A platform's own name dialog answers for the screen as well.
+        if (menuOpen(g) && menuScreen(g) == Screen::nameEntry) {
+            closeMenus(g);
+        }
         nameEntered(g, in.text);
         break;
     case Input::kSet: {
@@ -551,11 +562,6 @@ void nameEntered(GameState& g, const std::string& text)
         g.nameWanted = 0;
         renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
     }
-}
-
-void useFormat2Meanings(GameState& g)
-{
-    g.inGameScreens = 0;
 }
 
 Input charInput(int character)

@@ -34,9 +34,10 @@ enum class Setting {
     help,           // 0 / 1: the help over the game, paused
     padDeadZone,    // 0 - 32767
     fullScreen,     // 0 / 1
-    frameRateCap,   // pictures a second, 0 for none
+    frameRateCap,   // pictures a second at most, 1 - 1000
     pauseOnFocusLoss, // 0 / 1
     muteOnFocusLoss,  // 0 / 1
+    inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);
@@ -53,9 +54,6 @@ Input charInput(int character);
 void showKeysHelp(GameState& g, bool show);
 // The name entered for the score the finished game put in the table.
 void nameEntered(GameState& g, const std::string& text);
-// What recordings of formats 1 and 2 meant: no in-game screens (Escape
-// quits, Start pauses).
-void useFormat2Meanings(GameState& g);
 
 // Where the choice screen's panel lies, as shares of the surface's width
 // and height (top down), and the height that parts its two rows.

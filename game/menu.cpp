@@ -150,7 +150,7 @@ const char* detailName(int detail)
 
 std::string frameRateName(int cap)
 {
-    return cap <= 0 ? "none" : std::to_string(cap) + " a second";
+    return std::to_string(cap) + " a second";
 }
 
 MenuPage optionsPage(const GameState& g)

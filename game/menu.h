@@ -146,8 +146,8 @@ struct MenuState {
 
 // How long a volume's level stays on screen, in steps (two seconds).
 constexpr int kVolumeNoteSteps = 40;
-// Frame-rate caps the Options screen offers; 0 is none.
-constexpr int kFrameRateCaps[] = {30, 60, 120, 0};
+// Frame-rate caps the Options screen offers.
+constexpr int kFrameRateCaps[] = {30, 60, 120, 144, 240};
 constexpr int kNameEntryColumns = 10;
 
 bool menuOpen(const GameState& g);

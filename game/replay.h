@@ -11,6 +11,12 @@
 // the game's own codes (game/keys.h). Format 1, which wrote every key
 // release as a bare "release", still reads: it is format 2 without the new
 // lines.
+//
+// Format 3 adds "char CODE" (a printable character typed, 32 to 126, for
+// the name entry) and the setting "in-game-screens", by which a platform
+// gives Escape and Start to the screens of game/menu.h. Without it, as in
+// every older recording, Escape quits and Start pauses. Formats 1 and 2
+// still read: they are format 3 without the new lines.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
-#include "game/input.h"
 #include "game/random.h"
 
 namespace stompwick {
@@ -83,9 +82,6 @@ ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const R
         target.apply(input);
     }
     target.startUp(h.width, h.height);
-    if (h.format < 3) {
-        useFormat2Meanings(gameState());
-    }
     installScores(h, options.scoreFile);
     result.changedData = changedData(h);
     if (options.afterStartUp) {

@@ -68,7 +68,8 @@ struct MenuSession : ::testing::Test {
         resetGameState();
     }
 
-    void start(bool record = true)
+    // With `screens`, as a platform that leaves its menus to the game.
+    void start(bool record = true, bool screens = true)
     {
         setClockSource([this] { return clock; });
         if (record) {
@@ -80,6 +81,9 @@ struct MenuSession : ::testing::Test {
         startUp(graphics);
         levelReset();
         recordStartUp();
+        if (screens) {
+            send(setInput(Setting::inGameScreens, 1));
+        }
     }
 
     void step(int n = 1)
@@ -428,14 +432,15 @@ TEST_F(MenuSession, MenuMovesNeverReachTheGame)
 
 // Escape: in a game it opens Pause and never ends the session; in the
 // attract mode it quits at once; a pad's Start opens the menu there
-// instead; recordings from before the screens keep Escape's old meaning.
+// instead. Until a platform turns the screens on (and in recordings from
+// before them) Escape quits and Start pauses.
 TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
 {
     const struct {
         const char* what;
         bool game;
         int code;
-        bool format2;
+        bool screensOff;
         bool quits;
         bool opens;
     } cases[] = {
@@ -443,17 +448,14 @@ TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
         {"Start in a game", true, kPadStart, false, false, true},
         {"Escape in the attract mode", false, kKeyEscape, false, true, false},
         {"Start in the attract mode", false, kPadStart, false, false, true},
-        {"Escape in a game of format 2", true, kKeyEscape, true, true, false},
-        {"Start in a game of format 2", true, kPadStart, true, false, false},
+        {"Escape in a game without the screens", true, kKeyEscape, true, true, false},
+        {"Start in a game without the screens", true, kPadStart, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        start(false);
+        start(false, !c.screensOff);
         GameState& g = gameState();
-        if (c.format2) {
-            useFormat2Meanings(g);
-        }
         if (c.game) {
             press('6');
         }
@@ -462,7 +464,7 @@ TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
         step();
         EXPECT_EQ(g.quitRequested != 0, c.quits);
         EXPECT_EQ(menuOpen(g), c.opens);
-        if (c.format2 && c.code == kPadStart) {
+        if (c.screensOff && c.code == kPadStart) {
             EXPECT_EQ(g.paused, 1); // Start paused, as it did
         }
         TearDown();
@@ -648,9 +650,10 @@ TEST_F(MenuSession, ControlsScreenShowsConflictsOnlyWhereThereAreSome)
     EXPECT_EQ(warned, 3); // both rows' keys and the note
 }
 
-// A session recorded with the screens, read as format 2 (before them):
-// Escape means quit there, so the game that went on after it is refused.
-TEST_F(MenuSession, Format2RecordingsKeepEscapesOldMeaning)
+// A session that opened Pause with Escape replays in sync; without the
+// platform's word for the screens, Escape means quit there, so the same
+// inputs are a game that went on after it ended: refused.
+TEST_F(MenuSession, WithoutTheScreensEscapeKeepsItsOldMeaning)
 {
     start();
     press('6');
@@ -662,25 +665,31 @@ TEST_F(MenuSession, Format2RecordingsKeepEscapesOldMeaning)
     std::ifstream in(cwd.path() + "/session.rec");
     std::stringstream text;
     text << in.rdbuf();
-    std::string s = text.str();
-    const std::string three = "stompwick recording " + std::to_string(kRecordingFormat) + "\n";
-    ASSERT_EQ(s.rfind(three, 0), 0u);
-    for (int format : {kRecordingFormat, 2}) {
+    const std::string with = text.str();
+    const std::string line = inputLine(setInput(Setting::inGameScreens, 1)) + "\n";
+    ASSERT_NE(with.find(line), std::string::npos);
+    std::string without = with;
+    without.erase(without.find(line), line.size());
+    ASSERT_EQ(with.rfind("stompwick recording " + std::to_string(kRecordingFormat) + "\n", 0), 0u);
+    for (const std::string* recorded : {&with, static_cast<const std::string*>(&without)}) {
         Recording recording;
         std::string error;
-        std::istringstream read(std::to_string(format) == std::to_string(kRecordingFormat)
-                                    ? s
-                                    : "stompwick recording 2\n" + s.substr(three.size()));
+        std::istringstream read(*recorded);
         ASSERT_TRUE(parseRecording(read, recording, error)) << error;
         resetGameState();
         Replayer target;
         ReplayOptions options;
         options.scoreFile = cwd.path() + "/replayed";
         const ReplayResult result = runReplay(recording, target, options);
-        EXPECT_EQ(result.status, format == 2 ? ReplayResult::kRefused : ReplayResult::kInSync) << format;
+        EXPECT_EQ(result.status, recorded == &with ? ReplayResult::kInSync : ReplayResult::kRefused);
     }
     // A typed character reads and writes as its own line.
     EXPECT_EQ(inputLine(charInput('z')), "char 122");
+    Recording r;
+    std::string error;
+    std::istringstream typed(with.substr(0, with.find("\nend")) + "\nchar 122\nchar 127\n");
+    EXPECT_FALSE(parseRecording(typed, r, error));
+    EXPECT_NE(error.find("line "), std::string::npos) << error; // 127 is no printable character
 }
 
 } // namespace

@@ -202,6 +202,9 @@ int main(int argc, char** argv)
     if (options.viewGiven) {
         g.view = options.view;
     }
+    if (options.screens) {
+        settingChosen(Setting::inGameScreens, 1);
+    }
 
     std::vector<double> timings;
     timings.reserve(static_cast<size_t>(options.frames));

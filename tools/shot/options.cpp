@@ -43,6 +43,7 @@ const char* shotUsage()
            "  --detail D      detail level -1 (Vector), 0, 1 or 2 after start-up\n"
            "  --view V        view 0 (Overview), 1 (Monster), 2 (Army) or 4 (Map) after start-up\n"
            "  --christmas     run as if started on 25 December\n"
+           "  --screens       Escape and Start open the in-game screens (Pause, Options, ...)\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
            "  --gallery DIR   write the model gallery into DIR, list the files and stop\n"
@@ -125,7 +126,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         };
         std::string v;
         long n = 0;
-        if (hasInlineValue && (arg == "--help" || arg == "--christmas")) {
+        if (hasInlineValue && (arg == "--help" || arg == "--christmas" || arg == "--screens")) {
             error = arg + " takes no value";
             return false;
         }
@@ -133,6 +134,8 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             o.help = true;
         } else if (arg == "--christmas") {
             o.christmas = true;
+        } else if (arg == "--screens") {
+            o.screens = true;
         } else if (arg == "--frames") {
             if (!value(v) || !parseInt(v, 1, 10000000, n)) {
                 error = "--frames takes a number of frames from 1";
@@ -243,6 +246,7 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         for (const auto& [given, name] : {std::pair{o.seedGiven, "--seed"}, {!o.keys.empty(), "--keys"},
                                           {o.detailGiven, "--detail"}, {o.viewGiven, "--view"},
                                           {o.christmas, "--christmas"}, {!o.recordFile.empty(), "--record"},
+                                          {o.screens, "--screens"},
                                           {!o.galleryDir.empty(), "--gallery"}}) {
             if (given) {
                 error = std::string(name) + " does not go with --replay: the recording decides it";

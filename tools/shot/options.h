@@ -27,6 +27,8 @@ struct ShotOptions {
     bool viewGiven = false;
     int view = 0;
     bool christmas = false;
+    // The in-game screens on, as a platform without dialogs of its own.
+    bool screens = false;
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
