@@ -34,8 +34,6 @@ const float* toneColour(MenuTone tone)
     switch (tone) {
     case MenuTone::heading:
         return yellow;
-    case MenuTone::hint:
-        return lightGrey;
     case MenuTone::focused:
         return yellow;
     case MenuTone::warning:
