@@ -444,6 +444,7 @@ void applyQueuedInputs()
     std::vector<Input> now = std::move(queue());
     queue().clear();
     GameState& g = gameState();
+    g.menu.sounds.clear();
     std::vector<int> pressedNow;
     for (const Input& in : now) {
         applyInput(g, in, pressedNow);

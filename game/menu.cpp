@@ -462,6 +462,7 @@ void moveFocus(GameState& g, int rows, int cols)
     }
     if (best != nullptr) {
         focusItem(m, *best);
+        m.sounds.push_back(MenuSound::move);
     }
 }
 
@@ -527,6 +528,8 @@ void finishName(GameState& g)
 void choose(GameState& g, const MenuItem& it)
 {
     MenuState& m = state(g);
+    m.sounds.push_back(it.id == MenuItemId::back || it.id == MenuItemId::resume ? MenuSound::back
+                                                                                : MenuSound::choose);
     switch (it.id) {
     case MenuItemId::resume:
     case MenuItemId::back:
@@ -746,8 +749,10 @@ void menuKey(GameState& g, int code, bool repeat)
         }
         if (code == kKeyEscape) {
             m.waiting = -1;
+            m.sounds.push_back(MenuSound::back);
         } else {
             bindWaiting(g, code);
+            m.sounds.push_back(MenuSound::choose);
         }
         return;
     }
@@ -761,7 +766,9 @@ void menuKey(GameState& g, int code, bool repeat)
         moveFocus(g, isUp(code) ? -1 : 1, 0);
     } else if (isLeft(code) || isRight(code)) {
         const int step = isLeft(code) ? -1 : 1;
-        if (focused == nullptr || !changeValue(g, *focused, step)) {
+        if (focused != nullptr && changeValue(g, *focused, step)) {
+            m.sounds.push_back(focused->level >= 0 ? MenuSound::sliderStep : MenuSound::choose);
+        } else {
             moveFocus(g, 0, step);
         }
     } else if (code == kKeyEnter || code == kPadA || (code == kKeySpace && screen != Screen::nameEntry)) {
@@ -777,9 +784,11 @@ void menuKey(GameState& g, int code, bool repeat)
             finishName(g);
         }
     } else if (code == kKeyEscape || code == kKeyBackspace || code == kPadB) {
+        m.sounds.push_back(MenuSound::back);
         popScreen(g);
     } else if (code == kPadStart) {
         // Start opened the menu; it closes it from any screen.
+        m.sounds.push_back(MenuSound::back);
         closeMenus(g);
     }
 }
@@ -788,7 +797,11 @@ void menuPointerMoved(GameState& g)
 {
     const MenuPage page = menuPage(g);
     if (const MenuItem* it = itemUnderPointer(g, page)) {
+        const bool moved = it->row != g.menu.row || it->col != g.menu.col;
         focusItem(state(g), *it);
+        if (moved) {
+            state(g).sounds.push_back(MenuSound::move);
+        }
     }
 }
 
@@ -811,6 +824,7 @@ void menuClick(GameState& g)
         const float share = (x - it->track.left) / (it->track.right - it->track.left);
         const int level = std::clamp(static_cast<int>(std::lround(share * 10.0f)), 0, 10);
         (it->id == MenuItemId::effectsVolume ? g.effectsVolume : g.musicVolume) = level;
+        m.sounds.push_back(MenuSound::sliderStep);
         return;
     }
     choose(g, *it);
@@ -820,6 +834,7 @@ void menuChar(GameState& g, int character)
 {
     if (menuScreen(g) == Screen::nameEntry && character >= 32 && character < 127) {
         typeCharacter(state(g), static_cast<char>(character));
+        state(g).sounds.push_back(MenuSound::choose);
     }
 }
 

@@ -120,6 +120,15 @@ struct MenuPage {
     std::vector<MenuText> texts;
 };
 
+// What the screens did in a step, for the platform to sound (a move, a
+// choice, a step back, a slider's step).
+enum class MenuSound {
+    move,
+    choose,
+    back,
+    sliderStep,
+};
+
 // What the menus keep between steps.
 struct MenuState {
     std::vector<Screen> stack; // the top is shown
@@ -140,6 +149,8 @@ struct MenuState {
     // A volume key was pressed: its level shows for this many steps.
     int volumeNoteSteps = 0;
     bool volumeNoteMusic = false;
+    // This step's sounds, emptied as the next step's inputs begin.
+    std::vector<MenuSound> sounds;
 
     bool operator==(const MenuState&) const = default;
 };

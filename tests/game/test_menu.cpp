@@ -538,6 +538,41 @@ TEST_F(MenuSession, VolumeNoteAndScreenshot)
     EXPECT_TRUE(menuOpen(g));
 }
 
+// Each step says what its screens did, for the platform to sound.
+TEST_F(MenuSession, ScreensSayWhatToSound)
+{
+    start(false);
+    GameState& g = gameState();
+    press('6');
+    send(makeInput(Input::kKey, kKeyEscape));
+    step();
+    EXPECT_TRUE(g.menu.sounds.empty()); // opening is the game's, not a menu's move
+    send(makeInput(Input::kKeyUp, kKeyEscape));
+    step();
+    const struct {
+        int code;
+        std::vector<MenuSound> sounds;
+    } presses[] = {
+        {kKeyDown, {MenuSound::move}},     // to Options
+        {kKeyEnter, {MenuSound::choose}},  // into them
+        {kKeyLeft, {MenuSound::sliderStep}},
+        {kKeyDown, {MenuSound::move}},
+        {kKeyDown, {MenuSound::move}},
+        {kKeyRight, {MenuSound::choose}},  // the detail
+        {kKeyEscape, {MenuSound::back}},
+        {kKeyUp, {MenuSound::move}},       // to Resume
+        {kKeyUp, {}},                      // nothing above it
+    };
+    for (const auto& p : presses) {
+        send(makeInput(Input::kKey, p.code));
+        step();
+        EXPECT_EQ(g.menu.sounds, p.sounds) << p.code;
+        send(makeInput(Input::kKeyUp, p.code));
+        step();
+        EXPECT_TRUE(g.menu.sounds.empty());
+    }
+}
+
 // The binding edits: a control bound alone replaces only the controls of
 // its own kind; conflicts only where both actions mean something in one
 // mode; the defaults have none.
