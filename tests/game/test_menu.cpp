@@ -25,6 +25,7 @@
 #include "game/recorder.h"
 #include "game/replay.h"
 #include "game/replay_runner.h"
+#include "game/settings.h"
 #include "game/startup.h"
 #include "support/test_support.h"
 
@@ -536,6 +537,84 @@ TEST_F(MenuSession, VolumeNoteAndScreenshot)
     press(kKeyF1 + 11);
     EXPECT_EQ(g.screenshotWanted, 1);
     EXPECT_TRUE(menuOpen(g));
+}
+
+// Help on the Pause screen shows the F1 panel over it; closing the panel
+// comes back to the screen, still paused.
+TEST_F(MenuSession, HelpFromPauseComesBackToIt)
+{
+    start(false);
+    GameState& g = gameState();
+    press('6');
+    press(kKeyEscape);
+    for (int i = 0; i < 3; ++i) {
+        press(kKeyDown);
+    }
+    press(kKeyEnter);
+    EXPECT_EQ(g.helpShown, 1);
+    press(kKeyDown); // the panel is read, not moved in
+    EXPECT_EQ(g.menu.row, 3);
+    for (int close : {kKeyEscape, kPadB, kKeyF1}) {
+        if (!g.helpShown) {
+            press(kKeyEnter);
+        }
+        ASSERT_EQ(g.helpShown, 1);
+        press(close);
+        EXPECT_EQ(g.helpShown, 0) << close;
+        EXPECT_TRUE(menuOpen(g)) << close;
+        EXPECT_EQ(menuScreen(g), Screen::pause);
+        EXPECT_EQ(g.paused, 1);
+    }
+    press(kKeyEscape);
+    EXPECT_FALSE(menuOpen(g));
+    EXPECT_EQ(g.paused, 0);
+}
+
+// What Options change is what the settings keep, and the kept settings
+// give it back to the next session.
+TEST_F(MenuSession, OptionsAreKeptWithTheSettings)
+{
+    start(false);
+    GameState& g = gameState();
+    press(kPadStart);
+    press(kKeyDown);
+    press(kKeyEnter);
+    ASSERT_EQ(menuScreen(g), Screen::options);
+    press(kKeyRight); // effects 9
+    press(kKeyDown);
+    press(kKeyLeft); // music 7
+    press(kKeyDown);
+    press(kKeyLeft); // detail Low
+    press(kKeyDown);
+    press(kKeyRight); // 120 a second
+    for (int row = 4; row < 8; ++row) {
+        press(kKeyDown);
+        press(kKeyEnter); // each toggle flipped
+    }
+    Settings s;
+    takeFromGame(s, g);
+    EXPECT_EQ(s.effectsVolume, 9);
+    EXPECT_EQ(s.musicVolume, 7);
+    EXPECT_EQ(g.detail, kDetailLow);
+    EXPECT_EQ(g.frameRateCap, 120);
+    EXPECT_EQ(s.pointerSteering, 0);
+    EXPECT_EQ(g.fullScreen, 1);
+    EXPECT_EQ(s.pauseOnFocusLoss, 0);
+    EXPECT_EQ(s.muteOnFocusLoss, 1);
+
+    s.fullscreen = g.fullScreen;
+    s.frameRate = g.frameRateCap;
+    resetGameState();
+    for (const Input& in : keptSettingsInputs(s)) {
+        queueInput(in);
+    }
+    applyQueuedInputs();
+    EXPECT_EQ(g.effectsVolume, 9);
+    EXPECT_EQ(g.pointerSteering, 0);
+    EXPECT_EQ(g.fullScreen, 1);
+    EXPECT_EQ(g.frameRateCap, 120);
+    EXPECT_EQ(g.pauseOnFocusLoss, 0);
+    EXPECT_EQ(g.muteOnFocusLoss, 1);
 }
 
 // Each step says what its screens did, for the platform to sound.
