@@ -81,6 +81,27 @@ void forget(std::vector<int>& codes, int code)
     codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
 }
 
+// Notes a key's press; true where it is the repeat of a held key.
+bool keyRepeats(MenuState& m, int code)
+{
+    for (MenuState::HeldKey& k : m.keysHeld) {
+        if (k.code == code) {
+            const bool repeat = m.steps - k.lastDown <= kRepeatSteps;
+            k.lastDown = m.steps;
+            return repeat;
+        }
+    }
+    m.keysHeld.push_back({code, m.steps});
+    return false;
+}
+
+void letGo(MenuState& m, int code)
+{
+    m.keysHeld.erase(std::remove_if(m.keysHeld.begin(), m.keysHeld.end(),
+                                    [code](const MenuState::HeldKey& k) { return k.code == code; }),
+                     m.keysHeld.end());
+}
+
 } // namespace
 
 void showKeysHelp(GameState& g, bool show)
@@ -273,9 +294,13 @@ void keyDown(GameState& g, int key, bool repeat = false)
         menuKey(g, key, repeat);
         return;
     }
-    // A control held when a screen closed does nothing until it goes up.
+    // A control held when a screen closed does nothing until it is
+    // pressed afresh.
     if (holds(g.menu.swallowed, key)) {
-        return;
+        if (repeat) {
+            return;
+        }
+        forget(g.menu.swallowed, key);
     }
     // Escape keeps its meaning over the help: it closes the help first.
     if (g.helpShown && g.bindings.bound(Action::quit, key)) {
@@ -445,6 +470,7 @@ void applyQueuedInputs()
     queue().clear();
     GameState& g = gameState();
     g.menu.sounds.clear();
+    ++g.menu.steps;
     std::vector<int> pressedNow;
     for (const Input& in : now) {
         applyInput(g, in, pressedNow);
@@ -472,18 +498,14 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         if (isPadCode(in.a)) {
             padDown(g, in.a, pressedNow);
         } else {
-            const bool repeat = holds(g.menu.keysHeld, in.a);
-            if (!repeat) {
-                g.menu.keysHeld.push_back(in.a);
-            }
-            keyDown(g, in.a, repeat);
+            keyDown(g, in.a, keyRepeats(g.menu, in.a));
         }
         break;
     case Input::kKeyUp:
         if (isPadCode(in.a)) {
             padUp(g, in.a);
         } else {
-            forget(g.menu.keysHeld, in.a);
+            letGo(g.menu, in.a);
             forget(g.menu.swallowed, in.a);
             keyUp(g);
         }

@@ -684,7 +684,9 @@ void closeMenus(GameState& g)
     m.rowsBelow.clear();
     m.waiting = -1;
     g.paused = m.pausedBefore;
-    pushHeldInto(m.swallowed, m.keysHeld);
+    for (const MenuState::HeldKey& k : m.keysHeld) {
+        pushHeldInto(m.swallowed, {k.code});
+    }
     pushHeldInto(m.swallowed, g.padHeld);
 }
 

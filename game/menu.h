@@ -141,11 +141,19 @@ struct MenuState {
     std::string name;       // the name being entered
     bool lowerCase = false; // the name entry's letters
     bool quitAfterGame = false;
-    // Keys the keyboard holds (a second press without an up is its
-    // repeat), and controls held when a screen closed, which do nothing
-    // until they go up: the A that chose Resume does not attack.
-    std::vector<int> keysHeld;
+    // Keys the keyboard holds: a second press without an up is its repeat,
+    // unless the key has been silent for kRepeatSteps (an up that never
+    // came, as when the focus went). Controls held when a screen closed do
+    // nothing until they are pressed afresh: the A that chose Resume does
+    // not attack.
+    struct HeldKey {
+        int code = 0;
+        int lastDown = 0; // the step of its last press or repeat
+        bool operator==(const HeldKey&) const = default;
+    };
+    std::vector<HeldKey> keysHeld;
     std::vector<int> swallowed;
+    int steps = 0;
     // A volume key was pressed: its level shows for this many steps.
     int volumeNoteSteps = 0;
     bool volumeNoteMusic = false;
@@ -155,6 +163,8 @@ struct MenuState {
     bool operator==(const MenuState&) const = default;
 };
 
+// A keyboard repeats a held key within this many steps (a second).
+constexpr int kRepeatSteps = 20;
 // How long a volume's level stays on screen, in steps (two seconds).
 constexpr int kVolumeNoteSteps = 40;
 // Frame-rate caps the Options screen offers.

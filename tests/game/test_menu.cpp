@@ -431,6 +431,38 @@ TEST_F(MenuSession, MenuMovesNeverReachTheGame)
     EXPECT_EQ(g.player.attacking, 1) << "a fresh A attacks";
 }
 
+// A key held down repeats, and a repeat chooses nothing; a key whose up
+// never came (the focus went) counts as pressed afresh after a second.
+TEST_F(MenuSession, RepeatsChooseNothingAndAMissedUpExpires)
+{
+    start(false);
+    GameState& g = gameState();
+    press('6');
+    press(kKeyEscape);
+    press(kKeyDown);
+    send(makeInput(Input::kKey, kKeyEnter));
+    step();
+    ASSERT_EQ(menuScreen(g), Screen::options);
+    press(kKeyEscape);
+    ASSERT_EQ(menuScreen(g), Screen::pause);
+    send(makeInput(Input::kKey, kKeyEnter)); // its repeat
+    step();
+    EXPECT_EQ(menuScreen(g), Screen::pause);
+    step(kRepeatSteps + 1);
+    send(makeInput(Input::kKey, kKeyEnter)); // no up came: a new press
+    step();
+    EXPECT_EQ(menuScreen(g), Screen::options);
+    // Held arrows run on down the list.
+    press(kKeyEscape);
+    press(kKeyUp);
+    ASSERT_EQ(g.menu.row, 0);
+    for (int i = 0; i < 3; ++i) {
+        send(makeInput(Input::kKey, kKeyDown));
+        step();
+    }
+    EXPECT_EQ(g.menu.row, 3);
+}
+
 // Escape: in a game it opens Pause and never ends the session; in the
 // attract mode it quits at once; a pad's Start opens the menu there
 // instead. Until a platform turns the screens on (and in recordings from
