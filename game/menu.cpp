@@ -452,6 +452,12 @@ void moveFocus(GameState& g, int rows, int cols)
         if (rows != 0 ? (dr * rows <= 0) : (dr != 0 || dc * cols <= 0)) {
             continue;
         }
+        // A row scrolled out of view is reached only from the row next to
+        // it, which scrolls it in: Up from the foot of the list goes to
+        // the last row shown.
+        if (!it.shown && (std::abs(dr) != 1 || m.row >= kControlsBottomRow)) {
+            continue;
+        }
         const int rowDistance = std::abs(dr);
         const int colDistance = std::abs(dc);
         if (best == nullptr || rowDistance < bestRow || (rowDistance == bestRow && colDistance < bestCol)) {

@@ -764,8 +764,23 @@ TEST_F(MenuSession, ControlsScreenShowsConflictsOnlyWhereThereAreSome)
         EXPECT_EQ(warnings(), 0) << "row " << row;
         press(kKeyDown);
     }
+    // The list scrolled with the focus to its foot; Up from there goes to
+    // the last row shown, and on up scrolls back.
+    EXPECT_EQ(g.menu.row, kActionCount);
+    EXPECT_EQ(g.menu.controlsTop, kActionCount - 7);
+    press(kKeyUp);
+    EXPECT_EQ(g.menu.row, kActionCount - 1);
+    g.menu.controlsTop = 0;
+    g.menu.row = kActionCount; // Back, with the first page shown
+    g.menu.col = 3;
+    press(kKeyUp);
+    EXPECT_EQ(g.menu.row, 6);
+    EXPECT_EQ(g.menu.controlsTop, 0);
     while (g.menu.row > 0) {
         press(kKeyUp);
+    }
+    while (g.menu.col > 0) {
+        press(kKeyLeft);
     }
     // Walk forward gets tilt-up's A.
     for (int i = 0; i < actionIndex(Action::walkForward); ++i) {
