@@ -42,6 +42,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::pauseOnFocusLoss, "pause-on-focus-loss"},
     {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
     {Setting::inGameScreens, "in-game-screens"},
+    {Setting::screen, "screen"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -451,6 +452,28 @@ void applySetting(GameState& g, Setting s, int value)
             closeMenus(g);
         }
         break;
+    case Setting::screen: {
+        constexpr Screen kOpened[] = {Screen::pause, Screen::options, Screen::controls};
+        if (!g.inGameScreens || value < 0 || value >= static_cast<int>(std::size(kOpened)) ||
+            (menuOpen(g) && menuScreen(g) == Screen::nameEntry)) {
+            break;
+        }
+        if (!menuOpen(g)) {
+            openScreen(g, Screen::pause);
+        }
+        if (menuScreen(g) != kOpened[value]) {
+            while (menuScreen(g) != Screen::pause) {
+                closeScreen(g);
+            }
+            if (!menuOpen(g)) {
+                openScreen(g, Screen::pause);
+            }
+            if (value != 0) {
+                openScreen(g, kOpened[value]);
+            }
+        }
+        break;
+    }
     }
 }
 

@@ -38,6 +38,8 @@ enum class Setting {
     pauseOnFocusLoss, // 0 / 1
     muteOnFocusLoss,  // 0 / 1
     inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
+    screen,         // opens a screen from a platform's menu or button: 0 Pause,
+                    // 1 Options, 2 Controls (over Pause, so Back comes to it)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

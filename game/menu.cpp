@@ -402,7 +402,9 @@ void pushHeldInto(std::vector<int>& out, const std::vector<int>& codes)
     }
 }
 
-void popScreen(GameState& g)
+} // namespace
+
+void closeScreen(GameState& g)
 {
     MenuState& m = state(g);
     if (m.stack.size() <= 1) {
@@ -416,6 +418,13 @@ void popScreen(GameState& g)
         m.rowsBelow.pop_back();
     }
     m.col = 0;
+}
+
+namespace {
+
+void popScreen(GameState& g)
+{
+    closeScreen(g);
 }
 
 // Keeps the focused Controls row in view.

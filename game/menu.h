@@ -174,6 +174,8 @@ constexpr int kNameEntryColumns = 10;
 bool menuOpen(const GameState& g);
 Screen menuScreen(const GameState& g);
 void openScreen(GameState& g, Screen s);
+// Back to the screen under the top one (or out of the menus).
+void closeScreen(GameState& g);
 void closeMenus(GameState& g);
 
 // Where the pointer (surface pixels) lies in the overlays' square.

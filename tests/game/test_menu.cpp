@@ -237,9 +237,14 @@ struct MenuSession : ::testing::Test {
 
     void openPause(Device d)
     {
-        // A mouse or a finger has no Escape: the page's pause button and the
-        // touch controls' one give the game Escape.
-        press(d == Device::pad ? kPadStart : kKeyEscape);
+        // A mouse or a finger has no Escape: the page's pause button, the
+        // touch controls' one and the window's menu open the screen.
+        if (d == Device::mouse || d == Device::touch) {
+            send(setInput(Setting::screen, 0));
+            step();
+        } else {
+            press(d == Device::pad ? kPadStart : kKeyEscape);
+        }
     }
 
     void enterName(Device d, const std::string& name)
@@ -647,6 +652,40 @@ TEST_F(MenuSession, OptionsAreKeptWithTheSettings)
     EXPECT_EQ(g.frameRateCap, 120);
     EXPECT_EQ(g.pauseOnFocusLoss, 0);
     EXPECT_EQ(g.muteOnFocusLoss, 1);
+}
+
+// A platform's menu entries and buttons open a screen, over Pause.
+TEST_F(MenuSession, APlatformsMenuOpensTheScreens)
+{
+    start(false);
+    GameState& g = gameState();
+    const auto stack = [&g] { return g.menu.stack; };
+    const auto open = [this](int screen) {
+        send(setInput(Setting::screen, screen));
+        step();
+    };
+    open(1);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::pause, Screen::options}));
+    EXPECT_EQ(g.paused, 1);
+    open(2);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::pause, Screen::controls}));
+    press(kKeyEscape);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::pause}));
+    open(0);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::pause}));
+    open(7);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::pause}));
+    press(kKeyEscape);
+    EXPECT_FALSE(menuOpen(g));
+    EXPECT_EQ(g.paused, 0);
+    // Never over the name entry, and not at all until the screens are on.
+    openScreen(g, Screen::nameEntry);
+    open(1);
+    EXPECT_EQ(stack(), (std::vector<Screen>{Screen::nameEntry}));
+    closeMenus(g);
+    send(setInput(Setting::inGameScreens, 0));
+    open(1);
+    EXPECT_FALSE(menuOpen(g));
 }
 
 // Each step says what its screens did, for the platform to sound.
