@@ -38,6 +38,7 @@ const float* toneColour(MenuTone tone)
         return yellow;
     case MenuTone::warning:
         return orange;
+    case MenuTone::hint:
     case MenuTone::plain:
         break;
     }
