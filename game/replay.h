@@ -11,6 +11,16 @@
 // the game's own codes (game/keys.h). Format 1, which wrote every key
 // release as a bare "release", still reads: it is format 2 without the new
 // lines.
+//
+// Format 2 also has "daily TYPE YYYY-MM-DD": the daily city of that UTC
+// day started with that monster (game/daily.h). A build from before it
+// refuses such a recording ("unknown line"), as it should: it could not
+// replay it. Every recording without the line is what it always was.
+//
+// The "game" line names the version of the game that made the recording.
+// The simulation may change between versions, so a recording proves its
+// score only to a build of the same version (the score service keeps one
+// table per version); a replay by another version is told so.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +58,7 @@ struct Input {
         kSet,           // text = setting name, a = value
         kBind,          // a = action, text = its key codes, space-separated
         kPadAxis,       // a = axis, b = value
+        kDaily,         // a = monster type, b = the UTC day (game/daily.h)
     };
     Kind kind = kKey;
     int a = 0;
