@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/checksum.h"
 #include "game/daily.h"
 #include "game/frame_logic.h"
 #include "game/game_state.h"
@@ -70,11 +71,14 @@ public:
             result_.monster = m.type;
             result_.dailyDay = g.dailyDay;
             startFrame_ = frame_;
+            key_ = kKeyStart;
         }
+        counting_ = false;
         if (g.playing && result_.played && !result_.finished) {
             result_.score = m.score;
             result_.gameFrames = frame_ - startFrame_ + 1;
             result_.endFrame = frame_;
+            counting_ = true;
             // The step that enters the score in the table is the game's end.
             if (m.dead && m.deathCounter == 1) {
                 result_.finished = true;
@@ -83,7 +87,24 @@ public:
     }
     bool ended() const override { return gameState().quitRequested != 0; }
 
+    // After each step, before its check: a frame of the played game
+    // goes into its key.
+    void afterFrame()
+    {
+        if (!counting_) {
+            return;
+        }
+        const std::uint64_t sum = stateChecksum();
+        for (int i = 0; i < 8; ++i) {
+            key_ = (key_ ^ ((sum >> (8 * i)) & 0xff)) * 0x100000001b3ULL;
+        }
+        result_.gameKey = key_;
+    }
+
 private:
+    static constexpr std::uint64_t kKeyStart = 0xcbf29ce484222325ULL;
+    bool counting_ = false;
+    std::uint64_t key_ = kKeyStart;
     CheckResult& result_;
     int frame_ = 0;
     int startFrame_ = 0;
@@ -132,6 +153,7 @@ CheckResult checkRecording(const Recording& recording, const CheckOptions& optio
         GameOnlyTarget target(result);
         ReplayOptions replay;
         replay.scoreFile = scoreFile;
+        replay.afterFrame = [&target](int) { target.afterFrame(); };
         const ReplayResult r = runReplay(recording, target, replay);
         result.framesChecked = r.framesChecked;
         result.changedData = r.changedData;
@@ -144,6 +166,11 @@ CheckResult checkRecording(const Recording& recording, const CheckOptions& optio
             result.message = r.refusal;
         }
         result.name = gameState().playerName;
+        // The seed and the clock decide the game as much as its frames.
+        for (std::uint64_t v : {static_cast<std::uint64_t>(recording.header.seed),
+                                static_cast<std::uint64_t>(recording.header.startTime)}) {
+            result.gameKey = (result.gameKey ^ v) * 0x100000001b3ULL;
+        }
         flushRepeatedReports();
         setReportsSilenced(false);
     }

@@ -62,6 +62,11 @@ struct CheckResult {
     int endFrame = 0;        // the recording's frame where it ended
     int dailyDay = -1;       // the daily city's day, -1 for any other
     std::string name;        // the player's name when the recording ends
+    // The game itself: a digest of the seed, the start time and the
+    // simulation's checksum at every frame of the last played game. Two
+    // files of one game (a copy cut elsewhere, a header line retouched)
+    // have the same key; two games never share one in practice.
+    std::uint64_t gameKey = 0;
 };
 
 // Replays `recording` through the game library alone. Resets the game

@@ -240,8 +240,10 @@ void Service::installRoutes()
                 j["daily_rank"] = place;
                 j["daily_of"] = of;
             }
-            j["duplicate"] = !fresh;
-            sendJson(res, fresh ? 201 : 200, j);
+            // Another file of a game already here is that run too.
+            const bool duplicate = !fresh || job.status == 200;
+            j["duplicate"] = duplicate;
+            sendJson(res, duplicate ? 200 : 201, j);
             return;
         }
         case Job::kRefused:

@@ -299,7 +299,7 @@ bool Store::accept(const Job& job, const Run& run, std::int64_t& runId, std::str
     }
     if (!c->run("INSERT INTO runs (hash, name, monster, score, frames, day, version, submitted, recording) "
                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (hash) DO NOTHING",
-                {Value::text(job.hash), Value::blob(run.name), Value::integer(run.monster),
+                {Value::text(run.hash.empty() ? job.hash : run.hash), Value::blob(run.name), Value::integer(run.monster),
                  Value::integer(run.score), Value::integer(run.frames),
                  run.day >= 0 ? Value::integer(run.day) : Value::null(), Value::text(run.version),
                  Value::integer(job.submitted), Value::blob(job.recording)},
@@ -307,13 +307,23 @@ bool Store::accept(const Job& job, const Run& run, std::int64_t& runId, std::str
         return false;
     }
     std::vector<Row> rows;
-    if (!c->run("SELECT id FROM runs WHERE hash = $1", {Value::text(job.hash)}, &rows, error) || rows.empty()) {
+    if (!c->run("SELECT id FROM runs WHERE hash = $1", {Value::text(run.hash.empty() ? job.hash : run.hash)}, &rows,
+                error) ||
+        rows.empty()) {
         return false;
     }
     runId = toInt(rows[0][0]);
+    // The same game in other bytes is the run it already is.
+    std::vector<Row> first;
+    if (!c->run("SELECT COUNT(*) FROM jobs WHERE run_id = $1", {Value::integer(runId)}, &first, error)) {
+        return false;
+    }
+    const bool duplicate = !first.empty() && toInt(first[0][0]) > 0;
     // A job another worker finished first stays as it finished.
-    if (!c->run("UPDATE jobs SET state = 'done', run_id = $1, recording = NULL WHERE id = $2 AND state = 'running'",
-                {Value::integer(runId), Value::integer(job.id)}, nullptr, error)) {
+    if (!c->run("UPDATE jobs SET state = 'done', run_id = $1, recording = NULL, status = $3 "
+                "WHERE id = $2 AND state = 'running'",
+                {Value::integer(runId), Value::integer(job.id), Value::integer(duplicate ? 200 : 201)}, nullptr,
+                error)) {
         return false;
     }
     return c.commit(error);
@@ -411,8 +421,8 @@ bool Store::remove(std::int64_t id, std::string& error)
         return false;
     }
     if (!c->run("DELETE FROM runs WHERE id = $1", {Value::integer(id)}, nullptr, error) ||
-        !c->run("UPDATE jobs SET state = 'removed', run_id = NULL, recording = NULL WHERE hash = $1",
-                {Value::text(rows[0][0].value_or(""))}, nullptr, error)) {
+        !c->run("UPDATE jobs SET state = 'removed', run_id = NULL, recording = NULL WHERE run_id = $1",
+                {Value::integer(id)}, nullptr, error)) {
         return false;
     }
     return c.commit(error);

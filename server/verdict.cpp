@@ -141,6 +141,9 @@ Verdict judge(const std::string& bytes, const std::string& scratchDir)
     v.run.frames = r.gameFrames;
     v.run.day = r.dailyDay;
     v.run.version = r.gameVersion;
+    char key[20];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(r.gameKey));
+    v.run.hash = std::string("game:") + key;
     return v;
 }
 
@@ -158,6 +161,7 @@ std::string verdictToJson(const Verdict& v)
     j["frames"] = v.run.frames;
     j["day"] = v.run.day;
     j["version"] = v.run.version;
+    j["game"] = v.run.hash;
     return j.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
@@ -178,6 +182,7 @@ bool verdictFromJson(const std::string& text, Verdict& v)
         v.run.frames = j.at("frames").get<int>();
         v.run.day = j.at("day").get<int>();
         v.run.version = j.at("version").get<std::string>();
+        v.run.hash = j.at("game").get<std::string>();
         return unhex(j.at("name_hex").get<std::string>(), v.run.name);
     } catch (const nlohmann::json::exception&) {
         return false;

@@ -14,7 +14,7 @@ struct Verdict {
     std::string kind;        // refused: malformed, other-version, too-long, diverged, unfinished, no-game
     std::string reason;      // one line, ASCII
     int divergedAt = 0;      // diverged: the first frame that disagrees
-    Run run;                 // accepted: what the recording proves
+    Run run;                 // accepted: what the recording proves (run.hash: the game's key)
 };
 
 // What can be told without replaying: the file reads as a recording of
