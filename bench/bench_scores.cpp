@@ -1,0 +1,139 @@
+// The score service's costs: checking a recording with the game library
+// alone, and table reads at 200 concurrent clients against a real server
+// on a loopback port (in this process, over SQLite in a temporary file).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include "game/replay.h"
+#include "game/verify.h"
+#include "server/service.h"
+#include "server/store.h"
+
+namespace {
+
+using namespace stompwick;
+
+std::string tempDir()
+{
+    std::string pattern = "/tmp/stompwick-bench-scores.XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// One check of a golden; frames/s and, per 3-minute game (3,600 frames),
+// games/s on one core.
+void checkGolden(benchmark::State& state, const char* name)
+{
+    setenv("STOMPWICKDATADIR", STOMPWICK_SOURCE_DIR "/stompwick.data", 1);
+    Recording recording;
+    std::string error;
+    if (!readRecordingFile(std::string(STOMPWICK_SOURCE_DIR "/tests/replays/") + name + ".rec", recording, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string dir = tempDir();
+    CheckOptions options;
+    options.scratchDir = dir;
+    options.maxFrames = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const CheckResult r = checkRecording(recording, options);
+        if (r.status != CheckResult::kInSync) {
+            state.SkipWithError("out of sync");
+            break;
+        }
+        frames += r.framesChecked;
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["3min games/s"] =
+        benchmark::Counter(static_cast<double>(frames) / 3600.0, benchmark::Counter::kIsRate);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK_CAPTURE(checkGolden, attract, "attract")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(checkGolden, techs, "techs")->Unit(benchmark::kMillisecond);
+
+// 200 clients each reading the all-time table in a loop, a bounded number
+// of times; p50 and p99 of one read.
+void tableReads(benchmark::State& state)
+{
+    const std::string dir = tempDir();
+    std::string error;
+    auto store = scores::Store::open("sqlite:" + dir + "/s.sqlite", 40, error);
+    if (store == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 200; ++i) {
+        scores::Job job;
+        store->enqueue("h" + std::to_string(i), "r", 1, job, error);
+        scores::Job claimed;
+        store->claim("b", 2, 30, claimed, error);
+        scores::Run run;
+        run.name = "player " + std::to_string(i);
+        run.score = (i * 7919) % 5000;
+        run.version = "1.5.0";
+        run.hash = "g" + std::to_string(i);
+        std::int64_t id = 0;
+        store->accept(claimed, run, id, error);
+    }
+    scores::ServiceOptions options;
+    options.port = 0;
+    options.workers = 1;
+    options.httpThreads = 220;
+    scores::Service service(*store, options);
+    if (!service.bind(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::thread server([&] { service.serve(); });
+    const int port = service.port();
+    constexpr int kClients = 200;
+    constexpr int kReads = 20;
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        std::vector<std::vector<double>> each(kClients);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", port);
+                client.set_keep_alive(true);
+                for (int i = 0; i < kReads; ++i) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    auto res = client.Get("/api/v1/scores?board=all&limit=20");
+                    const auto t1 = std::chrono::steady_clock::now();
+                    if (res && res->status == 200) {
+                        each[c].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                    }
+                }
+            });
+        }
+        for (std::thread& t : clients) {
+            t.join();
+        }
+        for (const auto& v : each) {
+            latencies.insert(latencies.end(), v.begin(), v.end());
+        }
+    }
+    service.stop();
+    server.join();
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty()) {
+        state.counters["p50 ms"] = latencies[latencies.size() / 2];
+        state.counters["p99 ms"] = latencies[latencies.size() * 99 / 100];
+        state.counters["reads"] = static_cast<double>(latencies.size());
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(tableReads)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
