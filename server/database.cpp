@@ -138,6 +138,8 @@ public:
             error = conn_ != nullptr ? PQerrorMessage(conn_) : "out of memory";
             return false;
         }
+        // "relation already exists, skipping" and the like are not news.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         return true;
     }
 

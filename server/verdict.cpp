@@ -194,10 +194,16 @@ int verifyChildMain()
     // The child goes with its parent: a server killed mid-check leaves no
     // replay running on.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) {
+        return 1; // the parent was gone before the line above
+    }
     // A replay needs some 100 MB; a recording that makes it want more, or
     // spin, is cut off.
+    // (Not under AddressSanitizer, whose shadow memory is address space.)
+#if !defined(__SANITIZE_ADDRESS__)
     const rlimit memory {2048ULL << 20, 2048ULL << 20};
     setrlimit(RLIMIT_AS, &memory);
+#endif
     const rlimit cpu {60, 60};
     setrlimit(RLIMIT_CPU, &cpu);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -17,7 +18,10 @@
 
 #include "scores_client/scores_client.h"
 #include "scores_fixture.h"
+#include "game/daily.h"
+#include "game/game_state.h"
 #include "server/store.h"
+#include "support/scripted_session.h"
 
 namespace stompwick::testing {
 namespace {
@@ -211,10 +215,71 @@ void checkTheService(const std::string& db)
     EXPECT_NE(page->body.find("/api/v1/scores"), std::string::npos);
 }
 
+// Games played to their end by a script, each under a name that looks like
+// SQL or markup, today's city and an old day's: the names come back as
+// they were played, today's city is in today's table, the old day's only
+// in all time.
+void checkDailyAndNames(const std::string& db)
+{
+    ScoresServer server(db, {"--rate", "1000"});
+    ASSERT_TRUE(server.ok());
+    TempTree dir;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const int today = utcDayOf(now);
+    const struct {
+        const char* name; // ten characters at most: the game keeps no more
+        int day;
+    } games[] = {
+        {"';DROP--", today},
+        {"<b>x</b>", today},
+        {"1' OR '1'=", -1},
+        {"Zo\xc3\xab &amp;", today - 3},
+    };
+    std::uint32_t seed = 5;
+    for (const auto& game : games) {
+        SessionScript s;
+        s.seed = seed++;
+        s.start = game.day >= 0 ? static_cast<std::int64_t>(game.day) * 86400 + 600 : now;
+        s.inputs.emplace(2, makeInput(Input::kName, 0, 0, game.name));
+        s.inputs.emplace(4, game.day >= 0 ? dailyInput(kGoogelon, game.day) : makeInput(Input::kKey, '6'));
+        s.walkAndAttackFrom = 8;
+        const ScriptedSession session = playScripted(s, dir.path());
+        ASSERT_TRUE(session.gameEnded) << game.name;
+        const Answer a = post(server.port(), session.recording);
+        ASSERT_EQ(a.status, 201) << game.name << ": " << a.body.dump();
+        EXPECT_EQ(a.body["name"], game.name);
+        EXPECT_EQ(a.body["monster"], "googelon");
+        if (game.day == today) {
+            EXPECT_EQ(a.body["day"], dayText(today));
+            EXPECT_GE(a.body.value("daily_of", 0), 1);
+        } else {
+            EXPECT_TRUE(a.body["day"].is_null()) << a.body.dump();
+        }
+    }
+    const Answer daily = get(server.port(), "/api/v1/scores?board=daily");
+    ASSERT_EQ(daily.body["runs"].size(), 2u) << daily.body.dump();
+    std::set<std::string> names;
+    for (const json& run : daily.body["runs"]) {
+        names.insert(run["name"].get<std::string>());
+    }
+    EXPECT_EQ(names, (std::set<std::string> {"';DROP--", "<b>x</b>"}));
+    EXPECT_EQ(get(server.port(), "/api/v1/scores?board=daily&day=" + dayText(today - 3)).body["runs"].size(), 0u);
+    EXPECT_EQ(get(server.port(), "/api/v1/scores?board=all").body["runs"].size(), 4u);
+}
+
 TEST(ScoresService, OverSqlite)
 {
     TempTree dir;
     checkTheService("sqlite:" + dir.path() + "/scores.sqlite");
+}
+
+TEST(ScoresService, DailyCityAndNamesOverSqlite)
+{
+    TempTree dir;
+    setenv("STOMPWICKDATADIR", STOMPWICK_SOURCE_DIR "/stompwick.data", 1);
+    checkDailyAndNames("sqlite:" + dir.path() + "/scores.sqlite");
 }
 
 // Bodies over the limit are refused from their length alone; a client
@@ -353,6 +418,16 @@ TEST(ScoresService, OverPostgres)
         GTEST_SKIP() << pg.why();
     }
     checkTheService(pg.url());
+}
+
+TEST(ScoresService, DailyCityAndNamesOverPostgres)
+{
+    Postgres pg;
+    if (!pg.ok()) {
+        GTEST_SKIP() << pg.why();
+    }
+    setenv("STOMPWICKDATADIR", STOMPWICK_SOURCE_DIR "/stompwick.data", 1);
+    checkDailyAndNames(pg.url());
 }
 
 // Two servers share one database; one is killed while it checks a run: the
