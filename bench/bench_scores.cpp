@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "game/replay.h"
 #include "game/verify.h"
 #include "server/service.h"
+#include "server/verdict.h"
 #include "server/store.h"
+#include "server/scores_fixture.h"
 
 namespace {
 
@@ -64,11 +68,33 @@ BENCHMARK_CAPTURE(checkGolden, techs, "techs")->Unit(benchmark::kMillisecond);
 
 // 200 clients each reading the all-time table in a loop, a bounded number
 // of times; p50 and p99 of one read.
+// The database of a benchmark: an SQLite file, or a PostgreSQL cluster of
+// its own (skipped where none can run).
+struct BenchDatabase {
+    explicit BenchDatabase(bool postgres)
+    {
+        if (postgres) {
+            pg = std::make_unique<testing::Postgres>();
+            url = pg->ok() ? pg->url() : "";
+            why = pg->why();
+        } else {
+            url = "sqlite:" + dir.path() + "/s.sqlite";
+        }
+    }
+    testing::TempTree dir;
+    std::unique_ptr<testing::Postgres> pg;
+    std::string url, why;
+};
+
 void tableReads(benchmark::State& state)
 {
-    const std::string dir = tempDir();
+    BenchDatabase db(state.range(0) != 0);
+    if (db.url.empty()) {
+        state.SkipWithError(db.why.c_str());
+        return;
+    }
     std::string error;
-    auto store = scores::Store::open("sqlite:" + dir + "/s.sqlite", 40, error);
+    auto store = scores::Store::open(db.url, 40, error);
     if (store == nullptr) {
         state.SkipWithError(error.c_str());
         return;
@@ -132,8 +158,103 @@ void tableReads(benchmark::State& state)
         state.counters["p99 ms"] = latencies[latencies.size() * 99 / 100];
         state.counters["reads"] = static_cast<double>(latencies.size());
     }
-    std::filesystem::remove_all(dir);
 }
-BENCHMARK(tableReads)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tableReads)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Submissions at a steady 10 a second for 10 s, each a file the service has
+// not seen (the golden Googelon game, its header's date retouched), so each
+// is queued, checked in a child and stored (as the one run it is); p50 and
+// p99 from sending to the answer.
+void steadySubmissions(benchmark::State& state)
+{
+    setenv("STOMPWICKDATADIR", STOMPWICK_SOURCE_DIR "/stompwick.data", 1);
+    BenchDatabase db(state.range(0) != 0);
+    if (db.url.empty()) {
+        state.SkipWithError(db.why.c_str());
+        return;
+    }
+    std::string error;
+    auto store = scores::Store::open(db.url, 40, error);
+    if (store == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::ifstream in(STOMPWICK_SOURCE_DIR "/tests/replays/googelon.rec", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string golden = text.str();
+    const std::size_t date = golden.find(" 2026-12-21\n");
+    scores::ServiceOptions options;
+    options.port = 0;
+    options.submitsPerMinute = 100000;
+    scores::Service service(*store, options);
+    if (date == std::string::npos || !service.bind(error)) {
+        state.SkipWithError("no server");
+        return;
+    }
+    // The service spawns its checks from this executable: it must answer
+    // "verify" as the server does.
+    std::thread server([&] { service.serve(); });
+    constexpr int kRate = 10;
+    constexpr int kSeconds = 10;
+    std::vector<double> latencies;
+    std::mutex mutex;
+    int failed = 0;
+    int serial = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> senders;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRate * kSeconds; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(1000 * i / kRate));
+            std::string body = golden;
+            char word[16];
+            std::snprintf(word, sizeof word, " v%09d", ++serial);
+            body.replace(date, 11, word);
+            senders.emplace_back([&, body] {
+                httplib::Client client("127.0.0.1", service.port());
+                client.set_read_timeout(120, 0);
+                const auto t0 = std::chrono::steady_clock::now();
+                auto res = client.Post("/api/v1/runs", body, "text/plain");
+                const auto t1 = std::chrono::steady_clock::now();
+                std::lock_guard lock(mutex);
+                if (res && (res->status == 200 || res->status == 201)) {
+                    latencies.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                } else {
+                    ++failed;
+                }
+            });
+        }
+        for (std::thread& t : senders) {
+            t.join();
+        }
+    }
+    service.stop();
+    server.join();
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty()) {
+        state.counters["p50 ms"] = latencies[latencies.size() / 2];
+        state.counters["p99 ms"] = latencies[latencies.size() * 99 / 100];
+    }
+    state.counters["accepted"] = static_cast<double>(latencies.size());
+    state.counters["failed"] = failed;
+}
+BENCHMARK(steadySubmissions)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The checks run in children of this program, as in the server.
+int benchMain(int argc, char** argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "verify") {
+        return scores::verifyChildMain();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return benchMain(argc, argv);
+}

@@ -6,6 +6,10 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "game/daily.h"
@@ -61,6 +65,36 @@ json refusalJson(const std::string& packed)
         j["frame"] = frame;
     }
     return j;
+}
+
+// Debian's cpp-httplib listens with a backlog of 5: a burst of clients past
+// it waits for the SYN to be sent again (1 s, then 3 s), which is most of a
+// loaded server's p99. listen() again on the socket widens it; the socket
+// is the one of this process that listens on the port.
+void widenBacklog(int port)
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* e = readdir(dir)) {
+        const int fd = std::atoi(e->d_name);
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        sockaddr_storage addr {};
+        socklen_t alen = sizeof addr;
+        if (fd <= 2 || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) {
+            continue;
+        }
+        const int bound = addr.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
+                          : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                                       : -1;
+        if (bound == port) {
+            listen(fd, SOMAXCONN);
+        }
+    }
+    closedir(dir);
 }
 
 bool parseId(const std::string& text, std::int64_t& id)
@@ -132,6 +166,7 @@ bool Service::bind(std::string& error)
     http_->set_read_timeout(options_.readTimeout, 0);
     http_->set_write_timeout(options_.readTimeout, 0);
     http_->set_keep_alive_timeout(5);
+    http_->set_keep_alive_max_count(1000);
     if (options_.port == 0) {
         port_ = http_->bind_to_any_port(options_.host);
     } else {
@@ -141,6 +176,7 @@ bool Service::bind(std::string& error)
         error = "cannot listen on " + options_.host + ":" + std::to_string(options_.port);
         return false;
     }
+    widenBacklog(port_);
     return true;
 }
 

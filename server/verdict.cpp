@@ -194,7 +194,7 @@ int verifyChildMain()
     // The child goes with its parent: a server killed mid-check leaves no
     // replay running on.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() == 1) {
+    if (const char* parent = std::getenv("STOMPWICKSCORES_PARENT"); parent != nullptr && getppid() != std::atoi(parent)) {
         return 1; // the parent was gone before the line above
     }
     // A replay needs some 100 MB; a recording that makes it want more, or
@@ -255,10 +255,11 @@ bool judgeInChild(const std::string& recording, int timeoutSeconds, int delayMs,
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "STOMPWICKSCORES_VERIFY_DELAY_MS=", 32) != 0) {
+        if (std::strncmp(*e, "STOMPWICKSCORES_", 16) != 0) {
             env.emplace_back(*e);
         }
     }
+    env.push_back("STOMPWICKSCORES_PARENT=" + std::to_string(getpid()));
     if (delayMs > 0) {
         env.push_back("STOMPWICKSCORES_VERIFY_DELAY_MS=" + std::to_string(delayMs));
     }
