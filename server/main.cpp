@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "game/game_state.h"
+#include "game/startup.h"
 #include "game/version.h"
 #include "server/service.h"
 #include "server/verdict.h"
@@ -158,7 +160,16 @@ int main(int argc, char** argv)
     }
     // A replay that cannot find the game's data would refuse every run as
     // diverged: better not to start.
-    Verdict probe;
+    const char* named = std::getenv("STOMPWICKDATADIR");
+    if ((named != nullptr && !std::filesystem::exists(std::string(named) + "/stompwick.sho")) ||
+        stompwick::findDataDirectory() == stompwick::DataSource::kNone) {
+        std::fprintf(stderr, "stompwick-scores: the game's data are not found%s%s; give them with --data DIR\n",
+                     named != nullptr ? " in " : "", named != nullptr ? named : "");
+        return 1;
+    }
+    // Every check reads the same data, wherever its child starts.
+    std::error_code ec;
+    setenv("STOMPWICKDATADIR", std::filesystem::absolute(stompwick::gameState().dataDir, ec).c_str(), 1);
     if (!options.siteDir.empty() && !std::filesystem::is_directory(options.siteDir)) {
         std::fprintf(stderr, "stompwick-scores: --site %s is not a directory\n", options.siteDir.c_str());
         return 1;

@@ -236,6 +236,13 @@ bool Store::enqueue(const std::string& hash, const std::string& recording, std::
                 {Value::text(hash), Value::blob(recording), Value::integer(now)}, nullptr, error)) {
         return false;
     }
+    // A file that could not be checked (the verifier failed three times)
+    // is tried again when it is sent again; every other answer stands.
+    if (!c->run("UPDATE jobs SET state = 'queued', recording = $2, attempts = 0, status = 0, reason = '' "
+                "WHERE hash = $1 AND state = 'refused' AND status = 500",
+                {Value::text(hash), Value::blob(recording)}, nullptr, error)) {
+        return false;
+    }
     std::vector<Row> rows;
     if (!c->run(std::string("SELECT ") + kJobColumns + " FROM jobs WHERE hash = $1", {Value::text(hash)}, &rows,
                 error)) {
