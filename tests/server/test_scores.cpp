@@ -98,6 +98,12 @@ void checkTheService(const std::string& db)
     EXPECT_EQ(techs.body["of"], 2);
 
     const std::string g = golden("googelon");
+    // Past 30 minutes of frames: refused before anything replays.
+    std::string tooLong = g.substr(0, g.find("\nframe 1 ") + 1);
+    for (int f = 1; f <= 36001; ++f) {
+        tooLong += "frame " + std::to_string(f) + " 1797835292\nsum 0000000000000000 0000000000000000\n";
+    }
+    tooLong += "end\n";
     const struct {
         const char* what;
         std::string body;
@@ -119,6 +125,11 @@ void checkTheService(const std::string& db)
         {"a line of 10000 bytes", "stompwick recording 2\n" + std::string(10000, 'k') + "\n", 422, "malformed"},
         {"a key before start-up", edited(g, "\nframe 1 ", "\nframe 0\nkey 54\nframe 1 "), 422, "malformed"},
         {"frames out of order", edited(g, "\nframe 5 ", "\nframe 7 "), 422, "malformed"},
+        {"36,001 frames", tooLong, 422, "too-long"},
+        // Escape ends the session; a file that goes on after it is no
+        // session of this game.
+        {"frames after the end", edited(g, "\nend\n$", "\nframe 1451 1797835365\nsum 0000000000000000 0000000000000000\nend\n"),
+         422, "malformed"},
     };
     for (const auto& c : refused) {
         const Answer a = post(port, c.body);
