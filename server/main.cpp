@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#include <pthread.h>
 
 #include "game/game_state.h"
 #include "game/startup.h"
@@ -31,15 +34,6 @@ const char* kUsage =
     "  --timeout S        seconds a client may stay silent (default 10)\n"
     "  --verify-delay MS  wait this long in every check (for tests of the queue)\n"
     "Exit status: 0 after a clean stop (SIGINT, SIGTERM), 1 if it cannot start, 2 on a usage error.\n";
-
-Service* running = nullptr;
-
-void onSignal(int)
-{
-    if (running != nullptr) {
-        running->stop();
-    }
-}
 
 std::string defaultDatabase()
 {
@@ -182,10 +176,21 @@ int main(int argc, char** argv)
     std::printf("stompwick-scores %s: listening on http://%s:%d/ (database %s)\n", stompwick::kGameVersion,
                 options.host.c_str(), service.port(), store->isPostgres() ? "PostgreSQL" : db.c_str());
     std::fflush(stdout);
-    running = &service;
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    // SIGINT and SIGTERM stop the service from a thread of their own, where
+    // stopping may take locks, instead of inside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread waiter([&service, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        service.stop();
+    });
     service.serve();
-    running = nullptr;
+    // The service stopped on its own (it could not listen): wake the waiter.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
     return 0;
 }

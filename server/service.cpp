@@ -230,9 +230,15 @@ void Service::workerLoop(int index)
             if (!store_.accept(job, v.run, runId, error)) {
                 std::fprintf(stderr, "stompwick-scores: storing job %lld: %s\n", static_cast<long long>(job.id),
                              error.c_str());
+            } else {
+                std::fprintf(stderr, "stompwick-scores: job %lld: run %lld, %s %d\n", static_cast<long long>(job.id),
+                             static_cast<long long>(runId), monsterSlug(v.run.monster), v.run.score);
             }
         } else if (!store_.refuse(job, v.status, packRefusal(v), error)) {
             std::fprintf(stderr, "stompwick-scores: job %lld: %s\n", static_cast<long long>(job.id), error.c_str());
+        } else {
+            std::fprintf(stderr, "stompwick-scores: job %lld refused: %s\n", static_cast<long long>(job.id),
+                         v.kind.c_str());
         }
         done_.notify_all();
     }
