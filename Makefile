@@ -88,12 +88,14 @@ serve-web:
 	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
 
 # The score service on this machine only, over an SQLite file in its XDG
-# data directory: http://127.0.0.1:$(SCORES_PORT)/scores
+# data directory: http://127.0.0.1:$(SCORES_PORT)/scores, with the game's
+# page at / when `make web` has built it.
 SCORES_PORT ?= 8027
 serve-scores: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS) --target stompwick-scores
-	$(BUILD)/stompwick-scores --listen 127.0.0.1:$(SCORES_PORT) --data ./stompwick.data
+	$(BUILD)/stompwick-scores --listen 127.0.0.1:$(SCORES_PORT) --data ./stompwick.data \
+		$(if $(wildcard $(WEB_BUILD)/index.html),--site $(WEB_BUILD))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_CORE_BUILD) $(WEB_BUILD)
