@@ -17,10 +17,12 @@
 // refuses such a recording ("unknown line"), as it should: it could not
 // replay it. Every recording without the line is what it always was.
 //
-// The "game" line names the version of the game that made the recording.
-// The simulation may change between versions, so a recording proves its
-// score only to a build of the same version (the score service keeps one
-// table per version); a replay by another version is told so.
+// The "game" line names the version of the game that made the recording;
+// every format has it, so there is no recording without a version (a file
+// without the line is refused as not a recording). The simulation may
+// change between versions, so a recording proves its score only to a build
+// of the same version (the score service keeps one table per version and
+// checks only its own); a replay by another version is told so.
 #pragma once
 
 #include <cstdint>
