@@ -101,14 +101,19 @@ void tableReads(benchmark::State& state)
     }
     for (int i = 0; i < 200; ++i) {
         scores::Job job;
-        store->enqueue("h" + std::to_string(i), "r", 1, job, error);
+        char hash[32];
+        std::snprintf(hash, sizeof hash, "file %d", i);
+        store->enqueue(hash, "r", 1, job, error);
         scores::Job claimed;
         store->claim("b", 2, 30, claimed, error);
         scores::Run run;
-        run.name = "player " + std::to_string(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "player %d", i);
+        run.name = name;
         run.score = (i * 7919) % 5000;
         run.version = "1.5.0";
-        run.hash = "g" + std::to_string(i);
+        std::snprintf(hash, sizeof hash, "game %d", i);
+        run.hash = hash;
         std::int64_t id = 0;
         store->accept(claimed, run, id, error);
     }

@@ -112,9 +112,11 @@ Postgres::Postgres()
     fs::create_directories(socketDir_);
     if (asPostgres_) {
         const passwd* pw = getpwnam("postgres");
-        chmod(dir_.path().c_str(), 0755);
-        chown(dir_.path().c_str(), pw->pw_uid, pw->pw_gid);
-        chown(socketDir_.c_str(), pw->pw_uid, pw->pw_gid);
+        if (chmod(dir_.path().c_str(), 0755) != 0 || chown(dir_.path().c_str(), pw->pw_uid, pw->pw_gid) != 0 ||
+            chown(socketDir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+            why_ = std::string("cannot give the cluster's directory to the postgres user: ") + std::strerror(errno);
+            return;
+        }
     }
     if (!run({bin_ + "/initdb", "-D", dataDir_, "-U", "postgres", "-A", "trust", "--no-sync", "-E", "UTF8"})) {
         why_ = "initdb failed";
