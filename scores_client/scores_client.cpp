@@ -76,6 +76,18 @@ bool ScoresClient::submit(const std::string& recording)
     if (ec) {
         return false;
     }
+    std::vector<fs::path> waiting;
+    for (const auto& e : fs::directory_iterator(options_.spoolDir, ec)) {
+        if (e.path().extension() == ".rec") {
+            waiting.push_back(e.path());
+        }
+    }
+    if (static_cast<int>(waiting.size()) > options_.maxSpooled) {
+        std::sort(waiting.begin(), waiting.end());
+        for (std::size_t i = 0; i + static_cast<std::size_t>(options_.maxSpooled) < waiting.size(); ++i) {
+            fs::remove(waiting[i], ec);
+        }
+    }
     nudge();
     return true;
 }

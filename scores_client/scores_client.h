@@ -36,6 +36,9 @@ struct ScoresClientOptions {
     int firstRetryMs = 1000; // after a failure; doubles up to maxRetryMs
     int maxRetryMs = 60000;
     int timeoutSeconds = 20;
+    // A player offline for months keeps the newest games: past this many
+    // waiting files the oldest go.
+    int maxSpooled = 200;
 };
 
 class ScoresClient {

@@ -1,7 +1,9 @@
 // The score service end to end: a real server on an ephemeral loopback
 // port, first over SQLite, then over a PostgreSQL cluster the test starts,
 // with two servers sharing it and one killed mid-check.
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <regex>
 #include <set>
@@ -20,6 +22,7 @@
 #include "scores_fixture.h"
 #include "game/daily.h"
 #include "game/game_state.h"
+#include "server/sha256.h"
 #include "server/store.h"
 #include "support/scripted_session.h"
 
@@ -73,6 +76,17 @@ bool eventually(F condition, int seconds = 120)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return condition();
+}
+
+// The content hash, at the lengths where its padding takes one block or two.
+TEST(ScoresService, ContentHashIsSha256)
+{
+    EXPECT_EQ(scores::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(scores::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(scores::sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(scores::sha256Hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 // Everything a server on one database must do; run over each database.
@@ -420,6 +434,28 @@ TEST(ScoresClient, SpoolsWithTheServerDownThenSends)
     EXPECT_FALSE(answers[1].accepted);
     EXPECT_EQ(answers[1].error, "no-game");
     EXPECT_EQ(client.pending(), 0);
+}
+
+// Offline for long, the spool keeps the newest games only.
+TEST(ScoresClient, TheSpoolKeepsTheNewest)
+{
+    TempTree dir;
+    ScoresClientOptions options;
+    options.server = "http://127.0.0.1:9"; // the discard port: nobody answers
+    options.spoolDir = dir.path() + "/spool";
+    options.maxSpooled = 3;
+    options.firstRetryMs = 60000;
+    ScoresClient client(options);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(client.submit("game " + std::to_string(i)));
+    }
+    EXPECT_EQ(client.pending(), 3);
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(options.spoolDir)) {
+        kept.push_back(readFile(e.path().string()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string> {"game 2", "game 3", "game 4"}));
 }
 
 TEST(ScoresService, OverPostgres)
