@@ -30,7 +30,8 @@ const char* kUsage =
     "  --data DIR         the game's data directory (default: as the game finds it)\n"
     "  --workers N        verifications at once (default: one per core)\n"
     "  --rate N           submissions a minute from one address (default 60)\n"
-    "  --lease S          seconds a worker holds a job before another may take it (default 30)\n"
+    "  --lease S          seconds a worker holds a job before another may take it (default 90;\n"
+    "                     a check is cut off after 60)\n"
     "  --timeout S        seconds a client may stay silent (default 10)\n"
     "  --verify-delay MS  wait this long in every check (for tests of the queue)\n"
     "Exit status: 0 after a clean stop (SIGINT, SIGTERM), 1 if it cannot start, 2 on a usage error.\n";

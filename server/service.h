@@ -30,8 +30,8 @@ struct ServiceOptions {
     std::size_t maxBody = 8u << 20;
     int readTimeout = 10;       // seconds a client may stay silent
     int submitsPerMinute = 60;  // per address
-    int leaseSeconds = 30;
-    int verifyTimeout = 20;     // seconds for one check
+    int leaseSeconds = 90;      // longer than a check may take
+    int verifyTimeout = 60;     // seconds for one check (a 30-minute game takes some 4 s)
     int waitSeconds = 30;       // a submission's answer waits this long
     int verifyDelayMs = 0;      // tests: each check waits this long first
     int dailyGraceHours = 2;    // a day's run still counts this long after it
