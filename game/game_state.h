@@ -265,6 +265,9 @@ struct GameState {
     int nameWanted = 0;
     int nameWantedType = 0;
     int nameWantedPlace = 0;
+    // The UTC day (game/daily.h) of the daily city being played, -1 for
+    // any other game.
+    int dailyDay = -1;
 
     // Time and counters
     Seconds now = 0;

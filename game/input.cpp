@@ -4,10 +4,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/daily.h"
 #include "game/high_scores.h"
 #include "game/keys.h"
 #include "game/level.h"
 #include "game/menu.h"
+#include "game/random.h"
 #include "game/recorder.h"
 
 namespace stompwick {
@@ -51,6 +53,7 @@ void startGame(GameState& g, int monsterType)
     g.choosing = 0;
     g.player.type = monsterType;
     g.nameWanted = 0;
+    g.dailyDay = -1;
     levelReset();
 }
 
@@ -587,6 +590,16 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         }
         break;
     }
+    case Input::kDaily:
+        // Where a monster key would start a game; the day's seed makes the
+        // day's city, whatever came before in the session.
+        if (inScope(g, ActionScope::attract) && in.a >= 0 && in.a < kMonsterTypeCount && in.b >= 0 &&
+            in.b <= kLastDay) {
+            seedRandom(dailySeed(in.b));
+            startGame(g, in.a);
+            g.dailyDay = in.b;
+        }
+        break;
     case Input::kBind: {
         if (in.a >= 0 && in.a < kActionCount) {
             std::vector<int> keys;

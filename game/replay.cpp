@@ -14,6 +14,7 @@
 
 #include "game/bindings.h"
 #include "game/clock.h"
+#include "game/daily.h"
 #include "game/file_io.h"
 #include "game/random.h"
 #include "game/version.h"
@@ -267,6 +268,10 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kChar;
         return toInt(w[1], 32, 126, input.a);
     }
+    if (k == "daily" && w.size() == 3) {
+        input.kind = Input::kDaily;
+        return toInt(w[1], 0, kMonsterTypeCount - 1, input.a) && dayFromText(w[2], input.b);
+    }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;
         return true;
@@ -303,6 +308,8 @@ bool isInputKeyword(const std::string& k)
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
            k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
            k == "pad-axis" || k == "char";
+    }
+           k == "pad-axis" || k == "daily";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -607,6 +614,8 @@ std::string inputLine(const Input& in)
         return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
     case Input::kChar:
         return "char " + std::to_string(in.a);
+    case Input::kDaily:
+        return "daily " + std::to_string(in.a) + " " + dayText(in.b);
     case Input::kSet:
         return "set " + in.text + " " + std::to_string(in.a);
     case Input::kBind: {
@@ -710,7 +719,7 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error, std::u
             }
             // Keys before start-up would start a game on a level not yet
             // loaded; the window never sends the game one.
-            if (inputs == &out.beforeStartUp && input.kind == Input::kKey) {
+            if (inputs == &out.beforeStartUp && (input.kind == Input::kKey || input.kind == Input::kDaily)) {
                 return fail(r, "a key before start-up (frame 0)", error);
             }
             inputs->push_back(input);

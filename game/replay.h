@@ -17,6 +17,18 @@
 // gives Escape and Start to the screens of game/menu.h. Without it, as in
 // every older recording, Escape quits and Start pauses. Formats 1 and 2
 // still read: they are format 3 without the new lines.
+//
+// Format 3 also has "daily TYPE YYYY-MM-DD": the daily city of that UTC
+// day started with that monster (game/daily.h). A build from before it
+// refuses such a recording ("unknown line"), as it should: it could not
+// replay it. Every recording without the line is what it always was.
+//
+// The "game" line names the version of the game that made the recording;
+// every format has it, so there is no recording without a version (a file
+// without the line is refused as not a recording). The simulation may
+// change between versions, so a recording proves its score only to a build
+// of the same version (the score service keeps one table per version and
+// checks only its own); a replay by another version is told so.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +67,7 @@ struct Input {
         kBind,          // a = action, text = its key codes, space-separated
         kPadAxis,       // a = axis, b = value
         kChar,          // a = a printable character typed (format 3)
+        kDaily,         // a = monster type, b = the UTC day (game/daily.h)
     };
     Kind kind = kKey;
     int a = 0;

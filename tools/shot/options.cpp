@@ -59,6 +59,15 @@ const char* shotUsage()
            "  --replay FILE   run a recording with its seed, clock and inputs and check\n"
            "                  every frame; --frames stops early, --size defaults to the\n"
            "                  recorded surface\n"
+           "  --check         with --replay: check the recording with the game alone (no\n"
+           "                  picture, no sound) and print one line: in sync, with the\n"
+           "                  last played game's monster, score and frames and the game\n"
+           "                  version, or the first frame that diverges. Exit status 0 in\n"
+           "                  sync, 1 diverges, 2 unreadable, cut short or refused\n"
+           "  --daily[=DATE]  play the daily city of DATE (YYYY-MM-DD, UTC; default today):\n"
+           "                  the clock starts at noon UTC that day and frame 1 starts the\n"
+           "                  day's city with the --monster\n"
+           "  --monster NAME  googelon (default), vapour, techs or flutter, for --daily\n"
            "Every option that takes a value also takes it as --option=value.\n";
 }
 
@@ -126,6 +135,10 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         };
         std::string v;
         long n = 0;
+        if (arg == "--monster" && !hasInlineValue && i + 1 < argc) {
+            inlineValue = argv[++i];
+            hasInlineValue = true;
+        }
         if (hasInlineValue && (arg == "--help" || arg == "--christmas" || arg == "--screens")) {
             error = arg + " takes no value";
             return false;
@@ -235,6 +248,11 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             if (!value(o.replayFile)) {
                 return false;
             }
+        } else if (arg == "--check" || arg == "--daily" || arg == "--monster") {
+            if (!parseCheckOption(arg, hasInlineValue, inlineValue, o, error)) {
+                return false;
+            }
+            hasInlineValue = false;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -253,6 +271,14 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
                 return false;
             }
         }
+    }
+    if (o.check && o.replayFile.empty()) {
+        error = "--check checks a recording: give it with --replay FILE";
+        return false;
+    }
+    if ((o.daily || o.monsterGiven) && !o.replayFile.empty()) {
+        error = "--daily and --monster do not go with --replay: the recording decides them";
+        return false;
     }
     if (!o.recordFile.empty() && o.viewGiven) {
         error = "--view does not go with --record: a recording holds inputs only (the keys 1-4 choose a view)";
