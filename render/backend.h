@@ -40,6 +40,10 @@ public:
     virtual unsigned takeError() = 0;
 };
 
+// What a GL error code means, as the frame reports it ("invalid enum",
+// "invalid value", ...).
+std::string glErrorText(unsigned code);
+
 // The fixed-function backend: client vertex arrays, as in OpenGL 1.1.
 std::unique_ptr<RenderBackend> makeGl11Backend();
 // The shader backend for OpenGL 3.3 core, OpenGL ES 3 and WebGL 2.

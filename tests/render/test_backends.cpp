@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
+
 #include "render/backend.h"
 #include "render/record.h"
 #include "support/gl_test_support.h"
+#include "support/test_support.h"
 #include "tools/offscreen/offscreen.h"
 
 namespace stompwick {
@@ -214,6 +217,114 @@ TEST_P(BackendTest, StoreDrawsGiveThePixelsOfTheirVertices)
     EXPECT_EQ(ownQuad.g + ownQuad.b, 0) << "an own-coloured quad";
     expect(at(-0.25f, 0.02f), 0, 255, 128, "a quad in its placing's colour");
     expect(at(0.45f, -0.45f), 0, 0, 255, "a wide line of the third placing");
+}
+
+// A GL error left pending when a list is drawn is reported by its text, on
+// every backend, and once.
+TEST_P(BackendTest, APendingErrorIsReportedByItsText)
+{
+    ASSERT_TRUE(ctx_.ok());
+    struct Case {
+        void (*provoke)();
+        const char* text;
+    };
+    const Case cases[] = {
+        {[] { glEnable(0x1234); }, "invalid enum"},
+        {[] { glViewport(0, 0, -1, -1); }, "invalid value"},
+    };
+    for (const Case& c : cases) {
+        testing::ReportCapture reports;
+        c.provoke();
+        rc::clear(rc::kColourBuffer);
+        submitRecorded();
+        EXPECT_EQ(reports.messages(), std::vector<std::string>{c.text});
+        rc::clear(rc::kColourBuffer);
+        submitRecorded();
+        EXPECT_EQ(reports.messages().size(), 1u) << "the error is taken with its report";
+    }
+}
+
+TEST(GlErrorText, EveryCodeOfGlHasItsText)
+{
+    const std::pair<unsigned, const char*> table[] = {
+        {GL_INVALID_ENUM, "invalid enum"},           {GL_INVALID_VALUE, "invalid value"},
+        {GL_INVALID_OPERATION, "invalid operation"}, {GL_STACK_OVERFLOW, "stack overflow"},
+        {GL_STACK_UNDERFLOW, "stack underflow"},     {GL_OUT_OF_MEMORY, "out of memory"},
+        {0x0506, "invalid framebuffer operation"},   {0x0507, "context lost"},
+        {0x9999, "unknown GL error 0x9999"},
+    };
+    for (const auto& [code, text] : table) {
+        EXPECT_EQ(glErrorText(code), text) << code;
+    }
+}
+
+// A context opened while another is current gets a backend that works: the
+// old one's objects go with the old context, not the new one's names.
+TEST_P(BackendTest, AContextOpenedInsideAnotherDraws)
+{
+    ASSERT_TRUE(ctx_.ok());
+    testing::ReportCapture reports;
+    for (int round = 0; round < 2; ++round) {
+        OffscreenContext inner(kSize, kSize, GetParam().kind, GetParam().gles);
+        ASSERT_TRUE(inner.ok());
+        testing::orthoCube(kSize, 1.0f);
+        rc::clearColor(0, 0, 0, 1);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::color3f(1, 0, 0);
+        rect(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        expect(inner.pixel(kSize / 2, kSize / 2), 255, 0, 0, "the inner context's square");
+    }
+    // The outer context draws again once the inner one is gone.
+    testing::orthoCube(kSize, 1.0f);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::color3f(0, 1, 0);
+    rect(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+    expect(at(0, 0), 0, 255, 0, "the outer context's square");
+    EXPECT_TRUE(reports.messages().empty()) << reports.messages().front();
+}
+
+// The fixed-function state start-up asks for, as the gl11 backend leaves it
+// on its context after start-up and after drawing.
+TEST(Gl11FixedState, StartUpStateHoldsOnTheContext)
+{
+    OffscreenContext ctx(kSize, kSize, RendererKind::kGl11);
+    ASSERT_TRUE(ctx.ok());
+    struct Value {
+        GLenum name;
+        GLint want;
+        const char* what;
+    };
+    const Value values[] = {
+        {GL_FOG_MODE, GL_LINEAR, "fog mode"},
+        {GL_FOG, GL_FALSE, "fog"},
+        {GL_LIGHTING, GL_FALSE, "lighting"},
+        {GL_ALPHA_TEST, GL_FALSE, "alpha test"},
+        {GL_LINE_SMOOTH, GL_FALSE, "line smoothing"},
+        {GL_CULL_FACE_MODE, GL_BACK, "culled faces"},
+        {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+        {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
+        {GL_LINE_SMOOTH_HINT, GL_FASTEST, "line smoothing hint"},
+        {GL_POLYGON_SMOOTH_HINT, GL_FASTEST, "polygon smoothing hint"},
+        {GL_POINT_SMOOTH_HINT, GL_FASTEST, "point smoothing hint"},
+    };
+    auto check = [&](const char* when) {
+        for (const Value& v : values) {
+            GLint got = -1;
+            glGetIntegerv(v.name, &got);
+            EXPECT_EQ(got, v.want) << v.what << " " << when;
+        }
+    };
+    check("after start-up");
+    testing::orthoCube(kSize, 1.0f);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::begin(rc::kTriangles);
+    rc::vertex2f(0, 0);
+    rc::vertex2f(1, 0);
+    rc::vertex2f(0, 1);
+    rc::end();
+    submitRecorded();
+    check("after a frame");
+    rc::resetContext(kSize, kSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBackend, BackendTest,

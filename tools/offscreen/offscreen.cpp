@@ -81,6 +81,12 @@ OffscreenContext::OffscreenContext(int width, int height)
 OffscreenContext::OffscreenContext(int width, int height, RendererKind kind, bool gles)
     : width_(width), height_(height), kind_(kind), wantGles_(gles), previous_(currentContext)
 {
+    // The previous context's backend goes while that context is current:
+    // deleted on the new one, its object names would be the new backend's.
+    if (previous_ != nullptr) {
+        previous_->makeCurrent();
+        installBackend(nullptr);
+    }
     open();
     currentContext = this;
     makeCurrent();
