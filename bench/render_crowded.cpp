@@ -27,7 +27,7 @@
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "render/views.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ bool parseRendererName(const std::string& name, RendererKind& kind)
     return false;
 }
 
-std::string glErrorText(unsigned code)
+std::string describeGlError(unsigned code)
 {
     switch (code) {
     case 0x0500:
@@ -121,7 +121,7 @@ void submitRecorded()
     if (RenderBackend* backend = installedBackend()) {
         backend->execute(list, rc::textures());
         if (const unsigned code = backend->takeError()) {
-            reportError(glErrorText(code));
+            reportError(describeGlError(code));
         }
     }
     rc::beginList();

@@ -12,7 +12,7 @@
 #include "game/random.h"
 #include "render/gl_state.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

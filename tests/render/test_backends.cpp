@@ -13,7 +13,7 @@
 #include "render/record.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {
@@ -244,7 +244,7 @@ TEST_P(BackendTest, APendingErrorIsReportedByItsText)
     }
 }
 
-TEST(GlErrorText, EveryCodeOfGlHasItsText)
+TEST(DescribeGlError, EveryCodeOfGlHasItsText)
 {
     const std::pair<unsigned, const char*> table[] = {
         {GL_INVALID_ENUM, "invalid enum"},           {GL_INVALID_VALUE, "invalid value"},
@@ -254,7 +254,7 @@ TEST(GlErrorText, EveryCodeOfGlHasItsText)
         {0x9999, "unknown GL error 0x9999"},
     };
     for (const auto& [code, text] : table) {
-        EXPECT_EQ(glErrorText(code), text) << code;
+        EXPECT_EQ(describeGlError(code), text) << code;
     }
 }
 

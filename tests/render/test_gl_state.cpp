@@ -7,7 +7,7 @@
 #include "render/gl_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

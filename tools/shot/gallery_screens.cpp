@@ -14,7 +14,7 @@
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
 #include "ui/font.h"
 #include "ui/hud.h"

@@ -13,7 +13,7 @@
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 

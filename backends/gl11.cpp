@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "render/backend.h"
+#include "backends/backends.h"
 
 namespace stompwick {
 

@@ -1,4 +1,4 @@
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <png.h>
 
+#include "backends/backends.h"
 #include "game/report.h"
 #include "render/catalogue.h"
 #include "render/record.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/report.h"
-#include "render/backend.h"
+#include "backends/backends.h"
 
 namespace stompwick {
 
