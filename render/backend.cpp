@@ -98,6 +98,7 @@ void submitRecorded()
 {
     DrawList& list = rc::currentList();
     batchDraws(list);
+    wideLinesToTriangles(list);
     if (list.drawCount() > 0) {
         SubmissionStats s;
         s.draws = list.drawCount();

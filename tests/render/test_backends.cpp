@@ -3,7 +3,9 @@
 // wide lines, points and the scissor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,45 @@ TEST_P(BackendTest, StoreDrawsGiveThePixelsOfTheirVertices)
     EXPECT_EQ(ownQuad.g + ownQuad.b, 0) << "an own-coloured quad";
     expect(at(-0.25f, 0.02f), 0, 255, 128, "a quad in its placing's colour");
     expect(at(0.45f, -0.45f), 0, 0, 255, "a wide line of the third placing");
+}
+
+// Wide lines reach both backends as the same triangles: the pictures of a
+// fan of them, at several widths and under a perspective, are the same.
+TEST(WideLines, EveryBackendDrawsTheSameOnes)
+{
+    auto draw = [](RendererKind kind) {
+        OffscreenContext ctx(kSize, kSize, kind);
+        EXPECT_TRUE(ctx.ok());
+        rc::matrixMode(rc::kProjection);
+        rc::perspective(60, 1, 0.5, 10);
+        rc::matrixMode(rc::kModelView);
+        rc::translatef(0, 0, -2);
+        rc::rotatef(40, 1, 0, 0);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        for (int i = 0; i < 12; ++i) {
+            rc::lineWidth(1.01f + 0.8f * static_cast<float>(i % 5));
+            rc::color3f(1, 0.1f * i, 0);
+            rc::begin(rc::kLines);
+            rc::vertex3f(0, 0, 0);
+            const float a = 0.53f * static_cast<float>(i);
+            rc::vertex3f(0.9f * std::cos(a), 0.9f * std::sin(a), 0.3f);
+            rc::end();
+        }
+        std::vector<unsigned char> pixels = ctx.readPixels();
+        rc::resetContext(kSize, kSize);
+        return pixels;
+    };
+    const std::vector<unsigned char> gl11 = draw(RendererKind::kGl11);
+    const std::vector<unsigned char> gl3 = draw(RendererKind::kGl3);
+    ASSERT_EQ(gl11.size(), gl3.size());
+    int lit = 0;
+    int differ = 0;
+    for (std::size_t i = 0; i < gl11.size(); i += 4) {
+        lit += gl11[i] > 0 ? 1 : 0;
+        differ += std::memcmp(&gl11[i], &gl3[i], 3) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 300) << "the lines were drawn";
+    EXPECT_EQ(differ, 0);
 }
 
 // A GL error left pending when a list is drawn is reported by its text, on
