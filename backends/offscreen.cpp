@@ -181,7 +181,7 @@ OffscreenContext::~OffscreenContext()
     auto display = static_cast<EGLDisplay>(display_);
     if (currentContext == this) {
         installBackend(nullptr);
-        rc::beginList();
+        rc::continueList();
         currentContext = previous_;
     }
     if (context_ != nullptr) {

@@ -32,7 +32,6 @@ void drawCity(benchmark::State& state, int view)
     frameStep();
     GameState& g = gameState();
     g.detail = kDetailHigh;
-    applyDetailRasterState(g.detail);
     g.view = view;
     applyBenchDiscard();
     for (auto _ : state) {

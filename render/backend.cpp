@@ -125,7 +125,7 @@ void submitRecorded()
             reportError(describeGlError(code));
         }
     }
-    rc::beginList();
+    rc::continueList();
 }
 
 } // namespace stompwick

@@ -131,7 +131,7 @@ void drawMeshesFromStore(bool on)
     rec().fromStore = on;
 }
 
-void beginList()
+void continueList()
 {
     Recorder& r = rec();
     if (r.target == &r.frame) {
@@ -142,6 +142,39 @@ void beginList()
     const std::array<int, 4> v = r.viewportBox;
     viewport(v[0], v[1], v[2], v[3]);
     emitScissor();
+}
+
+void beginList()
+{
+    Recorder& r = rec();
+    if (r.inRun || !r.attribStack.empty()) {
+        misuse("A list began inside a run or with attributes pushed");
+    }
+    r.state = r.startState;
+    r.attribStack.clear();
+    r.inRun = false;
+    continueList();
+}
+
+void beginList(const Raster& raster)
+{
+    beginList();
+    setRaster(raster);
+}
+
+void keepListStartState()
+{
+    rec().startState = rec().state;
+}
+
+void setRaster(const Raster& raster)
+{
+    polygonMode(raster.polygon);
+    if (raster.depthTest) {
+        enable(kDepthTest);
+    } else {
+        disable(kDepthTest);
+    }
 }
 
 void resetState()
@@ -169,7 +202,9 @@ void resetContext(int width, int height)
     r.compiling = 0;
     r.textureTable.clear();
     r.unitSpheres.clear();
-    beginList();
+    // A new context has had no start-up.
+    r.startState = State{};
+    continueList();
 }
 
 ListCapture::ListCapture()

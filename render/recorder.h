@@ -111,6 +111,8 @@ struct Mesh {
 
 struct Recorder {
     State state;
+    // What every list starts from (keepListStartState).
+    State startState;
     std::vector<SavedAttrib> attribStack;
     std::vector<Matrix> modelView{kIdentity};
     std::vector<Matrix> projection{kIdentity};

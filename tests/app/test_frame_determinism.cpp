@@ -43,7 +43,6 @@ Replay play(OffscreenContext& context, int detail, int view)
     surfaceReady();
     GameState& g = gameState();
     g.detail = detail;
-    applyDetailRasterState(detail);
     g.view = view;
 
     Replay run;

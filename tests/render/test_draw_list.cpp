@@ -24,6 +24,8 @@ protected:
         rc::ortho(-10, 10, -10, 10, -10, 10);
         rc::matrixMode(rc::kModelView);
         rc::enable(rc::kDepthTest);
+        // Every list starts depth-tested, as start-up leaves a frame's.
+        rc::keepListStartState();
         big_ = grid(12, true);      // 144 quads in their own colours: worth a draw
         tinted_ = grid(12, false);  // the same in the caller's colour
         small_ = grid(1, true);     // one quad: cheaper moved on the CPU

@@ -102,7 +102,6 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
     GameState& g = gameState();
     g.view = view;
     g.detail = kDetailHigh;
-    applyDetailRasterState(g.detail);
     clearSheet(kSheetWidth, kSheetHeight);
     surfaceResized(kCityWidth, kCityHeight);
     frameStep();
