@@ -445,8 +445,13 @@ public:
     }
 
 private:
+    // Nothing is written for no bytes: WebGL 2 takes a length of 0 for "the
+    // whole source from the offset on", the module's memory, and fails it.
     void upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity)
     {
+        if (bytes == 0) {
+            return;
+        }
         if (bytes > capacity) {
             capacity = bytes + bytes / 2;
             gl_.bufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, kStreamDraw);

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
+
+#include <functional>
 
 #include "render/backend.h"
 #include "render/record.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
+#include "backends/backends.h"
 #include "backends/offscreen.h"
 
 namespace stompwick {
@@ -258,6 +262,80 @@ TEST(WideLines, EveryBackendDrawsTheSameOnes)
     }
     EXPECT_GT(lit, 300) << "the lines were drawn";
     EXPECT_EQ(differ, 0);
+}
+
+// WebGL 2 reads a bufferSubData of length 0 as "to the end of the source"
+// (the whole of the module's memory) and fails it as an overflow: the gl3
+// backend never asks for one, whether the list has vertices of its own,
+// placings, or neither.
+namespace subdata {
+
+using BufferSubData = void (*)(GLenum, GLintptr, GLsizeiptr, const void*);
+BufferSubData real = nullptr;
+int calls = 0;
+int empty = 0;
+
+void counting(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    ++calls;
+    empty += size == 0 ? 1 : 0;
+    real(target, offset, size, data);
+}
+
+void* loader(const char* name)
+{
+    void* found = reinterpret_cast<void*>(eglGetProcAddress(name));
+    if (std::strcmp(name, "glBufferSubData") == 0) {
+        real = reinterpret_cast<BufferSubData>(found);
+        return reinterpret_cast<void*>(&counting);
+    }
+    return found;
+}
+
+} // namespace subdata
+
+TEST(Gl3Uploads, NoBufferSubDataOfLengthZero)
+{
+    OffscreenContext ctx(kSize, kSize, RendererKind::kGl3);
+    ASSERT_TRUE(ctx.ok());
+    installBackend(makeGl3Backend(subdata::loader, false));
+    ASSERT_NE(installedBackend(), nullptr);
+    ASSERT_TRUE(installedBackend()->ok());
+    testing::orthoCube(kSize, 1.0f);
+    const unsigned mesh = rc::genMeshes(1);
+    rc::newMesh(mesh);
+    rc::begin(rc::kQuads);
+    for (int i = 0; i < 120; ++i) {  // worth a store draw of its own
+        const float x = -0.5f + 0.008f * static_cast<float>(i);
+        rc::vertex2f(x, 0);
+        rc::vertex2f(x + 0.006f, 0);
+        rc::vertex2f(x + 0.006f, 0.5f);
+        rc::vertex2f(x, 0.5f);
+    }
+    rc::end();
+    rc::endMesh();
+    rc::enable(rc::kDepthTest);
+    const std::function<void()> lists[] = {
+        [] { rc::clear(rc::kColourBuffer); },                 // no vertices at all
+        [&] { rc::callMesh(mesh); },                          // the store's only
+        [] {                                                  // the list's own only
+            rc::begin(rc::kTriangles);
+            rc::vertex2f(0, 0);
+            rc::vertex2f(0.5f, 0);
+            rc::vertex2f(0, 0.5f);
+            rc::end();
+        },
+    };
+    for (const auto& record : lists) {
+        subdata::calls = subdata::empty = 0;
+        testing::ReportCapture reports;
+        record();
+        submitRecorded();
+        installedBackend()->finish();
+        EXPECT_EQ(subdata::empty, 0) << "of " << subdata::calls << " uploads";
+        EXPECT_TRUE(reports.messages().empty());
+    }
+    rc::resetContext(kSize, kSize);
 }
 
 // A GL error left pending when a list is drawn is reported by its text, on
