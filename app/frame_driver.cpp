@@ -35,14 +35,6 @@ std::vector<Input>& afterStartUp()
     return inputs;
 }
 
-// The detail the raster state was last set for; the game changes detail
-// in its step, and GL follows before the frame is drawn.
-int& rasterDetail()
-{
-    static int detail = kDetailMedium;
-    return detail;
-}
-
 void endProgram()
 {
     if (exitHandler()) {
@@ -119,7 +111,6 @@ void surfaceReady()
     GlStartupGraphics graphics;
     startUp(graphics);
     levelReset();
-    rasterDetail() = gameState().detail;
     recordStartUp();
     for (const Input& in : afterStartUp()) {
         queueInput(in);
@@ -155,10 +146,6 @@ void stepGame(bool draw)
     if (g.quitRequested) {
         endProgram();
         return;
-    }
-    if (g.detail != rasterDetail()) {
-        rasterDetail() = g.detail;
-        applyDetailRasterState(g.detail);
     }
     // The game keeps the viewport the overlays were drawn in; nothing else
     // of the picture reaches it.

@@ -4,6 +4,7 @@
 #include "app/key_map.h"
 #include "app/main_window.h"
 #include "game/game_state.h"
+#include "backends/backends.h"
 #include "render/backend.h"
 #include "render/gl_state.h"
 

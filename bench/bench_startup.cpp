@@ -8,7 +8,7 @@
 #include "game/clock.h"
 #include "game/report.h"
 #include "render/backend.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +68,7 @@ void countSubmission(benchmark::State& state)
     if (RenderBackend* backend = installedBackend(); backend == nullptr || !backend->ok()) {
         state.SkipWithError("no working renderer");
     } else if (const unsigned code = backend->takeError(); code != 0) {
-        state.SkipWithError(("GL error " + std::to_string(code)).c_str());
+        state.SkipWithError(describeGlError(code).c_str());
     }
     const SubmissionStats s = lastSubmission();
     state.counters["draws"] = s.draws;

@@ -14,7 +14,7 @@
 #include "game/game_state.h"
 #include "render/display_lists.h"
 #include "render/gl_state.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "render/frame.h"
 #include "render/gl_state.h"
 #include "render/views.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace {
 
@@ -155,7 +155,6 @@ void prepare(benchmark::State& state)
     frameStep();
     crowdThePlane();
     g.detail = std::getenv("BENCH_DETAIL") ? std::atoi(std::getenv("BENCH_DETAIL")) : kDetailHigh;
-    applyDetailRasterState(g.detail);
     g.view = kOverview;
     state.counters["vehicles"] = listLength(g.tanks);
     state.counters["projectiles"] = listLength(g.projectiles);

@@ -14,7 +14,7 @@
 #include "game/game_state.h"
 #include "render/frame.h"
 #include "render/gl_state.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ void drawCity(benchmark::State& state, int view)
     frameStep();
     GameState& g = gameState();
     g.detail = kDetailHigh;
-    applyDetailRasterState(g.detail);
     g.view = view;
     applyBenchDiscard();
     for (auto _ : state) {

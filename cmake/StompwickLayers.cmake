@@ -13,5 +13,17 @@ function(stompwick_include_root target folder)
         target_include_directories(${target} INTERFACE ${root})
     else()
         target_include_directories(${target} PUBLIC ${root})
+        if(NOT folder STREQUAL "backends")
+            stompwick_without_gl(${target})
+        endif()
     endif()
+endfunction()
+
+# Only the backends call GL, and the same way: in any other layer's
+# sources an include of a GL or EGL header resolves to a stand-in
+# (cmake/no_gl) that stops the build with the reason. It is searched before
+# the system's headers and given privately, so the layers above, the
+# executables that make the contexts and the tests still see the real ones.
+function(stompwick_without_gl target)
+    target_include_directories(${target} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/no_gl)
 endfunction()

@@ -1,5 +1,7 @@
 #include "render/backend.h"
 
+#include <cstdio>
+
 #include "game/report.h"
 #include "render/record.h"
 
@@ -28,6 +30,33 @@ bool parseRendererName(const std::string& name, RendererKind& kind)
         return true;
     }
     return false;
+}
+
+std::string describeGlError(unsigned code)
+{
+    switch (code) {
+    case 0x0500:
+        return "invalid enum";
+    case 0x0501:
+        return "invalid value";
+    case 0x0502:
+        return "invalid operation";
+    case 0x0503:
+        return "stack overflow";
+    case 0x0504:
+        return "stack underflow";
+    case 0x0505:
+        return "out of memory";
+    case 0x0506:
+        return "invalid framebuffer operation";
+    case 0x0507:
+        return "context lost";
+    default: {
+        char text[32];
+        std::snprintf(text, sizeof text, "unknown GL error 0x%04X", code);
+        return text;
+    }
+    }
 }
 
 const char* rendererName(RendererKind kind)
@@ -69,6 +98,7 @@ void submitRecorded()
 {
     DrawList& list = rc::currentList();
     batchDraws(list);
+    wideLinesToTriangles(list);
     if (list.drawCount() > 0) {
         SubmissionStats s;
         s.draws = list.drawCount();
@@ -92,10 +122,10 @@ void submitRecorded()
     if (RenderBackend* backend = installedBackend()) {
         backend->execute(list, rc::textures());
         if (const unsigned code = backend->takeError()) {
-            reportError("GL error " + std::to_string(code));
+            reportError(describeGlError(code));
         }
     }
-    rc::beginList();
+    rc::continueList();
 }
 
 } // namespace stompwick

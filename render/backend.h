@@ -1,5 +1,7 @@
-// The backends: the only code that calls GL. A backend executes a frame's
-// draw list on the GL context current when it was made.
+// The seam between describing a frame and drawing it: what a backend is,
+// the one installed, and the submission of the recorded list to it. The
+// backends themselves, the only code that calls GL, are a layer above
+// (backends/backends.h).
 #pragma once
 
 #include <cstddef>
@@ -16,10 +18,6 @@ enum class RendererKind { kGl11, kGl3 };
 // "gl11" or "gl3"; anything else is false.
 bool parseRendererName(const std::string& name, RendererKind& kind);
 const char* rendererName(RendererKind kind);
-
-// How a backend finds the GL functions beyond 1.1 (eglGetProcAddress,
-// glXGetProcAddress).
-using GlProcLoader = void* (*)(const char* name);
 
 class RenderBackend {
 public:
@@ -40,10 +38,9 @@ public:
     virtual unsigned takeError() = 0;
 };
 
-// The fixed-function backend: client vertex arrays, as in OpenGL 1.1.
-std::unique_ptr<RenderBackend> makeGl11Backend();
-// The shader backend for OpenGL 3.3 core, OpenGL ES 3 and WebGL 2.
-std::unique_ptr<RenderBackend> makeGl3Backend(GlProcLoader loader, bool gles);
+// What a GL error code means, as the frame reports it ("invalid enum",
+// "invalid value", ...).
+std::string describeGlError(unsigned code);
 
 // The backend the frames go to; nullptr leaves the frames recorded only.
 void installBackend(std::unique_ptr<RenderBackend> backend);

@@ -1,5 +1,7 @@
 #include "render/draw_list.h"
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <map>
 
@@ -250,6 +252,188 @@ void batchDraws(DrawList& list)
     }
     if (any) {
         Batcher(list).run();
+    }
+}
+
+namespace {
+
+using Matrix4 = std::array<float, 16>;
+
+// The inverse of a column-major 4x4 matrix, in double; false if it has none.
+bool invert(const Matrix4& m, std::array<double, 16>& out)
+{
+    std::array<double, 16> a;
+    for (int i = 0; i < 16; ++i) {
+        a[i] = m[i];
+    }
+    std::array<double, 16> inv;
+    inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
+             a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
+    inv[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
+             a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
+    inv[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
+             a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
+    inv[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
+              a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
+    inv[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
+             a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
+    inv[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
+             a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
+    inv[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
+             a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
+    inv[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
+              a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
+    inv[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
+             a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
+    inv[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
+             a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
+    inv[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
+              a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
+    inv[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
+              a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
+    inv[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
+             a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
+    inv[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
+             a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
+    inv[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
+              a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
+    inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
+              a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    const double det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
+    if (det == 0.0 || !std::isfinite(det)) {
+        return false;
+    }
+    for (int i = 0; i < 16; ++i) {
+        out[i] = inv[i] / det;
+    }
+    return true;
+}
+
+// Lays out one wide line draw as triangles at the end of the list's
+// vertices and indices.
+class WideLines {
+public:
+    WideLines(DrawList& list, const std::array<int, 4>& viewport, float width, const Matrix4& projection,
+              const std::array<double, 16>& inverse)
+        : list_(list), vp_(viewport), p_(projection), inverse_(inverse),
+          halfX_(width / static_cast<float>(viewport[2] > 0 ? viewport[2] : 1)),
+          halfY_(width / static_cast<float>(viewport[3] > 0 ? viewport[3] : 1))
+    {
+    }
+
+    // The segment a-b as two triangles a0 b0 b1, a0 b1 a1.
+    void segment(const DrawVertex& a, const DrawVertex& b)
+    {
+        const Clip ca = toClip(a);
+        const Clip cb = toClip(b);
+        // The direction in window pixels decides the offset's axis; the
+        // offset is in NDC, scaled by w to stay in clip space, and taken
+        // back into eye space through the projection's inverse.
+        const float dx = (cb.x / cb.w - ca.x / ca.w) * static_cast<float>(vp_[2]);
+        const float dy = (cb.y / cb.w - ca.y / ca.w) * static_cast<float>(vp_[3]);
+        const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+        const float ox = xMajor ? 0.0f : halfX_;
+        const float oy = xMajor ? halfY_ : 0.0f;
+        const auto base = static_cast<std::uint32_t>(list_.vertices.size());
+        list_.vertices.push_back(shifted(a, ca.w, ox, oy, -1.0f));
+        list_.vertices.push_back(shifted(a, ca.w, ox, oy, 1.0f));
+        list_.vertices.push_back(shifted(b, cb.w, ox, oy, -1.0f));
+        list_.vertices.push_back(shifted(b, cb.w, ox, oy, 1.0f));
+        // a0 a1 b0 b1
+        for (const std::uint32_t k : {0u, 2u, 3u, 0u, 3u, 1u}) {
+            list_.indices.push_back(base + k);
+        }
+    }
+
+private:
+    struct Clip {
+        float x, y, w;
+    };
+
+    Clip toClip(const DrawVertex& v) const
+    {
+        const Matrix4& p = p_;
+        return {p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12], p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13],
+                p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15]};
+    }
+
+    // The vertex moved by sign * (ox, oy) * w in clip space.
+    DrawVertex shifted(const DrawVertex& v, float w, float ox, float oy, float sign) const
+    {
+        const double cx = static_cast<double>(sign * ox * w);
+        const double cy = static_cast<double>(sign * oy * w);
+        const std::array<double, 16>& q = inverse_;
+        DrawVertex out = v;
+        out.x = static_cast<float>(v.x + q[0] * cx + q[4] * cy);
+        out.y = static_cast<float>(v.y + q[1] * cx + q[5] * cy);
+        out.z = static_cast<float>(v.z + q[2] * cx + q[6] * cy);
+        return out;
+    }
+
+    DrawList& list_;
+    std::array<int, 4> vp_;
+    const Matrix4& p_;
+    const std::array<double, 16>& inverse_;
+    float halfX_;
+    float halfY_;
+};
+
+} // namespace
+
+void wideLinesToTriangles(DrawList& list)
+{
+    bool known = false;
+    std::array<int, 4> viewport = {0, 0, 0, 0};
+    // The list's vectors grow as lines are laid out: commands are copied
+    // out before the vertices they refer to move.
+    for (std::size_t n = 0; n < list.commands.size(); ++n) {
+        const DrawCommand c = list.commands[n];
+        if (c.kind == CommandKind::kViewport) {
+            viewport = {c.x, c.y, c.width, c.height};
+            known = true;
+            continue;
+        }
+        const float width = std::round(c.state.lineWidth);
+        if (!known || !DrawList::isDraw(c) || c.state.topology != Topology::kLines || width < 2.0f) {
+            continue;
+        }
+        const bool mesh = c.kind == CommandKind::kMesh;
+        if (mesh && list.meshes == nullptr) {
+            continue;
+        }
+        const Matrix4 projection = list.projections[static_cast<std::size_t>(c.state.projection)];
+        std::array<double, 16> inverse;
+        if (!invert(projection, inverse)) {
+            continue;
+        }
+        WideLines lines(list, viewport, width, projection, inverse);
+        const auto first = static_cast<std::uint32_t>(list.indices.size());
+        // A mesh's lines are laid out at each of its placings.
+        const std::uint32_t placings = mesh ? c.instanceCount : 1;
+        for (std::uint32_t k = 0; k < placings; ++k) {
+            for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
+                if (mesh) {
+                    const MeshInstance& instance = list.instances[c.instance + k];
+                    const std::uint32_t* index = list.meshes->indices.data() + c.first;
+                    lines.segment(eyeVertex(*list.meshes, instance, c.instanceColour, index[i]),
+                                  eyeVertex(*list.meshes, instance, c.instanceColour, index[i + 1]));
+                } else {
+                    const DrawVertex a = list.vertices[list.indices[c.first + i]];
+                    const DrawVertex b = list.vertices[list.indices[c.first + i + 1]];
+                    lines.segment(a, b);
+                }
+            }
+        }
+        DrawCommand& d = list.commands[n];
+        d.kind = CommandKind::kDraw;
+        d.state.topology = Topology::kTriangles;
+        d.state.lineWidth = 0.0f;
+        d.state.cull = false;
+        d.first = first;
+        d.count = static_cast<std::uint32_t>(list.indices.size()) - first;
+        d.instance = 0;
+        d.instanceCount = 0;
+        d.instanceColour = false;
     }
 }
 

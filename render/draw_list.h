@@ -147,6 +147,15 @@ DrawList expandMeshDraws(const DrawList& list);
 // every draw keeps its place, and neighbours that can merge do.
 void batchDraws(DrawList& list);
 
+// Lines wider than a pixel become triangles, so that every backend draws
+// the same ones (GL 3.3 core, ES 3 and WebGL 2 have no wide lines): each
+// segment two triangles, offset across its minor axis in window pixels by
+// half the width, which counts in whole pixels as an aliased line's does.
+// The triangles are in eye space under the line's projection, and take the
+// line's place in the list, so that the order of the draws is kept. A line
+// before any viewport is known is left as it is.
+void wideLinesToTriangles(DrawList& list);
+
 // A texture of the renderer's table: 8-bit luminance texels, bottom row
 // first, applied by modulating the vertex colour.
 struct TextureImage {

@@ -7,6 +7,7 @@
 
 #include "game/game_state.h"
 #include "render/backend.h"
+#include "render/gl_state.h"
 #include "render/army.h"
 #include "render/draw_random.h"
 #include "render/ground.h"
@@ -167,7 +168,7 @@ FrameResult recordFrame(const GameState& g)
 
 FrameResult drawFrame(const GameState& g)
 {
-    rc::beginList();
+    rc::beginList(detailRaster(g.detail));
     const FrameResult result = recordFrame(g);
     submitRecorded();
     return result;

@@ -19,6 +19,7 @@ void GlStartupGraphics::setFixedState()
     rc::enable(rc::kDepthTest);
     rc::matrixMode(rc::kModelView);
     rc::clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    rc::keepListStartState();
 }
 
 void GlStartupGraphics::readViewport(int& x, int& width)
@@ -66,15 +67,12 @@ void setViewport(int width, int height)
     rc::viewport(0, 0, width, height);
 }
 
-void applyDetailRasterState(int detail)
+rc::Raster detailRaster(int detail)
 {
-    if (detail == -1) {
-        rc::polygonMode(rc::kLine);
-        rc::disable(rc::kDepthTest);
-    } else {
-        rc::polygonMode(rc::kFill);
-        rc::enable(rc::kDepthTest);
+    if (detail == -1) {  // Vector
+        return {rc::kLine, false};
     }
+    return {rc::kFill, true};
 }
 
 void flushGl()

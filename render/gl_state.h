@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/startup.h"
+#include "render/frame_list.h"
 
 namespace stompwick {
 
@@ -19,9 +20,10 @@ public:
 
 void setViewport(int width, int height);
 
-// Vector detail draws polygons as lines without the depth test; every
-// other level fills them with the depth test on.
-void applyDetailRasterState(int detail);
+// The raster of a detail level, which a frame's list starts with: Vector
+// detail draws polygons as lines without the depth test; every other level
+// fills them with the depth test on.
+rc::Raster detailRaster(int detail);
 
 void flushGl();
 

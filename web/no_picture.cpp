@@ -52,8 +52,6 @@ void setViewport(int width, int)
     surfaceWidth = width;
 }
 
-void applyDetailRasterState(int) {}
-
 void flushGl() {}
 
 FrameResult drawFrame(const GameState& g)

@@ -6,7 +6,7 @@ add_executable(stompwick-page
     page_main.cpp
     ${CMAKE_SOURCE_DIR}/app/frame_driver.cpp
 )
-target_link_libraries(stompwick-page PRIVATE stompwick_ui stompwick_audio stompwick_web_headers)
+target_link_libraries(stompwick-page PRIVATE stompwick_ui stompwick_backends stompwick_audio stompwick_web_headers)
 target_compile_options(stompwick-page PRIVATE -ffp-contract=off)
 target_link_options(stompwick-page PRIVATE
     -sMIN_WEBGL_VERSION=2

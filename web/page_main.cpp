@@ -43,6 +43,7 @@
 #include "game/settings.h"
 #include "game/sound.h"
 #include "game/version.h"
+#include "backends/backends.h"
 #include "render/backend.h"
 #include "render/frame.h"
 #include "page_keys.h"

@@ -12,7 +12,7 @@
 #include "game/random.h"
 #include "render/gl_state.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {
@@ -43,7 +43,6 @@ Replay play(OffscreenContext& context, int detail, int view)
     surfaceReady();
     GameState& g = gameState();
     g.detail = detail;
-    applyDetailRasterState(detail);
     g.view = view;
 
     Replay run;

@@ -6,7 +6,7 @@
 #include "game/level.h"
 #include "render/record.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 
 namespace stompwick {

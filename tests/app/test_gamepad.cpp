@@ -11,7 +11,7 @@
 #include "game/game_state.h"
 #include "game/random.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

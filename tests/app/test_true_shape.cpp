@@ -17,7 +17,7 @@
 #include "render/record.h"
 #include "render/views.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/random.h"
 #include "game/sound.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick::testing {
 

@@ -26,7 +26,7 @@
 #include "render/primitives.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

@@ -3,14 +3,23 @@
 // wide lines, points and the scissor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <EGL/egl.h>
+#include <GL/gl.h>
+
+#include <functional>
 
 #include "render/backend.h"
 #include "render/record.h"
 #include "support/gl_test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "support/test_support.h"
+#include "backends/backends.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {
@@ -214,6 +223,227 @@ TEST_P(BackendTest, StoreDrawsGiveThePixelsOfTheirVertices)
     EXPECT_EQ(ownQuad.g + ownQuad.b, 0) << "an own-coloured quad";
     expect(at(-0.25f, 0.02f), 0, 255, 128, "a quad in its placing's colour");
     expect(at(0.45f, -0.45f), 0, 0, 255, "a wide line of the third placing");
+}
+
+// Wide lines reach both backends as the same triangles: the pictures of a
+// fan of them, at several widths and under a perspective, are the same.
+TEST(WideLines, EveryBackendDrawsTheSameOnes)
+{
+    auto draw = [](RendererKind kind) {
+        OffscreenContext ctx(kSize, kSize, kind);
+        EXPECT_TRUE(ctx.ok());
+        rc::matrixMode(rc::kProjection);
+        rc::perspective(60, 1, 0.5, 10);
+        rc::matrixMode(rc::kModelView);
+        rc::translatef(0, 0, -2);
+        rc::rotatef(40, 1, 0, 0);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        for (int i = 0; i < 12; ++i) {
+            rc::lineWidth(1.01f + 0.8f * static_cast<float>(i % 5));
+            rc::color3f(1, 0.1f * i, 0);
+            rc::begin(rc::kLines);
+            rc::vertex3f(0, 0, 0);
+            const float a = 0.53f * static_cast<float>(i);
+            rc::vertex3f(0.9f * std::cos(a), 0.9f * std::sin(a), 0.3f);
+            rc::end();
+        }
+        std::vector<unsigned char> pixels = ctx.readPixels();
+        rc::resetContext(kSize, kSize);
+        return pixels;
+    };
+    const std::vector<unsigned char> gl11 = draw(RendererKind::kGl11);
+    const std::vector<unsigned char> gl3 = draw(RendererKind::kGl3);
+    ASSERT_EQ(gl11.size(), gl3.size());
+    int lit = 0;
+    int differ = 0;
+    for (std::size_t i = 0; i < gl11.size(); i += 4) {
+        lit += gl11[i] > 0 ? 1 : 0;
+        differ += std::memcmp(&gl11[i], &gl3[i], 3) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 300) << "the lines were drawn";
+    EXPECT_EQ(differ, 0);
+}
+
+// WebGL 2 reads a bufferSubData of length 0 as "to the end of the source"
+// (the whole of the module's memory) and fails it as an overflow: the gl3
+// backend never asks for one, whether the list has vertices of its own,
+// placings, or neither.
+namespace subdata {
+
+using BufferSubData = void (*)(GLenum, GLintptr, GLsizeiptr, const void*);
+BufferSubData real = nullptr;
+int calls = 0;
+int empty = 0;
+
+void counting(GLenum target, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    ++calls;
+    empty += size == 0 ? 1 : 0;
+    real(target, offset, size, data);
+}
+
+void* loader(const char* name)
+{
+    void* found = reinterpret_cast<void*>(eglGetProcAddress(name));
+    if (std::strcmp(name, "glBufferSubData") == 0) {
+        real = reinterpret_cast<BufferSubData>(found);
+        return reinterpret_cast<void*>(&counting);
+    }
+    return found;
+}
+
+} // namespace subdata
+
+TEST(Gl3Uploads, NoBufferSubDataOfLengthZero)
+{
+    OffscreenContext ctx(kSize, kSize, RendererKind::kGl3);
+    ASSERT_TRUE(ctx.ok());
+    installBackend(makeGl3Backend(subdata::loader, false));
+    ASSERT_NE(installedBackend(), nullptr);
+    ASSERT_TRUE(installedBackend()->ok());
+    testing::orthoCube(kSize, 1.0f);
+    const unsigned mesh = rc::genMeshes(1);
+    rc::newMesh(mesh);
+    rc::begin(rc::kQuads);
+    for (int i = 0; i < 120; ++i) {  // worth a store draw of its own
+        const float x = -0.5f + 0.008f * static_cast<float>(i);
+        rc::vertex2f(x, 0);
+        rc::vertex2f(x + 0.006f, 0);
+        rc::vertex2f(x + 0.006f, 0.5f);
+        rc::vertex2f(x, 0.5f);
+    }
+    rc::end();
+    rc::endMesh();
+    rc::enable(rc::kDepthTest);
+    const std::function<void()> lists[] = {
+        [] { rc::clear(rc::kColourBuffer); },                 // no vertices at all
+        [&] { rc::callMesh(mesh); },                          // the store's only
+        [] {                                                  // the list's own only
+            rc::begin(rc::kTriangles);
+            rc::vertex2f(0, 0);
+            rc::vertex2f(0.5f, 0);
+            rc::vertex2f(0, 0.5f);
+            rc::end();
+        },
+    };
+    for (const auto& record : lists) {
+        subdata::calls = subdata::empty = 0;
+        testing::ReportCapture reports;
+        record();
+        submitRecorded();
+        installedBackend()->finish();
+        EXPECT_EQ(subdata::empty, 0) << "of " << subdata::calls << " uploads";
+        EXPECT_TRUE(reports.messages().empty());
+    }
+    rc::resetContext(kSize, kSize);
+}
+
+// A GL error left pending when a list is drawn is reported by its text, on
+// every backend, and once.
+TEST_P(BackendTest, APendingErrorIsReportedByItsText)
+{
+    ASSERT_TRUE(ctx_.ok());
+    struct Case {
+        void (*provoke)();
+        const char* text;
+    };
+    const Case cases[] = {
+        {[] { glEnable(0x1234); }, "invalid enum"},
+        {[] { glViewport(0, 0, -1, -1); }, "invalid value"},
+    };
+    for (const Case& c : cases) {
+        testing::ReportCapture reports;
+        c.provoke();
+        rc::clear(rc::kColourBuffer);
+        submitRecorded();
+        EXPECT_EQ(reports.messages(), std::vector<std::string>{c.text});
+        rc::clear(rc::kColourBuffer);
+        submitRecorded();
+        EXPECT_EQ(reports.messages().size(), 1u) << "the error is taken with its report";
+    }
+}
+
+TEST(DescribeGlError, EveryCodeOfGlHasItsText)
+{
+    const std::pair<unsigned, const char*> table[] = {
+        {GL_INVALID_ENUM, "invalid enum"},           {GL_INVALID_VALUE, "invalid value"},
+        {GL_INVALID_OPERATION, "invalid operation"}, {GL_STACK_OVERFLOW, "stack overflow"},
+        {GL_STACK_UNDERFLOW, "stack underflow"},     {GL_OUT_OF_MEMORY, "out of memory"},
+        {0x0506, "invalid framebuffer operation"},   {0x0507, "context lost"},
+        {0x9999, "unknown GL error 0x9999"},
+    };
+    for (const auto& [code, text] : table) {
+        EXPECT_EQ(describeGlError(code), text) << code;
+    }
+}
+
+// A context opened while another is current gets a backend that works: the
+// old one's objects go with the old context, not the new one's names.
+TEST_P(BackendTest, AContextOpenedInsideAnotherDraws)
+{
+    ASSERT_TRUE(ctx_.ok());
+    testing::ReportCapture reports;
+    for (int round = 0; round < 2; ++round) {
+        OffscreenContext inner(kSize, kSize, GetParam().kind, GetParam().gles);
+        ASSERT_TRUE(inner.ok());
+        testing::orthoCube(kSize, 1.0f);
+        rc::clearColor(0, 0, 0, 1);
+        rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+        rc::color3f(1, 0, 0);
+        rect(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        expect(inner.pixel(kSize / 2, kSize / 2), 255, 0, 0, "the inner context's square");
+    }
+    // The outer context draws again once the inner one is gone.
+    testing::orthoCube(kSize, 1.0f);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::color3f(0, 1, 0);
+    rect(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+    expect(at(0, 0), 0, 255, 0, "the outer context's square");
+    EXPECT_TRUE(reports.messages().empty()) << reports.messages().front();
+}
+
+// The fixed-function state start-up asks for, as the gl11 backend leaves it
+// on its context after start-up and after drawing.
+TEST(Gl11FixedState, StartUpStateHoldsOnTheContext)
+{
+    OffscreenContext ctx(kSize, kSize, RendererKind::kGl11);
+    ASSERT_TRUE(ctx.ok());
+    struct Value {
+        GLenum name;
+        GLint want;
+        const char* what;
+    };
+    const Value values[] = {
+        {GL_FOG_MODE, GL_LINEAR, "fog mode"},
+        {GL_FOG, GL_FALSE, "fog"},
+        {GL_LIGHTING, GL_FALSE, "lighting"},
+        {GL_ALPHA_TEST, GL_FALSE, "alpha test"},
+        {GL_LINE_SMOOTH, GL_FALSE, "line smoothing"},
+        {GL_CULL_FACE_MODE, GL_BACK, "culled faces"},
+        {GL_BLEND_SRC, GL_SRC_ALPHA, "blend source"},
+        {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA, "blend destination"},
+        {GL_LINE_SMOOTH_HINT, GL_FASTEST, "line smoothing hint"},
+        {GL_POLYGON_SMOOTH_HINT, GL_FASTEST, "polygon smoothing hint"},
+        {GL_POINT_SMOOTH_HINT, GL_FASTEST, "point smoothing hint"},
+    };
+    auto check = [&](const char* when) {
+        for (const Value& v : values) {
+            GLint got = -1;
+            glGetIntegerv(v.name, &got);
+            EXPECT_EQ(got, v.want) << v.what << " " << when;
+        }
+    };
+    check("after start-up");
+    testing::orthoCube(kSize, 1.0f);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    rc::begin(rc::kTriangles);
+    rc::vertex2f(0, 0);
+    rc::vertex2f(1, 0);
+    rc::vertex2f(0, 1);
+    rc::end();
+    submitRecorded();
+    check("after a frame");
+    rc::resetContext(kSize, kSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBackend, BackendTest,

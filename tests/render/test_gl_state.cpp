@@ -7,7 +7,7 @@
 #include "render/gl_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {
@@ -49,14 +49,34 @@ TEST(FixedGlState, StartUpLeavesTheStateEveryFrameReliesOn)
     EXPECT_NEAR(m[0], 1.0f, 1e-5);
 }
 
-TEST(FixedGlState, VectorDetailDrawsLinesWithoutDepthTest)
+// A frame's list starts with its detail's raster, whatever the frame
+// before it was drawn at.
+TEST(FixedGlState, EachListStartsWithTheRasterOfItsDetail)
 {
-    applyDetailRasterState(kDetailVector);
-    EXPECT_EQ(rc::currentPolygonMode(), rc::kLine);
-    EXPECT_FALSE(rc::isEnabled(rc::kDepthTest));
-    applyDetailRasterState(kDetailLow);
-    EXPECT_EQ(rc::currentPolygonMode(), rc::kFill);
-    EXPECT_TRUE(rc::isEnabled(rc::kDepthTest));
+    OffscreenContext context(32, 32);
+    ASSERT_TRUE(context.ok());
+    GlStartupGraphics graphics;
+    graphics.setFixedState();
+    struct Case {
+        int detail;
+        rc::PolygonMode polygon;
+        bool depthTest;
+    };
+    const Case cases[] = {
+        {kDetailVector, rc::kLine, false},  {kDetailLow, rc::kFill, true},   {kDetailVector, rc::kLine, false},
+        {kDetailMedium, rc::kFill, true},   {kDetailHigh, rc::kFill, true},  {kDetailVector, rc::kLine, false},
+    };
+    for (const Case& c : cases) {
+        rc::beginList(detailRaster(c.detail));
+        EXPECT_EQ(rc::currentPolygonMode(), c.polygon) << c.detail;
+        EXPECT_EQ(rc::isEnabled(rc::kDepthTest), c.depthTest) << c.detail;
+        // What the frame does to them does not outlive it.
+        rc::polygonMode(rc::kPoint);
+        rc::enable(rc::kDepthTest);
+    }
+    rc::beginList();
+    EXPECT_EQ(rc::currentPolygonMode(), rc::kFill) << "start-up's own raster";
+    EXPECT_TRUE(rc::isEnabled(rc::kDepthTest)) << "start-up's own raster";
 }
 
 } // namespace

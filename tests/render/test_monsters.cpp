@@ -19,7 +19,7 @@
 #include "render/palette.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {
@@ -176,7 +176,7 @@ protected:
             rc::clearColor(0, 0, 0, 1);
         }
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
-        applyDetailRasterState(detail);
+        rc::setRaster(detailRaster(detail));
         {
             // Only what lies in the kept half-spaces goes on to be drawn.
             DrawList drawn;
@@ -187,7 +187,7 @@ protected:
             }
             rc::appendList(drawn);
         }
-        applyDetailRasterState(kDetailMedium);
+        rc::setRaster(detailRaster(kDetailMedium));
         submitRecorded();
         return Picture(ctx_.readPixels());
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "render/draw_list.h"
@@ -215,6 +216,142 @@ TEST_F(RecordTest, AttributesComeBackByGroupAndMisuseIsCounted)
     rc::popMatrix();
     rc::lineWidth(0.0f);
     EXPECT_EQ(rc::takeErrorCount(), 3);
+}
+
+} // namespace
+} // namespace stompwick
+
+namespace stompwick {
+namespace {
+
+// A list starts from the state start-up kept, whatever the list before it
+// left: what a frame records depends on its own inputs only.
+class ListStartTest : public ::testing::Test {
+protected:
+    ListStartTest()
+    {
+        rc::resetContext(100, 100);
+        // Start-up's fixed state, kept for every list.
+        rc::lineWidth(1.01f);
+        rc::enable(rc::kCullFace);
+        rc::pointSize(2.0f);
+        rc::enable(rc::kDepthTest);
+        rc::keepListStartState();
+    }
+    ~ListStartTest() override { rc::resetContext(100, 100); }
+
+    // Every piece of state a frame may leave behind changed.
+    static void leaveEverythingChanged()
+    {
+        rc::color4f(0.2f, 0.3f, 0.4f, 0.5f);
+        rc::texCoord2f(0.7f, 0.8f);
+        rc::enable(rc::kBlend);
+        rc::disable(rc::kDepthTest);
+        rc::disable(rc::kCullFace);
+        rc::enable(rc::kTexture2D);
+        rc::enable(rc::kFog);
+        rc::disable(rc::kDither);
+        rc::shadeModel(rc::kFlat);
+        rc::polygonMode(rc::kPoint);
+        rc::lineWidth(7.0f);
+        rc::pointSize(9.0f);
+        rc::listBase(40);
+        rc::pushAttrib(rc::kEnableBit);  // and never popped
+        const unsigned texture = rc::textureMesh(std::vector<unsigned char>(4, 200).data(), 2, 2, false, false);
+        rc::callMesh(texture);
+    }
+
+    // A piece of drawing that reads every piece of state it does not set.
+    static DrawList record(const rc::Raster* raster)
+    {
+        if (raster != nullptr) {
+            rc::beginList(*raster);
+        } else {
+            rc::beginList();
+        }
+        rc::begin(rc::kQuads);
+        rc::vertex3f(-0.5f, -0.5f, 0);
+        rc::vertex3f(0.5f, -0.5f, 0);
+        rc::vertex3f(0.5f, 0.5f, 0);
+        rc::vertex3f(-0.5f, 0.5f, 0);
+        rc::end();
+        rc::begin(rc::kLines);
+        rc::vertex2f(0, 0);
+        rc::vertex2f(0.5f, 0);
+        rc::end();
+        rc::begin(rc::kPoints);
+        rc::vertex2f(0.1f, 0.1f);
+        rc::end();
+        rc::callMeshes("A", 1);
+        return rc::currentList();
+    }
+
+    static void expectSameList(const DrawList& a, const DrawList& b)
+    {
+        ASSERT_EQ(a.commands.size(), b.commands.size());
+        for (std::size_t i = 0; i < a.commands.size(); ++i) {
+            EXPECT_EQ(a.commands[i].kind, b.commands[i].kind) << i;
+            EXPECT_EQ(a.commands[i].state, b.commands[i].state) << i;
+            EXPECT_EQ(a.commands[i].count, b.commands[i].count) << i;
+        }
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+            EXPECT_EQ(0, std::memcmp(&a.vertices[i], &b.vertices[i], sizeof(DrawVertex))) << i;
+        }
+    }
+};
+
+TEST_F(ListStartTest, NothingAListLeavesReachesTheNext)
+{
+    // The glyph the list base selects: with base 0 the mesh 'A', which the
+    // list draws only if the base went back to 0.
+    rc::genMeshes('A' - 1);
+    const unsigned a = rc::genMeshes(1);
+    ASSERT_EQ(a, static_cast<unsigned>('A'));
+    rc::newMesh(a);
+    rc::begin(rc::kTriangles);
+    rc::vertex2f(0, 0);
+    rc::vertex2f(0.2f, 0);
+    rc::vertex2f(0, 0.2f);
+    rc::end();
+    rc::endMesh();
+
+    const rc::Raster vector{rc::kLine, false};
+    for (const rc::Raster* raster : {static_cast<const rc::Raster*>(nullptr), &vector}) {
+        const DrawList clean = record(raster);
+        leaveEverythingChanged();
+        const DrawList after = record(raster);
+        expectSameList(clean, after);
+        EXPECT_EQ(rc::takeErrorCount(), 1) << "the attributes left pushed are a misuse";
+    }
+
+    rc::beginList();
+    EXPECT_NEAR(rc::currentLineWidth(), 1.01f, 1e-6);
+    EXPECT_FLOAT_EQ(rc::currentPointSize(), 2.0f);
+    EXPECT_EQ(rc::currentShadeModel(), rc::kSmooth);
+    EXPECT_EQ(rc::currentPolygonMode(), rc::kFill);
+    EXPECT_EQ(rc::currentListBase(), 0u);
+    EXPECT_EQ(rc::currentTexture(), 0u);
+    for (const rc::Cap off : {rc::kBlend, rc::kTexture2D, rc::kFog}) {
+        EXPECT_FALSE(rc::isEnabled(off)) << off;
+    }
+    for (const rc::Cap on : {rc::kDepthTest, rc::kCullFace, rc::kDither}) {
+        EXPECT_TRUE(rc::isEnabled(on)) << on;
+    }
+    rc::popAttrib();
+    EXPECT_EQ(rc::takeErrorCount(), 1) << "the attribute stack starts empty";
+}
+
+// Submitting partway keeps the state: a tool or a test draws on after it.
+TEST_F(ListStartTest, ContinuingAListKeepsTheState)
+{
+    rc::beginList();
+    rc::enable(rc::kBlend);
+    rc::lineWidth(3);
+    rc::continueList();
+    EXPECT_TRUE(rc::isEnabled(rc::kBlend));
+    EXPECT_FLOAT_EQ(rc::currentLineWidth(), 3.0f);
+    EXPECT_EQ(rc::currentList().drawCount(), 0);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "render/textures.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

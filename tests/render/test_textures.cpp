@@ -9,7 +9,7 @@
 
 #include "render/textures.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/game_state.h"
 #include "support/gl_test_support.h"
 #include "support/test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "ui/font.h"
 
 namespace stompwick {

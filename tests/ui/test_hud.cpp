@@ -12,7 +12,7 @@
 #include "game/game_state.h"
 #include "render/palette.h"
 #include "support/gl_test_support.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 

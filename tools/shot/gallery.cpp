@@ -12,7 +12,7 @@
 #include "render/gl_state.h"
 #include "render/palette.h"
 #include "render/scenery.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
 
 namespace stompwick {
@@ -102,7 +102,6 @@ bool writeCityFrame(const OffscreenContext& context, const std::string& path, in
     GameState& g = gameState();
     g.view = view;
     g.detail = kDetailHigh;
-    applyDetailRasterState(g.detail);
     clearSheet(kSheetWidth, kSheetHeight);
     surfaceResized(kCityWidth, kCityHeight);
     frameStep();

@@ -13,7 +13,7 @@
 #include "render/gl_state.h"
 #include "render/palette.h"
 #include "render/primitives.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
 
 namespace stompwick {

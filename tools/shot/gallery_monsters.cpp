@@ -14,7 +14,7 @@
 #include "render/monsters.h"
 #include "render/palette.h"
 #include "render/scenery_models.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
 
 namespace stompwick {

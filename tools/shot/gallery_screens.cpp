@@ -14,7 +14,7 @@
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
 #include "ui/font.h"
 #include "ui/hud.h"
@@ -68,7 +68,7 @@ void demoScores(GameState& g)
 
 bool shoot(OffscreenContext& ctx, const std::string& path, int detail, const std::function<void()>& draw)
 {
-    applyDetailRasterState(detail);
+    rc::setRaster(detailRaster(detail));
     rc::clearColor(0, 0, 0, 0);
     rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
     enterOverlaySpace(detail);

@@ -13,7 +13,7 @@
 #include "render/gl_state.h"
 #include "render/monsters.h"
 #include "render/palette.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 
@@ -50,7 +50,7 @@ void drawIcon(int size)
     rc::matrixMode(rc::kModelView);
     rc::loadIdentity();
     rc::lookAt(kEye[0], kEye[1], kEye[2], kCentre[0], kCentre[1], kCentre[2], 0, 1, 0);
-    applyDetailRasterState(kDetailHigh);
+    rc::setRaster(detailRaster(kDetailHigh));
     rc::shadeModel(rc::kSmooth);
     rc::enable(rc::kDepthTest);
     drawGoogelon(iconMonster(), 30, 0, kDetailHigh);
@@ -122,7 +122,7 @@ bool writeIcons(const std::string& dir)
             ok = false;
         }
     }
-    applyDetailRasterState(kDetailMedium);
+    rc::setRaster(detailRaster(kDetailMedium));
     return ok;
 }
 

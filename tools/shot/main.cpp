@@ -20,7 +20,7 @@
 #include "game/random.h"
 #include "game/recorder.h"
 #include "render/gl_state.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/audio_track.h"
 #include "tools/shot/options.h"
 

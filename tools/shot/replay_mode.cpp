@@ -14,7 +14,7 @@
 #include "game/replay.h"
 #include "game/replay_runner.h"
 #include "game/version.h"
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 #include "tools/shot/audio_track.h"
 #include "tools/shot/options.h"
 

@@ -53,7 +53,7 @@ void lotCamera(double eyeX, double eyeY, double eyeZ, double centreX, double cen
 
 void setLotRasterState(int detail)
 {
-    applyDetailRasterState(detail);
+    rc::setRaster(detailRaster(detail));
     rc::lineWidth(detail == kDetailVector ? 1.01f : 2.01f);
 }
 
@@ -80,7 +80,7 @@ bool writeFrame(const OffscreenContext& context, const std::string& path)
 
 bool finishSheet(const OffscreenContext& context, const std::string& path)
 {
-    applyDetailRasterState(kDetailMedium);
+    rc::setRaster(detailRaster(kDetailMedium));
     return writeFrame(context, path);
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 namespace stompwick {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "render/backend.h"
+#include "backends/backends.h"
 
 namespace stompwick {
 
@@ -60,6 +60,8 @@ public:
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_LIGHTING);
         glDisable(GL_FOG);
+        // Fog stays off, but its mode is linear should anything turn it on.
+        glFogi(GL_FOG_MODE, GL_LINEAR);
         glCullFace(GL_BACK);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glShadeModel(GL_SMOOTH);

@@ -1,4 +1,4 @@
-#include "tools/offscreen/offscreen.h"
+#include "backends/offscreen.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <png.h>
 
+#include "backends/backends.h"
 #include "game/report.h"
 #include "render/catalogue.h"
 #include "render/record.h"
@@ -81,6 +82,12 @@ OffscreenContext::OffscreenContext(int width, int height)
 OffscreenContext::OffscreenContext(int width, int height, RendererKind kind, bool gles)
     : width_(width), height_(height), kind_(kind), wantGles_(gles), previous_(currentContext)
 {
+    // The previous context's backend goes while that context is current:
+    // deleted on the new one, its object names would be the new backend's.
+    if (previous_ != nullptr) {
+        previous_->makeCurrent();
+        installBackend(nullptr);
+    }
     open();
     currentContext = this;
     makeCurrent();
@@ -174,7 +181,7 @@ OffscreenContext::~OffscreenContext()
     auto display = static_cast<EGLDisplay>(display_);
     if (currentContext == this) {
         installBackend(nullptr);
-        rc::beginList();
+        rc::continueList();
         currentContext = previous_;
     }
     if (context_ != nullptr) {

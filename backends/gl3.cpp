@@ -7,8 +7,8 @@
 // attributes that advance once an instance),
 // written in the common subset of GLSL 3.30 core and GLSL ES 3.00 so that
 // the same code runs on OpenGL 3.3 core, OpenGL ES 3 and WebGL 2. Lines
-// wider than a pixel do not exist there: they are laid out as triangles
-// here, as the software rasterizer lays out its wide lines.
+// wider than a pixel do not exist there; the list comes with them laid out
+// as triangles already (wideLinesToTriangles).
 #include <GL/gl.h>
 
 #include <array>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/report.h"
-#include "render/backend.h"
+#include "backends/backends.h"
 
 namespace stompwick {
 
@@ -216,13 +216,6 @@ void main()
 }
 )";
 
-// A vertex of the laid-out wide lines: already in clip space.
-struct ClipVertex {
-    float x, y, z, w;
-    float r, g, b, a;
-    float u, v;
-};
-
 GLenum modeOf(Topology t)
 {
     switch (t) {
@@ -261,20 +254,15 @@ public:
 
         gl_.genBuffers(1, &listBuffer_);
         gl_.genBuffers(1, &indexBuffer_);
-        gl_.genBuffers(1, &lineBuffer_);
         gl_.genBuffers(1, &storeBuffer_);
         gl_.genBuffers(1, &storeIndexBuffer_);
         gl_.genBuffers(1, &placingBuffer_);
         gl_.genVertexArrays(1, &listArray_);
-        gl_.genVertexArrays(1, &lineArray_);
         gl_.genVertexArrays(1, &storeArray_);
         gl_.bindVertexArray(listArray_);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
         gl_.bindBuffer(kElementArrayBuffer, indexBuffer_);
-        gl_.bindVertexArray(lineArray_);
-        gl_.bindBuffer(kArrayBuffer, lineBuffer_);
-        layout(sizeof(ClipVertex), 4, offsetof(ClipVertex, x), offsetof(ClipVertex, r), offsetof(ClipVertex, u));
         gl_.bindVertexArray(storeArray_);
         gl_.bindBuffer(kArrayBuffer, storeBuffer_);
         layout(sizeof(DrawVertex), 3, offsetof(DrawVertex, x), offsetof(DrawVertex, r), offsetof(DrawVertex, u));
@@ -302,12 +290,10 @@ public:
         }
         gl_.deleteBuffers(1, &listBuffer_);
         gl_.deleteBuffers(1, &indexBuffer_);
-        gl_.deleteBuffers(1, &lineBuffer_);
         gl_.deleteBuffers(1, &storeBuffer_);
         gl_.deleteBuffers(1, &storeIndexBuffer_);
         gl_.deleteBuffers(1, &placingBuffer_);
         gl_.deleteVertexArrays(1, &listArray_);
-        gl_.deleteVertexArrays(1, &lineArray_);
         gl_.deleteVertexArrays(1, &storeArray_);
         if (!names_.empty()) {
             gl_.deleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
@@ -331,16 +317,11 @@ public:
         }
         Program* program = nullptr;
         placed_ = ~0u;
-        layOutWideLines(list);
         gl_.bindBuffer(kArrayBuffer, listBuffer_);
         upload(kArrayBuffer, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex), capacity_[0]);
         // The element buffer belongs to the list's vertex array.
         gl_.bindVertexArray(listArray_);
         upload(kElementArrayBuffer, list.indices.data(), list.indices.size() * sizeof(std::uint32_t), capacity_[1]);
-        if (!lines_.empty()) {
-            gl_.bindBuffer(kArrayBuffer, lineBuffer_);
-            upload(kArrayBuffer, lines_.data(), lines_.size() * sizeof(ClipVertex), capacity_[2]);
-        }
         if (list.meshes != nullptr && !list.instances.empty()) {
             if (list.meshes->version != storeVersion_) {
                 storeVersion_ = list.meshes->version;
@@ -354,19 +335,17 @@ public:
             }
             placeAll(list);
             gl_.bindBuffer(kArrayBuffer, placingBuffer_);
-            upload(kArrayBuffer, placings_.data(), placings_.size() * sizeof(MeshInstance), capacity_[3]);
+            upload(kArrayBuffer, placings_.data(), placings_.size() * sizeof(MeshInstance), capacity_[2]);
         }
         gl_.bindVertexArray(listArray_);
         std::size_t meshDraw = 0;  // the store draws met so far
         bool known = false;
         DrawState cur;
-        std::size_t wide = 0;
         GLuint boundArray = listArray_;
         for (const DrawCommand& c : list.commands) {
             switch (c.kind) {
             case CommandKind::kViewport:
                 gl_.viewport(c.x, c.y, c.width, c.height);
-                viewport_ = {c.x, c.y, c.width, c.height};
                 break;
             case CommandKind::kScissor:
                 gl_.scissor(c.x, c.y, c.width, c.height);
@@ -396,18 +375,15 @@ public:
                 apply(c.state, known ? &cur : nullptr, textures);
                 cur = c.state;
                 known = true;
-                const bool laidOut = laidOutHere(c, wide);
-                Program* wanted = &programs_[(mesh && !laidOut ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
+                Program* wanted = &programs_[(mesh ? 2 : 0) + (c.state.texture != 0 ? 1 : 0)];
                 if (wanted != program) {
                     gl_.useProgram(wanted->id);
                     program = wanted;
                 }
-                // -1: the identity, for the laid-out lines already in clip space
-                const int projection = laidOut ? -1 : c.state.projection;
+                const int projection = c.state.projection;
                 if (projection != program->boundProjection) {
-                    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
                     gl_.uniformMatrix4fv(program->uProjection, 1, GL_FALSE,
-                                         laidOut ? kIdentity : list.projections[static_cast<std::size_t>(projection)].data());
+                                         list.projections[static_cast<std::size_t>(projection)].data());
                     program->boundProjection = projection;
                 }
                 if (c.state.topology == Topology::kPoints && c.state.pointSize != program->boundPointSize) {
@@ -416,16 +392,12 @@ public:
                 }
                 // Binding a vertex array makes Mesa validate the arrays
                 // again at the next draw, so it is bound only when it changes.
-                const GLuint array = laidOut ? lineArray_ : mesh ? storeArray_ : listArray_;
+                const GLuint array = mesh ? storeArray_ : listArray_;
                 if (array != boundArray) {
                     gl_.bindVertexArray(array);
                     boundArray = array;
                 }
-                if (laidOut) {
-                    gl_.drawArrays(GL_TRIANGLES, static_cast<GLint>(wideRanges_[wide].first),
-                                   static_cast<GLsizei>(wideRanges_[wide].count));
-                    ++wide;
-                } else if (mesh) {
+                if (mesh) {
                     placeInstances(placedAt_[meshIndex]);
                     gl_.drawElementsInstanced(modeOf(c.state.topology), static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
                                               reinterpret_cast<const void*>(static_cast<std::size_t>(c.first) * 4),
@@ -473,8 +445,13 @@ public:
     }
 
 private:
+    // Nothing is written for no bytes: WebGL 2 takes a length of 0 for "the
+    // whole source from the offset on", the module's memory, and fails it.
     void upload(GLenum target, const void* data, std::size_t bytes, std::size_t& capacity)
     {
+        if (bytes == 0) {
+            return;
+        }
         if (bytes > capacity) {
             capacity = bytes + bytes / 2;
             gl_.bufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, kStreamDraw);
@@ -482,7 +459,7 @@ private:
         gl_.bufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 
-    std::size_t capacity_[4] = {0, 0, 0, 0};  // list vertices, indices, laid-out lines, placings
+    std::size_t capacity_[3] = {0, 0, 0};  // list vertices, indices, placings
 
     // Each store draw's placings with the projection folded into their
     // matrices, so that a vertex is moved by one matrix, not two.
@@ -495,11 +472,11 @@ private:
                 continue;
             }
             placedAt_.push_back(static_cast<std::uint32_t>(placings_.size()));
-            const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
+            const std::array<float, 16>& p = list.projections[static_cast<std::size_t>(c.state.projection)];
             for (std::uint32_t k = 0; k < c.instanceCount; ++k) {
                 const MeshInstance& from = list.instances[c.instance + k];
                 MeshInstance to = from;
-                const rc_matrix& m = from.modelView;
+                const std::array<float, 16>& m = from.modelView;
                 for (int column = 0; column < 4; ++column) {
                     for (int row = 0; row < 4; ++row) {
                         to.modelView[column * 4 + row] =
@@ -597,80 +574,6 @@ private:
         return program;
     }
 
-    // Lines wider than a pixel become two triangles a segment, offset across
-    // the segment's minor axis by half the width in pixels. An aliased line's
-    // width counts in whole pixels, as the fixed-function rasterizer takes it.
-    void layOutWideLines(const DrawList& list)
-    {
-        lines_.clear();
-        wideRanges_.clear();
-        std::array<int, 4> vp = viewport_;
-        for (const DrawCommand& c : list.commands) {
-            if (c.kind == CommandKind::kViewport) {
-                vp = {c.x, c.y, c.width, c.height};
-            }
-            const float width = std::round(c.state.lineWidth);
-            if (!DrawList::isDraw(c) || c.state.topology != Topology::kLines || width < 2.0f) {
-                continue;
-            }
-            if (c.kind == CommandKind::kMesh && list.meshes == nullptr) {
-                continue;
-            }
-            const rc_matrix& p = list.projections[static_cast<std::size_t>(c.state.projection)];
-            const float halfX = width / static_cast<float>(vp[2] > 0 ? vp[2] : 1);
-            const float halfY = width / static_cast<float>(vp[3] > 0 ? vp[3] : 1);
-            WideRange range{&c, static_cast<std::uint32_t>(lines_.size()), 0};
-            const bool mesh = c.kind == CommandKind::kMesh;
-            const std::uint32_t* index = (mesh ? list.meshes->indices.data() : list.indices.data()) + c.first;
-            // A mesh's lines are laid out at each of its placings.
-            const std::uint32_t placings = mesh ? c.instanceCount : 1;
-            for (std::uint32_t k = 0; k < placings; ++k)
-            for (std::uint32_t i = 0; i + 1 < c.count; i += 2) {
-                auto vertex = [&](std::uint32_t at) {
-                    return mesh ? eyeVertex(*list.meshes, list.instances[c.instance + k], c.instanceColour, at)
-                                : list.vertices[at];
-                };
-                ClipVertex a = toClip(vertex(index[i]), p);
-                ClipVertex b = toClip(vertex(index[i + 1]), p);
-                // The direction in window pixels decides the offset's axis;
-                // the offset is in NDC, scaled by w to stay in clip space.
-                const float dx = (b.x / b.w - a.x / a.w) * static_cast<float>(vp[2]);
-                const float dy = (b.y / b.w - a.y / a.w) * static_cast<float>(vp[3]);
-                const bool xMajor = std::fabs(dx) >= std::fabs(dy);
-                const float ox = xMajor ? 0.0f : halfX;
-                const float oy = xMajor ? halfY : 0.0f;
-                auto shifted = [&](const ClipVertex& q, float sign) {
-                    ClipVertex out = q;
-                    out.x += sign * ox * q.w;
-                    out.y += sign * oy * q.w;
-                    return out;
-                };
-                const ClipVertex a0 = shifted(a, -1), a1 = shifted(a, 1), b0 = shifted(b, -1), b1 = shifted(b, 1);
-                lines_.insert(lines_.end(), {a0, b0, b1, a0, b1, a1});
-            }
-            range.count = static_cast<std::uint32_t>(lines_.size()) - range.first;
-            wideRanges_.push_back(range);
-        }
-    }
-
-    using rc_matrix = std::array<float, 16>;
-
-    static ClipVertex toClip(const DrawVertex& v, const rc_matrix& p)
-    {
-        ClipVertex out;
-        out.x = p[0] * v.x + p[4] * v.y + p[8] * v.z + p[12];
-        out.y = p[1] * v.x + p[5] * v.y + p[9] * v.z + p[13];
-        out.z = p[2] * v.x + p[6] * v.y + p[10] * v.z + p[14];
-        out.w = p[3] * v.x + p[7] * v.y + p[11] * v.z + p[15];
-        out.r = v.r;
-        out.g = v.g;
-        out.b = v.b;
-        out.a = v.a;
-        out.u = v.u;
-        out.v = v.v;
-        return out;
-    }
-
     void setCap(GLenum cap, bool on)
     {
         if (on) {
@@ -725,12 +628,6 @@ private:
         }
     }
 
-    struct WideRange {
-        const DrawCommand* command;
-        std::uint32_t first;
-        std::uint32_t count;
-    };
-
     Gl gl_{};
     bool gles_;
     bool ok_ = false;
@@ -743,15 +640,9 @@ private:
     };
     Program programs_[4];  // untextured, textured; for the list's vertices, then for placed ones
 
-    bool laidOutHere(const DrawCommand& c, std::size_t wide) const
-    {
-        return wide < wideRanges_.size() && wideRanges_[wide].command == &c;
-    }
     GLuint listBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    GLuint lineBuffer_ = 0;
     GLuint listArray_ = 0;
-    GLuint lineArray_ = 0;
     GLuint storeBuffer_ = 0;
     GLuint storeIndexBuffer_ = 0;
     GLuint placingBuffer_ = 0;
@@ -760,9 +651,6 @@ private:
     std::uint32_t placed_ = ~0u;  // the first placing the attributes point at
     std::vector<GLuint> names_;
     std::vector<unsigned> versions_;
-    std::vector<ClipVertex> lines_;
-    std::vector<WideRange> wideRanges_;
-    std::array<int, 4> viewport_ = {0, 0, 0, 0};
     unsigned error_ = 0;
 };
 

@@ -1,0 +1,3 @@
+// Stands in for <EGL/egl.h> in every layer but backends/ (see
+// cmake/StompwickLayers.cmake): only the backends call GL.
+#error "GL is called only in backends/; describe the frame through the draw list (render/record.h)"
