@@ -2,22 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <string>
 
-#include "app/frame_driver.h"
 #include "game/report.h"
 
 namespace stompwick {
-
-namespace {
-
-void axisMoved(int axis, int value)
-{
-    queueInput(makeInput(Input::kPadAxis, axis, value));
-}
-
-} // namespace
 
 Gamepads::~Gamepads()
 {
@@ -46,10 +35,11 @@ void Gamepads::stop()
     if (!started_) {
         return;
     }
-    for (auto& [id, pad] : pads_) {
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    for (auto& [id, controller] : controllers_) {
+        tracker_.gone(id);
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
     }
-    pads_.clear();
+    controllers_.clear();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     started_ = false;
 }
@@ -59,76 +49,40 @@ void Gamepads::poll()
     if (!started_) {
         return;
     }
-    // A stick sends many small moves a frame: only the last of each axis
-    // reaches the game, once a poll.
-    int lastAxis[kPadAxisCount];
-    std::fill(std::begin(lastAxis), std::end(lastAxis), -100000);
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                if (pads_.count(id) != 0) {
+                if (!controllers_.emplace(id, c).second) {
                     SDL_GameControllerClose(c); // already open
-                } else {
-                    pads_[id].controller = c;
                 }
             }
             break;
-        case SDL_CONTROLLERDEVICEREMOVED: {
-            auto it = pads_.find(e.cdevice.which);
-            if (it == pads_.end()) {
-                break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                tracker_.gone(it->first);
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+                controllers_.erase(it);
             }
-            for (int code : it->second.held) {
-                keyReleased(code);
-            }
-            for (int axis = 0; axis < kPadAxisCount; ++axis) {
-                if (it->second.axes[axis] != 0) {
-                    lastAxis[axis] = 0;
-                }
-            }
-            SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second.controller));
-            pads_.erase(it);
             break;
-        }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            auto it = pads_.find(e.cbutton.which);
-            if (it == pads_.end() || e.cbutton.button >= kPadButtonCount) {
-                break;
-            }
-            const int code = kPadButton0 + e.cbutton.button;
-            std::vector<int>& held = it->second.held;
-            const auto at = std::find(held.begin(), held.end(), code);
-            if (e.type == SDL_CONTROLLERBUTTONDOWN && at == held.end()) {
-                held.push_back(code);
-                keyPressed(code);
-            } else if (e.type == SDL_CONTROLLERBUTTONUP && at != held.end()) {
-                held.erase(at);
-                keyReleased(code);
+        case SDL_CONTROLLERBUTTONUP:
+            if (controllers_.count(e.cbutton.which) != 0) {
+                tracker_.button(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-            auto it = pads_.find(e.caxis.which);
-            if (it == pads_.end() || e.caxis.axis >= kPadAxisCount) {
-                break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (controllers_.count(e.caxis.which) != 0) {
+                tracker_.axis(e.caxis.which, e.caxis.axis, e.caxis.value);
             }
-            it->second.axes[e.caxis.axis] = e.caxis.value;
-            lastAxis[e.caxis.axis] = e.caxis.value;
             break;
-        }
         default:
             break;
         }
     }
-    for (int axis = 0; axis < kPadAxisCount; ++axis) {
-        if (lastAxis[axis] != -100000) {
-            axisMoved(axis, lastAxis[axis]);
-        }
-    }
+    tracker_.flush();
 }
 
 } // namespace stompwick

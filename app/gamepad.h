@@ -1,11 +1,11 @@
 // Gamepads through SDL's game-controller layer, and nothing else of SDL:
-// no window, no video, no sound. Their buttons, sticks and triggers reach
-// the game as its own inputs (game/keys.h's pad codes and pad-axis
-// inputs), queued like the keyboard's; what they mean is the game's.
+// no window, no video, no sound. What the pads do goes to the core's pad
+// tracker (platform/pad_tracker.h), which hands the game its inputs.
 #pragma once
 
 #include <map>
-#include <vector>
+
+#include "platform/pad_tracker.h"
 
 namespace stompwick {
 
@@ -22,19 +22,15 @@ public:
     void stop();
 
     // Takes what happened since the last call: pads plugged in or out,
-    // buttons, sticks and triggers. A pad that goes lets go of what it held.
+    // buttons, sticks and triggers.
     void poll();
 
-    int connected() const { return static_cast<int>(pads_.size()); }
+    int connected() const { return static_cast<int>(controllers_.size()); }
 
 private:
-    struct Pad {
-        void* controller = nullptr; // SDL_GameController
-        std::vector<int> held;      // the button codes it holds down
-        int axes[6] = {};
-    };
     bool started_ = false;
-    std::map<int, Pad> pads_; // by SDL's instance id
+    std::map<int, void*> controllers_; // SDL_GameController by SDL's instance id
+    PadTracker tracker_;
 };
 
 } // namespace stompwick

@@ -1,11 +1,11 @@
 #include "app/gl_view.h"
 
-#include "app/frame_driver.h"
 #include "app/key_map.h"
 #include "app/main_window.h"
-#include "game/game_state.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
+#include "platform/shell.h"
 #include "render/backend.h"
-#include "render/gl_state.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
@@ -13,30 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 namespace stompwick {
 
 namespace {
-
-// 50 ms. STOMPWICKFRAMEMS shortens it so that long sessions can be played
-// and recorded in less time (the golden replays); the game's clock is not
-// touched, only the frames come faster.
-double framePeriodSeconds()
-{
-    static const double period = [] {
-        if (const char* text = std::getenv("STOMPWICKFRAMEMS")) {
-            const int ms = std::atoi(text);
-            if (ms >= 1 && ms <= 1000) {
-                return ms / 1000.0;
-            }
-        }
-        return 0.05;
-    }();
-    return period;
-}
 
 void* glxProcAddress(const char* name)
 {
@@ -73,45 +55,6 @@ std::unique_ptr<RenderBackend> windowBackend()
     return makeGl11Backend();
 }
 
-// Pictures a second the window draws at most: STOMPWICKFPS (1..1000),
-// else the settings' frame rate (60 unless changed). At 20 it draws once a
-// game step, the step's own picture, as the game always did.
-int& keptFrameRate()
-{
-    static int rate = 60;
-    return rate;
-}
-
-int frameCap()
-{
-    static const int fromEnvironment = [] {
-        if (const char* text = std::getenv("STOMPWICKFPS")) {
-            const int fps = std::atoi(text);
-            if (fps >= 1 && fps <= 1000) {
-                return fps;
-            }
-        }
-        return 0;
-    }();
-    return fromEnvironment != 0 ? fromEnvironment : keptFrameRate();
-}
-
-bool drawsPerStep()
-{
-    return frameCap() == 20;
-}
-
-double drawPeriodSeconds()
-{
-    return drawsPerStep() ? framePeriodSeconds() : 1.0 / frameCap();
-}
-
-double secondsNow()
-{
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 bool isFullscreenKey()
 {
     const int key = Fl::event_key();
@@ -137,16 +80,11 @@ int forwardKeyEvent(int event)
         return 1;
     }
     if (event == FL_KEYDOWN) {
-        const bool ctrlHeld = (Fl::event_state() & FL_CTRL) != 0;
-        keyPressed(virtualKeyCode(Fl::event_key(), ctrlHeld));
+        keyPressed(virtualKeyCode(Fl::event_key()), (Fl::event_state() & FL_CTRL) != 0);
         return 1;
     }
     if (event == FL_KEYUP) {
-        // X11's auto-repeat sends a release before every repeated press of
-        // a held key; only a key that is really up any more stops an attack.
-        if (!Fl::get_key(Fl::event_key())) {
-            keyReleased(virtualKeyCode(Fl::event_key(), false));
-        }
+        keyReleased(virtualKeyCode(Fl::event_key()), Fl::get_key(Fl::event_key()) != 0);
         return 1;
     }
     return 0;
@@ -159,42 +97,46 @@ GlView::GlView(int x, int y, int width, int height)
     end();
 }
 
-void GlView::setFrameRate(int fps)
+void GlView::startFrameTimer(Shell& shell)
 {
-    if (fps >= 1 && fps <= 1000) {
-        keptFrameRate() = fps;
-    }
+    shell_ = &shell;
+    wakeAtNextDeadline();
 }
 
-void GlView::startFrameTimer()
+void GlView::wakeAtNextDeadline()
 {
-    Fl::add_timeout(drawPeriodSeconds(), onFrameTimer, this);
+    Fl::remove_timeout(onFrameTimer, this);
+    // The next picture's deadline (at once when it has passed), or the next
+    // step's when pictures are rarer than steps: steps never wait for a
+    // picture. A picture asked for and not drawn (the window is not shown)
+    // is waited for a period, while the steps go on.
+    const Micros now = steadyMicros();
+    const PictureDeadlines& pictures = shell_->deadlines();
+    Micros at = pictureAsked_ ? now + pictures.period() : pictures.due(now) ? now : pictures.next();
+    if (started_) {
+        at = std::min(at, shell_->nextStepAt() + 1);
+    }
+    Fl::add_timeout(static_cast<double>(std::max<Micros>(at - now, 0)) / 1e6, onFrameTimer, this);
 }
 
 void GlView::onFrameTimer(void* self)
 {
     auto* view = static_cast<GlView*>(self);
-    view->redraw();
-    if (drawsPerStep()) {
-        Fl::repeat_timeout(drawPeriodSeconds(), onFrameTimer, self);
+    Shell& shell = *view->shell_;
+    if (shell.ended()) {
         return;
     }
-    // The toolkit's repeat counts from when the callback ran, so the time
-    // a picture takes would be lost from every period: aim at the clock's
-    // deadlines instead, and after a slow picture at the next one ahead.
-    const double period = drawPeriodSeconds();
-    const double now = secondsNow();
-    view->nextDrawAt_ = std::max(view->nextDrawAt_ + period, now);
-    if (view->nextDrawAt_ > now + period) {
-        view->nextDrawAt_ = now + period;
+    const Micros now = steadyMicros();
+    if (!view->pictureAsked_ && (!view->started_ || shell.deadlines().due(now))) {
+        // The picture comes with the toolkit's flush after this timer; it
+        // sets the next wake from its deadline.
+        view->pictureAsked_ = true;
+        view->redraw();
+    } else if (view->started_) {
+        view->make_current();
+        shell.steps(now);
     }
-    Fl::add_timeout(view->nextDrawAt_ - now, onFrameTimer, self);
-}
-
-void GlView::setDetail(int detail)
-{
-    // The raster state follows in the frame that applies it.
-    detailChosen(detail);
+    view->wakeAtNextDeadline();
 }
 
 void GlView::resize(int x, int y, int width, int height)
@@ -217,30 +159,16 @@ void GlView::draw()
                 maxHeight_ = dims[1];
             }
             installBackend(windowBackend());
-            surfaceReady();
+            shell_->start(framePictures());
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
     // The frame clears the surface itself.
-    if (drawsPerStep()) {
-        frameStep();
-        return;
+    shell_->picture(steadyMicros());
+    pictureAsked_ = false;
+    if (!shell_->ended()) {
+        wakeAtNextDeadline();
     }
-    // The game steps by the clock, not by the pictures: a slow picture is
-    // followed by every step that fell due meanwhile, so the game keeps its
-    // 20 steps a second. Only after a stall of more than a second (the
-    // machine slept, a window was dragged) does it start afresh.
-    const double period = framePeriodSeconds();
-    const double now = secondsNow();
-    if (!stepClockStarted_ || now - lastStepAt_ > 20 * period) {
-        stepClockStarted_ = true;
-        lastStepAt_ = now - period;
-    }
-    while (now - lastStepAt_ >= period) {
-        gameStep();
-        lastStepAt_ += period;
-    }
-    drawBetweenSteps(static_cast<float>(std::clamp((now - lastStepAt_) / period, 0.0, 1.0)));
 }
 
 int GlView::handle(int event)
@@ -250,9 +178,8 @@ int GlView::handle(int event)
         // Keys only arrive at a widget that accepts the focus.
         return 1;
     case FL_UNFOCUS:
-        // The releases of keys held now go elsewhere (a dialog): for the
-        // game, Ctrl goes up, and with it a held attack.
-        keyReleased(kKeyCtrl);
+        // The releases of keys held now go elsewhere (a dialog).
+        focusLost();
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:

@@ -1,6 +1,6 @@
 // The game: one window, driven by its frame timer until it is closed or
 // the player presses Escape or picks "Exit".
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
 #include "app/main_window.h"
 #include "app/quiet_alsa.h"
 #include "audio/openal_sink.h"
@@ -219,7 +219,14 @@ int main(int argc, char** argv)
     try {
         stompwick::MainWindow window;
         window.start();
-        return Fl::run();
+        // The loop ends when the player quits (the step that applies the
+        // quit returns, and the game ends as main returns) or the window
+        // is closed. The wait is bounded so that a quit decided inside a
+        // picture ends the loop without waiting for the next event.
+        while (!window.quitting() && Fl::first_window() != nullptr) {
+            Fl::wait(0.05);
+        }
+        return 0;
     } catch (const std::exception& error) {
         stompwick::reportError(std::string("The window failed: ") + error.what());
     } catch (...) {

@@ -30,7 +30,7 @@ found=$(gl_lines "$plant" | wc -l)
 [ "$found" -eq 2 ] || fail "the scanner found $found lines in the planted file, not its 2"
 
 stray=""
-for layer in game render ui audio app tools; do
+for layer in game render ui audio platform app tools; do
     while IFS= read -r line; do
         [ -n "$line" ] || continue
         file=${line%%:*}
