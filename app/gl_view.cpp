@@ -25,36 +25,6 @@ void* glxProcAddress(const char* name)
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-// The renderer for the window's context: STOMPWICKRENDERER when set (an
-// unknown name ends the game with status 2), else gl3 when the context
-// offers OpenGL 3.3, else gl11.
-std::unique_ptr<RenderBackend> windowBackend()
-{
-    RendererKind kind = RendererKind::kGl11;
-    const char* named = std::getenv("STOMPWICKRENDERER");
-    if (named != nullptr && *named != '\0') {
-        if (!parseRendererName(named, kind)) {
-            std::fprintf(stderr, "stompwick: unknown renderer '%s' in STOMPWICKRENDERER (gl11 or gl3)\n", named);
-            std::exit(2);
-        }
-    } else {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        int major = 0, minor = 0;
-        if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
-            (major > 3 || (major == 3 && minor >= 3))) {
-            kind = RendererKind::kGl3;
-        }
-    }
-    if (kind == RendererKind::kGl3) {
-        std::unique_ptr<RenderBackend> backend = makeGl3Backend(glxProcAddress, false);
-        if (backend != nullptr && backend->ok()) {
-            return backend;
-        }
-        std::fprintf(stderr, "stompwick: the gl3 renderer could not start; drawing with gl11\n");
-    }
-    return makeGl11Backend();
-}
-
 bool isFullscreenKey()
 {
     const int key = Fl::event_key();
@@ -158,7 +128,7 @@ void GlView::draw()
                 maxWidth_ = dims[0];
                 maxHeight_ = dims[1];
             }
-            installBackend(windowBackend());
+            installBackend(backendForContext(glxProcAddress, reinterpret_cast<const char*>(glGetString(GL_VERSION))));
             shell_->start(framePictures());
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));

@@ -2,6 +2,9 @@
 // start-up, the step's picture and the picture between steps.
 #include "platform/frame_pictures.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/startup.h"
 #include "render/blend.h"
 #include "render/frame.h"
@@ -62,6 +65,32 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<RenderBackend> backendForContext(GlProcLoader loader, const char* version)
+{
+    RendererKind kind = RendererKind::kGl11;
+    const char* named = std::getenv("STOMPWICKRENDERER");
+    if (named != nullptr && *named != '\0') {
+        if (!parseRendererName(named, kind)) {
+            std::fprintf(stderr, "stompwick: unknown renderer '%s' in STOMPWICKRENDERER (gl11 or gl3)\n", named);
+            std::exit(2);
+        }
+    } else {
+        int major = 0, minor = 0;
+        if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
+            (major > 3 || (major == 3 && minor >= 3))) {
+            kind = RendererKind::kGl3;
+        }
+    }
+    if (kind == RendererKind::kGl3) {
+        std::unique_ptr<RenderBackend> backend = makeGl3Backend(loader, false);
+        if (backend != nullptr && backend->ok()) {
+            return backend;
+        }
+        std::fprintf(stderr, "stompwick: the gl3 renderer could not start; drawing with gl11\n");
+    }
+    return makeGl11Backend();
+}
 
 Pictures& framePictures()
 {

@@ -863,7 +863,6 @@ int main(int argc, char** argv)
     // the directory the page keeps.
     setenv("STOMPWICKSCOREDIR", kKeptDir, 1);
     setenv("STOMPWICKCONFIGDIR", kKeptDir, 1);
-    p.shell.readSettings(settingsPath());
 
     if (!openWebGl()) {
         return 1;
@@ -882,6 +881,9 @@ int main(int argc, char** argv)
     if (p.options.record && !startRecording(kSessionFile)) {
         say("error: cannot record into " + std::string(kSessionFile));
     }
+    // A replay's session is the recording's alone; the kept settings
+    // reach only the page's own.
+    p.shell.readSettings(settingsPath());
     p.shell.start(framePictures());
     p.scoresPath = gameState().scoreFilePath;
     p.scoresText = fileText(p.scoresPath);
