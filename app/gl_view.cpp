@@ -9,6 +9,7 @@
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
+#include <FL/x.H>
 #include <GL/glx.h>
 
 #include <algorithm>
@@ -23,6 +24,37 @@ namespace {
 void* glxProcAddress(const char* name)
 {
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+bool hasGlxExtension(const char* name)
+{
+    const char* all = glXQueryExtensionsString(fl_display, fl_screen);
+    const std::size_t length = std::strlen(name);
+    for (const char* at = all; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += length) {
+        if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pictures wait for the display's refresh where the context lets them: no
+// tearing, and no picture drawn that the display cannot show. The cap's
+// deadlines pace them either way. Not when drawing each step's own picture
+// (the fast replays' 1 ms steps would be held to the refresh) or above 60
+// a second.
+void setSwapInterval(Window drawable, int interval)
+{
+    if (hasGlxExtension("GLX_EXT_swap_control")) {
+        using Ext = void (*)(Display*, GLXDrawable, int);
+        reinterpret_cast<Ext>(glxProcAddress("glXSwapIntervalEXT"))(fl_display, drawable, interval);
+    } else if (hasGlxExtension("GLX_MESA_swap_control")) {
+        using Mesa = int (*)(unsigned);
+        reinterpret_cast<Mesa>(glxProcAddress("glXSwapIntervalMESA"))(static_cast<unsigned>(interval));
+    } else if (interval > 0 && hasGlxExtension("GLX_SGI_swap_control")) {
+        using Sgi = int (*)(int);
+        reinterpret_cast<Sgi>(glxProcAddress("glXSwapIntervalSGI"))(interval);
+    }
 }
 
 bool isFullscreenKey()
@@ -129,6 +161,8 @@ void GlView::draw()
                 maxHeight_ = dims[1];
             }
             installBackend(backendForContext(glxProcAddress, reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+            const Pacing& pace = shell_->pacing();
+            setSwapInterval(fl_xid(this), pace.drawsPerStep() || pace.picturesPerSecond > 60 ? 0 : 1);
             shell_->start(framePictures());
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
