@@ -3,6 +3,7 @@
 #include "app/gl_view.h"
 #include "app/window_icon.h"
 #include "platform/frame_driver.h"
+#include "platform/window_place.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -61,21 +62,26 @@ bool windowManagerHandlesFullscreen()
 
 } // namespace
 
+namespace {
+
+// The work area of the screen nearest to a point.
+WindowPlace screenAt(int x, int y)
+{
+    fl_open_display();
+    WindowPlace screen;
+    Fl::screen_work_area(screen.x, screen.y, screen.width, screen.height, x, y);
+    return screen;
+}
+
+} // namespace
+
 MainWindow::Geometry MainWindow::firstGeometry()
 {
     fl_open_display();
-    int sx = 0, sy = 0, sw = 0, sh = 0;
-    Fl::screen_work_area(sx, sy, sw, sh, 0);
-    if (sw < kWidth || sh < kHeight) {
-        return {kLeft, kTop, kWidth, kHeight};
-    }
-    int height = sh * 2 / 3;
-    int width = height * kWidth / kHeight;
-    if (width > sw) {
-        width = sw * 9 / 10;
-        height = width * kHeight / kWidth;
-    }
-    return {sx + (sw - width) / 2, sy + (sh - height) / 2, std::max(width, kWidth), std::max(height, kHeight)};
+    WindowPlace screen;
+    Fl::screen_work_area(screen.x, screen.y, screen.width, screen.height, 0);
+    const WindowPlace p = firstWindowPlace(screen);
+    return {p.x, p.y, p.width, p.height};
 }
 
 MainWindow::MainWindow()
@@ -115,8 +121,10 @@ MainWindow::MainWindow(const Geometry& g)
     xclass("stompwick");
     setWindowIcon(*this);
     if (kept.windowKnown) {
-        resize(kept.windowX, kept.windowY, std::max(kept.windowWidth, 64),
-               std::max(kept.windowHeight, kMenuBarHeight + 16));
+        // On the screen the kept place is nearest to, and within it.
+        const WindowPlace p = keptWindowPlace({kept.windowX, kept.windowY, kept.windowWidth, kept.windowHeight},
+                                              screenAt(kept.windowX, kept.windowY), 64, kMenuBarHeight + 16);
+        resize(p.x, p.y, p.width, p.height);
     }
 }
 

@@ -19,13 +19,10 @@ class GlView;
 
 class MainWindow final : public Fl_Window, private PlatformHooks {
 public:
-    static constexpr int kLeft = 149;
-    static constexpr int kTop = 224;
-    static constexpr int kWidth = 456;
-    static constexpr int kHeight = 353;
     static constexpr int kMenuBarHeight = 25;
 
-    // Opens at two thirds of the screen's height, in the shape of 456 x 353.
+    // Opens at two thirds of the screen's height, in the shape of 456 x 353
+    // (platform/window_place.h), or where it was kept, on the screen.
     MainWindow();
 
     GlView& view() { return *view_; }
