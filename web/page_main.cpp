@@ -659,38 +659,72 @@ EM_BOOL onAnimationFrame(double time, void*)
 
 // ---------------------------------------------------------------- a replay
 
-// The recording's whole session at once, drawn into the canvas frame by
-// frame; the verdict is the desktop tool's.
-int replayRecording()
-{
+// The recording's session, drawn into the canvas frame by frame, in slices
+// of about a frame's time between the browser's animation frames, so that
+// a long one shows its progress instead of freezing the tab; the verdict
+// is the desktop tool's.
+struct PageReplay {
     Recording recording;
-    std::string error;
-    if (!readRecordingFile(kReplayFile, recording, error)) {
-        say(std::string("replay.rec: ") + error);
-        return 2;
-    }
-    if (recording.header.gameVersion != kGameVersion) {
-        say("the recording was made by stompwick " + recording.header.gameVersion + "; this is " + kGameVersion);
-    }
-    DriverReplayTarget target(framePictures());
+    DriverReplayTarget target{framePictures()};
     ReplayOptions options;
-    options.scoreFile = "/tmp/replay_hiscore";
-    options.afterStartUp = [](const std::vector<std::string>& changed) {
-        for (const std::string& name : changed) {
-            say(name + " differs from the recording");
-        }
-    };
-    const ReplayResult result = runReplay(recording, target, options);
+    std::unique_ptr<ReplayRun> run;
+};
+
+// The milliseconds of replay between two animation frames.
+constexpr double kReplaySliceMs = 12.0;
+
+int replayVerdict(const PageReplay& r)
+{
+    const ReplayResult& result = r.run->result();
     if (result.status == ReplayResult::kDiverged) {
         say(divergenceText(result));
         return 1;
     }
     say("replay in sync: " + std::to_string(result.framesChecked) + " frames");
-    if (!recording.complete) {
+    if (!r.recording.complete) {
         say("replay.rec: the recording stops before its end line (cut short)");
         return 2;
     }
     return 0;
+}
+
+EM_BOOL onReplayFrame(double, void* data)
+{
+    auto* r = static_cast<PageReplay*>(data);
+    const double start = emscripten_get_now();
+    bool going = true;
+    while (going && emscripten_get_now() - start < kReplaySliceMs) {
+        going = r->run->run(1);
+    }
+    EM_ASM({ stompwickPage.replayProgress($0, $1); }, r->run->framesTaken(), r->run->framesRecorded());
+    if (going) {
+        return EM_TRUE;
+    }
+    say("replay exit " + std::to_string(replayVerdict(*r)));
+    r->run.reset();
+    return EM_FALSE;
+}
+
+void replayRecording()
+{
+    static PageReplay r;
+    std::string error;
+    if (!readRecordingFile(kReplayFile, r.recording, error)) {
+        say(std::string("replay.rec: ") + error);
+        say("replay exit 2");
+        return;
+    }
+    if (r.recording.header.gameVersion != kGameVersion) {
+        say("the recording was made by stompwick " + r.recording.header.gameVersion + "; this is " + kGameVersion);
+    }
+    r.options.scoreFile = "/tmp/replay_hiscore";
+    r.options.afterStartUp = [](const std::vector<std::string>& changed) {
+        for (const std::string& name : changed) {
+            say(name + " differs from the recording");
+        }
+    };
+    r.run = std::make_unique<ReplayRun>(r.recording, r.target, r.options);
+    emscripten_request_animation_frame_loop(onReplayFrame, &r);
 }
 
 bool toNumber(const char* text, long long low, long long high, long long& out)
@@ -871,9 +905,8 @@ int main(int argc, char** argv)
     setSoundSink(&gestureSink());
 
     if (p.options.replay) {
-        const int code = replayRecording();
-        say("replay exit " + std::to_string(code));
-        return code;
+        replayRecording();
+        return 0;
     }
     if (p.options.seedGiven) {
         setStartupSeedOverride(true, p.options.seed);
