@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/controls_dialog.h"
-#include "app/gamepad.h"
+#include "platform/sdl_pads.h"
 #include "app/name_dialog.h"
 #include "platform/shell.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
-#include "app/gamepad.h"
+#include "platform/sdl_pads.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/random.h"

@@ -1,4 +1,4 @@
-#include "app/gamepad.h"
+#include "platform/sdl_pads.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,8 @@
 // Gamepads through SDL's game-controller layer, and nothing else of SDL:
 // no window, no video, no sound. What the pads do goes to the core's pad
-// tracker (platform/pad_tracker.h), which hands the game its inputs.
+// tracker (platform/pad_tracker.h), which hands the game its inputs. Any
+// desktop platform takes its pads from here (the FLTK window does; an SDL
+// window would too).
 #pragma once
 
 #include <map>
