@@ -52,8 +52,11 @@ done
 # window, during start-up while the music is made on a thread of its own,
 # at the first pictures. OpenAL's null device is a device: the music is
 # made as with a sound card.
-handlesTerm() { grep -q '^SigCgt:' "/proc/$early_pid/status" &&
-    (( 0x$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$early_pid/status") & (1 << 14) )); }
+# The game itself (not the shell that starts it) has its handlers for
+# SIGHUP, SIGINT and SIGTERM installed.
+handlesTerm() { [ "$(readlink "/proc/$early_pid/exe")" = "$(readlink -f "$game")" ] &&
+    grep -q '^SigCgt:' "/proc/$early_pid/status" &&
+    (( (0x$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$early_pid/status") & 0x4003) == 0x4003 )); }
 timings=(0 0.01 0.02 0.05 0.08 0.1 0.15 0.2 0.3 0.5 1.0)
 signals=(TERM INT HUP)
 for i in "${!timings[@]}"; do
