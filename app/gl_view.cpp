@@ -113,9 +113,9 @@ void GlView::wakeAtNextDeadline()
     // picture. A picture asked for and not drawn (the window is not shown)
     // is waited for a period, while the steps go on.
     const Micros now = steadyMicros();
-    const PictureDeadlines& pictures = shell_->deadlines();
-    Micros at = pictureAsked_ ? now + pictures.period() : pictures.due(now) ? now : pictures.next();
-    if (started_) {
+    const Micros period = shell_->pacing().picturePeriod();
+    Micros at = pictureAsked_ ? now + period : shell_->pictureDue(now) ? now : shell_->nextPictureAt();
+    if (started_ && (pictureAsked_ || !shell_->pacing().drawsPerStep())) {
         at = std::min(at, shell_->nextStepAt() + 1);
     }
     Fl::add_timeout(static_cast<double>(std::max<Micros>(at - now, 0)) / 1e6, onFrameTimer, this);
@@ -129,7 +129,7 @@ void GlView::onFrameTimer(void* self)
         return;
     }
     const Micros now = steadyMicros();
-    if (!view->pictureAsked_ && (!view->started_ || shell.deadlines().due(now))) {
+    if (!view->pictureAsked_ && (!view->started_ || shell.pictureDue(now))) {
         // The picture comes with the toolkit's flush after this timer; it
         // sets the next wake from its deadline.
         view->pictureAsked_ = true;

@@ -58,9 +58,19 @@ public:
     void steps(Micros now);
     // One step, drawn or not, off the clock (the page's fast test runs).
     void step(bool drawn);
-    // When the next step falls due, and the next picture.
+    // When the next step falls due (it is due once the time is past it).
     Micros nextStepAt() const { return clock_.nextStepAt(); }
-    const PictureDeadlines& deadlines() const { return deadlines_; }
+    // Whether a picture is due at `now`, and when the next one is: at the
+    // cap's deadlines, or with each step when drawing once a step (a
+    // step's own picture, so never a step without one).
+    bool pictureDue(Micros now) const
+    {
+        return pacing_.drawsPerStep() ? !clock_.started() || now > clock_.nextStepAt() : deadlines_.due(now);
+    }
+    Micros nextPictureAt() const
+    {
+        return pacing_.drawsPerStep() ? clock_.nextStepAt() + 1 : deadlines_.next();
+    }
     bool ended() const { return ended_; }
     // The platform ends the session (a test's step limit): no more steps.
     void end() { ended_ = true; }

@@ -175,9 +175,9 @@ TEST_F(ShellFixture, RarePicturesDoNotSlowTheSteps)
     const Micros end = now + 3000000;
     int pictures = 1;
     while (now < end) {
-        const Micros next = std::min(shell.deadlines().next(), shell.nextStepAt() + 1);
+        const Micros next = std::min(shell.nextPictureAt(), shell.nextStepAt() + 1);
         now = next;
-        if (shell.deadlines().due(now)) {
+        if (shell.pictureDue(now)) {
             shell.picture(now);
             ++pictures;
         } else {
@@ -187,6 +187,28 @@ TEST_F(ShellFixture, RarePicturesDoNotSlowTheSteps)
     EXPECT_EQ(pictures, 4);
     EXPECT_GE(hooks.steps, 59);
     EXPECT_LE(hooks.steps, 61);
+}
+
+TEST_F(ShellFixture, AtTwentyAPictureEveryStepIsThatStepsOwn)
+{
+    testing::ScopedEnv twenty("STOMPWICKFPS", "20");
+    start();
+    ASSERT_TRUE(shell.pacing().drawsPerStep());
+    Micros now = 5000000;
+    shell.picture(now);
+    int pictures = 1, stepsAlone = 0;
+    for (int i = 0; i < 100; ++i) {
+        now = std::min(shell.nextPictureAt(), shell.nextStepAt() + 1);
+        if (shell.pictureDue(now)) {
+            shell.picture(now);
+            ++pictures;
+        } else {
+            shell.steps(now);
+            ++stepsAlone;
+        }
+    }
+    EXPECT_EQ(stepsAlone, 0) << "a step was taken without its picture";
+    EXPECT_EQ(hooks.steps, pictures);
 }
 
 } // namespace
