@@ -9,7 +9,7 @@ WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8021
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps web-deps try-web-deps run test test-plain test-asan bench clean city deb replays web-core web serve-web
+.PHONY: all build deps web-deps try-web-deps run test test-plain test-asan bench clean city deb replays web-core web serve-web serve-scores
 
 all: build
 
@@ -86,6 +86,16 @@ web: web-deps
 serve-web:
 	@[ -f $(WEB_BUILD)/index.html ] || { echo "no $(WEB_BUILD)/index.html: make web first"; exit 1; }
 	python3 web/serve.py --port $(WEB_PORT) $(WEB_BUILD)
+
+# The score service on this machine only, over an SQLite file in its XDG
+# data directory: http://127.0.0.1:$(SCORES_PORT)/scores, with the game's
+# page at / when `make web` has built it.
+SCORES_PORT ?= 8027
+serve-scores: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target stompwick-scores
+	$(BUILD)/stompwick-scores --listen 127.0.0.1:$(SCORES_PORT) --data ./stompwick.data \
+		$(if $(wildcard $(WEB_BUILD)/index.html),--site $(WEB_BUILD))
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEB_BUILD) $(WEB_CORE_BUILD) $(WEB_BUILD)

@@ -11,7 +11,9 @@
 #include <future>
 #include <vector>
 
+#include "audio/cues.h"
 #include "audio/listener.h"
+#include "audio/placement.h"
 #include "audio/synth.h"
 #include "game/game_state.h"
 #include "game/report.h"
@@ -22,48 +24,21 @@ namespace {
 
 bool loops(int cue)
 {
-    return cue == kCueArmyBeam || cue == kCueMonsterAttack;
+    return cueInfo(cue).loops;
 }
 
-// What each cue is to the mix: its level against the others, how much it
-// matters when voices are short, how many copies may sound at once, the
-// frames from one start to the next, and whether each start varies.
-struct CueMix {
-    float gain;
-    int importance;
-    int maxCopies;
-    int spacing;
-    bool varies;
-};
-constexpr CueMix kCueMix[kSoundCueCount] = {
-    {0.50f, 2, 3, 2, true},                          // shell
-    {0.50f, 2, 3, 2, true},                          // missile
-    {0.45f, 6, 1, 0, false},                         // army beam (loop)
-    {0.62f, 4, OpenAlSink::kMaxExplosions, 2, true}, // explosion
-    {0.70f, 9, 1, 0, false},                         // the player's attack (loop)
-    {0.60f, 3, 2, 2, true},                          // melted
-    {0.95f, 10, 2, 0, true},                         // collapse
-    // The Techs fire every frame; a zap every third frame reads as a
-    // weapon, every frame as a buzz.
-    {0.42f, 3, 3, 3, true},                          // heavy shot
-    {1.00f, 0, 1, 0, false},                         // music (its own source)
-};
+constexpr int kMusic = soundCueIndex(SoundCue::music);
+constexpr int kAttack = soundCueIndex(SoundCue::monsterAttack);
+constexpr int kBeam = soundCueIndex(SoundCue::armyBeam);
+constexpr int kCollapse = soundCueIndex(SoundCue::collapse);
 
-constexpr float kMasterGain = 0.85f;
-// The buses at the volume the game starts with: the effects of a battle
-// and the music near -26 LUFS each, so that together they sit near -23 and
-// the music carries.
-constexpr float kEffectsLevel = 0.5f;
-constexpr float kMusicLevel = 0.82f;
+constexpr float kMasterGain = 0.95f;
+// The buses at the volume the game starts with: in a battle the effects
+// near -24 LUFS and the music 3-6 LU under them, so that together they sit
+// near -23 and a near hit stands out of the music.
+constexpr float kEffectsLevel = 0.62f;
+constexpr float kMusicLevel = 0.53f;
 
-// Sounds fade with distance and are gone at the plane's drawing limit.
-constexpr float kReferenceDistance = 0.5f;
-constexpr float kSilentDistance = 8.0f;
-// A sound this close is heard from all around rather than from one side:
-// a blast at the monster's feet must not sit in one ear, and one a unit or
-// two off leans to its side without leaving the other ear (about 10 dB down
-// at 2 units, 23 dB at 3).
-constexpr float kSourceRadius = 2.0f;
 // Nearer than this a start is the player's own business (its hits, its
 // shots) and always heard.
 constexpr float kOwnDistance = 1.5f;
@@ -72,12 +47,21 @@ constexpr float kOwnDistance = 1.5f;
 constexpr int kBusyVoices = 10;
 constexpr float kFarWhenBusy = 4.0f;
 
-// The music under a big hit: down this far, back over this many frames.
-// Only a collapse near enough to fill the picture is big; the army fells
-// buildings all over a battle.
-constexpr float kDuckGain = 0.5f;
-constexpr int kDuckFrames = 30;
+// The music under a big hit near enough to fill the picture: down 3 dB
+// over 150 ms, held a little, back over 1.2 s, and not again within 3 s,
+// so that a battle of collapses breathes instead of pumping.
+constexpr float kDuckDb = -3.0f;
+constexpr int kDuckAttackFrames = 3;
+constexpr int kDuckHoldFrames = 6;
+constexpr int kDuckReleaseFrames = 24;
+constexpr int kDuckEveryFrames = 60;
 constexpr float kDuckDistance = 3.0f;
+
+// A loop starts at a chosen sample of its period and swells in over 8 ms.
+constexpr int kLoopFadeIn = 353;
+// A start that lasts this many frames and more of a game's attack asked
+// for becomes the loop; in the attract mode, shorter ones are a burst.
+constexpr int kBurstFrames = 3;
 
 // The effects bus leans back when many voices sound at once, so that a
 // thick battle is not louder than a thin one, only busier: each voice over
@@ -85,6 +69,9 @@ constexpr float kDuckDistance = 3.0f;
 constexpr int kBusyFrom = 6;
 constexpr float kBusyStep = 0.07f;
 constexpr float kBusyFollow = 0.3f;
+
+constexpr size_t kStartLogLength = 4096;
+constexpr long kFrameSamples = kSampleRate / 20;
 
 // The music is queued a beat at a time, this many beats ahead.
 constexpr int kBeatFrames = kBarFrames / 4;
@@ -128,18 +115,29 @@ struct OpenAlSink::State {
     bool reported = false;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 
+    // Each cue's versions, and of a placed cue each version in every tone
+    // (version * kTones + tone).
     std::array<std::vector<ALuint>, kSoundCueCount> cueBuffers{};
     std::array<int, kSoundCueCount> bufferFrames{}; // of the first version, in game frames
-    std::array<ALuint, kMonsterTypeCount> attackBuffers{};
+    // The loops' samples, for the first stretch each start makes of them.
+    std::array<std::vector<Sound>, kSoundCueCount> loopSounds{};
+    std::array<std::vector<Sound>, kMonsterTypeCount> attackSounds{};
+    std::array<std::vector<ALuint>, kMonsterTypeCount> attackBuffers{};
+    std::array<ALuint, kMonsterTypeCount> burstBuffers{};
 
     struct Voice {
         ALuint source = 0;
-        int cue = -1; // -1: free
+        ALuint intro = 0; // a loop's first stretch, from its chosen sample
+        int cue = -1;     // -1: free
         int attackType = 0;
         long serial = 0;
         long startFrame = 0;
-        float gain = 0.0f; // the cue's level and its variation, before the bus
+        float gain = 0.0f; // the cue's level, its variation and its distance, before the bus
         float distance = 0.0f;
+        bool placed = false;
+        float x = 0.0f, z = 0.0f;
+        bool loop = false;
+        bool introPlaying = false;
         bool fading = false;
     };
     std::array<Voice, kVoices> voices{};
@@ -150,6 +148,8 @@ struct OpenAlSink::State {
     // it as the stop says, without a blip.
     std::array<bool, kSoundCueCount> loopWanted{};
     std::array<int, kSoundCueCount> loopUnwanted{};
+    std::array<int, kSoundCueCount> loopAskedFrames{};
+    long lastBurst = -100;
     long loopsCommitted = 0;
 
     // Of the starts a frame asks for, each cue plays the nearest, once the
@@ -160,12 +160,17 @@ struct OpenAlSink::State {
         float distance = 0.0f;
     };
     std::array<Start, kSoundCueCount> pending{};
-    std::array<long, kSoundCueCount> lastStart{};
+    std::array<long, kSoundCueCount> nextStart{};
     std::array<int, kSoundCueCount> lastVersion{};
+    std::array<int, kSoundCueCount> lastSpread{};
+    std::array<long, kSoundCueCount> lastOnset{};
+    std::array<long, kSoundCueCount> lastInterval{};
     std::array<long, kSoundCueCount> startCount{};
     std::array<long, kSoundCueCount> askCount{};
     std::array<OpenAlSink::StartSettings, kSoundCueCount> settings{};
+    std::vector<OpenAlSink::StartSettings> log;
     long frame = 1;
+    PlaneVector right;
 
     Variation variation;
     bool seeded = false;
@@ -185,7 +190,15 @@ struct OpenAlSink::State {
     bool musicPlaying = false;
     bool musicFading = false;
     long musicFadedAt = 0; // the frame whose mix fades it
-    int duckFrames = 0;
+    // The duck: frames since it began (-1: none), and when.
+    int duckAge = -1;
+    long lastDuck = -kDuckEveryFrames;
+    long duckCount = 0;
+    float duckNow = 0.0f;
+    // A game on, its monster alive: its end brings the sting.
+    bool battleOn = false;
+    bool stingWanted = false;
+    long stingCount = 0;
 
     explicit State(Device k) : kind(k) {}
 
@@ -275,40 +288,68 @@ struct OpenAlSink::State {
             }
         };
         for (int cue = 0; cue < kSoundCueCount; ++cue) {
+            const CueInfo& info = cueInfo(cue);
             const std::vector<Sound>& versions = bank.cue[static_cast<size_t>(cue)];
             std::vector<ALuint>& buffers = cueBuffers[static_cast<size_t>(cue)];
-            buffers.resize(std::max<size_t>(1, versions.size()));
+            const size_t tones = info.placed ? kTones : 1;
+            buffers.resize(std::max<size_t>(1, versions.size() * tones));
             alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
             for (size_t v = 0; v < versions.size(); ++v) {
-                fill(buffers[v], versions[v]);
+                // A start heard late begins inside a stretch of silence.
+                Sound made = versions[v];
+                if (info.jitter > 0) {
+                    made.samples.insert(made.samples.begin(), static_cast<size_t>(info.jitter), 0);
+                }
+                for (size_t t = 0; t < tones; ++t) {
+                    fill(buffers[v * tones + t], darker(made, kToneCutoff[t]));
+                }
+            }
+            if (info.loops) {
+                loopSounds[static_cast<size_t>(cue)] = versions;
             }
             bufferFrames[static_cast<size_t>(cue)] =
                 versions.empty() ? 0 : static_cast<int>(versions[0].samples.size() / (kSampleRate / 20));
         }
-        alGenBuffers(kMonsterTypeCount, attackBuffers.data());
         for (int t = 0; t < kMonsterTypeCount; ++t) {
-            fill(attackBuffers[static_cast<size_t>(t)], bank.attack[static_cast<size_t>(t)]);
+            const std::vector<Sound>& versions = bank.attack[static_cast<size_t>(t)];
+            std::vector<ALuint>& buffers = attackBuffers[static_cast<size_t>(t)];
+            buffers.resize(versions.size());
+            alGenBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+            for (size_t v = 0; v < versions.size(); ++v) {
+                fill(buffers[v], versions[v]);
+            }
+            attackSounds[static_cast<size_t>(t)] = versions;
         }
-        // A library without source radii pans as before rather than failing.
-        const bool radius = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
+        alGenBuffers(kMonsterTypeCount, burstBuffers.data());
+        for (int t = 0; t < kMonsterTypeCount; ++t) {
+            fill(burstBuffers[static_cast<size_t>(t)], bank.attackBurst[static_cast<size_t>(t)]);
+        }
+        // Every voice is told where to be heard relative to the listener,
+        // at a unit's distance: the game works out the level and the tone.
         for (Voice& v : voices) {
             alGenSources(1, &v.source);
-            alSourcef(v.source, AL_REFERENCE_DISTANCE, kReferenceDistance);
-            alSourcef(v.source, AL_MAX_DISTANCE, kSilentDistance);
-            alSourcef(v.source, AL_ROLLOFF_FACTOR, 1.0f);
-            if (radius) {
-                alSourcef(v.source, AL_SOURCE_RADIUS, kSourceRadius);
-            }
+            alGenBuffers(1, &v.intro);
+            alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcef(v.source, AL_ROLLOFF_FACTOR, 0.0f);
         }
         alGenSources(1, &musicSource);
         alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(musicSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(musicSource, AL_ROLLOFF_FACTOR, 0.0f);
+#ifdef AL_DIRECT_CHANNELS_SOFT
+        // The music's two channels go to the two ears as they are.
+        if (alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE) {
+            alSourcei(musicSource, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        }
+#endif
         alGenBuffers(kMusicBuffers, musicBuffers.data());
         freeMusicBuffers.assign(musicBuffers.begin(), musicBuffers.end());
-        alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+        alDistanceModel(AL_NONE);
         // Headroom for a battle's worst moments; the limiter takes the rest.
         alListenerf(AL_GAIN, kMasterGain);
+        const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+        alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alListenerfv(AL_ORIENTATION, orientation);
         if (alGetError() != AL_NO_ERROR) {
             reportOnce("The sound device refused the game's sounds; the game goes on without sound");
             return false;
@@ -328,6 +369,7 @@ struct OpenAlSink::State {
                     alSourceStop(v.source);
                     alSourcei(v.source, AL_BUFFER, 0);
                     alDeleteSources(1, &v.source);
+                    alDeleteBuffers(1, &v.intro);
                     v.source = 0;
                 }
             }
@@ -343,7 +385,12 @@ struct OpenAlSink::State {
                     alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
                 }
             }
-            alDeleteBuffers(kMonsterTypeCount, attackBuffers.data());
+            for (std::vector<ALuint>& buffers : attackBuffers) {
+                if (!buffers.empty()) {
+                    alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+                }
+            }
+            alDeleteBuffers(kMonsterTypeCount, burstBuffers.data());
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
             context = nullptr;
@@ -377,7 +424,10 @@ struct OpenAlSink::State {
         return n;
     }
 
-    bool isOwn(int cue, float distance) const { return cue == kCueCollapse || distance < kOwnDistance; }
+    bool isOwn(int cue, float distance) const
+    {
+        return cueInfo(cue).ducks || cueInfo(cue).underPause || distance < kOwnDistance;
+    }
 
     // What a sounding voice is still worth: its cue, how near, and how much
     // of it is left.
@@ -385,26 +435,32 @@ struct OpenAlSink::State {
     {
         const float length = static_cast<float>(std::max(1, bufferFrames[static_cast<size_t>(v.cue)]));
         const float gone = std::min(1.0f, static_cast<float>(frame - v.startFrame) / length);
-        return static_cast<float>(kCueMix[v.cue].importance) + (isOwn(v.cue, v.distance) ? 5.0f : 0.0f) -
+        return static_cast<float>(cueInfo(v.cue).importance) + (isOwn(v.cue, v.distance) ? 5.0f : 0.0f) -
                0.5f * v.distance - 4.0f * gone;
     }
 
     // The voice a start takes, or none when it is worth less than all that
     // sound.
-    Voice* voiceFor(int cue, float distance)
+    Voice* voiceFor(int cue, float distance, bool loop)
     {
         const bool own = isOwn(cue, distance);
-        const float newWorth = static_cast<float>(kCueMix[cue].importance) + (own ? 5.0f : 0.0f) - 0.5f * distance;
-        if (!loops(cue)) {
+        const float newWorth = static_cast<float>(cueInfo(cue).importance) + (own ? 5.0f : 0.0f) - 0.5f * distance;
+        if (!loop) {
             if (sounding() >= kBusyVoices && distance > kFarWhenBusy && !own) {
+                return nullptr;
+            }
+            // Far off, one collapse at a time: the army fells buildings all
+            // over a battle, and their rumbles one over another would fill
+            // every gap between the hits.
+            if (cue == kCollapse && distance > kDuckDistance && copiesOf(cue) > 0) {
                 return nullptr;
             }
             // As many copies as the cue may have: the oldest gives way only
             // to one that matters more, or once it has mostly died away.
-            if (copiesOf(cue) >= kCueMix[cue].maxCopies) {
+            if (copiesOf(cue) >= cueInfo(cue).maxCopies) {
                 Voice* oldest = nullptr;
                 for (Voice& v : voices) {
-                    if (v.cue == cue && !v.fading && (oldest == nullptr || v.serial < oldest->serial)) {
+                    if (v.cue == cue && !v.fading && !v.loop && (oldest == nullptr || v.serial < oldest->serial)) {
                         oldest = &v;
                     }
                 }
@@ -424,7 +480,7 @@ struct OpenAlSink::State {
                 return &v;
             }
             // Loops keep their voice; only starts are stolen.
-            if (!loops(v.cue) && !v.fading && (weakest == nullptr || worth(v) < worth(*weakest))) {
+            if (!v.loop && !v.fading && (weakest == nullptr || worth(v) < worth(*weakest))) {
                 weakest = &v;
             }
         }
@@ -434,54 +490,155 @@ struct OpenAlSink::State {
         return weakest;
     }
 
-    int versionFor(int cue)
+    int versionFor(int cue, int n)
     {
-        const int n = static_cast<int>(cueBuffers[static_cast<size_t>(cue)].size());
         int& last = lastVersion[static_cast<size_t>(cue)];
         if (n > 1) {
             // Any other than the last one.
             const int skip = 1 + std::min(n - 2, static_cast<int>((variation.next() + 1.0f) * 0.5f * (n - 1)));
             last = (last + skip) % n;
         }
+        return std::min(last, n - 1);
+    }
+
+    // The frames a start adds to its cue's spacing: with three choices or
+    // more never the last one again, so that a cue the game asks for every
+    // frame is never heard twice in a row at one interval.
+    int spreadFor(int cue)
+    {
+        const int n = cueInfo(cue).spacingSpread + 1;
+        int& last = lastSpread[static_cast<size_t>(cue)];
+        if (n >= 3) {
+            last = (last + 1 + pick(n - 1)) % n;
+        } else {
+            last = pick(n);
+        }
         return last;
     }
 
-    void start(int cue, const SoundPlace& where, float distance)
+    // A start's lateness, chosen anew, but never so that it comes at the
+    // interval the last two had (to 7 ms): whatever beat the game asks in,
+    // two successive intervals always differ.
+    int delayFor(int cue)
     {
-        Voice* v = voiceFor(cue, distance);
+        const CueInfo& info = cueInfo(cue);
+        const size_t c = static_cast<size_t>(cue);
+        int delay = pick(info.jitter);
+        if (info.jitter <= 0) {
+            return 0;
+        }
+        constexpr long kApart = 300;
+        if (lastInterval[c] > 0) {
+            // The lateness that would repeat the last interval.
+            const long same = lastInterval[c] - (frame * kFrameSamples - lastOnset[c]);
+            if (std::abs(delay - same) < kApart) {
+                delay = static_cast<int>(same + kApart < info.jitter ? same + kApart : same - kApart);
+            }
+        }
+        const long onset = frame * kFrameSamples + delay;
+        lastInterval[c] = lastOnset[c] > 0 ? onset - lastOnset[c] : 0;
+        lastOnset[c] = onset;
+        return delay;
+    }
+
+    // A whole number in [0, n).
+    int pick(int n)
+    {
+        return n <= 1 ? 0 : std::min(n - 1, static_cast<int>((variation.next() + 1.0f) * 0.5f * static_cast<float>(n)));
+    }
+
+    void place(Voice& v)
+    {
+        Placement p;
+        if (v.placed) {
+            p = placeSound(v.x, v.z, right);
+        }
+        alSource3f(v.source, AL_POSITION, p.x, 0.0f, p.z);
+    }
+
+    // A loop's first stretch: from its chosen sample to the end of the
+    // period, swelling in; the loop itself follows it from its start.
+    void queueLoop(Voice& v, ALuint loopBuffer, const Sound& loop, int offset)
+    {
+        const size_t n = loop.samples.size() - static_cast<size_t>(offset);
+        std::vector<std::int16_t> intro(loop.samples.begin() + offset, loop.samples.end());
+        for (size_t i = 0; i < std::min(n, static_cast<size_t>(kLoopFadeIn)); ++i) {
+            intro[i] = static_cast<std::int16_t>(static_cast<long>(intro[i]) * static_cast<long>(i) / kLoopFadeIn);
+        }
+        alBufferData(v.intro, AL_FORMAT_MONO16, intro.data(), static_cast<ALsizei>(n * sizeof(std::int16_t)),
+                     kSampleRate);
+        const ALuint queue[2] = {v.intro, loopBuffer};
+        alSourceQueueBuffers(v.source, 2, queue);
+        v.introPlaying = true;
+    }
+
+    void start(int cue, const SoundPlace& where, float distance, bool burst = false)
+    {
+        const CueInfo& info = cueInfo(cue);
+        const bool loop = info.loops && !burst;
+        Placement placement;
+        if (where.placed) {
+            placement = placeSound(where.x, where.z, right);
+            // Past the drawing limit nothing is heard: no voice for it.
+            if (placement.gain <= 0.0f) {
+                return;
+            }
+        }
+        Voice* v = voiceFor(cue, distance, loop);
         if (v == nullptr) {
             return;
         }
         const int type = gameState().player.type;
-        const bool attack = cue == kCueMonsterAttack;
+        const bool attack = cue == kAttack;
         const int attackType = type >= 0 && type < kMonsterTypeCount ? type : 0;
-        const int version = attack ? 0 : versionFor(cue);
-        const ALuint buffer = attack ? attackBuffers[static_cast<size_t>(attackType)]
-                                     : cueBuffers[static_cast<size_t>(cue)][static_cast<size_t>(version)];
+        const std::vector<ALuint>& buffers =
+            attack ? attackBuffers[static_cast<size_t>(attackType)] : cueBuffers[static_cast<size_t>(cue)];
+        const int tones = info.placed ? kTones : 1;
+        const int version = burst ? 0 : versionFor(cue, static_cast<int>(buffers.size()) / tones);
+        const int tone = info.placed ? placement.tone : 0;
+        const ALuint buffer = burst ? burstBuffers[static_cast<size_t>(attackType)]
+                                    : buffers[static_cast<size_t>(version * tones + tone)];
         float pitch = 1.0f;
-        float gain = kCueMix[cue].gain;
-        if (kCueMix[cue].varies) {
+        float gain = info.gain;
+        if (info.varies) {
             // About a semitone either way, and 1.5 dB.
             pitch = 1.0f + 0.07f * variation.next();
             gain *= std::pow(10.0f, 1.5f * variation.next() / 20.0f);
         }
+        // Late by a few milliseconds: the start is that far into the
+        // silence before the sound.
+        const int delay = delayFor(cue);
         if (v->cue >= 0) {
             alSourcef(v->source, AL_GAIN, 0.0f);
         }
-        alSourceStop(v->source);
-        alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcei(v->source, AL_LOOPING, loops(cue) ? AL_TRUE : AL_FALSE);
+        // Back to its initial state rather than stopped: the page's library
+        // forgets an offset given to a stopped source when it plays.
+        alSourceRewind(v->source);
+        alSourcei(v->source, AL_BUFFER, 0);
+        alSourcei(v->source, AL_LOOPING, AL_FALSE);
+        int offset = 0;
+        if (loop) {
+            const Sound& sound = attack ? attackSounds[static_cast<size_t>(attackType)][static_cast<size_t>(version)]
+                                        : loopSounds[static_cast<size_t>(cue)][static_cast<size_t>(version)];
+            offset = pick(static_cast<int>(sound.samples.size()) - 2 * kSampleRate / 20);
+            queueLoop(*v, buffer, sound, offset);
+        } else {
+            alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+            v->introPlaying = false;
+            if (info.jitter > 0) {
+                alSourcei(v->source, AL_SAMPLE_OFFSET, info.jitter - delay);
+            }
+        }
+        gain *= placement.gain;
         alSourcef(v->source, AL_PITCH, pitch);
         alSourcef(v->source, AL_GAIN, gain * effectsBus());
-        if (where.placed) {
-            alSourcei(v->source, AL_SOURCE_RELATIVE, AL_FALSE);
-            alSource3f(v->source, AL_POSITION, where.x, 0.0f, where.z);
-        } else {
-            alSourcei(v->source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(v->source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        }
+        v->placed = where.placed;
+        v->x = where.x;
+        v->z = where.z;
+        place(*v);
         alSourcePlay(v->source);
         v->cue = cue;
+        v->loop = loop;
         v->attackType = attackType;
         v->serial = ++serial;
         v->startFrame = frame;
@@ -489,9 +646,18 @@ struct OpenAlSink::State {
         v->distance = distance;
         v->fading = false;
         ++startCount[static_cast<size_t>(cue)];
-        settings[static_cast<size_t>(cue)] = OpenAlSink::StartSettings{version, pitch, gain / kCueMix[cue].gain};
-        if (cue == kCueCollapse && distance < kDuckDistance) {
-            duckFrames = kDuckFrames;
+        const OpenAlSink::StartSettings made{static_cast<SoundCue>(cue), frame, version, pitch,
+                                             gain / (info.gain * placement.gain), tone, delay, offset, burst,
+                                             distance};
+        settings[static_cast<size_t>(cue)] = made;
+        if (log.size() >= kStartLogLength) {
+            log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kStartLogLength / 4));
+        }
+        log.push_back(made);
+        if (info.ducks && distance < kDuckDistance && frame - lastDuck >= kDuckEveryFrames) {
+            lastDuck = frame;
+            duckAge = 0;
+            ++duckCount;
         }
     }
 
@@ -510,9 +676,10 @@ struct OpenAlSink::State {
         for (int cue = 0; cue < kSoundCueCount; ++cue) {
             Start& p = pending[static_cast<size_t>(cue)];
             if (p.wanted) {
+                const CueInfo& info = cueInfo(cue);
                 ++askCount[static_cast<size_t>(cue)];
                 start(cue, p.where, p.distance);
-                lastStart[static_cast<size_t>(cue)] = frame;
+                nextStart[static_cast<size_t>(cue)] = frame + info.spacing + spreadFor(cue);
                 p.wanted = false;
             }
         }
@@ -520,35 +687,63 @@ struct OpenAlSink::State {
         if (loopsCommitted != frame) {
             loopsCommitted = frame;
             commitLoops();
+            watchTheGame();
             stepMusic();
         }
     }
 
     void commitLoops()
     {
-        const int type = gameState().player.type;
-        for (int cue : {kCueArmyBeam, kCueMonsterAttack}) {
+        const GameState& g = gameState();
+        const int type = g.player.type;
+        for (int cue : {kBeam, kAttack}) {
             Voice* voice = nullptr;
             for (Voice& v : voices) {
-                if (v.cue == cue && !v.fading) {
+                if (v.cue == cue && v.loop && !v.fading) {
                     voice = &v;
                 }
             }
             // A new monster brings its own attack.
-            if (voice != nullptr && cue == kCueMonsterAttack && voice->attackType != type) {
+            if (voice != nullptr && cue == kAttack && voice->attackType != type) {
                 fade(*voice);
                 voice = nullptr;
             }
             int& unwanted = loopUnwanted[static_cast<size_t>(cue)];
+            int& asked = loopAskedFrames[static_cast<size_t>(cue)];
             if (loopWanted[static_cast<size_t>(cue)]) {
                 unwanted = 0;
-                if (voice == nullptr) {
-                    start(cue, SoundPlace{}, 0.0f);
+                ++asked;
+                if (voice != nullptr) {
+                    continue;
                 }
-            } else if (voice != nullptr && ++unwanted >= kLoopHoldFrames) {
-                fade(*voice);
+                // The attract mode's monster tries its attack for a frame
+                // or two: a burst, and the loop only if it goes on.
+                if (cue == kAttack && !g.playing && asked < kBurstFrames) {
+                    if (asked == 1 && frame - lastBurst >= kBurstFrames * 2) {
+                        lastBurst = frame;
+                        start(cue, SoundPlace{}, 0.0f, true);
+                    }
+                    continue;
+                }
+                start(cue, SoundPlace{}, 0.0f);
+            } else {
+                asked = 0;
+                if (voice != nullptr && ++unwanted >= kLoopHoldFrames) {
+                    fade(*voice);
+                }
             }
         }
+    }
+
+    // The end of a game: the monster dies, or the game is left.
+    void watchTheGame()
+    {
+        const GameState& g = gameState();
+        const bool on = g.playing && !g.player.dead;
+        if (battleOn && !on && musicPlaying && g.musicOn) {
+            stingWanted = true;
+        }
+        battleOn = on;
     }
 
     void finishFades()
@@ -561,13 +756,26 @@ struct OpenAlSink::State {
             alGetSourcei(v.source, AL_SOURCE_STATE, &playing);
             if (v.fading || playing != AL_PLAYING) {
                 alSourceStop(v.source);
+                alSourcei(v.source, AL_BUFFER, 0);
                 v.cue = -1;
                 v.fading = false;
+                v.introPlaying = false;
+            } else if (v.introPlaying) {
+                // Its first stretch heard, the loop runs round on its own.
+                ALint processed = 0;
+                alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+                if (processed > 0) {
+                    ALuint done = 0;
+                    alSourceUnqueueBuffers(v.source, 1, &done);
+                    alSourcei(v.source, AL_LOOPING, AL_TRUE);
+                    v.introPlaying = false;
+                }
             }
         }
     }
 
-    // The effects bus: every voice at its own level times the volume.
+    // The effects bus: every voice at its own level times the volume, and
+    // where the camera now puts it.
     void levelEffects()
     {
         const float target = 1.0f / (1.0f + kBusyStep * static_cast<float>(std::max(0, sounding() - kBusyFrom)));
@@ -576,6 +784,9 @@ struct OpenAlSink::State {
         for (Voice& v : voices) {
             if (v.cue >= 0 && !v.fading) {
                 alSourcef(v.source, AL_GAIN, v.gain * bus);
+                if (v.placed) {
+                    place(v);
+                }
             }
         }
     }
@@ -600,15 +811,20 @@ struct OpenAlSink::State {
         return true;
     }
 
-    void stopMusic()
+    void emptyMusicQueue()
     {
         alSourceStop(musicSource);
         alSourcei(musicSource, AL_BUFFER, 0);
         freeMusicBuffers.assign(musicBuffers.begin(), musicBuffers.end());
+        barBeat = 4;
+    }
+
+    void stopMusic()
+    {
+        emptyMusicQueue();
         if (stream) {
             stream->restart();
         }
-        barBeat = 4;
         musicPlaying = false;
         musicFading = false;
     }
@@ -621,20 +837,37 @@ struct OpenAlSink::State {
         }
         const ALuint buffer = freeMusicBuffers.back();
         freeMusicBuffers.pop_back();
-        alBufferData(buffer, AL_FORMAT_MONO16, bar.data() + static_cast<size_t>(barBeat) * kBeatFrames,
-                     static_cast<ALsizei>(kBeatFrames * sizeof(std::int16_t)), kSampleRate);
+        alBufferData(buffer, AL_FORMAT_STEREO16, bar.data() + static_cast<size_t>(barBeat) * 2 * kBeatFrames,
+                     static_cast<ALsizei>(2 * kBeatFrames * sizeof(std::int16_t)), kSampleRate);
         alSourceQueueBuffers(musicSource, 1, &buffer);
         ++barBeat;
     }
 
+    // The duck's depth at its age: down over the attack, held, back up.
+    static float duckDbAt(int age)
+    {
+        if (age < 0) {
+            return 0.0f;
+        }
+        if (age < kDuckAttackFrames) {
+            return kDuckDb * static_cast<float>(age + 1) / kDuckAttackFrames;
+        }
+        age -= kDuckAttackFrames;
+        if (age < kDuckHoldFrames) {
+            return kDuckDb;
+        }
+        age -= kDuckHoldFrames;
+        return age < kDuckReleaseFrames ? kDuckDb * (1.0f - static_cast<float>(age + 1) / kDuckReleaseFrames) : 0.0f;
+    }
+
+    // Once a frame, paused or not.
     float musicGain()
     {
-        float duck = 1.0f;
-        if (duckFrames > 0) {
-            duck = kDuckGain + (1.0f - kDuckGain) * (1.0f - static_cast<float>(duckFrames) / kDuckFrames);
-            --duckFrames;
+        duckNow = duckDbAt(duckAge);
+        if (duckAge >= 0 && ++duckAge > kDuckAttackFrames + kDuckHoldFrames + kDuckReleaseFrames) {
+            duckAge = -1;
         }
-        return kMusicLevel * volumeGain(gameState().musicVolume) * duck;
+        return kMusicLevel * volumeGain(gameState().musicVolume) * std::pow(10.0f, duckNow / 20.0f);
     }
 
     // Once a frame: the music follows the switch and the game's mood, and
@@ -642,7 +875,7 @@ struct OpenAlSink::State {
     void stepMusic()
     {
         const GameState& g = gameState();
-        const bool wanted = loopWanted[kCueMusic] && g.musicOn;
+        const bool wanted = loopWanted[kMusic] && g.musicOn;
         // A fade is heard through one mix before the source stops.
         if (musicFading) {
             if (frame <= musicFadedAt) {
@@ -651,6 +884,7 @@ struct OpenAlSink::State {
             stopMusic();
         }
         if (!wanted) {
+            stingWanted = false;
             if (musicPlaying) {
                 alSourcef(musicSource, AL_GAIN, 0.0f);
                 musicFading = true;
@@ -661,7 +895,15 @@ struct OpenAlSink::State {
         if (!musicAvailable()) {
             return;
         }
-        stream->setMood(g.playing ? Mood::Battle : Mood::Attract);
+        stream->setMood(g.playing && !g.player.dead ? Mood::Battle : Mood::Attract);
+        if (stingWanted) {
+            // At once: what was queued of the battle goes, the sting comes
+            // in its place and the next tune follows it on the next bar.
+            stingWanted = false;
+            ++stingCount;
+            emptyMusicQueue();
+            stream->playSting();
+        }
         ALint processed = 0;
         alGetSourcei(musicSource, AL_BUFFERS_PROCESSED, &processed);
         for (int i = 0; i < processed; ++i) {
@@ -691,15 +933,6 @@ struct OpenAlSink::State {
             seededWith = s;
         }
     }
-
-    void faceTheCamera()
-    {
-        const PlaneVector r = listenerRight(gameState());
-        // "At" is up x right.
-        const ALfloat orientation[6] = {r.z, 0.0f, -r.x, 0.0f, 1.0f, 0.0f};
-        alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alListenerfv(AL_ORIENTATION, orientation);
-    }
 };
 
 OpenAlSink::OpenAlSink(Device device) : state_(std::make_unique<State>(device)) {}
@@ -724,7 +957,7 @@ bool OpenAlSink::open()
         return false;
     }
     s.open = true;
-    s.faceTheCamera();
+    s.right = listenerRight(gameState());
     return true;
 }
 
@@ -733,22 +966,23 @@ bool OpenAlSink::isOpen() const
     return state_->open;
 }
 
-void OpenAlSink::play(int cue, const SoundPlace& where)
+void OpenAlSink::play(SoundCue which, const SoundPlace& where)
 {
     State& s = *state_;
-    if (!s.open || cue < 0 || cue >= kSoundCueCount) {
+    const int cue = soundCueIndex(which);
+    if (!s.open || !isSoundCue(cue) || which == SoundCue::sting) {
         return;
     }
     const GameState& g = gameState();
-    if (cue == kCueMusic ? !g.musicOn : !g.soundOn) {
+    if (cue == kMusic ? !g.musicOn : !g.soundOn) {
         return;
     }
-    if (loops(cue) || cue == kCueMusic) {
+    if (loops(cue) || cue == kMusic) {
         s.loopWanted[static_cast<size_t>(cue)] = true;
         return;
     }
     const size_t c = static_cast<size_t>(cue);
-    if (s.lastStart[c] != 0 && s.frame - s.lastStart[c] < kCueMix[c].spacing) {
+    if (s.frame < s.nextStart[c]) {
         return;
     }
     const float distance = where.placed ? std::sqrt(where.x * where.x + where.z * where.z) : 0.0f;
@@ -760,16 +994,17 @@ void OpenAlSink::play(int cue, const SoundPlace& where)
     }
 }
 
-void OpenAlSink::stop(int cue)
+void OpenAlSink::stop(SoundCue which)
 {
     State& s = *state_;
-    if (!s.open || cue < 0 || cue >= kSoundCueCount) {
+    const int cue = soundCueIndex(which);
+    if (!s.open || !isSoundCue(cue)) {
         return;
     }
-    if (loops(cue) || cue == kCueMusic) {
+    if (loops(cue) || cue == kMusic) {
         s.loopWanted[static_cast<size_t>(cue)] = false;
         // The music has no hold: switched off, it fades in this frame.
-        if (cue == kCueMusic && s.musicPlaying && !s.musicFading) {
+        if (cue == kMusic && s.musicPlaying && !s.musicFading) {
             s.makeCurrent();
             alSourcef(s.musicSource, AL_GAIN, 0.0f);
             s.musicFading = true;
@@ -798,7 +1033,7 @@ void OpenAlSink::update()
     // Switched off: what sounds fades within this frame.
     if (!g.soundOn) {
         for (int cue = 0; cue < kSoundCueCount; ++cue) {
-            if (cue != kCueMusic) {
+            if (cue != kMusic) {
                 s.pending[static_cast<size_t>(cue)].wanted = false;
                 s.loopWanted[static_cast<size_t>(cue)] = false;
             }
@@ -810,10 +1045,10 @@ void OpenAlSink::update()
         }
     }
     if (!g.musicOn) {
-        s.loopWanted[kCueMusic] = false;
+        s.loopWanted[kMusic] = false;
     }
+    s.right = listenerRight(g);
     s.levelEffects();
-    s.faceTheCamera();
     s.commit();
     ++s.frame;
 }
@@ -854,19 +1089,39 @@ int OpenAlSink::musicMood() const
     return state_->stream ? static_cast<int>(state_->stream->mood()) : 0;
 }
 
-long OpenAlSink::starts(int cue) const
+long OpenAlSink::starts(SoundCue cue) const
 {
-    return cue >= 0 && cue < kSoundCueCount ? state_->startCount[static_cast<size_t>(cue)] : 0;
+    return isSoundCue(soundCueIndex(cue)) ? state_->startCount[static_cast<size_t>(cue)] : 0;
 }
 
-long OpenAlSink::asked(int cue) const
+long OpenAlSink::asked(SoundCue cue) const
 {
-    return cue >= 0 && cue < kSoundCueCount ? state_->askCount[static_cast<size_t>(cue)] : 0;
+    return isSoundCue(soundCueIndex(cue)) ? state_->askCount[static_cast<size_t>(cue)] : 0;
 }
 
-OpenAlSink::StartSettings OpenAlSink::lastStart(int cue) const
+OpenAlSink::StartSettings OpenAlSink::lastStart(SoundCue cue) const
 {
-    return cue >= 0 && cue < kSoundCueCount ? state_->settings[static_cast<size_t>(cue)] : StartSettings{};
+    return isSoundCue(soundCueIndex(cue)) ? state_->settings[static_cast<size_t>(cue)] : StartSettings{};
+}
+
+const std::vector<OpenAlSink::StartSettings>& OpenAlSink::startLog() const
+{
+    return state_->log;
+}
+
+long OpenAlSink::ducks() const
+{
+    return state_->duckCount;
+}
+
+float OpenAlSink::duckDb() const
+{
+    return state_->duckNow;
+}
+
+long OpenAlSink::stings() const
+{
+    return state_->stingCount;
 }
 
 } // namespace stompwick::audio

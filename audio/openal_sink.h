@@ -1,11 +1,14 @@
 // The game's sound output over OpenAL Soft: the sounds are synthesized when
-// the device opens, and every cue plays on one source of a small pool. The
-// music streams bar by bar on a source of its own.
+// the device opens, and every cue plays on one source of a small pool, its
+// level and tone worked out here (placement.h) and only its panning left to
+// the library. The music streams bar by bar, in stereo, on a source of its
+// own.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/sound.h"
 
@@ -36,8 +39,8 @@ public:
     OpenAlSink& operator=(const OpenAlSink&) = delete;
 
     bool open() override;
-    void play(int cue, const SoundPlace& where) override;
-    void stop(int cue) override;
+    void play(SoundCue cue, const SoundPlace& where) override;
+    void stop(SoundCue cue) override;
     void update() override;
     void endFrame() override;
 
@@ -51,20 +54,40 @@ public:
     // Voices sounding now, of all cues or of one: playing or fading out,
     // or only those playing on.
     int activeVoices(int cue = -1, bool withFading = true) const;
+    int activeVoices(SoundCue cue, bool withFading = true) const
+    {
+        return activeVoices(soundCueIndex(cue), withFading);
+    }
     // The tune the music plays now (the bar being heard may still be the
     // old one's: a new mood waits for the next bar line).
     int musicMood() const;
     // Times a cue has started since the device opened, and frames in which
     // the game asked for it.
-    long starts(int cue) const;
-    long asked(int cue) const;
-    // How the last start of a cue was made.
+    long starts(SoundCue cue) const;
+    long asked(SoundCue cue) const;
+    // How a start of a cue was made.
     struct StartSettings {
+        SoundCue cue = SoundCue::shell;
+        long frame = 0;     // of the sink, counted from the device's opening
         int version = 0;
         float pitch = 1.0f;
-        float gain = 0.0f; // against the cue's own level
+        float gain = 0.0f;  // against the cue's own level
+        int tone = 0;       // how much darker than made (placement.h)
+        int delay = 0;      // sample frames after the frame's end
+        int offset = 0;     // a loop's first sample
+        bool burst = false; // a monster's attack in one breath
+        float distance = 0.0f;
     };
-    StartSettings lastStart(int cue) const;
+    StartSettings lastStart(SoundCue cue) const;
+    // The starts since the device opened, oldest first (of a long run,
+    // only the last few thousand).
+    const std::vector<StartSettings>& startLog() const;
+    // The music under the effects: times it ducked since the device
+    // opened, and how far down it is now (dB, 0 or less).
+    long ducks() const;
+    float duckDb() const;
+    // Stings played at the end of a game.
+    long stings() const;
 
 private:
     struct State;

@@ -137,9 +137,25 @@ void cutRumbleBelowHearing(std::vector<float>& x, bool loops)
     }
 }
 
+// The end of a one-shot: its last quarter (30 ms at least) fades out, so
+// that what still rings there dies away 60 dB and more before the buffer
+// ends instead of being cut off.
+void fadeTheTail(std::vector<float>& x)
+{
+    const size_t n = std::min(x.size(), std::max(x.size() / 4, static_cast<size_t>(framesFor(0.03f))));
+    for (size_t k = 0; k < n; ++k) {
+        const float u = static_cast<float>(k) / static_cast<float>(n); // 0 at the very end
+        const float g = std::sin(0.5f * kPi * u);
+        x[x.size() - 1 - k] *= g * g;
+    }
+}
+
 Sound finish(std::vector<float> x, float peak, bool loops)
 {
     cutRumbleBelowHearing(x, loops);
+    if (!loops) {
+        fadeTheTail(x);
+    }
     float most = 0.0f;
     for (float v : x) {
         most = std::max(most, std::fabs(v));
@@ -154,6 +170,30 @@ Sound finish(std::vector<float> x, float peak, bool loops)
     }
     return s;
 }
+
+} // namespace
+
+Sound darker(const Sound& sound, float cutoff)
+{
+    Sound out = sound;
+    if (cutoff <= 0.0f) {
+        return out;
+    }
+    OnePole first, second;
+    if (sound.loops) {
+        // Round the loop once first, so that the seam stays closed.
+        for (std::int16_t v : sound.samples) {
+            second.run(first.run(static_cast<float>(v), cutoff), cutoff);
+        }
+    }
+    for (std::int16_t& v : out.samples) {
+        const float y = second.run(first.run(static_cast<float>(v), cutoff), cutoff);
+        v = static_cast<std::int16_t>(std::clamp(std::lround(y), -32767L, 32767L));
+    }
+    return out;
+}
+
+namespace {
 
 // A loop is generated twice over and the second period kept, so that every
 // filter has settled into the period and the end meets the start.
@@ -301,7 +341,7 @@ Sound rumble()
     Noise breaks(19);
     OnePole deep1, deep2, lumpSmooth, crunchTop1, crunchTop2;
     Svf debris, crunch;
-    std::vector<float> x(static_cast<size_t>(framesFor(2.6f)));
+    std::vector<float> x(static_cast<size_t>(framesFor(2.0f)));
     float lump = 0.5f;
     float crack = 0.0f;
     float phase = 0.0f;
@@ -323,7 +363,9 @@ Sound rumble()
         crunch.run(n, 380.0f + 250.0f * crack, 0.9f);
         // Kept to the middle: above 800 Hz it would hiss rather than crunch.
         const float crunchBand = crunchTop2.run(crunchTop1.run(crunch.band, 800.0f), 800.0f);
-        const float env = attackRamp(t, 0.06f) * std::exp(-t / 0.9f);
+        // A hit, then a settling that is over within two seconds: a battle
+        // of many collapses still has room between them.
+        const float env = attackRamp(t, 0.02f) * (0.55f * std::exp(-t / 0.12f) + 0.45f * std::exp(-t / 0.45f));
         phase = wrap01(phase + 46.0f * kDt);
         x[i] = env * shape * (6.0f * deep + 0.5f * debris.band * std::exp(-t / 0.3f)) +
                env * 4.0f * crunchBand * (0.25f + crack) + 0.35f * env * std::sin(kTwoPi * phase);
@@ -333,27 +375,37 @@ Sound rumble()
 
 // The army's beams: a buzzing hum. Every frequency is a whole number of
 // cycles a second, so one second loops.
-Sound armyBeam()
+// The versions differ in their pitch and their throb.
+Sound armyBeam(int version)
 {
+    static const float baseHz[kMaxVersions] = {100.0f, 96.0f, 104.0f};
+    static const float throbHz[kMaxVersions] = {10.0f, 8.0f, 12.0f};
+    const float f0 = baseHz[version];
+    const float f1 = 1.5f * f0;
+    const float throb = throbHz[version];
     OnePole soften;
     const int n = kSampleRate;
     std::vector<float> x = settledLoop(n, [&](int i) {
         const float t = static_cast<float>(i) * kDt;
-        const float buzz = saw(wrap01(100.0f * t), 100.0f * kDt) + 0.6f * pulse(wrap01(150.0f * t), 150.0f * kDt, 0.3f);
-        const float am = 0.75f + 0.25f * std::sin(kTwoPi * 10.0f * t);
+        const float buzz = saw(wrap01(f0 * t), f0 * kDt) + 0.6f * pulse(wrap01(f1 * t), f1 * kDt, 0.3f);
+        const float am = 0.75f + 0.25f * std::sin(kTwoPi * throb * t);
         return soften.run(buzz * am, 1400.0f);
     });
     return finish(x, 0.35f, true);
 }
 
 // Googelon's beam: two beating saws and a wavering high tone.
-Sound googelonBeam()
+Sound googelonBeam(int version)
 {
+    static const float beatHz[kMaxVersions] = {3.0f, 2.0f, 5.0f};
+    static const float waverHz[kMaxVersions] = {6.0f, 5.0f, 7.0f};
+    const float second = 220.0f + beatHz[version];
+    const float waver = waverHz[version];
     OnePole soften;
     std::vector<float> x = settledLoop(kSampleRate, [&](int i) {
         const float t = static_cast<float>(i) * kDt;
-        const float saws = saw(wrap01(220.0f * t), 220.0f * kDt) + saw(wrap01(223.0f * t), 223.0f * kDt);
-        const float high = std::sin(kTwoPi * 660.0f * t + 1.5f * std::sin(kTwoPi * 6.0f * t));
+        const float saws = saw(wrap01(220.0f * t), 220.0f * kDt) + saw(wrap01(second * t), second * kDt);
+        const float high = std::sin(kTwoPi * 660.0f * t + 1.5f * std::sin(kTwoPi * waver * t));
         const float am = 0.8f + 0.2f * std::sin(kTwoPi * 16.0f * t);
         return soften.run(am * (0.6f * saws + 0.5f * high), 2500.0f);
     });
@@ -372,24 +424,26 @@ std::vector<float> periodicNoise(int frames, std::uint32_t seed)
 }
 
 // The Vapour's hiss: high band-passed noise that swells twice a second.
-Sound vapourHiss()
+Sound vapourHiss(int version)
 {
-    const std::vector<float> table = periodicNoise(kSampleRate, 21);
+    const std::vector<float> table = periodicNoise(kSampleRate, 21 + 100 * static_cast<std::uint32_t>(version));
     Svf band;
     std::vector<float> x = settledLoop(kSampleRate, [&](int i) {
         const float t = static_cast<float>(i) * kDt;
         band.run(table[static_cast<size_t>(i)], 5000.0f, 0.6f);
         return band.band * (0.7f + 0.3f * std::sin(kTwoPi * 2.0f * t));
     });
-    return finish(x, 0.3f, true);
+    // Thin and bright: it takes more peak than the other attacks to hold
+    // The Vapour's battle up with the others.
+    return finish(x, 0.6f, true);
 }
 
 // The Techs' guns: the rattle and whine of the machinery. Each shot that
 // leaves them zaps on its own (the heavy-shot cue); this is what runs
 // under the zaps while the Techs keep firing.
-Sound techsGuns()
+Sound techsGuns(int version)
 {
-    const std::vector<float> table = periodicNoise(kSampleRate, 24);
+    const std::vector<float> table = periodicNoise(kSampleRate, 24 + 100 * static_cast<std::uint32_t>(version));
     const int period = kSampleRate / 20;
     OnePole body;
     std::vector<float> x = settledLoop(kSampleRate, [&](int i) {
@@ -404,10 +458,10 @@ Sound techsGuns()
 }
 
 // Flutter's fire: a low roar that flickers, with crackles.
-Sound flutterFire()
+Sound flutterFire(int version)
 {
-    const std::vector<float> table = periodicNoise(kSampleRate, 22);
-    Noise pops(23);
+    const std::vector<float> table = periodicNoise(kSampleRate, 22 + 100 * static_cast<std::uint32_t>(version));
+    Noise pops(23 + 100 * static_cast<std::uint32_t>(version));
     std::vector<float> crackles(static_cast<size_t>(kSampleRate));
     for (int c = 0; c < 40; ++c) {
         const int at = static_cast<int>(std::fabs(pops.next()) * static_cast<float>(kSampleRate - 400));
@@ -424,7 +478,74 @@ Sound flutterFire()
         const float flicker = 0.7f + 0.3f * std::sin(kTwoPi * 7.0f * t) * std::sin(kTwoPi * 3.0f * t);
         return 5.0f * roar * flicker + 0.5f * crackles[static_cast<size_t>(i)];
     });
-    return finish(x, 0.4f, true);
+    return finish(x, 0.5f, true);
+}
+
+// The Vapour's death: the cloud gives out, a long breath of noise that
+// falls and thins, over a tone that sinks away.
+Sound vapourDeath()
+{
+    Noise noise(25);
+    Svf band;
+    const float length = 2.0f;
+    std::vector<float> x(static_cast<size_t>(framesFor(length)));
+    float phase = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        band.run(noise.next(), 3500.0f * std::exp(-t / 0.5f) + 300.0f, 0.5f);
+        const float env = attackRamp(t, 0.03f) * std::exp(-t / 0.45f);
+        phase = wrap01(phase + (320.0f * std::exp(-t / 0.6f) + 60.0f) * kDt);
+        x[i] = env * (band.band + 0.5f * std::sin(kTwoPi * phase) * std::exp(-t / 0.3f));
+    }
+    return finish(x, 0.8f, false);
+}
+
+// A monster's attack for a frame or two: its loop's first 300 ms, with a
+// breath of attack and a fall.
+Sound attackBurst(const Sound& loop)
+{
+    const int n = std::min(static_cast<int>(loop.samples.size()), framesFor(0.3f));
+    std::vector<float> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        x[static_cast<size_t>(i)] = static_cast<float>(loop.samples[static_cast<size_t>(i)]) *
+                                    attackRamp(t, 0.008f) * std::exp(-t / 0.07f);
+    }
+    return finish(x, 0.35f, false);
+}
+
+// The in-game screens: soft, short and high enough to sit over the music
+// without covering it. A move ticks, a choice rises, going back falls, a
+// slider's step is the smallest tick.
+Sound menuClick(SoundCue cue)
+{
+    struct Shape {
+        float fromHz, toHz, seconds, decay;
+    };
+    Shape shape{1800.0f, 1800.0f, 0.07f, 0.008f};
+    switch (cue) {
+    case SoundCue::menuChoose:
+        shape = {900.0f, 1350.0f, 0.25f, 0.04f};
+        break;
+    case SoundCue::menuBack:
+        shape = {1100.0f, 700.0f, 0.22f, 0.035f};
+        break;
+    case SoundCue::menuStep:
+        shape = {2400.0f, 2400.0f, 0.06f, 0.005f};
+        break;
+    default:
+        break;
+    }
+    std::vector<float> x(static_cast<size_t>(framesFor(shape.seconds)));
+    float phase = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float u = t / shape.seconds;
+        phase = wrap01(phase + (shape.fromHz + (shape.toHz - shape.fromHz) * std::min(1.0f, 2.0f * u)) * kDt);
+        x[i] = (std::sin(kTwoPi * phase) + 0.2f * std::sin(2.0f * kTwoPi * phase)) * attackRamp(t, 0.002f) *
+               std::exp(-t / shape.decay);
+    }
+    return finish(x, 0.4f, false);
 }
 
 // ---- music ------------------------------------------------------------
@@ -605,7 +726,7 @@ constexpr int kPieceFrames = kBarFrames + kTailFrames;
 
 // A tune as floats while it is made.
 struct Draft {
-    std::vector<std::vector<float>> lead, band;
+    std::vector<std::vector<float>> lead, echo, bass, arp;
     std::array<std::array<std::vector<float>, 4>, 2> drums;
 };
 
@@ -644,6 +765,7 @@ Draft draftTune(const Score& score, const std::array<Kit, 2>& kits)
     for (int b = 0; b < bars; ++b) {
         const Chord& chord = score.chords[static_cast<size_t>(b)];
         std::vector<float> band = emptyPiece();
+        std::vector<float> arp = emptyPiece();
         // Bass on the root, its octave and its fifth.
         for (size_t k = 0; k < score.bassLine.size(); ++k) {
             const int midi = chord.root - 12 + score.bassLine[k];
@@ -662,9 +784,10 @@ Draft draftTune(const Score& score, const std::array<Kit, 2>& kits)
             if (wave.empty()) {
                 wave = arpNote(midiHz(static_cast<float>(midi)), step);
             }
-            addAt(band, wave, k * step, score.arpGain);
+            addAt(arp, wave, k * step, score.arpGain);
         }
-        d.band.push_back(std::move(band));
+        d.bass.push_back(std::move(band));
+        d.arp.push_back(std::move(arp));
 
         // The lead with its echo: a dotted eighth and twice that.
         std::vector<Note> notes;
@@ -677,12 +800,13 @@ Draft draftTune(const Score& score, const std::array<Kit, 2>& kits)
             }
             addAt(dry, wave, n.step * step, kLead);
         }
-        std::vector<float> lead = dry;
-        for (size_t i = static_cast<size_t>(echo); i < lead.size(); ++i) {
-            lead[i] += 0.3f * dry[i - static_cast<size_t>(echo)] +
-                       (i >= static_cast<size_t>(2 * echo) ? 0.12f * dry[i - static_cast<size_t>(2 * echo)] : 0.0f);
+        std::vector<float> echoes = emptyPiece();
+        for (size_t i = static_cast<size_t>(echo); i < echoes.size(); ++i) {
+            echoes[i] = 0.3f * dry[i - static_cast<size_t>(echo)] +
+                        (i >= static_cast<size_t>(2 * echo) ? 0.12f * dry[i - static_cast<size_t>(2 * echo)] : 0.0f);
         }
-        d.lead.push_back(std::move(lead));
+        d.lead.push_back(std::move(dry));
+        d.echo.push_back(std::move(echoes));
     }
 
     const std::vector<float> kick = oneShot(0.3f, 31, 0);
@@ -849,14 +973,58 @@ float peakOf(const Draft& d, Mood mood)
         std::copy(acc.begin() + kBarFrames, acc.end(), acc.begin());
         std::fill(acc.begin() + kTailFrames, acc.end(), 0.0f);
         const std::vector<float>& drums = d.drums[static_cast<size_t>(pass.kit)][static_cast<size_t>(drumKind(score, b))];
+        const size_t bi = static_cast<size_t>(b);
         for (size_t i = 0; i < acc.size(); ++i) {
-            acc[i] += d.lead[static_cast<size_t>(b)][i] + d.band[static_cast<size_t>(b)][i] + drums[i];
+            acc[i] += d.lead[bi][i] + d.echo[bi][i] + d.bass[bi][i] + d.arp[bi][i] + drums[i];
         }
         for (int i = 0; i < kBarFrames; ++i) {
             most = std::max(most, std::fabs(acc[static_cast<size_t>(i)]));
         }
     }
     return most;
+}
+
+// The end of a game: a crash and a low hit on the one, and the lead falling
+// down the E minor chord over a held low E, all of it gone within the bar
+// and its tail.
+std::vector<std::int16_t> sting()
+{
+    const int step = kMusicStepFrames;
+    std::vector<float> left = emptyPiece(), right = emptyPiece();
+    const int release = framesFor(0.3f);
+    struct Fall {
+        int step, length, midi;
+        float pan; // 0 left .. 1 right
+    };
+    for (const Fall& n : {Fall{0, 3, 76, 0.3f}, Fall{3, 3, 71, 0.7f}, Fall{6, 3, 67, 0.3f}, Fall{9, 7, 64, 0.5f}}) {
+        const std::vector<float> wave = leadNote(midiHz(static_cast<float>(n.midi)), n.length * step, release);
+        addAt(left, wave, n.step * step, 0.35f * (1.0f - n.pan) * 2.0f);
+        addAt(right, wave, n.step * step, 0.35f * n.pan * 2.0f);
+    }
+    const std::vector<float> low = bassNote(midiHz(40.0f), 14 * step);
+    const std::vector<float> crash = oneShot(1.4f, 35, 4);
+    const std::vector<float> kick = oneShot(0.3f, 31, 0);
+    for (std::vector<float>* side : {&left, &right}) {
+        addAt(*side, low, 0, 0.6f);
+        addAt(*side, kick, 0, 0.6f);
+        addAt(*side, kick, 9 * step, 0.45f);
+        addAt(*side, crash, 0, 0.25f);
+    }
+    cutRumbleBelowHearing(left, false);
+    cutRumbleBelowHearing(right, false);
+    float most = 0.0f;
+    for (size_t i = 0; i < left.size(); ++i) {
+        most = std::max({most, std::fabs(left[i]), std::fabs(right[i])});
+    }
+    const float scale = most > 0.0f ? 0.45f * 32767.0f / most : 0.0f;
+    std::vector<std::int16_t> out(2 * left.size());
+    for (size_t i = 0; i < left.size(); ++i) {
+        // The tail is cut at the piece's end, so it fades out before it.
+        const float fade = std::min(1.0f, static_cast<float>(left.size() - i) / static_cast<float>(framesFor(0.2f)));
+        out[2 * i] = static_cast<std::int16_t>(std::lround(std::clamp(left[i] * scale * fade, -32767.0f, 32767.0f)));
+        out[2 * i + 1] = static_cast<std::int16_t>(std::lround(std::clamp(right[i] * scale * fade, -32767.0f, 32767.0f)));
+    }
+    return out;
 }
 
 } // namespace
@@ -867,15 +1035,16 @@ MusicParts synthesizeMusic()
     for (int m = 0; m < kMoodCount; ++m) {
         const Mood mood = static_cast<Mood>(m);
         Draft d = draftTune(scoreOf(mood), kitsOf(mood));
-        // Both peak alike but for the battle, which sits a little under the
-        // attract tune: in a game the effects lead.
+        // The battle tune sits under the attract tune: in a game the
+        // effects lead and the music carries them.
         const float peak = peakOf(d, mood);
-        const float top = mood == Mood::Battle ? 0.4f : 0.45f;
+        const float top = mood == Mood::Battle ? 0.31f : 0.45f;
         const float scale = peak > 0.0f ? top * 32767.0f / peak : 0.0f;
         Tune& tune = parts.tunes[static_cast<size_t>(m)];
         for (size_t b = 0; b < d.lead.size(); ++b) {
-            cutRumbleBelowHearing(d.band[b], false);
-            tune.bars.push_back(MusicBar{toSamples(d.lead[b], scale), toSamples(d.band[b], scale)});
+            cutRumbleBelowHearing(d.bass[b], false);
+            tune.bars.push_back(MusicBar{toSamples(d.lead[b], scale), toSamples(d.echo[b], scale),
+                                         toSamples(d.bass[b], scale), toSamples(d.arp[b], scale)});
         }
         for (int k = 0; k < 2; ++k) {
             for (int kind = 0; kind < 4; ++kind) {
@@ -885,15 +1054,17 @@ MusicParts synthesizeMusic()
             }
         }
     }
+    parts.sting = sting();
     return parts;
 }
 
-MusicStream::MusicStream(const MusicParts* parts) : parts_(parts), carry_(static_cast<size_t>(kTailFrames)) {}
+MusicStream::MusicStream(const MusicParts* parts) : parts_(parts), carry_(static_cast<size_t>(2 * kTailFrames)) {}
 
 void MusicStream::restart()
 {
     mood_ = wanted_ = Mood::Attract;
     bar_ = 0;
+    sting_ = false;
     std::fill(carry_.begin(), carry_.end(), 0);
 }
 
@@ -904,6 +1075,21 @@ int MusicStream::cycleBars(Mood mood)
 
 void MusicStream::nextBar(std::vector<std::int16_t>& out)
 {
+    out.resize(static_cast<size_t>(2 * kBarFrames));
+    if (sting_) {
+        // Over nothing of what rang on: the old tune has stopped.
+        sting_ = false;
+        const std::vector<std::int16_t>& sting = parts_->sting;
+        acc_.assign(static_cast<size_t>(2 * kPieceFrames), 0);
+        for (size_t i = 0; i < std::min(sting.size(), acc_.size()); ++i) {
+            acc_[i] = sting[i];
+        }
+        std::copy(acc_.begin(), acc_.begin() + 2 * kBarFrames, out.begin());
+        std::copy(acc_.begin() + 2 * kBarFrames, acc_.end(), carry_.begin());
+        mood_ = wanted_;
+        bar_ = 0;
+        return;
+    }
     if (wanted_ != mood_) {
         mood_ = wanted_;
         bar_ = 0;
@@ -917,77 +1103,103 @@ void MusicStream::nextBar(std::vector<std::int16_t>& out)
         tune.drums[static_cast<size_t>(pass.kit)][static_cast<size_t>(drumKind(scoreOf(mood_), b))];
     const bool lead = b < pass.restFrom || b >= pass.restTo;
 
-    // The layers are whole samples already: the sum is exact in integers.
-    acc_.assign(static_cast<size_t>(kPieceFrames), 0);
+    // The layers are whole samples already, and the spread is in
+    // sixteenths: the sum is exact in integers. The bass and the drums keep
+    // the middle; the lead leans left with its echoes answering from the
+    // right, the arpeggio leans left, so that the music is wide and the
+    // middle is the effects'.
+    acc_.assign(static_cast<size_t>(2 * kPieceFrames), 0);
     std::copy(carry_.begin(), carry_.end(), acc_.begin());
-    for (size_t i = 0; i < acc_.size(); ++i) {
-        acc_[i] += bar.band[i] + drums[i] + (lead ? bar.lead[i] : 0);
+    for (size_t i = 0; i < static_cast<size_t>(kPieceFrames); ++i) {
+        const int centre = 16 * (bar.bass[i] + drums[i]);
+        const int leadHere = lead ? bar.lead[i] : 0;
+        const int echoHere = lead ? bar.echo[i] : 0;
+        acc_[2 * i] += (centre + 13 * leadHere + 4 * echoHere + 14 * bar.arp[i]) / 16;
+        acc_[2 * i + 1] += (centre + 7 * leadHere + 16 * echoHere + 6 * bar.arp[i]) / 16;
     }
-    out.resize(static_cast<size_t>(kBarFrames));
-    for (int i = 0; i < kBarFrames; ++i) {
+    for (int i = 0; i < 2 * kBarFrames; ++i) {
         out[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::clamp(acc_[static_cast<size_t>(i)], -32767, 32767));
     }
-    std::copy(acc_.begin() + kBarFrames, acc_.end(), carry_.begin());
+    std::copy(acc_.begin() + 2 * kBarFrames, acc_.end(), carry_.begin());
     bar_ = (bar_ + 1) % cycleBars(mood_);
 }
 
-int cueVersions(int cue)
+int cueVersions(SoundCue cue)
 {
-    return cue == kCueShell || cue == kCueExplosion || cue == kCueHeavyShot ? kMaxVersions : 1;
+    return cueInfo(cue).versions;
 }
 
-Sound synthesizeCue(int cue, int version)
+Sound synthesizeCue(SoundCue cue, int version)
 {
     version = std::clamp(version, 0, cueVersions(cue) - 1);
     switch (cue) {
-    case kCueShell:
+    case SoundCue::shell:
         return shell(version);
-    case kCueMissile:
+    case SoundCue::missile:
         return missile();
-    case kCueArmyBeam:
-        return armyBeam();
-    case kCueExplosion:
+    case SoundCue::armyBeam:
+        return armyBeam(version);
+    case SoundCue::explosion:
         return explosion(version);
-    case kCueMonsterAttack:
-        return synthesizeAttack(kGoogelon);
-    case kCueMelted:
+    case SoundCue::monsterAttack:
+        return synthesizeAttack(kGoogelon, version);
+    case SoundCue::melted:
         return sizzle();
-    case kCueCollapse:
+    case SoundCue::collapse:
         return rumble();
-    case kCueHeavyShot:
+    case SoundCue::heavyShot:
         return zap(version);
+    case SoundCue::vapourDeath:
+        return vapourDeath();
+    case SoundCue::menuMove:
+    case SoundCue::menuChoose:
+    case SoundCue::menuBack:
+    case SoundCue::menuStep:
+        return menuClick(cue);
+    case SoundCue::music:
+    case SoundCue::sting:
+        break;
+    }
+    return Sound{};
+}
+
+Sound synthesizeAttack(int monsterType, int version)
+{
+    version = std::clamp(version, 0, kMaxVersions - 1);
+    switch (monsterType) {
+    case kVapour:
+        return vapourHiss(version);
+    case kTechs:
+        return techsGuns(version);
+    case kFlutter:
+        return flutterFire(version);
     default:
-        return Sound{};
+        return googelonBeam(version);
     }
 }
 
-Sound synthesizeAttack(int monsterType)
+Sound synthesizeAttackBurst(int monsterType)
 {
-    switch (monsterType) {
-    case kVapour:
-        return vapourHiss();
-    case kTechs:
-        return techsGuns();
-    case kFlutter:
-        return flutterFire();
-    default:
-        return googelonBeam();
-    }
+    return attackBurst(synthesizeAttack(monsterType, 0));
 }
 
 SoundBank synthesizeSounds()
 {
     SoundBank bank;
-    for (int cue = 0; cue < kSoundCueCount; ++cue) {
-        if (cue == kCueMonsterAttack || cue == kCueMusic) {
+    for (int c = 0; c < kSoundCueCount; ++c) {
+        const SoundCue cue = cueAt(c);
+        if (cue == SoundCue::monsterAttack || cue == SoundCue::music || cue == SoundCue::sting) {
             continue;
         }
         for (int v = 0; v < cueVersions(cue); ++v) {
-            bank.cue[static_cast<size_t>(cue)].push_back(synthesizeCue(cue, v));
+            bank.cue[static_cast<size_t>(c)].push_back(synthesizeCue(cue, v));
         }
     }
     for (int type = 0; type < kMonsterTypeCount; ++type) {
-        bank.attack[static_cast<size_t>(type)] = synthesizeAttack(type);
+        for (int v = 0; v < cueVersions(SoundCue::monsterAttack); ++v) {
+            bank.attack[static_cast<size_t>(type)].push_back(synthesizeAttack(type, v));
+        }
+        bank.attackBurst[static_cast<size_t>(type)] = attackBurst(bank.attack[static_cast<size_t>(type)][0]);
     }
     return bank;
 }

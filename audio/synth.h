@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/cues.h"
 #include "game/game_state.h"
 #include "game/sound.h"
 
@@ -20,23 +21,31 @@ struct Sound {
 };
 
 // The sounds heard most often come in a few versions made from different
-// noise, so that a battle does not repeat one buffer.
-constexpr int kMaxVersions = 3;
-int cueVersions(int cue);
+// noise (the cue table says how many), so that a battle does not repeat
+// one buffer.
+int cueVersions(SoundCue cue);
 
 struct SoundBank {
-    // Indexed by cue, then version. The monster's attack (cue 4) sounds
-    // different for every monster, so its slot stays empty and `attack`
-    // holds the four; the music is streamed (MusicStream) and has none.
+    // Indexed by cue, then version. The monster's attack sounds different
+    // for every monster, so its slot stays empty and `attack` holds each
+    // monster's versions; the music and the sting are streamed
+    // (MusicStream) and have none.
     std::array<std::vector<Sound>, kSoundCueCount> cue;
-    std::array<Sound, kMonsterTypeCount> attack;
+    std::array<std::vector<Sound>, kMonsterTypeCount> attack;
+    // A monster's attack in one breath, for an attack of a frame or two
+    // (the attract mode's monster tries its attack that way).
+    std::array<Sound, kMonsterTypeCount> attackBurst;
 };
 
 SoundBank synthesizeSounds();
 
 // The pieces on their own, for tests and tools that look at one sound.
-Sound synthesizeCue(int cue, int version = 0);
-Sound synthesizeAttack(int monsterType);
+Sound synthesizeCue(SoundCue cue, int version = 0);
+Sound synthesizeAttack(int monsterType, int version = 0);
+Sound synthesizeAttackBurst(int monsterType);
+
+// The same sound through a low-pass (one-pole, twice) at `cutoff` Hz.
+Sound darker(const Sound& sound, float cutoff);
 
 // ---- music ------------------------------------------------------------
 
@@ -50,9 +59,10 @@ enum class Mood { Attract = 0, Battle = 1 };
 constexpr int kMoodCount = 2;
 
 // What a bar is made of: each layer's notes that start in it, with the
-// tails that ring on into the bars after it.
+// tails that ring on into the bars after it. The layers are mono; the
+// stream spreads them across the two ears.
 struct MusicBar {
-    std::vector<std::int16_t> lead, band;
+    std::vector<std::int16_t> lead, echo, bass, arp;
 };
 
 struct Tune {
@@ -64,6 +74,8 @@ struct Tune {
 
 struct MusicParts {
     std::array<Tune, kMoodCount> tunes;
+    // The end of a game: a bar that falls away, stereo, with its tail.
+    std::vector<std::int16_t> sting;
 };
 
 MusicParts synthesizeMusic();
@@ -81,7 +93,10 @@ public:
     Mood mood() const { return mood_; }
     // From the start of the attract tune, with nothing ringing.
     void restart();
-    // The next bar, kBarFrames samples.
+    // The next bar is the sting, over nothing of what rang before; the
+    // mood wanted then begins on the bar after it, from its beginning.
+    void playSting() { sting_ = true; }
+    // The next bar, kBarFrames stereo sample frames (left, right).
     void nextBar(std::vector<std::int16_t>& out);
 
     // Bars of each tune before the whole of it comes round again.
@@ -92,7 +107,8 @@ private:
     Mood mood_ = Mood::Attract;
     Mood wanted_ = Mood::Attract;
     int bar_ = 0; // within the tune's cycle
-    std::vector<int> carry_; // what rang on from the bars before
+    bool sting_ = false;
+    std::vector<int> carry_; // what rang on from the bars before, stereo
     std::vector<int> acc_;
 };
 

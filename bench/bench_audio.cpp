@@ -46,6 +46,25 @@ void BM_SynthesizeMusic(benchmark::State& state)
     }
 }
 
+// All that opening the sound output costs the main thread before the first
+// frame: the effects made, each placed one in its five tones, and every
+// buffer handed to the library (the music is still being made meanwhile;
+// closing, which waits for it, is not timed).
+void BM_OpenSoundOutput(benchmark::State& state)
+{
+    for (auto _ : state) {
+        audio::OpenAlSink sink(audio::OpenAlSink::Device::Loopback);
+        const auto begin = std::chrono::steady_clock::now();
+        const bool open = sink.open();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        if (!open) {
+            state.SkipWithError("no loopback device");
+            break;
+        }
+    }
+}
+
 // The music's work once a bar: its layers and what rang on, mixed.
 void BM_MusicBar(benchmark::State& state)
 {
@@ -60,7 +79,7 @@ void BM_MusicBar(benchmark::State& state)
 
 struct Hook {
     enum Kind { Play, PlayAt, Stop, Update } kind;
-    int cue;
+    SoundCue cue;
     float x, z;
 };
 using Frame = std::vector<Hook>;
@@ -70,15 +89,15 @@ class RecordingSink final : public SoundSink {
 public:
     std::vector<Frame> frames = std::vector<Frame>(1);
     bool open() override { return true; }
-    void play(int cue, const SoundPlace& p) override
+    void play(SoundCue cue, const SoundPlace& p) override
     {
         frames.back().push_back(Hook{p.placed ? Hook::PlayAt : Hook::Play, cue, p.x, p.z});
     }
-    void stop(int cue) override { frames.back().push_back(Hook{Hook::Stop, cue, 0, 0}); }
+    void stop(SoundCue cue) override { frames.back().push_back(Hook{Hook::Stop, cue, 0, 0}); }
     void update() override
     {
         frames.emplace_back();
-        frames.back().push_back(Hook{Hook::Update, 0, 0, 0});
+        frames.back().push_back(Hook{Hook::Update, SoundCue::shell, 0, 0});
     }
 };
 
@@ -87,12 +106,13 @@ std::vector<Frame> floodFrames()
     std::vector<Frame> frames(50);
     for (size_t f = 0; f < frames.size(); ++f) {
         Frame& frame = frames[f];
-        frame.push_back(Hook{Hook::Update, 0, 0, 0});
+        frame.push_back(Hook{Hook::Update, SoundCue::shell, 0, 0});
         for (int k = 0; k < 50; ++k) {
-            for (int cue = 0; cue < kSoundCueCount; ++cue) {
+            for (int c = 0; c < kSoundCueCount; ++c) {
+                const SoundCue cue = static_cast<SoundCue>(c);
                 const float x = static_cast<float>((k * 7 + static_cast<int>(f)) % 15) - 7.0f;
-                const float z = static_cast<float>((k * 3 + cue) % 15) - 7.0f;
-                frame.push_back(Hook{cue == kCueMusic || cue == kCueMonsterAttack ? Hook::Play : Hook::PlayAt, cue, x, z});
+                const float z = static_cast<float>((k * 3 + c) % 15) - 7.0f;
+                frame.push_back(Hook{cue == SoundCue::music || cue == SoundCue::monsterAttack ? Hook::Play : Hook::PlayAt, cue, x, z});
             }
         }
     }
@@ -144,7 +164,7 @@ void replay(benchmark::State& state, const std::vector<Frame>& frames)
     // it at its first frame with music, once, which is start-up's cost and
     // not a frame's.
     sink.update();
-    sink.play(kCueMusic, SoundPlace{});
+    sink.play(SoundCue::music, SoundPlace{});
     sink.endFrame();
     size_t next = 0;
     size_t hooks = 0;
@@ -192,6 +212,7 @@ void BM_SinkFrameAttractBattle(benchmark::State& state)
 }
 
 BENCHMARK(BM_SynthesizeAllSounds)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenSoundOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MusicBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SinkFrameFlood)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

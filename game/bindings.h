@@ -42,8 +42,9 @@ enum class Action : int {
     musicLouder,
     help,
     quit,
+    screenshot,
 };
-constexpr int kActionCount = static_cast<int>(Action::quit) + 1;
+constexpr int kActionCount = static_cast<int>(Action::screenshot) + 1;
 
 // When an action's keys do anything at all.
 enum class ActionScope {
@@ -53,6 +54,17 @@ enum class ActionScope {
     always,
 };
 
+// Where an action's keys mean something, as the player sees it: the
+// Controls screen calls two actions that share a control a conflict only
+// where both mean something in one of these. The scope above says where
+// the keys act; an attack's act everywhere but only a game walks.
+namespace ActionModes {
+constexpr unsigned attract = 1; // no game played
+constexpr unsigned game = 2;    // a game played and not paused
+constexpr unsigned paused = 4;  // a game played and paused
+constexpr unsigned all = attract | game | paused;
+} // namespace ActionModes
+
 constexpr int kMaxDefaultKeys = 3;
 
 struct ActionInfo {
@@ -61,6 +73,7 @@ struct ActionInfo {
     const char* label; // "Turn left"
     ActionScope scope;
     std::array<int, kMaxDefaultKeys> defaults; // keys and pad controls, 0 where unused
+    unsigned modes; // ActionModes
 };
 
 const ActionInfo& actionInfo(Action action);
@@ -73,7 +86,7 @@ constexpr int actionIndex(Action a)
 }
 
 // The keys of every action. A key may do several actions: the Controls
-// dialog shows that as a conflict, but the game does them all.
+// screen shows that as a conflict, but the game does them all.
 class Bindings {
 public:
     Bindings(); // the defaults
@@ -81,11 +94,19 @@ public:
     const std::vector<int>& keys(Action a) const { return keys_[static_cast<std::size_t>(actionIndex(a))]; }
     void set(Action a, std::vector<int> keys);
     void resetToDefaults();
+    // The binding screens' edits. Binding a control alone replaces the
+    // action's controls of its own kind only: a key replaces the keys and
+    // keeps the pad's controls, a pad control the other way round, so that
+    // a keyboard player's rebinding never takes a pad player's stick.
+    void bindAlone(Action a, int code);
+    void add(Action a, int code);
+    void clear(Action a);
     bool bound(Action a, int key) const;
     // The actions a key does, in the table's order.
     std::vector<Action> actionsOf(int key) const;
-    // The other actions that share one of `a`'s keys and can act at the
-    // same time (the attract mode's and a game's never do).
+    // The other actions that share one of `a`'s keys and mean something
+    // in one mode with it (ActionModes): the attract mode's and a game's
+    // never do.
     std::vector<Action> conflicts(Action a) const;
     // "Left J", "Ctrl": the keys by name, or "-" for none.
     std::string keyNames(Action a) const;

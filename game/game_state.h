@@ -37,6 +37,7 @@
 
 #include "game/bindings.h"
 #include "game/clock.h"
+#include "game/menu.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -245,11 +246,28 @@ struct GameState {
     int pausedBeforeHelp = 0;
     // The quit action ran: the platform ends the session after the step.
     int quitRequested = 0;
+    // The screenshot action ran: the platform writes the picture after the
+    // step and clears this.
+    int screenshotWanted = 0;
+    // The screens over the game (game/menu.h). They are on once the
+    // platform says so (Setting::inGameScreens), having given up dialogs
+    // of its own and Escape as its way out; until then, and in every
+    // recording from before them, Escape quits and Start pauses.
+    MenuState menu;
+    int inGameScreens = 0;
+    // Options the platform carries out; the game shows and changes them.
+    int fullScreen = 0;
+    int frameRateCap = 60; // pictures a second at most
+    int pauseOnFocusLoss = 1;
+    int muteOnFocusLoss = 0;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;
     int nameWantedType = 0;
     int nameWantedPlace = 0;
+    // The UTC day (game/daily.h) of the daily city being played, -1 for
+    // any other game.
+    int dailyDay = -1;
 
     // Time and counters
     Seconds now = 0;

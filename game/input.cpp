@@ -4,9 +4,12 @@
 #include <cstring>
 #include <sstream>
 
+#include "game/daily.h"
 #include "game/high_scores.h"
 #include "game/keys.h"
 #include "game/level.h"
+#include "game/menu.h"
+#include "game/random.h"
 #include "game/recorder.h"
 
 namespace stompwick {
@@ -36,6 +39,12 @@ constexpr SettingName kSettingNames[] = {
     {Setting::musicVolume, "music-volume"},
     {Setting::help, "help"},
     {Setting::padDeadZone, "pad-dead-zone"},
+    {Setting::fullScreen, "fullscreen"},
+    {Setting::frameRateCap, "frame-rate"},
+    {Setting::pauseOnFocusLoss, "pause-on-focus-loss"},
+    {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
+    {Setting::inGameScreens, "in-game-screens"},
+    {Setting::screen, "screen"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -44,6 +53,7 @@ void startGame(GameState& g, int monsterType)
     g.choosing = 0;
     g.player.type = monsterType;
     g.nameWanted = 0;
+    g.dailyDay = -1;
     levelReset();
 }
 
@@ -65,7 +75,40 @@ bool toggleAccepted(const GameState& g, Seconds& lastAccepted)
     return false;
 }
 
-void showHelp(GameState& g, bool show)
+bool holds(const std::vector<int>& codes, int code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+void forget(std::vector<int>& codes, int code)
+{
+    codes.erase(std::remove(codes.begin(), codes.end(), code), codes.end());
+}
+
+// Notes a key's press; true where it is the repeat of a held key.
+bool keyRepeats(MenuState& m, int code)
+{
+    for (MenuState::HeldKey& k : m.keysHeld) {
+        if (k.code == code) {
+            const bool repeat = m.steps - k.lastDown <= kRepeatSteps;
+            k.lastDown = m.steps;
+            return repeat;
+        }
+    }
+    m.keysHeld.push_back({code, m.steps});
+    return false;
+}
+
+void letGo(MenuState& m, int code)
+{
+    m.keysHeld.erase(std::remove_if(m.keysHeld.begin(), m.keysHeld.end(),
+                                    [code](const MenuState::HeldKey& k) { return k.code == code; }),
+                     m.keysHeld.end());
+}
+
+} // namespace
+
+void showKeysHelp(GameState& g, bool show)
 {
     if (show == (g.helpShown != 0)) {
         return;
@@ -78,6 +121,13 @@ void showHelp(GameState& g, bool show)
         g.paused = g.pausedBeforeHelp;
     }
     g.helpShown = show ? 1 : 0;
+}
+
+namespace {
+
+void showHelp(GameState& g, bool show)
+{
+    showKeysHelp(g, show);
 }
 
 bool inScope(const GameState& g, ActionScope scope)
@@ -93,6 +143,12 @@ bool inScope(const GameState& g, ActionScope scope)
         return true;
     }
     return false;
+}
+
+void noteVolume(GameState& g, bool music)
+{
+    g.menu.volumeNoteSteps = kVolumeNoteSteps;
+    g.menu.volumeNoteMusic = music;
 }
 
 void doAction(GameState& g, Action action)
@@ -197,15 +253,19 @@ void doAction(GameState& g, Action action)
         break;
     case Action::effectsQuieter:
         g.effectsVolume = std::max(0, g.effectsVolume - 1);
+        noteVolume(g, false);
         break;
     case Action::effectsLouder:
         g.effectsVolume = std::min(10, g.effectsVolume + 1);
+        noteVolume(g, false);
         break;
     case Action::musicQuieter:
         g.musicVolume = std::max(0, g.musicVolume - 1);
+        noteVolume(g, true);
         break;
     case Action::musicLouder:
         g.musicVolume = std::min(10, g.musicVolume + 1);
+        noteVolume(g, true);
         break;
     case Action::help:
         showHelp(g, g.helpShown == 0);
@@ -213,20 +273,61 @@ void doAction(GameState& g, Action action)
     case Action::quit:
         g.quitRequested = 1;
         break;
+    case Action::screenshot:
+        g.screenshotWanted = 1;
+        break;
     }
 }
 
-void keyDown(GameState& g, int key)
+void keyDown(GameState& g, int key, bool repeat = false)
 {
+    if (menuOpen(g)) {
+        // A screenshot shows the screens too; nothing else reaches the game.
+        if (g.bindings.bound(Action::screenshot, key) && !repeat) {
+            doAction(g, Action::screenshot);
+        }
+        // The help opened from the Pause screen: the keys that choose and
+        // go back close it.
+        if (g.helpShown) {
+            if (!repeat && (g.bindings.bound(Action::quit, key) || g.bindings.bound(Action::help, key) ||
+                            key == kKeyEnter || key == kKeyEscape || key == kPadA || key == kPadB)) {
+                showHelp(g, false);
+            }
+            return;
+        }
+        menuKey(g, key, repeat);
+        return;
+    }
+    // A control held when a screen closed does nothing until it is
+    // pressed afresh.
+    if (holds(g.menu.swallowed, key)) {
+        if (repeat) {
+            return;
+        }
+        forget(g.menu.swallowed, key);
+    }
     // Escape keeps its meaning over the help: it closes the help first.
     if (g.helpShown && g.bindings.bound(Action::quit, key)) {
         showHelp(g, false);
         return;
     }
     for (Action a : g.bindings.actionsOf(key)) {
-        if (inScope(g, actionInfo(a).scope)) {
-            doAction(g, a);
+        if (!inScope(g, actionInfo(a).scope)) {
+            continue;
         }
+        // Escape opens the Pause screen in a game (and quits outside one);
+        // a pad's pause control opens it too, a pad having no Escape.
+        if (g.inGameScreens && (a == Action::quit || (a == Action::pause && isPadCode(key)))) {
+            if (!repeat) {
+                menuOrQuit(g, isPadCode(key));
+            }
+            // What else the key does waits: a screen may have opened.
+            if (menuOpen(g)) {
+                return;
+            }
+            continue;
+        }
+        doAction(g, a);
     }
 }
 
@@ -244,15 +345,17 @@ bool padHeld(const GameState& g, int code)
 
 void padDown(GameState& g, int code, std::vector<int>& pressedNow)
 {
-    if (!padHeld(g, code)) {
+    const bool repeat = padHeld(g, code);
+    if (!repeat) {
         g.padHeld.push_back(code);
     }
     pressedNow.push_back(code);
-    keyDown(g, code);
+    keyDown(g, code, repeat);
 }
 
 void padUp(GameState& g, int code)
 {
+    forget(g.menu.swallowed, code);
     if (padHeld(g, code)) {
         g.padHeld.erase(std::find(g.padHeld.begin(), g.padHeld.end(), code));
         keyUp(g);
@@ -284,6 +387,14 @@ void padAxis(GameState& g, int axis, int value, std::vector<int>& pressedNow)
 
 void buttonDown(GameState& g)
 {
+    if (menuOpen(g)) {
+        if (g.helpShown) {
+            showHelp(g, false);
+        } else {
+            menuClick(g);
+        }
+        return;
+    }
     if (g.playing == 0 && g.choosing != 0) {
         const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
         if (type >= 0) {
@@ -326,6 +437,46 @@ void applySetting(GameState& g, Setting s, int value)
     case Setting::padDeadZone:
         g.padDeadZone = std::clamp(value, 0, 32767);
         break;
+    case Setting::fullScreen:
+        g.fullScreen = value != 0 ? 1 : 0;
+        break;
+    case Setting::frameRateCap:
+        g.frameRateCap = std::clamp(value, 1, 1000);
+        break;
+    case Setting::pauseOnFocusLoss:
+        g.pauseOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::muteOnFocusLoss:
+        g.muteOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::inGameScreens:
+        g.inGameScreens = value != 0 ? 1 : 0;
+        if (!g.inGameScreens) {
+            closeMenus(g);
+        }
+        break;
+    case Setting::screen: {
+        constexpr Screen kOpened[] = {Screen::pause, Screen::options, Screen::controls};
+        if (!g.inGameScreens || value < 0 || value >= static_cast<int>(std::size(kOpened)) ||
+            (menuOpen(g) && menuScreen(g) == Screen::nameEntry)) {
+            break;
+        }
+        if (!menuOpen(g)) {
+            openScreen(g, Screen::pause);
+        }
+        if (menuScreen(g) != kOpened[value]) {
+            while (menuScreen(g) != Screen::pause) {
+                closeScreen(g);
+            }
+            if (!menuOpen(g)) {
+                openScreen(g, Screen::pause);
+            }
+            if (value != 0) {
+                openScreen(g, kOpened[value]);
+            }
+        }
+        break;
+    }
     }
 }
 
@@ -344,17 +495,21 @@ void applyQueuedInputs()
     std::vector<Input> now = std::move(queue());
     queue().clear();
     GameState& g = gameState();
+    g.menu.sounds.clear();
+    ++g.menu.steps;
     std::vector<int> pressedNow;
     for (const Input& in : now) {
         applyInput(g, in, pressedNow);
     }
-    // What a pad holds acts again, as a keyboard repeats a held key.
+    // What a pad holds acts again, as a keyboard repeats a held key; not
+    // on a screen, where a held stick would run down the list.
     const std::vector<int> held = g.padHeld;
     for (int code : held) {
-        if (std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
-            keyDown(g, code);
+        if (!menuOpen(g) && std::find(pressedNow.begin(), pressedNow.end(), code) == pressedNow.end()) {
+            keyDown(g, code, true);
         }
     }
+    menuStep(g);
 }
 
 void discardQueuedInputs()
@@ -369,14 +524,21 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         if (isPadCode(in.a)) {
             padDown(g, in.a, pressedNow);
         } else {
-            keyDown(g, in.a);
+            keyDown(g, in.a, keyRepeats(g.menu, in.a));
         }
         break;
     case Input::kKeyUp:
         if (isPadCode(in.a)) {
             padUp(g, in.a);
         } else {
+            letGo(g.menu, in.a);
+            forget(g.menu.swallowed, in.a);
             keyUp(g);
+        }
+        break;
+    case Input::kChar:
+        if (menuOpen(g)) {
+            menuChar(g, in.a);
         }
         break;
     case Input::kPadAxis:
@@ -385,12 +547,16 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
     case Input::kRelease:
         // A release without its key, from recordings before keys went up
         // by code.
+        g.menu.keysHeld.clear();
         keyUp(g);
         break;
     case Input::kPointer:
         g.mouseX = in.a;
         g.mouseY = in.b;
         g.pointerInside = 1;
+        if (menuOpen(g) && !g.helpShown) {
+            menuPointerMoved(g);
+        }
         break;
     case Input::kLeave:
         g.pointerInside = 0;
@@ -411,11 +577,11 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
         break;
     case Input::kName:
-        g.playerName = acceptedName(g.playerName, in.text, kPlayerNameMax);
-        if (g.nameWanted) {
-            g.nameWanted = 0;
-            renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
+        // A platform's own name dialog answers for the screen as well.
+        if (menuOpen(g) && menuScreen(g) == Screen::nameEntry) {
+            closeMenus(g);
         }
+        nameEntered(g, in.text);
         break;
     case Input::kSet: {
         Setting s {};
@@ -424,6 +590,16 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         }
         break;
     }
+    case Input::kDaily:
+        // Where a monster key would start a game; the day's seed makes the
+        // day's city, whatever came before in the session.
+        if (inScope(g, ActionScope::attract) && in.a >= 0 && in.a < kMonsterTypeCount && in.b >= 0 &&
+            in.b <= kLastDay) {
+            seedRandom(dailySeed(in.b));
+            startGame(g, in.a);
+            g.dailyDay = in.b;
+        }
+        break;
     case Input::kBind: {
         if (in.a >= 0 && in.a < kActionCount) {
             std::vector<int> keys;
@@ -436,6 +612,20 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         break;
     }
     }
+}
+
+void nameEntered(GameState& g, const std::string& text)
+{
+    g.playerName = acceptedName(g.playerName, text, kPlayerNameMax);
+    if (g.nameWanted) {
+        g.nameWanted = 0;
+        renameHighScore(g.scoreFilePath, g.nameWantedType, g.nameWantedPlace, g.playerName);
+    }
+}
+
+Input charInput(int character)
+{
+    return makeInput(Input::kChar, character);
 }
 
 const char* settingName(Setting s)

@@ -33,6 +33,13 @@ enum class Setting {
     musicVolume,    // 0 - 10
     help,           // 0 / 1: the help over the game, paused
     padDeadZone,    // 0 - 32767
+    fullScreen,     // 0 / 1
+    frameRateCap,   // pictures a second at most, 1 - 1000
+    pauseOnFocusLoss, // 0 / 1
+    muteOnFocusLoss,  // 0 / 1
+    inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
+    screen,         // opens a screen from a platform's menu or button: 0 Pause,
+                    // 1 Options, 2 Controls (over Pause, so Back comes to it)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);
@@ -40,6 +47,15 @@ bool settingFromName(const char* name, Setting& s);
 Input setInput(Setting s, int value);
 // An input that gives `action` these keys.
 Input bindInput(Action action, const std::vector<int>& keys);
+
+// A printable character typed (the name entry's text; the key's own code
+// comes as a key input as well).
+Input charInput(int character);
+
+// The F1 panel over the game, which pauses it and gives the pause back.
+void showKeysHelp(GameState& g, bool show);
+// The name entered for the score the finished game put in the table.
+void nameEntered(GameState& g, const std::string& text);
 
 // Where the choice screen's panel lies, as shares of the surface's width
 // and height (top down), and the height that parts its two rows.

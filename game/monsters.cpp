@@ -122,7 +122,7 @@ void beamOnVehicles(const BeamFrame& beam, float xEnd, float hEnd, float zEnd, V
         v->hitPoints -= 1;
         addScore(vehicleScoreCode(v->type), attacker);
         if (v->hitPoints <= 0) {
-            playSoundAt(kCueMelted, v->x, v->z);
+            playSoundAt(SoundCue::melted, v->x, v->z);
             v->hitPoints = -99; // melted: it becomes a wreck, not a blast
         }
     }
@@ -288,14 +288,14 @@ void attackStep(GameState& g, const MonsterAt& at)
         // The beam monsters sound their attack in updateBeam; the loop is
         // the player's monster's alone.
         if (atOrigin) {
-            playSound(kCueMonsterAttack);
+            playSound(SoundCue::monsterAttack);
         }
         vapourDrop(at.x(), at.z(), g.gameFrame, &m);
         m.energy -= kFireCost;
         break;
     case kTechs:
         if (atOrigin) {
-            playSound(kCueMonsterAttack);
+            playSound(SoundCue::monsterAttack);
         }
         techsShoot(at.x(), at.z(), m.heading, m.tilt, g.gameFrame, &m);
         m.energy -= kShotCost;
@@ -397,7 +397,7 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
     if (attacker == nullptr) {
         return;
     }
-    playSound(kCueMonsterAttack);
+    playSound(SoundCue::monsterAttack);
 
     const int tilt = attacker->tilt;
     float length = 4.0f;
@@ -503,9 +503,7 @@ void killMonster(float x, float z, Monster& monster)
         return;
     }
     // The collapse.
-    if (monster.type != kVapour) {
-        playSoundAt(kCueCollapse, x, z);
-    }
+    playSoundAt(monster.type == kVapour ? SoundCue::vapourDeath : SoundCue::collapse, x, z);
     if (monster.type == kFlutter) {
         addDeathFires(x, -0.75f, z);
     } else if (monster.type == kTechs) {

@@ -209,11 +209,11 @@ void addProjectile(float x, float y, float z, int kind, float vx, float vy, floa
                    float spread, Monster* owner)
 {
     if (kind == kBallistic) {
-        playSoundAt(kCueShell, x, z);
+        playSoundAt(SoundCue::shell, x, z);
     } else if (kind == kStraightShot) {
-        playSoundAt(kCueMissile, x, z);
+        playSoundAt(SoundCue::missile, x, z);
     } else if (kind == kTechsShot || kind == kHeroShot) {
-        playSoundAt(kCueHeavyShot, x, z);
+        playSoundAt(SoundCue::heavyShot, x, z);
     }
     if (spread != 0.0f) {
         vx += randomStep() * 5.0f * 0.001f / spread;
@@ -351,7 +351,7 @@ void updateExplosions(Explosion* explosions, Vehicle* tanks)
     while (e != nullptr) {
         ++e->age;
         if (e->age == 2) {
-            playSoundAt(kCueExplosion, e->x, e->z);
+            playSoundAt(SoundCue::explosion, e->x, e->z);
         }
         if (e->age == 4 && tanks != nullptr) {
             for (Vehicle* v = tanks->next; v != nullptr; v = v->next) {

@@ -14,6 +14,7 @@
 
 #include "game/bindings.h"
 #include "game/clock.h"
+#include "game/daily.h"
 #include "game/file_io.h"
 #include "game/random.h"
 #include "game/version.h"
@@ -263,6 +264,14 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kPadAxis;
         return toInt(w[1], 0, 5, input.a) && toInt(w[2], -32768, 32767, input.b);
     }
+    if (k == "char" && w.size() == 2) {
+        input.kind = Input::kChar;
+        return toInt(w[1], 32, 126, input.a);
+    }
+    if (k == "daily" && w.size() == 3) {
+        input.kind = Input::kDaily;
+        return toInt(w[1], 0, kMonsterTypeCount - 1, input.a) && dayFromText(w[2], input.b);
+    }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;
         return true;
@@ -298,7 +307,7 @@ bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
            k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
-           k == "pad-axis";
+           k == "pad-axis" || k == "char" || k == "daily";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -472,6 +481,11 @@ std::uint64_t sessionDigest()
         h.add(static_cast<std::int64_t>(t));
     }
     h.add(g.playerName);
+    // Nothing while no screen is open, so that sessions without them keep
+    // their digests.
+    if (const std::uint64_t menu = menuDigest(g); menu != 0) {
+        h.add(menu);
+    }
     for (const auto& type : g.highScores) {
         for (const HighScoreEntry& e : type) {
             h.add(e.score);
@@ -596,6 +610,10 @@ std::string inputLine(const Input& in)
         return "leave";
     case Input::kPadAxis:
         return "pad-axis " + std::to_string(in.a) + " " + std::to_string(in.b);
+    case Input::kChar:
+        return "char " + std::to_string(in.a);
+    case Input::kDaily:
+        return "daily " + std::to_string(in.a) + " " + dayText(in.b);
     case Input::kSet:
         return "set " + in.text + " " + std::to_string(in.a);
     case Input::kBind: {
@@ -699,7 +717,7 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error, std::u
             }
             // Keys before start-up would start a game on a level not yet
             // loaded; the window never sends the game one.
-            if (inputs == &out.beforeStartUp && input.kind == Input::kKey) {
+            if (inputs == &out.beforeStartUp && (input.kind == Input::kKey || input.kind == Input::kDaily)) {
                 return fail(r, "a key before start-up (frame 0)", error);
             }
             inputs->push_back(input);

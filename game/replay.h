@@ -11,6 +11,24 @@
 // the game's own codes (game/keys.h). Format 1, which wrote every key
 // release as a bare "release", still reads: it is format 2 without the new
 // lines.
+//
+// Format 3 adds "char CODE" (a printable character typed, 32 to 126, for
+// the name entry) and the setting "in-game-screens", by which a platform
+// gives Escape and Start to the screens of game/menu.h. Without it, as in
+// every older recording, Escape quits and Start pauses. Formats 1 and 2
+// still read: they are format 3 without the new lines.
+//
+// Format 3 also has "daily TYPE YYYY-MM-DD": the daily city of that UTC
+// day started with that monster (game/daily.h). A build from before it
+// refuses such a recording ("unknown line"), as it should: it could not
+// replay it. Every recording without the line is what it always was.
+//
+// The "game" line names the version of the game that made the recording;
+// every format has it, so there is no recording without a version (a file
+// without the line is refused as not a recording). The simulation may
+// change between versions, so a recording proves its score only to a build
+// of the same version (the score service keeps one table per version and
+// checks only its own); a replay by another version is told so.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +40,7 @@
 
 namespace stompwick {
 
-constexpr int kRecordingFormat = 2;
+constexpr int kRecordingFormat = 3;
 // The oldest format this build still reads.
 constexpr int kOldestRecordingFormat = 1;
 
@@ -48,6 +66,8 @@ struct Input {
         kSet,           // text = setting name, a = value
         kBind,          // a = action, text = its key codes, space-separated
         kPadAxis,       // a = axis, b = value
+        kChar,          // a = a printable character typed (format 3)
+        kDaily,         // a = monster type, b = the UTC day (game/daily.h)
     };
     Kind kind = kKey;
     int a = 0;

@@ -97,6 +97,12 @@ bool parseLine(const std::string& line, Settings& s)
     if (key == "fullscreen") {
         return one(0, 1, s.fullscreen);
     }
+    if (key == "pause-on-focus-loss") {
+        return one(0, 1, s.pauseOnFocusLoss);
+    }
+    if (key == "mute-on-focus-loss") {
+        return one(0, 1, s.muteOnFocusLoss);
+    }
     if (key == "pad-dead-zone") {
         return one(0, 32767, s.padDeadZone);
     }
@@ -193,6 +199,8 @@ std::string settingsText(const Settings& s)
     }
     line("pad-dead-zone", s.padDeadZone);
     line("frame-rate", s.frameRate);
+    line("pause-on-focus-loss", s.pauseOnFocusLoss);
+    line("mute-on-focus-loss", s.muteOnFocusLoss);
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         out += std::string("bind ") + actionInfo(a).name + " " + s.bindings.keyNames(a) + "\n";
@@ -311,6 +319,8 @@ void takeFromGame(Settings& s, const GameState& g)
     }
     s.bindings = g.bindings;
     s.padDeadZone = g.padDeadZone;
+    s.pauseOnFocusLoss = g.pauseOnFocusLoss;
+    s.muteOnFocusLoss = g.muteOnFocusLoss;
 }
 
 std::vector<Input> keptSettingsInputs(const Settings& s)
@@ -324,6 +334,11 @@ std::vector<Input> keptSettingsInputs(const Settings& s)
     kept.push_back(setInput(Setting::view, s.view));
     kept.push_back(setInput(Setting::pointerSteering, s.pointerSteering));
     kept.push_back(setInput(Setting::padDeadZone, s.padDeadZone));
+    // The platform's own, for the Options screen to show.
+    kept.push_back(setInput(Setting::fullScreen, s.fullscreen));
+    kept.push_back(setInput(Setting::frameRateCap, s.frameRate));
+    kept.push_back(setInput(Setting::pauseOnFocusLoss, s.pauseOnFocusLoss));
+    kept.push_back(setInput(Setting::muteOnFocusLoss, s.muteOnFocusLoss));
     if (!s.name.empty()) {
         kept.push_back(makeInput(Input::kName, 0, 0, s.name));
     }

@@ -11,6 +11,8 @@
 //   window 149 224 456 353    left, top, width, height
 //   name Stomper              the rest of the line
 //   pad-dead-zone 8000        0 - 32767, of the sticks' 32767
+//   frame-rate 60             pictures a second at most
+//   pause-on-focus-loss 1     and mute-on-focus-loss 0
 //   bind turn-left Left J PadDpadLeft PadLeftStickLeft
 //                             key and gamepad names (game/keys.h); "-" for none
 //
@@ -42,6 +44,9 @@ struct Settings {
     int padDeadZone = 8000;
     // Pictures a second the window draws at most (STOMPWICKFPS overrides).
     int frameRate = 60;
+    // Whether losing the focus pauses the game, and mutes it.
+    int pauseOnFocusLoss = 1;
+    int muteOnFocusLoss = 0;
     Bindings bindings;
 
     bool operator==(const Settings&) const = default;

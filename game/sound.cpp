@@ -26,24 +26,38 @@ SoundSink* soundSink()
     return installedSink;
 }
 
-void playSound(int cue)
+void playSound(SoundCue cue)
 {
     if (SoundSink* s = liveSink()) {
         s->play(cue, SoundPlace{});
     }
 }
 
-void playSoundAt(int cue, float x, float z)
+void playSoundAt(SoundCue cue, float x, float z)
 {
     if (SoundSink* s = liveSink()) {
         s->play(cue, SoundPlace{true, x, z});
     }
 }
 
-void stopSound(int cue)
+void stopSound(SoundCue cue)
 {
     if (SoundSink* s = liveSink()) {
         s->stop(cue);
+    }
+}
+
+void playMenuSound(SoundCue cue)
+{
+    switch (cue) {
+    case SoundCue::menuMove:
+    case SoundCue::menuChoose:
+    case SoundCue::menuBack:
+    case SoundCue::menuStep:
+        playSound(cue);
+        break;
+    default:
+        break;
     }
 }
 
@@ -69,17 +83,17 @@ void beginSoundFrame()
     }
     updateSound();
     if (g.musicOn) {
-        playSound(kCueMusic);
+        playSound(SoundCue::music);
     } else {
-        stopSound(kCueMusic);
+        stopSound(SoundCue::music);
     }
 }
 
 void pausedSoundFrame()
 {
     beginSoundFrame();
-    stopSound(kCueArmyBeam);
-    stopSound(kCueMonsterAttack);
+    stopSound(SoundCue::armyBeam);
+    stopSound(SoundCue::monsterAttack);
 }
 
 } // namespace stompwick

@@ -6,19 +6,39 @@
 
 namespace stompwick {
 
-// Cues.
-enum SoundCue : int {
-    kCueShell = 0,       // a kind-0 shot
-    kCueMissile = 1,     // a kind-1 shot
-    kCueArmyBeam = 2,    // an army beam is firing (loops until stopped)
-    kCueExplosion = 3,
-    kCueMonsterAttack = 4, // loops while the player's monster attacks
-    kCueMelted = 5,      // a vehicle melted by a beam
-    kCueCollapse = 6,    // a collapse or a monster's death
-    kCueHeavyShot = 7,   // a kind-2 or kind-4 shot
-    kCueMusic = 8,
+// Every sound the game asks for. A new cue gets its enumerator here and
+// its row in the audio's cue table (audio/cues.cpp), which says how it
+// sounds in the mix.
+enum class SoundCue : int {
+    shell = 0,         // a kind-0 shot
+    missile = 1,       // a kind-1 shot
+    armyBeam = 2,      // an army beam is firing (loops until stopped)
+    explosion = 3,
+    monsterAttack = 4, // loops while the player's monster attacks
+    melted = 5,        // a vehicle melted by a beam
+    collapse = 6,      // a collapse or a monster's death
+    heavyShot = 7,     // a kind-2 or kind-4 shot
+    music = 8,         // on while switched on; the mood follows the game
+    vapourDeath = 9,   // The Vapour's death, where a collapse would be
+    sting = 10,        // the end of a game; the sound output plays it itself
+    // The in-game screens: the cursor moves, an entry is chosen, a screen
+    // is left, a slider moves a step. They sound under a pause too.
+    menuMove = 11,
+    menuChoose = 12,
+    menuBack = 13,
+    menuStep = 14,
 };
-constexpr int kSoundCueCount = 9;
+constexpr int kSoundCueCount = 15;
+
+constexpr int soundCueIndex(SoundCue cue)
+{
+    return static_cast<int>(cue);
+}
+
+constexpr bool isSoundCue(int value)
+{
+    return value >= 0 && value < kSoundCueCount;
+}
 
 // Where a sound happens, in the plane around the player's monster (which
 // stands at the origin). Unplaced sounds are heard from the middle.
@@ -33,8 +53,8 @@ public:
     virtual ~SoundSink() = default;
     // Start-up asks once; false when no sound device could be had.
     virtual bool open() = 0;
-    virtual void play(int cue, const SoundPlace& where) = 0;
-    virtual void stop(int cue) = 0;
+    virtual void play(SoundCue cue, const SoundPlace& where) = 0;
+    virtual void stop(SoundCue cue) = 0;
     // Once per simulated frame, before the frame's hooks.
     virtual void update() = 0;
     // Once the frame is over: what it asked for starts now, with the
@@ -53,9 +73,12 @@ void beginSoundFrame();
 // plays on while it is switched on).
 void pausedSoundFrame();
 
-void playSound(int cue);
-void playSoundAt(int cue, float x, float z);
-void stopSound(int cue);
+void playSound(SoundCue cue);
+void playSoundAt(SoundCue cue, float x, float z);
+void stopSound(SoundCue cue);
+// The in-game screens' clicks (menuMove, menuChoose, menuBack, menuStep):
+// queued like any cue and started at the end of the frame, paused or not.
+void playMenuSound(SoundCue cue);
 void updateSound();
 // At the end of a frame the platform runs (the window, the tool).
 void endSoundFrame();

@@ -41,7 +41,7 @@ void actOnItsOwn(Tree& w, int christmas)
             ++w.counter;
         }
         if (w.fallDirection == -1) {
-            playSoundAt(kCueCollapse, w.x, w.z);
+            playSoundAt(SoundCue::collapse, w.x, w.z);
             w.fallDirection = gameRand() % 360;
             w.top = -0.4f;
         }
@@ -50,7 +50,7 @@ void actOnItsOwn(Tree& w, int christmas)
 
 void collapse(const Tree& w)
 {
-    playSoundAt(kCueCollapse, w.x, w.z);
+    playSoundAt(SoundCue::collapse, w.x, w.z);
     if (w.kind == TreeClass::building) {
         const float speed = std::sqrt(0.015f) * 0.7071f;
         const int layers = buildingInfo(w.type).debrisLayers;

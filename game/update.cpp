@@ -206,7 +206,7 @@ void doUpdate()
         updateExplosions(g.explosions, g.tanks);
     }
     if (!m.attacking) {
-        stopSound(kCueMonsterAttack);
+        stopSound(SoundCue::monsterAttack);
     }
     updatePuffs(m, m.dead);
 

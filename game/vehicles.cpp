@@ -296,9 +296,9 @@ void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playe
     }
 
     if (battle.beamFired) {
-        playSound(kCueArmyBeam);
+        playSound(SoundCue::armyBeam);
     } else {
-        stopSound(kCueArmyBeam);
+        stopSound(SoundCue::armyBeam);
     }
 }
 

@@ -21,6 +21,7 @@ packages=(
     desktop-file-utils appstream man-db
     dpkg-dev file
     lintian devscripts
+    libcpp-httplib-dev libsqlite3-dev libpq-dev nlohmann-json3-dev postgresql
 )
 # tzdata: the web core test holds the module's calendar against GNU date's.
 web_packages=(emscripten node-acorn chromium tzdata)

@@ -2,6 +2,7 @@
 
 #include "game/game_state.h"
 #include "render/palette.h"
+#include "ui/bound_keys.h"
 #include "ui/font.h"
 #include "ui/overlay_parts.h"
 #include "ui/screens.h"
@@ -24,10 +25,12 @@ void drawChooseMonster(Monster monster, int gameFrame, int christmas, float stee
 
     rc::color4fv(white);
     drawTextAt(-2.72f, 1.75f, "Choose your monster:");
-    drawTextAt(-3.72f, -0.6f, "Googelon-6");
-    drawTextAt(1.2f, -0.6f, "Techs-7");
-    drawTextAt(-4.0f, -4.0f, "The Vapour-8");
-    drawTextAt(1.1f, -4.0f, "Flutter-9");
+    // Each with the key that starts it, as bound.
+    const Bindings& b = gameState().bindings;
+    drawTextAt(-3.72f, -0.6f, ("Googelon-" + boundKeyName(b, Action::startGoogelon, false)).c_str());
+    drawTextAt(1.2f, -0.6f, ("Techs-" + boundKeyName(b, Action::startTechs, false)).c_str());
+    drawTextAt(-4.0f, -4.0f, ("The Vapour-" + boundKeyName(b, Action::startVapour, false)).c_str());
+    drawTextAt(1.1f, -4.0f, ("Flutter-" + boundKeyName(b, Action::startFlutter, false)).c_str());
 
     const float lineWidth = beginPanelModels(detail);
 

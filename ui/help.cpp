@@ -2,12 +2,14 @@
 #include "render/catalogue.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 #include "game/bindings.h"
 #include "game/keys.h"
 #include "game/game_state.h"
 #include "render/palette.h"
+#include "ui/bound_keys.h"
 #include "ui/font.h"
 #include "ui/screens.h"
 
@@ -52,16 +54,41 @@ constexpr const char* kNotOffered = " ( - )";
 // The first key of an action as the help writes keys: in lower case.
 std::string firstKey(Action a)
 {
-    const std::vector<int>& keys = gameState().bindings.keys(a);
-    if (keys.empty()) {
-        return "-";
-    }
-    std::string name = keyName(keys.front());
-    for (char& c : name) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return name;
+    return boundKeyName(gameState().bindings, a, true);
 }
+
+// Keys as the help writes several: one after another, or apart where
+// any is a word ("ijkl", "left right").
+std::string keysOf(std::initializer_list<Action> actions, const char* apart)
+{
+    std::string out;
+    bool words = false;
+    for (Action a : actions) {
+        words = words || firstKey(a).size() > 1;
+    }
+    for (Action a : actions) {
+        out += (out.empty() || !words ? "" : apart) + firstKey(a);
+    }
+    return out;
+}
+
+// A row of keys and its label at labelX. Keys bound to long names are
+// drawn narrower to end where the label begins (a glyph's ink ends two
+// units before its cell does).
+void drawKeysRow(float x, float y, const std::string& keys, float labelX, const char* label)
+{
+    const float ink = textAdvance(keys.c_str()) - 2.0f * kFontUnit;
+    const float room = labelX - x;
+    rc::pushMatrix();
+    rc::translatef(x, y, 0.0f);
+    if (ink > room) {
+        rc::scalef(room / ink, 1.0f, 1.0f);
+    }
+    drawTextAt(0.0f, 0.0f, keys.c_str());
+    rc::popMatrix();
+    drawTextAt(labelX, y, label);
+}
+
 constexpr float kStateX = -2.65f;
 
 } // namespace
@@ -73,22 +100,24 @@ void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int pa
     rc::color4fv(christmas ? groundGreen : yellow);
 
     drawTextAt(-5.0f, 0.7f, "Views:");
-    drawKeyRow(-4.8f, 0.2f, "1", "-Monster");
-    drawKeyRow(-4.8f, -0.3f, "2", "-Overview");
-    drawKeyRow(-4.8f, -0.8f, "3", "-Army");
-    drawKeyRow(-4.8f, -1.3f, "4", "-Map");
+    drawKeyRow(-4.8f, 0.2f, firstKey(Action::monsterView).c_str(), "-Monster");
+    drawKeyRow(-4.8f, -0.3f, firstKey(Action::overview).c_str(), "-Overview");
+    drawKeyRow(-4.8f, -0.8f, firstKey(Action::armyView).c_str(), "-Army");
+    drawKeyRow(-4.8f, -1.3f, firstKey(Action::mapView).c_str(), "-Map");
 
+    // The keys as bound; the arrows by that one word while they are.
+    using A = Action;
+    std::string move = keysOf({A::walkForward, A::walkBack, A::turnLeft, A::turnRight}, " ");
+    if (move == "up down left right") {
+        move = "arrows";
+    }
     drawTextAt(-0.7f, -1.5f, "Controls:");
-    drawTextAt(-0.5f, -2.0f, "mouse/arrows");
-    drawTextAt(3.1f, -2.0f, "-Move");
-    drawTextAt(-0.5f, -2.5f, "left btn/ctrl");
-    drawTextAt(3.1f, -2.5f, "-Attack");
-    drawTextAt(-0.5f, -3.0f, "a z");
-    drawTextAt(2.25f, -3.0f, "-Tilt Head");
-    drawTextAt(-0.5f, -3.5f, "ijkl");
-    drawTextAt(0.5f, -3.5f, "- Rotate Overview");
-    drawTextAt(-0.5f, -4.0f, "q w");
-    drawTextAt(2.25f, -4.0f, "-Map Zoom");
+    drawKeysRow(-0.5f, -2.0f, "mouse/" + move, 3.1f, "-Move");
+    drawKeysRow(-0.5f, -2.5f, "left btn/" + firstKey(A::attack), 3.1f, "-Attack");
+    drawKeysRow(-0.5f, -3.0f, firstKey(A::tiltUp) + " " + firstKey(A::tiltDown), 2.25f, "-Tilt Head");
+    drawKeysRow(-0.5f, -3.5f, keysOf({A::cameraUp, A::cameraLeft, A::cameraDown, A::cameraRight}, " "), 0.5f,
+                "- Rotate Overview");
+    drawKeysRow(-0.5f, -4.0f, firstKey(A::mapLess) + " " + firstKey(A::mapMore), 2.25f, "-Map Zoom");
     drawTextAt(-0.5f, -4.5f, "alt+enter");
     drawTextAt(2.25f, -4.5f, "-Full Scr");
 

@@ -2,6 +2,7 @@
 
 #include "ui/font.h"
 #include "ui/hud.h"
+#include "ui/menu_screens.h"
 #include "ui/screens.h"
 
 namespace stompwick {
@@ -43,12 +44,19 @@ public:
 
     void draw(const GameState& g) override
     {
-        drawHud(g.targets, g.player.energy, g.player.score, g.paused);
-        // The keys' help covers the attract screens it would mix with.
+        // A screen says itself that the game is paused.
+        drawHud(g.targets, g.player.energy, g.player.score, g.paused && !menuOpen(g));
+        // The keys' help and the menus cover the attract screens they
+        // would mix with.
         if (g.helpShown != 0) {
             drawKeysHelp(g);
+        } else if (menuOpen(g)) {
+            drawMenuPage(menuPage(g), g.detail, true);
         } else if (g.playing == 0) {
             drawAttractScreens(g);
+        }
+        if (!menuOpen(g) && g.menu.volumeNoteSteps > 0) {
+            drawMenuPage(volumeNotePage(g), g.detail, false);
         }
     }
 };

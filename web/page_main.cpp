@@ -237,13 +237,13 @@ void pointerAt(double cssX, double cssY)
 class GestureSink final : public SoundSink {
 public:
     bool open() override { return true; }
-    void play(int cue, const SoundPlace& where) override
+    void play(SoundCue cue, const SoundPlace& where) override
     {
         if (opened_) {
             device_.play(cue, where);
         }
     }
-    void stop(int cue) override
+    void stop(SoundCue cue) override
     {
         if (opened_) {
             device_.stop(cue);

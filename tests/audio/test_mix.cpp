@@ -68,8 +68,40 @@ TEST_F(MixRun, AttractAndBattleSitNearMinus23LufsWithTheMusicCarrying)
             EXPECT_NEAR(music, effects, 3.0) << "music and effects are not about level in attract";
         } else {
             EXPECT_GE(music, effects - 6.0) << "the music is buried in the battle";
-            EXPECT_LE(music, effects) << "the music drowns the battle";
+            EXPECT_LE(music, effects - 3.0) << "the battle's hits do not stand out of the music";
+            EXPECT_GE(r.range, 5.0) << "the battle is a wall";
         }
+        setSoundSink(nullptr);
+    }
+}
+
+// Every monster's battle, walking and attacking in bursts with rests
+// between: near -23 LUFS, under the true-peak limit, and a range of 5 LU
+// and more (separate hits, not a wall).
+TEST_F(SoundRun, EveryMonstersBattleSitsNearMinus23LufsWithRoomBetweenItsHits)
+{
+    for (const int key : {'6', '7', '8', '9'}) {
+        SCOPED_TRACE(std::string("monster key ") + static_cast<char>(key));
+        audio::OpenAlSink on(audio::OpenAlSink::Device::Loopback);
+        startUpWith(on, kSeed);
+        runFramesOn(on, 10);
+        keyPressed(key);
+        Mix m = runFramesOn(on, 10);
+        EXPECT_EQ(gameState().playing, 1);
+        // As the fixed run of the tool's example: attacking while walking
+        // and turning, a rest, and again.
+        m.append(runFramesOn(on, 160, {kKeyUp, kKeyCtrl}).samples);
+        keyReleased(kKeyCtrl);
+        m.append(runFramesOn(on, 140, {kKeyUp}).samples);
+        m.append(runFramesOn(on, 60, {kKeyLeft}).samples);
+        keyReleased(kKeyLeft);
+        m.append(runFramesOn(on, 200, {kKeyUp, kKeyCtrl}).samples);
+        const testing::LoudnessReading r = testing::measureLoudness(m.samples);
+        std::printf("monster key %c: %.1f LUFS, range %.1f LU, true peak %.1f dBTP\n", key, r.integrated, r.range,
+                    r.truePeak);
+        EXPECT_NEAR(r.integrated, -23.0, 2.0);
+        EXPECT_LE(r.truePeak, -1.0);
+        EXPECT_GE(r.range, 5.0);
         setSoundSink(nullptr);
     }
 }
@@ -95,8 +127,8 @@ TEST_F(SoundRun, StartsVaryInPitchGainAndVersionWithoutRepeatingAVersion)
 {
     startUp();
     gameState().musicOn = 0;
-    for (const int cue : {kCueShell, kCueHeavyShot, kCueExplosion, kCueMelted, kCueCollapse}) {
-        SCOPED_TRACE("cue " + std::to_string(cue));
+    for (const SoundCue cue : {SoundCue::shell, SoundCue::heavyShot, SoundCue::explosion, SoundCue::melted, SoundCue::collapse}) {
+        SCOPED_TRACE("cue " + std::string(audio::cueInfo(cue).name));
         std::set<int> versions;
         std::set<float> pitches;
         int lastVersion = -1;
@@ -135,9 +167,39 @@ TEST_F(SoundRun, StartsVaryInPitchGainAndVersionWithoutRepeatingAVersion)
     }
 }
 
-TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
+// Counts the frames in which the game asks for a collapse near the
+// monster, on the way to the sink.
+class NearCollapses final : public SoundSink {
+public:
+    explicit NearCollapses(SoundSink& to) : to_(to) {}
+    bool open() override { return to_.open(); }
+    void play(SoundCue cue, const SoundPlace& where) override
+    {
+        if (cue == SoundCue::collapse && std::sqrt(where.x * where.x + where.z * where.z) < 3.0f && !asked_) {
+            asked_ = true;
+            ++frames;
+        }
+        to_.play(cue, where);
+    }
+    void stop(SoundCue cue) override { to_.stop(cue); }
+    void update() override
+    {
+        asked_ = false;
+        to_.update();
+    }
+    void endFrame() override { to_.endFrame(); }
+    int frames = 0;
+
+private:
+    SoundSink& to_;
+    bool asked_ = false;
+};
+
+TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryNearCollapseIsHeard)
 {
     startUp(kSeed);
+    NearCollapses counting(sink);
+    setSoundSink(&counting);
     GameState& g = gameState();
     runFrames(10);
     keyPressed('7');
@@ -146,42 +208,62 @@ TEST_F(MixRun, ABattleKeepsThreeExplosionsAtMostAndEveryCollapseIsHeard)
     for (int frame = 0; frame < 490; ++frame) {
         const Mix m = runFrames(1, {kKeyUp, kKeyCtrl});
         // A copy that gave way fades within the next mix; it is not counted.
-        most = std::max(most, sink.activeVoices(kCueExplosion, false));
+        most = std::max(most, sink.activeVoices(SoundCue::explosion, false));
         crowded += sink.activeVoices() >= 10 ? 1 : 0;
     }
     ASSERT_EQ(g.playing, 1);
-    EXPECT_GT(sink.asked(kCueExplosion), 50) << "not a battle";
+    EXPECT_GT(sink.asked(SoundCue::explosion), 50) << "not a battle";
     EXPECT_LE(most, audio::OpenAlSink::kMaxExplosions);
-    EXPECT_GT(sink.asked(kCueCollapse), 0) << "nothing collapsed";
-    EXPECT_EQ(sink.starts(kCueCollapse), sink.asked(kCueCollapse));
+    // Every collapse near enough to fill the picture is heard; far off
+    // they take turns.
+    long nearStarts = 0;
+    for (const audio::OpenAlSink::StartSettings& s : sink.startLog()) {
+        nearStarts += s.cue == SoundCue::collapse && s.distance < 3.0f ? 1 : 0;
+    }
+    EXPECT_GT(counting.frames, 0) << "nothing collapsed near the monster";
+    EXPECT_EQ(nearStarts, counting.frames);
+    EXPECT_LT(sink.starts(SoundCue::collapse), sink.asked(SoundCue::collapse)) << "every far collapse sounds";
     // Far starts wait when it is busy: most frames leave voices free.
     EXPECT_LT(crowded, 490 / 4);
 }
 
-TEST_F(SoundRun, TheAttractMonstersAttackRunsOnInsteadOfRestartingEveryFewFrames)
+TEST_F(SoundRun, TheAttractMonstersShortAttacksAreBurstsAndItsLoopsNeverRestartInTheHold)
 {
-    // The demonstration attacks in single frames a few frames apart; the
-    // loop carries on through those gaps and starts only after a real rest.
+    // The demonstration attacks in single frames a few frames apart: each
+    // such attack is a burst of its own, a loop starts only when an attack
+    // goes on, carries on through short gaps, and starts anew only after a
+    // real rest.
     startUp(kSeed);
     gameState().musicOn = 0;
     int lastAttack = -1000;
-    long startsBefore = 0;
-    int bridged = 0;
+    size_t seen = 0;
+    int bursts = 0, loops = 0, bridged = 0;
+    bool restedSinceLoop = true;
     for (int frame = 0; frame < 1200; ++frame) {
         runFrames(1);
-        const long starts = sink.starts(kCueMonsterAttack);
-        if (starts > startsBefore) {
-            EXPECT_GT(frame - lastAttack, audio::OpenAlSink::kLoopHoldFrames) << "restarted at frame " << frame;
+        const auto& log = sink.startLog();
+        for (; seen < log.size(); ++seen) {
+            if (log[seen].cue != SoundCue::monsterAttack) {
+                continue;
+            }
+            if (log[seen].burst) {
+                ++bursts;
+            } else {
+                ++loops;
+                EXPECT_TRUE(restedSinceLoop) << "the loop restarted in its hold at frame " << frame;
+                restedSinceLoop = false;
+            }
         }
-        startsBefore = starts;
         if (gameState().player.attacking) {
             const int gap = frame - lastAttack;
             bridged += gap > 1 && gap <= audio::OpenAlSink::kLoopHoldFrames ? 1 : 0;
+            restedSinceLoop = restedSinceLoop || gap > audio::OpenAlSink::kLoopHoldFrames;
             lastAttack = frame;
         }
     }
     EXPECT_GE(bridged, 3) << "the run has no stuttering attack to carry over";
-    EXPECT_GT(startsBefore, 0);
+    EXPECT_GE(bursts, 5) << "the one-frame attacks are not heard as bursts";
+    EXPECT_GT(bursts + loops, 0);
 }
 
 // A blast beside the monster is heard in both ears; further out the side
@@ -198,7 +280,7 @@ TEST_F(SoundRun, ABlastAtTheMonstersFeetIsNotInOneEar)
                          Case{1.0f, 0.0f, 12.0, 1.0}, Case{3.0f, 0.0f, 60.0, 6.0}, Case{-3.0f, 0.0f, 60.0, 6.0}}) {
         SCOPED_TRACE("at (" + std::to_string(c.x) + ", " + std::to_string(c.z) + ")");
         updateSound();
-        playSoundAt(kCueExplosion, c.x, c.z);
+        playSoundAt(SoundCue::explosion, c.x, c.z);
         const Mix m = listen(20);
         listen(20);
         const double l = m.rms(0, m.frames(), 0), r = m.rms(0, m.frames(), 1);
@@ -213,12 +295,12 @@ TEST_F(SoundRun, ABlastAtTheMonstersFeetIsNotInOneEar)
 TEST(SmallSpeakers, ShellAndCollapseCarryThroughA150HzHighPassAndNothingIsBelow35Hz)
 {
     struct Case {
-        int cue;
+        SoundCue cue;
         double mostLoss; // LU through the high-pass
     };
-    for (const Case c : {Case{kCueShell, 5.0}, Case{kCueCollapse, 3.5}}) {
+    for (const Case c : {Case{SoundCue::shell, 5.0}, Case{SoundCue::collapse, 3.5}}) {
         for (int v = 0; v < audio::cueVersions(c.cue); ++v) {
-            SCOPED_TRACE("cue " + std::to_string(c.cue) + " version " + std::to_string(v));
+            SCOPED_TRACE("cue " + std::string(audio::cueInfo(c.cue).name) + " version " + std::to_string(v));
             const std::vector<std::int16_t> s = testing::bothChannels(audio::synthesizeCue(c.cue, v).samples);
             const double full = testing::measureLoudness(s).integrated;
             const double small = testing::measureLoudness(testing::highPassed(s, 150.0)).integrated;
@@ -227,12 +309,13 @@ TEST(SmallSpeakers, ShellAndCollapseCarryThroughA150HzHighPassAndNothingIsBelow3
     }
     // Below 35 Hz: of each sound's energy (Hann-windowed spectrum), what
     // lies under 25 Hz is a sliver.
-    for (int cue = 0; cue < kSoundCueCount; ++cue) {
-        if (cue == kCueMusic) {
+    for (int c = 0; c < kSoundCueCount; ++c) {
+        const SoundCue cue = audio::cueAt(c);
+        if (cue == SoundCue::music || cue == SoundCue::sting) {
             continue;
         }
         for (int v = 0; v < audio::cueVersions(cue); ++v) {
-            SCOPED_TRACE("cue " + std::to_string(cue) + " version " + std::to_string(v));
+            SCOPED_TRACE("cue " + std::string(audio::cueInfo(cue).name) + " version " + std::to_string(v));
             const std::vector<std::int16_t> s = audio::synthesizeCue(cue, v).samples;
             const size_t n = s.size();
             std::vector<double> w(n);
@@ -264,7 +347,7 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     auto effectsAt = [&](int volume) {
         g.effectsVolume = volume;
         g.musicOn = 0;
-        playSoundAt(kCueExplosion, 0.0f, -1.0f);
+        playSoundAt(SoundCue::explosion, 0.0f, -1.0f);
         const Mix m = listen(20);
         listen(20);
         return m.rms(0, m.frames());
@@ -272,7 +355,7 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     auto musicAt = [&](int volume) {
         g.musicVolume = volume;
         g.musicOn = 1;
-        playSound(kCueMusic);
+        playSound(SoundCue::music);
         listen(2);
         const Mix m = listen(40);
         g.musicOn = 0;
@@ -292,33 +375,70 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     EXPECT_FLOAT_EQ(audio::volumeGain(8), 1.0f);
 }
 
-TEST_F(SoundRun, TheMusicDucksUnderANearCollapseAndComesBack)
+// The music makes room for a big hit without pumping: at most 3 dB down,
+// taken over 50 ms or more, given back over a second or more, and not
+// again within 3 s however many collapses follow; far ones leave it be.
+// A pause does not hold it down.
+TEST_F(SoundRun, TheMusicBreathesUnderNearCollapsesInsteadOfPumping)
 {
     startUp();
     GameState& g = gameState();
     g.musicOn = 1;
-    playSound(kCueMusic);
+    playSound(SoundCue::music);
     listen(10);
     // Only the music is measured: the effects bus is silent.
     g.effectsVolume = 0;
-    struct Case {
-        float distance;
-        bool ducks;
-    };
-    for (const Case c : {Case{1.0f, true}, Case{6.0f, false}}) {
-        SCOPED_TRACE("a collapse " + std::to_string(c.distance) + " away");
-        const Mix before = listen(40);
-        playSoundAt(kCueCollapse, 0.0f, -c.distance);
-        const Mix under = listen(10);
-        const Mix after = listen(60);
-        const double level = before.rms(0, before.frames());
-        if (c.ducks) {
-            EXPECT_LT(under.rms(0, under.frames()), 0.75 * level);
+    const Mix before = listen(40);
+    const double level = before.rms(0, before.frames());
+    const long ducksBefore = sink.ducks();
+    playSoundAt(SoundCue::collapse, 0.0f, -1.0f);
+    Mix under;
+    std::vector<float> depth;
+    for (int f = 0; f < 58; ++f) {
+        // A pause over the middle of it: the duck goes on as it would.
+        g.paused = f >= 8 && f < 30 ? 1 : 0;
+        if (g.paused) {
+            pausedSoundFrame();
         } else {
-            EXPECT_GT(under.rms(0, under.frames()), 0.8 * level);
+            updateSound();
         }
-        EXPECT_GT(after.rms(20 * kBlock, 60 * kBlock), 0.8 * level);
+        under.append(listen(1).samples);
+        depth.push_back(sink.duckDb());
+        // Another near collapse every second: none of them ducks again.
+        if (f % 20 == 19) {
+            playSoundAt(SoundCue::collapse, 0.5f, -1.0f);
+        }
     }
+    EXPECT_EQ(sink.ducks(), ducksBefore + 1);
+    const auto deepest = std::min_element(depth.begin(), depth.end());
+    EXPECT_GE(*deepest, -3.01f);
+    EXPECT_LE(*deepest, -2.5f);
+    // The attack: the first frame is not yet at the bottom (50 ms or more).
+    const int bottom = static_cast<int>(deepest - depth.begin());
+    EXPECT_GE(bottom, 1);
+    EXPECT_GT(depth[0], -2.5f);
+    // The release: from the bottom's end back to nothing takes 20 frames or more.
+    int lastBottom = bottom;
+    while (lastBottom + 1 < static_cast<int>(depth.size()) && depth[static_cast<size_t>(lastBottom + 1)] <= *deepest + 0.01f) {
+        ++lastBottom;
+    }
+    int back = lastBottom;
+    while (back < static_cast<int>(depth.size()) && depth[static_cast<size_t>(back)] < -0.05f) {
+        ++back;
+    }
+    EXPECT_GE(back - lastBottom, 20) << "released in under a second";
+    // What is heard: down, but never more than 3 dB and a little.
+    const double deep = under.rms((bottom + 1) * kBlock, (lastBottom + 1) * kBlock);
+    EXPECT_LT(deep, 0.85 * level);
+    EXPECT_GT(deep, 0.66 * level);
+    // Three seconds on it may duck again; a far collapse does not.
+    listen(10);
+    playSoundAt(SoundCue::collapse, 0.0f, -6.0f);
+    listen(5);
+    EXPECT_EQ(sink.ducks(), ducksBefore + 1) << "a far collapse ducked";
+    playSoundAt(SoundCue::collapse, 0.0f, -1.0f);
+    listen(5);
+    EXPECT_EQ(sink.ducks(), ducksBefore + 2);
 }
 
 // ---- the music ----------------------------------------------------------
@@ -346,7 +466,7 @@ TEST(MusicStream, EachMoodRunsTwoMinutesBeforeTheWholeRepeatsAndEveryBarJoinIsSm
         std::vector<std::size_t> hashes;
         for (int b = 0; b < 2 * cycle; ++b) {
             stream.nextBar(bar);
-            ASSERT_EQ(static_cast<int>(bar.size()), audio::kBarFrames);
+            ASSERT_EQ(static_cast<int>(bar.size()), 2 * audio::kBarFrames); // stereo
             hashes.push_back(barHash(bar));
             all.insert(all.end(), bar.begin(), bar.end());
         }
@@ -360,16 +480,18 @@ TEST(MusicStream, EachMoodRunsTwoMinutesBeforeTheWholeRepeatsAndEveryBarJoinIsSm
         EXPECT_GE(period, twoMinutes);
         // At every bar line the step between samples is no bigger than the
         // steps the music takes inside its bars almost always are.
-        std::vector<int> steps;
-        for (size_t i = 1; i < all.size(); ++i) {
-            steps.push_back(std::abs(all[i] - all[i - 1]));
+        // Each channel on its own.
+        std::vector<int> steps(all.size(), 0);
+        for (size_t i = 2; i < all.size(); ++i) {
+            steps[i] = std::abs(all[i] - all[i - 2]);
         }
         std::vector<int> sorted = steps;
         std::sort(sorted.begin(), sorted.end());
         const int usual = sorted[sorted.size() * 999 / 1000];
         for (size_t b = 1; b < hashes.size(); ++b) {
-            const size_t at = b * static_cast<size_t>(audio::kBarFrames);
-            EXPECT_LE(steps[at - 1], usual) << "a click at bar " << b;
+            const size_t at = b * 2 * static_cast<size_t>(audio::kBarFrames);
+            EXPECT_LE(steps[at], usual) << "a click at bar " << b << " on the left";
+            EXPECT_LE(steps[at + 1], usual) << "a click at bar " << b << " on the right";
         }
     }
 }
@@ -392,22 +514,25 @@ TEST(MusicStream, ANewMoodBeginsOnTheNextBarLineAndTheOldOneRingsOut)
     EXPECT_EQ(stream.mood(), audio::Mood::Battle);
     // The battle's first bar, with the attract tune's tail over its start
     // (the seam between them is as smooth as the music's own steps).
-    EXPECT_FALSE(std::equal(bar.begin(), bar.begin() + 4410, fresh.begin()));
-    EXPECT_TRUE(std::equal(bar.begin() + 66150, bar.end(), fresh.begin() + 66150));
+    // (Stereo: two samples a frame.)
+    EXPECT_FALSE(std::equal(bar.begin(), bar.begin() + 2 * 4410, fresh.begin()));
+    EXPECT_TRUE(std::equal(bar.begin() + 2 * 66150, bar.end(), fresh.begin() + 2 * 66150));
     std::vector<int> steps;
     for (const std::vector<std::int16_t>* b : {&previous, &fresh}) {
-        for (size_t i = 1; i < b->size(); ++i) {
-            steps.push_back(std::abs((*b)[i] - (*b)[i - 1]));
+        for (size_t i = 2; i < b->size(); ++i) {
+            steps.push_back(std::abs((*b)[i] - (*b)[i - 2]));
         }
     }
     std::sort(steps.begin(), steps.end());
-    EXPECT_LE(std::abs(bar.front() - previous.back()), steps[steps.size() * 999 / 1000]);
+    const int usual = steps[steps.size() * 999 / 1000];
+    EXPECT_LE(std::abs(bar[0] - previous[previous.size() - 2]), usual);
+    EXPECT_LE(std::abs(bar[1] - previous[previous.size() - 1]), usual);
     // And back: the attract tune starts over at its first bar.
     stream.setMood(audio::Mood::Attract);
     stream.nextBar(bar);
     audio::MusicStream attract(&parts);
     attract.nextBar(fresh);
-    EXPECT_TRUE(std::equal(bar.begin() + 66150, bar.end(), fresh.begin() + 66150));
+    EXPECT_TRUE(std::equal(bar.begin() + 2 * 66150, bar.end(), fresh.begin() + 2 * 66150));
 }
 
 TEST_F(SoundRun, TheMusicTurnsToTheBattleWhenAGameStartsAndBackAfterIt)
@@ -438,7 +563,7 @@ TEST_F(SoundRun, TheMusicTurnsToTheBattleWhenAGameStartsAndBackAfterIt)
 TEST_F(SoundRun, TheMusicStreamsOnTheDeviceWithoutAGapOrAClickAtItsJoins)
 {
     startUp();
-    playSound(kCueMusic);
+    playSound(SoundCue::music);
     // Six bars: the beats are queued one by one as the frames go.
     const int blocks = 6 * audio::kBarFrames / kBlock;
     const Mix m = listen(blocks);
@@ -466,8 +591,8 @@ TEST_F(SoundRun, AFramesCuesStartAtTheEndOfThatFrame)
     std::vector<std::int16_t> block(2 * kBlock);
     auto total = [&] {
         long n = 0;
-        for (int cue = 0; cue < kSoundCueCount; ++cue) {
-            n += sink.starts(cue);
+        for (int c = 0; c < kSoundCueCount; ++c) {
+            n += sink.starts(audio::cueAt(c));
         }
         return n;
     };

@@ -78,7 +78,13 @@ Character characterOf(const Mix& m)
     c.seconds = static_cast<double>(end) / 44100.0;
     const double r = m.rms(0, end);
     c.energy = r * r * static_cast<double>(end) / 1e6;
-    c.startPitch = m.crossingsPerSecond(0, 4410);
+    // From the onset: a start may come a few milliseconds into its frame,
+    // and the mixer's dither before it crosses zero all the time.
+    long onset = 0;
+    while (onset < m.frames() && m.peak(onset, onset + 1) < 8) {
+        ++onset;
+    }
+    c.startPitch = m.crossingsPerSecond(onset, onset + 4410);
     c.endPitch = m.crossingsPerSecond(end * 2 / 3, end);
     return c;
 }
@@ -87,18 +93,18 @@ TEST_F(SoundRun, EachSoundAloneHasItsCharacter)
 {
     startUp();
     gameState().musicOn = 0;
-    auto alone = [&](int cue) {
+    auto alone = [&](SoundCue cue) {
         playSoundAt(cue, 0.0f, 0.0f);
         Character c = characterOf(listen(70));
         listen(2);
         return c;
     };
-    const Character shell = alone(kCueShell);
-    const Character missile = alone(kCueMissile);
-    const Character zap = alone(kCueHeavyShot);
-    const Character explosion = alone(kCueExplosion);
-    const Character melted = alone(kCueMelted);
-    const Character collapse = alone(kCueCollapse);
+    const Character shell = alone(SoundCue::shell);
+    const Character missile = alone(SoundCue::missile);
+    const Character zap = alone(SoundCue::heavyShot);
+    const Character explosion = alone(SoundCue::explosion);
+    const Character melted = alone(SoundCue::melted);
+    const Character collapse = alone(SoundCue::collapse);
 
     // A shell is a short low thump, a zap short and bright.
     EXPECT_LT(shell.seconds, 0.5);
@@ -126,12 +132,12 @@ TEST_F(SoundRun, LoopsSoundUntilStoppedAndStopWithinAFrame)
     startUp();
     GameState& g = gameState();
     struct Case {
-        int cue;
+        SoundCue cue;
         int monster;
     };
-    for (const Case c : {Case{kCueArmyBeam, 0}, Case{kCueMonsterAttack, kGoogelon}, Case{kCueMonsterAttack, kVapour},
-                         Case{kCueMonsterAttack, kTechs}, Case{kCueMonsterAttack, kFlutter}, Case{kCueMusic, 0}}) {
-        SCOPED_TRACE("cue " + std::to_string(c.cue) + " monster " + std::to_string(c.monster));
+    for (const Case c : {Case{SoundCue::armyBeam, 0}, Case{SoundCue::monsterAttack, kGoogelon}, Case{SoundCue::monsterAttack, kVapour},
+                         Case{SoundCue::monsterAttack, kTechs}, Case{SoundCue::monsterAttack, kFlutter}, Case{SoundCue::music, 0}}) {
+        SCOPED_TRACE("cue " + std::string(audio::cueInfo(c.cue).name) + " monster " + std::to_string(c.monster));
         g.player.type = c.monster;
         playSound(c.cue); // once: a loop needs no more than one start
         const Mix on = listen(60); // three seconds, past every loop's length
@@ -143,7 +149,7 @@ TEST_F(SoundRun, LoopsSoundUntilStoppedAndStopWithinAFrame)
         // short hold, so a stop and a start a moment later do not start
         // them over. Then the frame of the stop fades out and the next one
         // is silent.
-        const int hold = c.cue == kCueMusic ? 0 : audio::OpenAlSink::kLoopHoldFrames;
+        const int hold = c.cue == SoundCue::music ? 0 : audio::OpenAlSink::kLoopHoldFrames;
         const Mix off = listen(hold + 3);
         for (int b = 0; b < hold; ++b) {
             ASSERT_GT(off.blockRms(b), 200.0) << "block " << b << " of the hold";
@@ -256,7 +262,7 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
 
         for (const auto& [index, onRight] : {std::pair{right, true}, std::pair{left, false}}) {
             updateSound();
-            playSoundAt(kCueExplosion, places[index][0], places[index][1]);
+            playSoundAt(SoundCue::explosion, places[index][0], places[index][1]);
             const Mix m = listen(20);
             listen(12);
             const double l = m.rms(0, m.frames(), 0);
@@ -276,14 +282,14 @@ TEST_F(SoundRun, FarSoundsAreQuieterAndNothingIsHeardPastTheDrawingLimit)
     gameState().musicOn = 0;
     double last = 1e18;
     for (float d : {0.5f, 3.0f, 6.0f}) {
-        playSoundAt(kCueExplosion, 0.0f, -d);
+        playSoundAt(SoundCue::explosion, 0.0f, -d);
         const Mix m = listen(20);
         listen(12);
         const double level = m.rms(0, m.frames());
         EXPECT_LT(level, last) << "at distance " << d;
         last = level;
     }
-    playSoundAt(kCueExplosion, 6.0f, -6.0f);
+    playSoundAt(SoundCue::explosion, 6.0f, -6.0f);
     EXPECT_LE(listen(20).peak(0, 20 * kBlock), kSilentPeak);
 }
 
@@ -375,8 +381,8 @@ TEST_F(SoundRun, ACrowdedBattleDoesNotClip)
     for (int frame = 0; frame < 40; ++frame) {
         updateSound();
         for (int k = 0; k < 30; ++k) {
-            for (int cue = 0; cue < kSoundCueCount; ++cue) {
-                playSoundAt(cue, static_cast<float>(k % 7) - 3.0f, static_cast<float>(k % 5) - 2.0f);
+            for (int c = 0; c < kSoundCueCount; ++c) {
+                playSoundAt(audio::cueAt(c), static_cast<float>(k % 7) - 3.0f, static_cast<float>(k % 5) - 2.0f);
             }
         }
         std::vector<std::int16_t> block(2 * kBlock);

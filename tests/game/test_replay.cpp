@@ -170,7 +170,7 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
     const Case cases[] = {
         {"empty", "", 1},
         {"foreign", "P6 640 480\n", 1},
-        {"newer format", with(1, "stompwick recording 3\n"), 1},
+        {"newer format", with(1, "stompwick recording " + std::to_string(kRecordingFormat + 1) + "\n"), 1},
         {"bad seed", with(3, "seed -4\n"), 3},
         {"header out of order", with(5, "surface 456 328\n"), 5},
         {"score place swapped", with(lineOf("score 0 1"), "score 0 2 -1 \"\"\n"), lineOf("score 0 1")},

@@ -34,6 +34,8 @@ Settings changed()
     s.name = "Zoë the 2nd";
     s.padDeadZone = 12000;
     s.frameRate = 144;
+    s.pauseOnFocusLoss = 0;
+    s.muteOnFocusLoss = 1;
     s.bindings.set(Action::turnLeft, {'N', kKeyLeft});
     s.bindings.set(Action::attack, {});
     s.bindings.set(Action::help, {kKeyF1 + 11, kKeyPad0 + 5});

@@ -163,13 +163,14 @@ int main(int argc, char** argv)
         return runIcons(options.iconDir) ? 0 : 1;
     }
     if (!options.replayFile.empty()) {
-        return runReplayMode(options);
+        return options.check ? runCheckMode(options) : runReplayMode(options);
     }
 
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
 
-    const Seconds base = startTimeFor(options.christmas);
+    Seconds base = startTimeFor(options.christmas);
+    dailyRunStart(options, base);
     setClockSource([base] { return base + simulatedClock; });
     if (options.seedGiven) {
         setStartupSeedOverride(true, options.seed);
@@ -203,6 +204,10 @@ int main(int argc, char** argv)
     if (options.viewGiven) {
         g.view = options.view;
     }
+    if (options.screens) {
+        settingChosen(Setting::inGameScreens, 1);
+    }
+    startDailyRun(options);
 
     std::vector<double> timings;
     timings.reserve(static_cast<size_t>(options.frames));

@@ -43,6 +43,7 @@ const char* shotUsage()
            "  --detail D      detail level -1 (Vector), 0, 1 or 2 after start-up\n"
            "  --view V        view 0 (Overview), 1 (Monster), 2 (Army) or 4 (Map) after start-up\n"
            "  --christmas     run as if started on 25 December\n"
+           "  --screens       Escape and Start open the in-game screens (Pause, Options, ...)\n"
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
            "  --gallery DIR   write the model gallery into DIR, list the files and stop\n"
@@ -58,6 +59,15 @@ const char* shotUsage()
            "  --replay FILE   run a recording with its seed, clock and inputs and check\n"
            "                  every frame; --frames stops early, --size defaults to the\n"
            "                  recorded surface\n"
+           "  --check         with --replay: check the recording with the game alone (no\n"
+           "                  picture, no sound) and print one line: in sync, with the\n"
+           "                  last played game's monster, score and frames and the game\n"
+           "                  version, or the first frame that diverges. Exit status 0 in\n"
+           "                  sync, 1 diverges, 2 unreadable, cut short or refused\n"
+           "  --daily[=DATE]  play the daily city of DATE (YYYY-MM-DD, UTC; default today):\n"
+           "                  the clock starts at noon UTC that day and frame 1 starts the\n"
+           "                  day's city with the --monster\n"
+           "  --monster NAME  googelon (default), vapour, techs or flutter, for --daily\n"
            "Every option that takes a value also takes it as --option=value.\n";
 }
 
@@ -125,7 +135,11 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         };
         std::string v;
         long n = 0;
-        if (hasInlineValue && (arg == "--help" || arg == "--christmas")) {
+        if (arg == "--monster" && !hasInlineValue && i + 1 < argc) {
+            inlineValue = argv[++i];
+            hasInlineValue = true;
+        }
+        if (hasInlineValue && (arg == "--help" || arg == "--christmas" || arg == "--screens")) {
             error = arg + " takes no value";
             return false;
         }
@@ -133,6 +147,8 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             o.help = true;
         } else if (arg == "--christmas") {
             o.christmas = true;
+        } else if (arg == "--screens") {
+            o.screens = true;
         } else if (arg == "--frames") {
             if (!value(v) || !parseInt(v, 1, 10000000, n)) {
                 error = "--frames takes a number of frames from 1";
@@ -232,6 +248,11 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
             if (!value(o.replayFile)) {
                 return false;
             }
+        } else if (arg == "--check" || arg == "--daily" || arg == "--monster") {
+            if (!parseCheckOption(arg, hasInlineValue, inlineValue, o, error)) {
+                return false;
+            }
+            hasInlineValue = false;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -243,12 +264,21 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& o, std::string& error)
         for (const auto& [given, name] : {std::pair{o.seedGiven, "--seed"}, {!o.keys.empty(), "--keys"},
                                           {o.detailGiven, "--detail"}, {o.viewGiven, "--view"},
                                           {o.christmas, "--christmas"}, {!o.recordFile.empty(), "--record"},
+                                          {o.screens, "--screens"},
                                           {!o.galleryDir.empty(), "--gallery"}}) {
             if (given) {
                 error = std::string(name) + " does not go with --replay: the recording decides it";
                 return false;
             }
         }
+    }
+    if (o.check && o.replayFile.empty()) {
+        error = "--check checks a recording: give it with --replay FILE";
+        return false;
+    }
+    if ((o.daily || o.monsterGiven) && !o.replayFile.empty()) {
+        error = "--daily and --monster do not go with --replay: the recording decides them";
+        return false;
     }
     if (!o.recordFile.empty() && o.viewGiven) {
         error = "--view does not go with --record: a recording holds inputs only (the keys 1-4 choose a view)";

@@ -29,6 +29,8 @@ struct ShotOptions {
     bool viewGiven = false;
     int view = 0;
     bool christmas = false;
+    // The in-game screens on, as a platform without dialogs of its own.
+    bool screens = false;
     std::string outDir = "shots";
     int logEvery = 0;
     std::string galleryDir;
@@ -40,6 +42,11 @@ struct ShotOptions {
     std::string renderer;   // --renderer: gl11 or gl3 (empty: STOMPWICKRENDERER, else gl11)
     bool sizeGiven = false;
     bool help = false;
+    bool check = false;     // --check: with --replay, the game library alone
+    bool daily = false;     // --daily[=DATE]
+    int dailyDay = 0;       // its UTC day (game/daily.h)
+    int monster = 0;        // --monster, for --daily
+    bool monsterGiven = false;
 };
 
 // Fills `options` from the command line; on a mistake returns false with a
@@ -50,6 +57,20 @@ bool parseShotOptions(int argc, char** argv, ShotOptions& options, std::string& 
 bool parseKeyList(const std::string& list, std::multimap<int, KeyEvent>& keys, std::string& error);
 
 const char* shotUsage();
+
+// --check, --daily[=DATE] and --monster NAME (check_mode.cpp); `value`
+// is the text after '=' (or the next word for --monster).
+bool parseCheckOption(const std::string& option, bool hasValue, const std::string& value, ShotOptions& options,
+                      std::string& error);
+
+// Checks options.replayFile with the game library alone (--check); returns
+// the exit status.
+int runCheckMode(const ShotOptions& options);
+
+// With --daily: the run's clock start (noon UTC of the day), and the input
+// that starts the day's city, queued for frame 1.
+bool dailyRunStart(const ShotOptions& options, std::int64_t& start);
+void startDailyRun(const ShotOptions& options);
 
 // Replays options.replayFile (the tool's --replay); returns the exit status.
 int runReplayMode(const ShotOptions& options);
