@@ -1,6 +1,6 @@
 #include "app/controls_dialog.h"
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
 #include "app/key_map.h"
 #include "game/game_state.h"
 
@@ -31,7 +31,7 @@ public:
     int handle(int event) override
     {
         if (event == FL_KEYDOWN || event == FL_SHORTCUT) {
-            if (dialog_.takeKey(virtualKeyCode(Fl::event_key(), false))) {
+            if (dialog_.takeKey(virtualKeyCode(Fl::event_key()))) {
                 return 1;
             }
         }

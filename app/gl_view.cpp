@@ -1,20 +1,20 @@
 #include "app/gl_view.h"
 
-#include "app/frame_driver.h"
 #include "app/key_map.h"
 #include "app/main_window.h"
-#include "game/game_state.h"
 #include "backends/backends.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
+#include "platform/shell.h"
 #include "render/backend.h"
-#include "render/gl_state.h"
 
 #include <FL/Fl.H>
 #include <FL/gl.h>
+#include <FL/x.H>
 #include <GL/glx.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,95 +22,40 @@ namespace stompwick {
 
 namespace {
 
-// 50 ms. STOMPWICKFRAMEMS shortens it so that long sessions can be played
-// and recorded in less time (the golden replays); the game's clock is not
-// touched, only the frames come faster.
-double framePeriodSeconds()
-{
-    static const double period = [] {
-        if (const char* text = std::getenv("STOMPWICKFRAMEMS")) {
-            const int ms = std::atoi(text);
-            if (ms >= 1 && ms <= 1000) {
-                return ms / 1000.0;
-            }
-        }
-        return 0.05;
-    }();
-    return period;
-}
-
 void* glxProcAddress(const char* name)
 {
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-// The renderer for the window's context: STOMPWICKRENDERER when set (an
-// unknown name ends the game with status 2), else gl3 when the context
-// offers OpenGL 3.3, else gl11.
-std::unique_ptr<RenderBackend> windowBackend()
+bool hasGlxExtension(const char* name)
 {
-    RendererKind kind = RendererKind::kGl11;
-    const char* named = std::getenv("STOMPWICKRENDERER");
-    if (named != nullptr && *named != '\0') {
-        if (!parseRendererName(named, kind)) {
-            std::fprintf(stderr, "stompwick: unknown renderer '%s' in STOMPWICKRENDERER (gl11 or gl3)\n", named);
-            std::exit(2);
-        }
-    } else {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        int major = 0, minor = 0;
-        if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 &&
-            (major > 3 || (major == 3 && minor >= 3))) {
-            kind = RendererKind::kGl3;
+    const char* all = glXQueryExtensionsString(fl_display, fl_screen);
+    const std::size_t length = std::strlen(name);
+    for (const char* at = all; at != nullptr && (at = std::strstr(at, name)) != nullptr; at += length) {
+        if ((at == all || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) {
+            return true;
         }
     }
-    if (kind == RendererKind::kGl3) {
-        std::unique_ptr<RenderBackend> backend = makeGl3Backend(glxProcAddress, false);
-        if (backend != nullptr && backend->ok()) {
-            return backend;
-        }
-        std::fprintf(stderr, "stompwick: the gl3 renderer could not start; drawing with gl11\n");
+    return false;
+}
+
+// Pictures wait for the display's refresh where the context lets them: no
+// tearing, and no picture drawn that the display cannot show. The cap's
+// deadlines pace them either way. Not when drawing each step's own picture
+// (the fast replays' 1 ms steps would be held to the refresh) or above 60
+// a second.
+void setSwapInterval(Window drawable, int interval)
+{
+    if (hasGlxExtension("GLX_EXT_swap_control")) {
+        using Ext = void (*)(Display*, GLXDrawable, int);
+        reinterpret_cast<Ext>(glxProcAddress("glXSwapIntervalEXT"))(fl_display, drawable, interval);
+    } else if (hasGlxExtension("GLX_MESA_swap_control")) {
+        using Mesa = int (*)(unsigned);
+        reinterpret_cast<Mesa>(glxProcAddress("glXSwapIntervalMESA"))(static_cast<unsigned>(interval));
+    } else if (interval > 0 && hasGlxExtension("GLX_SGI_swap_control")) {
+        using Sgi = int (*)(int);
+        reinterpret_cast<Sgi>(glxProcAddress("glXSwapIntervalSGI"))(interval);
     }
-    return makeGl11Backend();
-}
-
-// Pictures a second the window draws at most: STOMPWICKFPS (1..1000),
-// else the settings' frame rate (60 unless changed). At 20 it draws once a
-// game step, the step's own picture, as the game always did.
-int& keptFrameRate()
-{
-    static int rate = 60;
-    return rate;
-}
-
-int frameCap()
-{
-    static const int fromEnvironment = [] {
-        if (const char* text = std::getenv("STOMPWICKFPS")) {
-            const int fps = std::atoi(text);
-            if (fps >= 1 && fps <= 1000) {
-                return fps;
-            }
-        }
-        return 0;
-    }();
-    return fromEnvironment != 0 ? fromEnvironment : keptFrameRate();
-}
-
-bool drawsPerStep()
-{
-    return frameCap() == 20;
-}
-
-double drawPeriodSeconds()
-{
-    return drawsPerStep() ? framePeriodSeconds() : 1.0 / frameCap();
-}
-
-double secondsNow()
-{
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 bool isFullscreenKey()
@@ -138,16 +83,11 @@ int forwardKeyEvent(int event)
         return 1;
     }
     if (event == FL_KEYDOWN) {
-        const bool ctrlHeld = (Fl::event_state() & FL_CTRL) != 0;
-        keyPressed(virtualKeyCode(Fl::event_key(), ctrlHeld));
+        keyPressed(virtualKeyCode(Fl::event_key()), (Fl::event_state() & FL_CTRL) != 0);
         return 1;
     }
     if (event == FL_KEYUP) {
-        // X11's auto-repeat sends a release before every repeated press of
-        // a held key; only a key that is really up any more stops an attack.
-        if (!Fl::get_key(Fl::event_key())) {
-            keyReleased(virtualKeyCode(Fl::event_key(), false));
-        }
+        keyReleased(virtualKeyCode(Fl::event_key()), Fl::get_key(Fl::event_key()) != 0);
         return 1;
     }
     return 0;
@@ -160,42 +100,46 @@ GlView::GlView(int x, int y, int width, int height)
     end();
 }
 
-void GlView::setFrameRate(int fps)
+void GlView::startFrameTimer(Shell& shell)
 {
-    if (fps >= 1 && fps <= 1000) {
-        keptFrameRate() = fps;
-    }
+    shell_ = &shell;
+    wakeAtNextDeadline();
 }
 
-void GlView::startFrameTimer()
+void GlView::wakeAtNextDeadline()
 {
-    Fl::add_timeout(drawPeriodSeconds(), onFrameTimer, this);
+    Fl::remove_timeout(onFrameTimer, this);
+    // The next picture's deadline (at once when it has passed), or the next
+    // step's when pictures are rarer than steps: steps never wait for a
+    // picture. A picture asked for and not drawn (the window is not shown)
+    // is waited for a period, while the steps go on.
+    const Micros now = steadyMicros();
+    const Micros period = shell_->pacing().picturePeriod();
+    Micros at = pictureAsked_ ? now + period : shell_->pictureDue(now) ? now : shell_->nextPictureAt();
+    if (started_ && (pictureAsked_ || !shell_->pacing().drawsPerStep())) {
+        at = std::min(at, shell_->nextStepAt() + 1);
+    }
+    Fl::add_timeout(static_cast<double>(std::max<Micros>(at - now, 0)) / 1e6, onFrameTimer, this);
 }
 
 void GlView::onFrameTimer(void* self)
 {
     auto* view = static_cast<GlView*>(self);
-    view->redraw();
-    if (drawsPerStep()) {
-        Fl::repeat_timeout(drawPeriodSeconds(), onFrameTimer, self);
+    Shell& shell = *view->shell_;
+    if (shell.ended()) {
         return;
     }
-    // The toolkit's repeat counts from when the callback ran, so the time
-    // a picture takes would be lost from every period: aim at the clock's
-    // deadlines instead, and after a slow picture at the next one ahead.
-    const double period = drawPeriodSeconds();
-    const double now = secondsNow();
-    view->nextDrawAt_ = std::max(view->nextDrawAt_ + period, now);
-    if (view->nextDrawAt_ > now + period) {
-        view->nextDrawAt_ = now + period;
+    const Micros now = steadyMicros();
+    if (!view->pictureAsked_ && (!view->started_ || shell.pictureDue(now))) {
+        // The picture comes with the toolkit's flush after this timer; it
+        // sets the next wake from its deadline.
+        view->pictureAsked_ = true;
+        view->redraw();
+    } else if (view->started_) {
+        view->make_current();
+        shell.steps(now);
     }
-    Fl::add_timeout(view->nextDrawAt_ - now, onFrameTimer, self);
-}
-
-void GlView::setDetail(int detail)
-{
-    // The raster state follows in the frame that applies it.
-    detailChosen(detail);
+    view->wakeAtNextDeadline();
 }
 
 void GlView::resize(int x, int y, int width, int height)
@@ -217,31 +161,19 @@ void GlView::draw()
                 maxWidth_ = dims[0];
                 maxHeight_ = dims[1];
             }
-            installBackend(windowBackend());
-            surfaceReady();
+            installBackend(backendForContext(glxProcAddress, reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+            const Pacing& pace = shell_->pacing();
+            setSwapInterval(fl_xid(this), pace.drawsPerStep() || pace.picturesPerSecond > 60 ? 0 : 1);
+            shell_->start(framePictures());
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
     // The frame clears the surface itself.
-    if (drawsPerStep()) {
-        frameStep();
-        return;
+    shell_->picture(steadyMicros());
+    pictureAsked_ = false;
+    if (!shell_->ended()) {
+        wakeAtNextDeadline();
     }
-    // The game steps by the clock, not by the pictures: a slow picture is
-    // followed by every step that fell due meanwhile, so the game keeps its
-    // 20 steps a second. Only after a stall of more than a second (the
-    // machine slept, a window was dragged) does it start afresh.
-    const double period = framePeriodSeconds();
-    const double now = secondsNow();
-    if (!stepClockStarted_ || now - lastStepAt_ > 20 * period) {
-        stepClockStarted_ = true;
-        lastStepAt_ = now - period;
-    }
-    while (now - lastStepAt_ >= period) {
-        gameStep();
-        lastStepAt_ += period;
-    }
-    drawBetweenSteps(static_cast<float>(std::clamp((now - lastStepAt_) / period, 0.0, 1.0)));
 }
 
 int GlView::handle(int event)
@@ -251,9 +183,8 @@ int GlView::handle(int event)
         // Keys only arrive at a widget that accepts the focus.
         return 1;
     case FL_UNFOCUS:
-        // The releases of keys held now go elsewhere (a dialog): for the
-        // game, Ctrl goes up, and with it a held attack.
-        keyReleased(kKeyCtrl);
+        // The releases of keys held now go elsewhere (a dialog).
+        focusLost();
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:

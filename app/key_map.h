@@ -9,13 +9,11 @@
 
 namespace stompwick {
 
-// Holding Ctrl is how a player attacks from the keyboard, so while it is
-// held every press becomes the attack code. The toolkit reports the press
-// of a Ctrl key before its own state bit is set, so the Ctrl keys count as
-// held themselves.
-inline int virtualKeyCode(int fltkKey, bool ctrlHeld)
+// A table and nothing else: the Ctrl rule (every press while Ctrl is held
+// is the attack) is the core's (platform/frame_driver.h).
+inline int virtualKeyCode(int fltkKey)
 {
-    if (ctrlHeld || fltkKey == FL_Control_L || fltkKey == FL_Control_R) {
+    if (fltkKey == FL_Control_L || fltkKey == FL_Control_R) {
         return kKeyCtrl;
     }
     if (fltkKey >= 'a' && fltkKey <= 'z') {

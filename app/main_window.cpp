@@ -1,10 +1,9 @@
 #include "app/main_window.h"
 
-#include "app/frame_driver.h"
 #include "app/gl_view.h"
 #include "app/window_icon.h"
-#include "game/game_state.h"
-#include "game/input.h"
+#include "platform/frame_driver.h"
+#include "platform/window_place.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Bar.H>
@@ -63,21 +62,26 @@ bool windowManagerHandlesFullscreen()
 
 } // namespace
 
+namespace {
+
+// The work area of the screen nearest to a point.
+WindowPlace screenAt(int x, int y)
+{
+    fl_open_display();
+    WindowPlace screen;
+    Fl::screen_work_area(screen.x, screen.y, screen.width, screen.height, x, y);
+    return screen;
+}
+
+} // namespace
+
 MainWindow::Geometry MainWindow::firstGeometry()
 {
     fl_open_display();
-    int sx = 0, sy = 0, sw = 0, sh = 0;
-    Fl::screen_work_area(sx, sy, sw, sh, 0);
-    if (sw < kWidth || sh < kHeight) {
-        return {kLeft, kTop, kWidth, kHeight};
-    }
-    int height = sh * 2 / 3;
-    int width = height * kWidth / kHeight;
-    if (width > sw) {
-        width = sw * 9 / 10;
-        height = width * kHeight / kWidth;
-    }
-    return {sx + (sw - width) / 2, sy + (sh - height) / 2, std::max(width, kWidth), std::max(height, kHeight)};
+    WindowPlace screen;
+    Fl::screen_work_area(screen.x, screen.y, screen.width, screen.height, 0);
+    const WindowPlace p = firstWindowPlace(screen);
+    return {p.x, p.y, p.width, p.height};
 }
 
 MainWindow::MainWindow()
@@ -88,8 +92,8 @@ MainWindow::MainWindow()
 MainWindow::MainWindow(const Geometry& g)
     : Fl_Window(g.x, g.y, g.w, g.h, "stompwick")
 {
-    settingsPath_ = settingsPath();
-    settings_ = loadSettings(settingsPath_);
+    shell_.readSettings(settingsPath());
+    const Settings& kept = shell_.settings();
 
     menuBar_ = new Fl_Menu_Bar(0, 0, g.w, kMenuBarHeight);
     menuBar_->add("File/Choose Name", 0, onChooseName, this);
@@ -116,13 +120,12 @@ MainWindow::MainWindow(const Geometry& g)
     // its class.
     xclass("stompwick");
     setWindowIcon(*this);
-    if (settings_.windowKnown) {
-        resize(settings_.windowX, settings_.windowY, std::max(settings_.windowWidth, 64),
-               std::max(settings_.windowHeight, kMenuBarHeight + 16));
+    if (kept.windowKnown) {
+        // On the screen the kept place is nearest to, and within it.
+        const WindowPlace p = keptWindowPlace({kept.windowX, kept.windowY, kept.windowWidth, kept.windowHeight},
+                                              screenAt(kept.windowX, kept.windowY), 64, kMenuBarHeight + 16);
+        resize(p.x, p.y, p.width, p.height);
     }
-
-    queueAfterStartUp(keptSettingsInputs(settings_));
-    setAfterFrame([this] { afterFrame(); });
 }
 
 void MainWindow::start()
@@ -130,12 +133,11 @@ void MainWindow::start()
     show();
     view_->show();
     view_->take_focus();
-    if (settings_.fullscreen) {
+    if (shell_.settings().fullscreen) {
         toggleFullscreen();
     }
     gamepads_.start();
-    GlView::setFrameRate(settings_.frameRate);
-    view_->startFrameTimer();
+    view_->startFrameTimer(shell_);
 }
 
 bool MainWindow::isFullscreen() const
@@ -182,6 +184,7 @@ void MainWindow::toggleFullscreen()
         showMenuBar(false);
         resize(sx, sy, sw, sh);
     }
+    mark("Options/Full screen", isFullscreen());
 }
 
 int MainWindow::handle(int event)
@@ -195,22 +198,23 @@ int MainWindow::handle(int event)
     return Fl_Window::handle(event);
 }
 
-void MainWindow::afterFrame()
+void MainWindow::quit()
+{
+    quitting_ = true;
+}
+
+void MainWindow::pollDevices()
 {
     // What the pads did reaches the game at its next step, as keys do.
     gamepads_.poll();
-    followMenu();
-    keepSettings();
-    const GameState& g = gameState();
-    if (!g.nameWanted) {
-        askingName_ = false;
-    } else if (!askingName_) {
-        // Not from inside the frame's drawing: the dialog waits in a loop
-        // of its own. Until the name reaches the game at its next step the
-        // score still waits, and is not asked for twice.
-        askingName_ = true;
-        Fl::add_timeout(0.0, askNameAfterGame, this);
-    }
+}
+
+void MainWindow::nameWanted()
+{
+    // Not from inside the frame's drawing: the dialog waits in a loop of
+    // its own. Until the name reaches the game at its next step the score
+    // still waits, and is not asked for twice.
+    Fl::add_timeout(0.0, askNameAfterGame, this);
 }
 
 void MainWindow::askNameAfterGame(void* self)
@@ -219,62 +223,57 @@ void MainWindow::askNameAfterGame(void* self)
     if (window->nameDialog_.shown()) {
         // The menu's dialog is open: its name will do, or a later frame
         // asks again.
-        window->askingName_ = false;
+        window->shell_.askNameAgain();
         return;
     }
     window->nameDialog_.choose(*window, true);
 }
 
-void MainWindow::followMenu()
+void MainWindow::mark(const char* path, bool on)
 {
-    const GameState& g = gameState();
-    auto mark = [this](const char* path, bool on) {
-        const Fl_Menu_Item* found = menuBar_->find_item(path);
-        if (found == nullptr) {
-            return;
-        }
-        auto* item = const_cast<Fl_Menu_Item*>(found);
-        if (on != (item->value() != 0)) {
-            on ? item->set() : item->clear();
-            menuBar_->redraw();
-        }
-    };
-    mark("Detail/Vector", g.detail == kDetailVector);
-    mark("Detail/Low", g.detail == kDetailLow);
-    mark("Detail/Medium", g.detail == kDetailMedium);
-    mark("Detail/High", g.detail == kDetailHigh);
-    mark("Options/Sound", g.soundOn != 0);
-    mark("Options/Music", g.musicOn != 0);
+    const Fl_Menu_Item* found = menuBar_->find_item(path);
+    if (found == nullptr) {
+        return;
+    }
+    auto* item = const_cast<Fl_Menu_Item*>(found);
+    if (on != (item->value() != 0)) {
+        on ? item->set() : item->clear();
+        menuBar_->redraw();
+    }
+}
+
+void MainWindow::marksChanged(const MenuMarks& marks)
+{
+    mark("Detail/Vector", marks.detail == kDetailVector);
+    mark("Detail/Low", marks.detail == kDetailLow);
+    mark("Detail/Medium", marks.detail == kDetailMedium);
+    mark("Detail/High", marks.detail == kDetailHigh);
+    mark("Options/Sound", marks.sound);
+    mark("Options/Music", marks.music);
     // Without a device there is nothing to switch.
     for (const char* path : {"Options/Sound", "Options/Music"}) {
         if (const Fl_Menu_Item* found = menuBar_->find_item(path)) {
             auto* item = const_cast<Fl_Menu_Item*>(found);
-            if ((item->active() != 0) == (g.soundUnavailable != 0)) {
-                g.soundUnavailable ? item->deactivate() : item->activate();
+            if ((item->active() != 0) != marks.soundAvailable) {
+                marks.soundAvailable ? item->activate() : item->deactivate();
                 menuBar_->redraw();
             }
         }
     }
-    mark("Options/Pointer steering", g.pointerSteering != 0);
-    mark("Options/Full screen", isFullscreen());
+    mark("Options/Pointer steering", marks.pointerSteering);
+    helpShown_ = marks.help;
 }
 
-void MainWindow::keepSettings()
+void MainWindow::addOwnSettings(Settings& s)
 {
-    Settings now = settings_;
-    takeFromGame(now, gameState());
-    now.fullscreen = isFullscreen() ? 1 : 0;
+    s.fullscreen = isFullscreen() ? 1 : 0;
     // Full screen keeps the window's own place for the next start.
-    if (!now.fullscreen) {
-        now.windowKnown = true;
-        now.windowX = x();
-        now.windowY = y();
-        now.windowWidth = w();
-        now.windowHeight = h();
-    }
-    if (!(now == settings_)) {
-        settings_ = now;
-        saveSettings(settingsPath_, settings_);
+    if (!s.fullscreen) {
+        s.windowKnown = true;
+        s.windowX = x();
+        s.windowY = y();
+        s.windowWidth = w();
+        s.windowHeight = h();
     }
 }
 
@@ -301,15 +300,15 @@ void MainWindow::onControls(Fl_Widget*, void* self)
     window->controlsDialog_.show(*window);
 }
 
-void MainWindow::onExit(Fl_Widget*, void*)
+void MainWindow::onExit(Fl_Widget*, void* self)
 {
-    std::exit(0);
+    static_cast<MainWindow*>(self)->quitting_ = true;
 }
 
 template <int Detail>
-void MainWindow::onDetail(Fl_Widget*, void* self)
+void MainWindow::onDetail(Fl_Widget*, void*)
 {
-    static_cast<MainWindow*>(self)->view_->setDetail(Detail);
+    detailChosen(Detail);
 }
 
 void MainWindow::onToggle(Fl_Widget* widget, void* self)
@@ -334,9 +333,9 @@ void MainWindow::onToggle(Fl_Widget* widget, void* self)
     }
 }
 
-void MainWindow::onHelp(Fl_Widget*, void*)
+void MainWindow::onHelp(Fl_Widget*, void* self)
 {
-    settingChosen(Setting::help, gameState().helpShown ? 0 : 1);
+    settingChosen(Setting::help, static_cast<MainWindow*>(self)->helpShown_ ? 0 : 1);
 }
 
 } // namespace stompwick

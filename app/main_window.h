@@ -2,9 +2,9 @@
 #pragma once
 
 #include "app/controls_dialog.h"
-#include "app/gamepad.h"
+#include "platform/sdl_pads.h"
 #include "app/name_dialog.h"
-#include "game/settings.h"
+#include "platform/shell.h"
 
 #include <FL/Fl_Window.H>
 
@@ -17,21 +17,20 @@ namespace stompwick {
 
 class GlView;
 
-class MainWindow final : public Fl_Window {
+class MainWindow final : public Fl_Window, private PlatformHooks {
 public:
-    static constexpr int kLeft = 149;
-    static constexpr int kTop = 224;
-    static constexpr int kWidth = 456;
-    static constexpr int kHeight = 353;
     static constexpr int kMenuBarHeight = 25;
 
-    // Opens at two thirds of the screen's height, in the shape of 456 x 353.
+    // Opens at two thirds of the screen's height, in the shape of 456 x 353
+    // (platform/window_place.h), or where it was kept, on the screen.
     MainWindow();
 
     GlView& view() { return *view_; }
 
     // Shows the window and starts the frames.
     void start();
+    // The player quit (Escape, File > Exit): the loop in main ends.
+    bool quitting() const { return quitting_; }
 
     // Full screen on or off (Alt+Enter, or File > Full Screen). The menu
     // bar is hidden in full screen and comes back when it ends. The surface
@@ -60,20 +59,24 @@ private:
     static void onHelp(Fl_Widget* widget, void* self);
     static void askNameAfterGame(void* self);
 
-    // After each frame: the menu shows the game's state, the settings
-    // file follows it, and a score that waits for a name gets the dialog.
-    void afterFrame();
-    void followMenu();
-    void keepSettings();
+    // What the steps leave for the window: the menu shows the game's
+    // marks, the settings file keeps the window's place, a score that
+    // waits for a name gets the dialog, and a quit ends the loop.
+    void quit() override;
+    void pollDevices() override;
+    void marksChanged(const MenuMarks& marks) override;
+    void nameWanted() override;
+    void addOwnSettings(Settings& s) override;
+    void mark(const char* path, bool on);
 
     Fl_Menu_Bar* menuBar_ = nullptr;
     GlView* view_ = nullptr;
     NameDialog nameDialog_;
     ControlsDialog controlsDialog_;
     Gamepads gamepads_;
-    std::string settingsPath_;
-    Settings settings_;
-    bool askingName_ = false;
+    Shell shell_{*this};
+    bool quitting_ = false;
+    bool helpShown_ = false;
     // Set while the window is sized to the screen without the window
     // manager's help; the geometry to go back to.
     bool sizedToScreen_ = false;

@@ -1,6 +1,6 @@
 #include "app/name_dialog.h"
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
 #include "game/game_state.h"
 
 #include <FL/Fl.H>

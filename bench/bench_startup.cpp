@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/report.h"
 #include "render/backend.h"
@@ -19,10 +20,9 @@ void startUpShippedCity(int width, int height)
     const std::string dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
     setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
     setClockSource([] { return 1780000000L; });
-    setExitHandler([] {});
     setReportsSilenced(true);
     surfaceResized(width, height);
-    surfaceReady();
+    surfaceReady(framePictures());
 }
 
 } // namespace stompwick

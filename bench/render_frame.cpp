@@ -8,7 +8,8 @@
 
 #include <memory>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "bench_startup.h"
 #include "render/backend.h"
 #include "game/game_state.h"

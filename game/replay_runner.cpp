@@ -71,74 +71,111 @@ std::vector<std::string> changedData(const RecordingHeader& h)
 
 } // namespace
 
-ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const ReplayOptions& options)
-{
-    ReplayResult result;
-    const RecordingHeader& h = recording.header;
+// Puts the start conditions back however the replay ends.
+struct ReplayRun::Conditions {
     Seconds now = 0;
-    ReplayConditions conditions(h, now);
+    ReplayConditions installed;
+    explicit Conditions(const RecordingHeader& h)
+        : installed(h, now)
+    {
+    }
+};
 
+ReplayRun::ReplayRun(const Recording& recording, ReplayTarget& target, const ReplayOptions& options)
+    : recording_(recording)
+    , target_(target)
+    , options_(options)
+    , conditions_(std::make_unique<Conditions>(recording.header))
+{
+    const RecordingHeader& h = recording.header;
     for (const Input& input : recording.beforeStartUp) {
         target.apply(input);
     }
     target.startUp(h.width, h.height);
     installScores(h, options.scoreFile);
-    result.changedData = changedData(h);
+    result_.changedData = changedData(h);
     if (options.afterStartUp) {
-        options.afterStartUp(result.changedData);
+        options.afterStartUp(result_.changedData);
     }
+}
 
-    const auto endedButGoesOn = [&result](const RecordedFrame& f) {
-        result.status = ReplayResult::kRefused;
-        result.refusal = "line " + std::to_string(f.line) + ": the game ended in frame " + std::to_string(f.number) +
-                         ", yet the recording goes on";
-        return result;
+ReplayRun::~ReplayRun() = default;
+
+bool ReplayRun::run(int frames)
+{
+    const auto endedButGoesOn = [this](const RecordedFrame& f) {
+        result_.status = ReplayResult::kRefused;
+        result_.refusal = "line " + std::to_string(f.line) + ": the game ended in frame " + std::to_string(f.number) +
+                          ", yet the recording goes on";
+        over_ = true;
     };
-    for (const RecordedFrame& f : recording.frames) {
-        if (options.frameLimit > 0 && f.number > options.frameLimit) {
+    for (; frames > 0 && !over_; --frames) {
+        if (next_ >= recording_.frames.size()) {
+            over_ = true;
             break;
         }
-        now = f.now;
+        const RecordedFrame& f = recording_.frames[next_++];
+        if (options_.frameLimit > 0 && f.number > options_.frameLimit) {
+            over_ = true;
+            break;
+        }
+        conditions_->now = f.now;
         for (const Input& input : f.inputs) {
-            if (target.ended()) {
+            if (target_.ended()) {
                 break;
             }
-            target.apply(input);
+            target_.apply(input);
         }
-        if (target.ended() && f.stepped) {
-            return endedButGoesOn(f);
-        }
-        if (!f.stepped || target.ended()) {
+        if (target_.ended() && f.stepped) {
+            endedButGoesOn(f);
             break;
         }
-        target.step();
+        if (!f.stepped || target_.ended()) {
+            over_ = true;
+            break;
+        }
+        target_.step();
         // The frame's inputs take effect when it steps, so an Escape among
         // them ends the game there: a window would have written no sum for
         // that frame and nothing after it.
-        if (target.ended()) {
-            return endedButGoesOn(f);
+        if (target_.ended()) {
+            endedButGoesOn(f);
+            break;
         }
-        if (options.afterFrame) {
-            options.afterFrame(f.number);
+        if (options_.afterFrame) {
+            options_.afterFrame(f.number);
         }
         const std::uint64_t sum = stateChecksum();
         const std::uint64_t session = sessionDigest();
-        if ((sum != f.checksum || session != f.session) && result.status == ReplayResult::kInSync) {
-            result.status = ReplayResult::kDiverged;
-            result.divergedAt = f.number;
-            result.expectedChecksum = f.checksum;
-            result.actualChecksum = sum;
-            result.expectedSession = f.session;
-            result.actualSession = session;
-            if (!options.keepGoing) {
-                return result;
+        if ((sum != f.checksum || session != f.session) && result_.status == ReplayResult::kInSync) {
+            result_.status = ReplayResult::kDiverged;
+            result_.divergedAt = f.number;
+            result_.expectedChecksum = f.checksum;
+            result_.actualChecksum = sum;
+            result_.expectedSession = f.session;
+            result_.actualSession = session;
+            if (!options_.keepGoing) {
+                over_ = true;
+                break;
             }
         }
-        if (result.status == ReplayResult::kInSync) {
-            ++result.framesChecked;
+        if (result_.status == ReplayResult::kInSync) {
+            ++result_.framesChecked;
         }
     }
-    return result;
+    if (over_) {
+        // The start conditions go back as soon as the replay is over.
+        conditions_.reset();
+    }
+    return !over_;
+}
+
+ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const ReplayOptions& options)
+{
+    ReplayRun run(recording, target, options);
+    while (run.run(1 << 30)) {
+    }
+    return run.result();
 }
 
 std::string divergenceText(const ReplayResult& r)

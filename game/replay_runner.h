@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,36 @@ struct ReplayOptions {
 // Runs the whole replay. The clock, seed override and date override are
 // put back when it returns.
 ReplayResult runReplay(const Recording& recording, ReplayTarget& target, const ReplayOptions& options);
+
+// The same replay a slice at a time (a page runs a long one between its
+// animation frames rather than freezing for its length). Start-up runs in
+// the constructor; the recording, target and options must outlive the run.
+// The start conditions are put back once the replay is over, or when the
+// run is destroyed.
+class ReplayRun {
+public:
+    ReplayRun(const Recording& recording, ReplayTarget& target, const ReplayOptions& options);
+    ~ReplayRun();
+    ReplayRun(const ReplayRun&) = delete;
+    ReplayRun& operator=(const ReplayRun&) = delete;
+
+    // Replays up to `frames` more recorded frames; false once it is over.
+    bool run(int frames);
+    const ReplayResult& result() const { return result_; }
+    // The recorded frames taken so far, of all there are.
+    int framesTaken() const { return static_cast<int>(next_); }
+    int framesRecorded() const { return static_cast<int>(recording_.frames.size()); }
+
+private:
+    struct Conditions;
+    const Recording& recording_;
+    ReplayTarget& target_;
+    const ReplayOptions& options_;
+    std::unique_ptr<Conditions> conditions_;
+    ReplayResult result_;
+    std::size_t next_ = 0;
+    bool over_ = false;
+};
 
 // The message for a divergence, as the tool prints it.
 std::string divergenceText(const ReplayResult& result);

@@ -1,94 +1,65 @@
-// The frame driver's drawing side for a build that shows no picture: the
-// replay harness runs the driver's input handling and frame step as the
-// window does, and these stand where the renderer and the ui would draw.
-// What drawing hands back to the game (the viewport of the overlays) is
-// reported as the window's renderer reports it: the whole surface.
-#include "render/frame.h"
-#include "render/gl_state.h"
-#include "render/overlays.h"
-#include "ui/overlays.h"
+// The pictures of a build that shows none: the replay harness runs the
+// core's input handling and steps as the window does, and these stand
+// where the renderer and the ui would draw. What drawing hands back to the
+// game (the viewport of the overlays) is what the window's renderer hands
+// back: the whole surface.
+#include "no_picture.h"
+
+#include "game/startup.h"
 
 namespace stompwick {
 
 namespace {
 
-int surfaceWidth = 0;
-
-class NoOverlays final : public FrameOverlays {
+// A surface with a depth buffer and colour: start-up has nothing to report.
+class NoStartupGraphics final : public StartupGraphics {
 public:
-    void buildFont() override {}
-    void draw(const GameState&) override {}
+    explicit NoStartupGraphics(int width)
+        : width_(width)
+    {
+    }
+    void setFixedState() override {}
+    void readViewport(int& x, int& width) override
+    {
+        x = 0;
+        width = width_;
+    }
+    void compileCameraLists() override {}
+    int depthBits() override { return 24; }
+    int redBits() override { return 8; }
+    void buildDisplayLists(const std::string&) override {}
+
+private:
+    int width_;
 };
 
-FrameOverlays* installedOverlays = nullptr;
+class NoPictures final : public Pictures {
+public:
+    void resized(int width, int) override { width_ = width; }
+    void startUp() override
+    {
+        NoStartupGraphics graphics(width_);
+        stompwick::startUp(graphics);
+    }
+    void beforeStep(const GameState&) override {}
+    void afterStep(GameState& g, bool) override
+    {
+        g.viewportLeft = 0;
+        g.viewportRight = width_ - 1;
+        g.hudLineWidth = 0.0f;
+    }
+    void between(GameState&, float) override {}
+
+private:
+    int width_ = 0;
+};
 
 } // namespace
 
-void GlStartupGraphics::setFixedState() {}
-
-void GlStartupGraphics::readViewport(int& x, int& width)
+Pictures& noPictures()
 {
-    x = 0;
-    width = surfaceWidth;
-}
-
-void GlStartupGraphics::compileCameraLists() {}
-
-// A surface with a depth buffer and colour: start-up has nothing to report.
-int GlStartupGraphics::depthBits()
-{
-    return 24;
-}
-
-int GlStartupGraphics::redBits()
-{
-    return 8;
-}
-
-void GlStartupGraphics::buildDisplayLists(const std::string&) {}
-
-void setViewport(int width, int)
-{
-    surfaceWidth = width;
-}
-
-void flushGl() {}
-
-FrameResult drawFrame(const GameState& g)
-{
-    FrameResult result;
-    result.camera = cameraForView(g, shownView(g));
-    result.viewportLeft = 0;
-    result.viewportRight = surfaceWidth - 1;
-    return result;
-}
-
-FrameResult undrawnFrameResult(const GameState& g)
-{
-    return drawFrame(g);
-}
-
-void applyFrameResult(GameState& g, const FrameResult& result)
-{
-    g.viewportLeft = result.viewportLeft;
-    g.viewportRight = result.viewportRight;
-    g.hudLineWidth = result.hudLineWidth;
-}
-
-void setFrameOverlays(FrameOverlays* overlays)
-{
-    installedOverlays = overlays;
-}
-
-FrameOverlays* frameOverlays()
-{
-    return installedOverlays;
-}
-
-FrameOverlays& uiOverlays()
-{
-    static NoOverlays overlays;
-    return overlays;
+    static NoPictures pictures;
+    return pictures;
 }
 
 } // namespace stompwick

@@ -1,12 +1,11 @@
-# The game itself in a page (make web): the frame driver with the real
+# The game itself in a page (make web): the platform core with the real
 # drawing, the ui and the sound, the browser's platform (page_main.cpp),
 # and the page around its canvas. The page's files go to the top of the
 # build tree: index.html, index.js, index.wasm and index.data.
 add_executable(stompwick-page
     page_main.cpp
-    ${CMAKE_SOURCE_DIR}/app/frame_driver.cpp
 )
-target_link_libraries(stompwick-page PRIVATE stompwick_ui stompwick_backends stompwick_audio stompwick_web_headers)
+target_link_libraries(stompwick-page PRIVATE stompwick_driver stompwick_audio stompwick_backends)
 target_compile_options(stompwick-page PRIVATE -ffp-contract=off)
 target_link_options(stompwick-page PRIVATE
     -sMIN_WEBGL_VERSION=2

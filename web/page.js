@@ -8,6 +8,8 @@ var stompwickPage = (function () {
     var flushing = false;
     var flushAgain = false;
     var say = function (text) { console.log('stompwick-page: ' + text); };
+    // How long a recording asked for by ?replay= may take to come.
+    var replayWaitSeconds = 20;
 
     window.addEventListener('error', function (e) {
         say('uncaught error: ' + e.message + ' (' + e.filename + ':' + e.lineno + ')');
@@ -181,6 +183,13 @@ var stompwickPage = (function () {
                 views[i].classList.toggle('on', Number(views[i].dataset.view) === view);
             }
         },
+        // A replay's progress, while it runs between the animation frames.
+        replayProgress: function (done, total) {
+            var note = $('replay-note');
+            note.hidden = false;
+            note.textContent = done < total ? 'Replaying: frame ' + done + ' of ' + total
+                : 'Replayed ' + total + ' frames';
+        },
         askName: function (afterGame) {
             $('name-label').textContent = afterGame ? 'Your score is in the table. Name:' : 'Name:';
             $('name-form').classList.add('asking');
@@ -268,7 +277,11 @@ var stompwickPage = (function () {
         });
         if (params.has('replay')) {
             addRunDependency('replay');
-            fetch(params.get('replay')).then(function (response) {
+            // A server that never answers must not leave the page silent:
+            // the fetch gives up, says so, and the replay reports no file.
+            var giveUp = new AbortController();
+            var timer = setTimeout(function () { giveUp.abort(); }, replayWaitSeconds * 1000);
+            fetch(params.get('replay'), {signal: giveUp.signal}).then(function (response) {
                 if (!response.ok) {
                     throw new Error(params.get('replay') + ': ' + response.status + ' ' + response.statusText);
                 }
@@ -276,8 +289,10 @@ var stompwickPage = (function () {
             }).then(function (bytes) {
                 FS.writeFile('/replay.rec', new Uint8Array(bytes));
             }).catch(function (error) {
-                say('the recording could not be fetched: ' + error.message);
+                say('the recording could not be fetched: ' +
+                    (giveUp.signal.aborted ? 'no answer within ' + replayWaitSeconds + ' s' : error.message));
             }).finally(function () {
+                clearTimeout(timer);
                 removeRunDependency('replay');
             });
         }

@@ -7,11 +7,11 @@
 
 namespace stompwick {
 
-inline int gameKeyCode(int keyCode, bool ctrlHeld)
+// A table and nothing else: the Ctrl rule (every press while Ctrl is held
+// is the attack) is the core's (platform/frame_driver.h).
+inline int gameKeyCode(int keyCode)
 {
-    // Ctrl is the keyboard's attack, as in the desktop's window: every
-    // press while it is held is the attack.
-    if (ctrlHeld || keyCode == 17) {
+    if (keyCode == 17) {
         return kKeyCtrl;
     }
     if ((keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9')) {

@@ -1,8 +1,9 @@
-// The game in a web page: the browser's platform, beside the desktop's
-// window in app/. Like the window it only turns the page's events into the
-// game's inputs and hands them to the frame driver; the game steps every
-// 50 ms of the page's clock, from requestAnimationFrame, and draws through
-// the gl3 backend on a WebGL 2 context.
+// The game in a web page: the browser's platform on the core (platform/),
+// beside the desktop's window in app/. Like the window it only turns the
+// page's events into the game's inputs, feeds the pads to the core's
+// tracker, and shows what the steps leave for it; the core's shell steps
+// the game every 50 ms of the page's clock, from requestAnimationFrame,
+// and draws through the gl3 backend on a WebGL 2 context.
 //
 // The page's query (read by page.js and handed over as arguments):
 //   seed N        the random generator's seed, as the tool's --seed
@@ -31,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_driver.h"
 #include "audio/openal_sink.h"
 #include "game/bindings.h"
 #include "game/checksum.h"
@@ -44,8 +44,11 @@
 #include "game/sound.h"
 #include "game/version.h"
 #include "backends/backends.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
+#include "platform/pad_tracker.h"
+#include "platform/shell.h"
 #include "render/backend.h"
-#include "render/frame.h"
 #include "page_keys.h"
 
 namespace stompwick {
@@ -57,11 +60,6 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kKeptDir = "/kept";
 constexpr const char* kReplayFile = "/replay.rec";
 constexpr const char* kSessionFile = "/session.rec";
-constexpr double kStepMs = 50.0;
-// A slow machine falls behind rather than spiralling: at most this many
-// steps catch up in one animation frame; a longer gap (a hidden tab) is
-// let go.
-constexpr int kMaxStepsPerFrame = 4;
 
 struct PageOptions {
     bool seedGiven = false;
@@ -86,23 +84,36 @@ struct BenchTimes {
 // The first steps load the textures and warm the browser up.
 constexpr int kBenchWarmUp = 20;
 
+// What the steps leave for the page.
+class PageHooks final : public PlatformHooks {
+public:
+    void quit() override;
+    void pollDevices() override;
+    void marksChanged(const MenuMarks& marks) override;
+    void nameWanted() override;
+    void settingsWritten() override { keptChanged_ = true; }
+    void stepped(const StepOutputs& out) override;
+    bool drawNextStep() override;
+
+private:
+    bool keptChanged_ = false;
+};
+
 struct Page {
     PageOptions options;
-    Settings settings;
-    std::string settingsPath;
+    PageHooks hooks;
+    Shell shell{hooks};
+    std::string scoresPath;
     std::string scoresText;
     int steps = 0;
     double lastTime = -1.0;
-    double pending = 0.0;
     bool stopped = false;
     bool titleShown = false;
-    bool askingName = false;
     // The pointer's place while the pointer is locked and only moves.
     double lockedX = 0.0, lockedY = 0.0;
     int cssWidth = 0, cssHeight = 0;
     int width = 0, height = 0;
     BenchTimes bench;
-    std::string barState;
 };
 
 Page& page()
@@ -279,10 +290,10 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
         return EM_TRUE;
     }
     gestureSink().start();
-    const int code = gameKeyCode(static_cast<int>(e->keyCode), e->ctrlKey != 0);
+    const int code = gameKeyCode(static_cast<int>(e->keyCode));
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         // A held key repeats its press, as the desktop's auto-repeat does.
-        keyPressed(code);
+        keyPressed(code, e->ctrlKey != 0);
     } else {
         keyReleased(code);
     }
@@ -330,9 +341,8 @@ EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*)
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
 {
-    // The releases of keys held now go to another window or tab: for the
-    // game, Ctrl goes up, and with it a held attack, as on the desktop.
-    keyReleased(kKeyCtrl);
+    // The releases of keys held now go to another window or tab.
+    focusLost();
     return EM_FALSE;
 }
 
@@ -348,26 +358,17 @@ constexpr std::array<int, 17> kStandardButtons = {0, 1, 2, 3, 9, 10, -1, -1, 4, 
 constexpr int kStandardLeftTrigger = 6;
 constexpr int kStandardRightTrigger = 7;
 
-struct PadSeen {
-    bool connected = false;
-    std::array<bool, 17> held{};
-    std::array<int, kPadAxisCount> axes{};
-};
-
-std::array<PadSeen, 4>& padsSeen()
+// The sticks wobble by a few units at rest; only a real move is an input.
+PadTracker& pads()
 {
-    static std::array<PadSeen, 4> pads;
-    return pads;
+    static PadTracker tracker(256);
+    return tracker;
 }
 
-void sendAxis(PadSeen& seen, int axis, int value)
+std::array<bool, 4>& padsSeen()
 {
-    // The sticks wobble by a few units at rest; only a real move is an input.
-    if (std::abs(value - seen.axes[axis]) < 256 && !(value == 0 && seen.axes[axis] != 0)) {
-        return;
-    }
-    seen.axes[axis] = value;
-    queueInput(makeInput(Input::kPadAxis, axis, value));
+    static std::array<bool, 4> seen{};
+    return seen;
 }
 
 int axisValue(double v)
@@ -375,69 +376,45 @@ int axisValue(double v)
     return std::clamp(static_cast<int>(std::lround(v * 32767.0)), -32767, 32767);
 }
 
-void letGoOfPad(PadSeen& seen)
-{
-    for (std::size_t b = 0; b < kStandardButtons.size(); ++b) {
-        if (seen.held[b] && kStandardButtons[b] >= 0) {
-            keyReleased(kPadButton0 + kStandardButtons[b]);
-        }
-    }
-    for (int axis = 0; axis < kPadAxisCount; ++axis) {
-        sendAxis(seen, axis, 0);
-    }
-    seen = PadSeen{};
-}
-
 void pollGamepads()
 {
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
         return;
     }
+    // While the Keys dialog is open the pad is the dialog's: a button
+    // pressed while it waits is the new key, and the game sees none.
+    if (EM_ASM_INT(return stompwickPage.keysDialogOpen() ? 1 : 0) != 0) {
+        pads().divert([](int code) { EM_ASM({ stompwickPage.dialogKey($0); }, code); });
+    } else {
+        pads().divert({});
+    }
     const int count = std::min(emscripten_get_num_gamepads(), static_cast<int>(padsSeen().size()));
     for (int i = 0; i < static_cast<int>(padsSeen().size()); ++i) {
-        PadSeen& seen = padsSeen()[i];
         EmscriptenGamepadEvent pad;
         const bool present = i < count && emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS &&
                              pad.connected && std::strcmp(pad.mapping, "standard") == 0;
         if (!present) {
-            if (seen.connected) {
-                letGoOfPad(seen);
+            if (padsSeen()[i]) {
+                padsSeen()[i] = false;
+                pads().gone(i);
             }
             continue;
         }
-        seen.connected = true;
-        // While the Keys dialog is open the pad is the dialog's: a button
-        // pressed while it waits is the new key, and the game sees nothing
-        // (a stick held meanwhile reaches it when the dialog closes).
-        if (EM_ASM_INT(return stompwickPage.keysDialogOpen() ? 1 : 0) != 0) {
-            for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
-                if (kStandardButtons[b] >= 0 && pad.digitalButton[b] && !seen.held[b]) {
-                    EM_ASM({ stompwickPage.dialogKey($0); }, kPadButton0 + kStandardButtons[b]);
-                }
-                seen.held[b] = pad.digitalButton[b];
-            }
-            continue;
-        }
+        padsSeen()[i] = true;
         for (int b = 0; b < std::min(pad.numButtons, static_cast<int>(kStandardButtons.size())); ++b) {
-            const int control = kStandardButtons[b];
-            if (control < 0 || pad.digitalButton[b] == seen.held[b]) {
-                continue;
-            }
-            seen.held[b] = pad.digitalButton[b];
-            if (seen.held[b]) {
-                keyPressed(kPadButton0 + control);
-            } else {
-                keyReleased(kPadButton0 + control);
+            if (kStandardButtons[b] >= 0) {
+                pads().button(i, kStandardButtons[b], pad.digitalButton[b] != 0);
             }
         }
         for (int axis = 0; axis < std::min(pad.numAxes, 4); ++axis) {
-            sendAxis(seen, axis, axisValue(pad.axis[axis]));
+            pads().axis(i, axis, axisValue(pad.axis[axis]));
         }
         if (pad.numButtons > kStandardRightTrigger) {
-            sendAxis(seen, 4, axisValue(pad.analogButton[kStandardLeftTrigger]));
-            sendAxis(seen, 5, axisValue(pad.analogButton[kStandardRightTrigger]));
+            pads().axis(i, 4, axisValue(pad.analogButton[kStandardLeftTrigger]));
+            pads().axis(i, 5, axisValue(pad.analogButton[kStandardRightTrigger]));
         }
     }
+    pads().flush();
 }
 
 // ---------------------------------------------------------------- kept files
@@ -450,54 +427,65 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
+void stop();
+void reportPicture();
+
 // IDBFS lives in memory until it is synced; every change of the scores or
 // the settings is written through at once, so that closing the tab loses
 // nothing.
-void keepFiles()
+void PageHooks::stepped(const StepOutputs&)
 {
     Page& p = page();
-    Settings now = p.settings;
-    takeFromGame(now, gameState());
-    bool changed = false;
-    if (!(now == p.settings)) {
-        p.settings = now;
-        saveSettings(p.settingsPath, p.settings);
-        changed = true;
+    ++p.steps;
+    if (!p.titleShown) {
+        p.titleShown = true;
+        EM_ASM(stompwickPage.titleDrawn());
     }
-    const std::string scores = fileText(gameState().scoreFilePath);
+    if (p.options.shotAt == p.steps) {
+        reportPicture();
+    }
+    const std::string scores = fileText(p.scoresPath);
     if (scores != p.scoresText) {
         p.scoresText = scores;
-        changed = true;
+        keptChanged_ = true;
     }
-    if (changed) {
+    if (keptChanged_) {
+        keptChanged_ = false;
         EM_ASM(stompwickPage.flushKept());
+    }
+    if (p.options.frames > 0 && p.steps >= p.options.frames) {
+        stop();
     }
 }
 
-void queueKeptSettings()
+bool PageHooks::drawNextStep()
 {
-    queueAfterStartUp(keptSettingsInputs(page().settings));
+    return page().options.shotAt == page().steps + 1;
+}
+
+void PageHooks::quit()
+{
+    // The page cannot close itself; Escape ends the session as Exit would,
+    // and the picture stays.
+    stop();
+    say("the game was quit");
+}
+
+void PageHooks::pollDevices()
+{
+    pollGamepads();
 }
 
 // The bar's ticks follow the game, as the desktop's menus do.
-void followBar()
+void PageHooks::marksChanged(const MenuMarks& m)
 {
-    Page& p = page();
-    const GameState& g = gameState();
-    char state[160];
-    std::snprintf(state, sizeof state, "%d %d %d %d %d %d", g.detail, g.soundOn, g.musicOn, g.pointerSteering,
-                  shownView(g), g.helpShown);
-    if (p.barState != state) {
-        p.barState = state;
-        EM_ASM({ stompwickPage.followGame($0, $1, $2, $3, $4, $5); }, g.detail, g.soundOn, g.musicOn,
-               g.pointerSteering, shownView(g), g.helpShown);
-    }
-    if (g.nameWanted && !p.askingName) {
-        p.askingName = true;
-        EM_ASM(stompwickPage.askName(true));
-    } else if (!g.nameWanted) {
-        p.askingName = false;
-    }
+    EM_ASM({ stompwickPage.followGame($0, $1, $2, $3, $4, $5); }, m.detail, m.sound ? 1 : 0, m.music ? 1 : 0,
+           m.pointerSteering ? 1 : 0, m.view, m.help ? 1 : 0);
+}
+
+void PageHooks::nameWanted()
+{
+    EM_ASM(stompwickPage.askName(true));
 }
 
 // ---------------------------------------------------------------- the test hooks
@@ -576,6 +564,7 @@ void stop()
 {
     Page& p = page();
     p.stopped = true;
+    p.shell.end();
     if (p.options.record) {
         printRecording();
     }
@@ -599,29 +588,12 @@ void stop()
 
 // ---------------------------------------------------------------- the loop
 
-// One step of the game, drawn at once or left for the blend drawn after it.
+// One step of the game, drawn at once or left for the blend drawn after it
+// (the step a picture is reported at draws itself, so that the report reads
+// that step's own picture).
 void step(bool drawn)
 {
-    Page& p = page();
-    // The step a picture is reported at draws itself, so that the report
-    // reads that step's own picture.
-    if (drawn || p.options.shotAt == p.steps + 1) {
-        frameStep();
-    } else {
-        gameStep();
-    }
-    ++p.steps;
-    if (!p.titleShown) {
-        p.titleShown = true;
-        EM_ASM(stompwickPage.titleDrawn());
-    }
-    if (p.options.shotAt == p.steps) {
-        reportPicture();
-    }
-    keepFiles();
-    if (p.options.frames > 0 && p.steps >= p.options.frames) {
-        stop();
-    }
+    page().shell.step(drawn);
 }
 
 // The timed run: every animation frame a step and the blend after it, as
@@ -664,11 +636,12 @@ EM_BOOL onAnimationFrame(double time, void*)
         return EM_FALSE;
     }
     followCanvasSize();
-    pollGamepads();
     int steps = 0;
     if (p.options.bench > 0) {
+        pollGamepads();
         benchFrame(time);
     } else if (p.options.fast > 0) {
+        pollGamepads();
         // Only the last step of each batch is drawn: the steps between are
         // the same game undrawn, and a picture no one sees is the costliest
         // part of a step.
@@ -677,60 +650,82 @@ EM_BOOL onAnimationFrame(double time, void*)
             ++steps;
         }
     } else {
-        p.pending += p.lastTime < 0.0 ? kStepMs : time - p.lastTime;
-        while (p.pending >= kStepMs && steps < kMaxStepsPerFrame && !p.stopped) {
-            step(false);
-            p.pending -= kStepMs;
-            ++steps;
-        }
-        if (p.pending >= kStepMs) {
-            p.pending = 0.0;
-        }
         // Every animation frame shows the world the part of the way through
         // the last step that the clock has gone, as the desktop window does.
-        if (!p.stopped) {
-            drawBetweenSteps(static_cast<float>(std::clamp(p.pending / kStepMs, 0.0, 1.0)));
-        }
+        p.shell.picture(static_cast<Micros>(std::llround(time * 1000.0)));
     }
     p.lastTime = time;
-    followBar();
     return p.stopped ? EM_FALSE : EM_TRUE;
 }
 
 // ---------------------------------------------------------------- a replay
 
-// The recording's whole session at once, drawn into the canvas frame by
-// frame; the verdict is the desktop tool's.
-int replayRecording()
-{
+// The recording's session, drawn into the canvas frame by frame, in slices
+// of about a frame's time between the browser's animation frames, so that
+// a long one shows its progress instead of freezing the tab; the verdict
+// is the desktop tool's.
+struct PageReplay {
     Recording recording;
-    std::string error;
-    if (!readRecordingFile(kReplayFile, recording, error)) {
-        say(std::string("replay.rec: ") + error);
-        return 2;
-    }
-    if (recording.header.gameVersion != kGameVersion) {
-        say("the recording was made by stompwick " + recording.header.gameVersion + "; this is " + kGameVersion);
-    }
-    DriverReplayTarget target;
+    DriverReplayTarget target{framePictures()};
     ReplayOptions options;
-    options.scoreFile = "/tmp/replay_hiscore";
-    options.afterStartUp = [](const std::vector<std::string>& changed) {
-        for (const std::string& name : changed) {
-            say(name + " differs from the recording");
-        }
-    };
-    const ReplayResult result = runReplay(recording, target, options);
+    std::unique_ptr<ReplayRun> run;
+};
+
+// The milliseconds of replay between two animation frames.
+constexpr double kReplaySliceMs = 12.0;
+
+int replayVerdict(const PageReplay& r)
+{
+    const ReplayResult& result = r.run->result();
     if (result.status == ReplayResult::kDiverged) {
         say(divergenceText(result));
         return 1;
     }
     say("replay in sync: " + std::to_string(result.framesChecked) + " frames");
-    if (!recording.complete) {
+    if (!r.recording.complete) {
         say("replay.rec: the recording stops before its end line (cut short)");
         return 2;
     }
     return 0;
+}
+
+EM_BOOL onReplayFrame(double, void* data)
+{
+    auto* r = static_cast<PageReplay*>(data);
+    const double start = emscripten_get_now();
+    bool going = true;
+    while (going && emscripten_get_now() - start < kReplaySliceMs) {
+        going = r->run->run(1);
+    }
+    EM_ASM({ stompwickPage.replayProgress($0, $1); }, r->run->framesTaken(), r->run->framesRecorded());
+    if (going) {
+        return EM_TRUE;
+    }
+    say("replay exit " + std::to_string(replayVerdict(*r)));
+    r->run.reset();
+    return EM_FALSE;
+}
+
+void replayRecording()
+{
+    static PageReplay r;
+    std::string error;
+    if (!readRecordingFile(kReplayFile, r.recording, error)) {
+        say(std::string("replay.rec: ") + error);
+        say("replay exit 2");
+        return;
+    }
+    if (r.recording.header.gameVersion != kGameVersion) {
+        say("the recording was made by stompwick " + r.recording.header.gameVersion + "; this is " + kGameVersion);
+    }
+    r.options.scoreFile = "/tmp/replay_hiscore";
+    r.options.afterStartUp = [](const std::vector<std::string>& changed) {
+        for (const std::string& name : changed) {
+            say(name + " differs from the recording");
+        }
+    };
+    r.run = std::make_unique<ReplayRun>(r.recording, r.target, r.options);
+    emscripten_request_animation_frame_loop(onReplayFrame, &r);
 }
 
 bool toNumber(const char* text, long long low, long long high, long long& out)
@@ -804,7 +799,7 @@ EMSCRIPTEN_KEEPALIVE void stompwick_setting(const char* name, int value)
 // desktop's Controls dialog's do (an input of the step, so recorded).
 EMSCRIPTEN_KEEPALIVE int stompwick_key_code(int keyCode, int ctrlHeld)
 {
-    return stompwick::gameKeyCode(keyCode, ctrlHeld != 0);
+    return stompwick::pressedCode(stompwick::gameKeyCode(keyCode), ctrlHeld != 0);
 }
 
 // A line per action in the table's order: its label, its keys by name, and
@@ -903,8 +898,6 @@ int main(int argc, char** argv)
     // the directory the page keeps.
     setenv("STOMPWICKSCOREDIR", kKeptDir, 1);
     setenv("STOMPWICKCONFIGDIR", kKeptDir, 1);
-    p.settingsPath = settingsPath();
-    p.settings = loadSettings(p.settingsPath);
 
     if (!openWebGl()) {
         return 1;
@@ -913,9 +906,8 @@ int main(int argc, char** argv)
     setSoundSink(&gestureSink());
 
     if (p.options.replay) {
-        const int code = replayRecording();
-        say("replay exit " + std::to_string(code));
-        return code;
+        replayRecording();
+        return 0;
     }
     if (p.options.seedGiven) {
         setStartupSeedOverride(true, p.options.seed);
@@ -923,15 +915,12 @@ int main(int argc, char** argv)
     if (p.options.record && !startRecording(kSessionFile)) {
         say("error: cannot record into " + std::string(kSessionFile));
     }
-    setExitHandler([] {
-        // The page cannot close itself; Escape ends the session as Exit
-        // would, and the picture stays.
-        stop();
-        say("the game was quit");
-    });
-    queueKeptSettings();
-    surfaceReady();
-    p.scoresText = fileText(gameState().scoreFilePath);
+    // A replay's session is the recording's alone; the kept settings
+    // reach only the page's own.
+    p.shell.readSettings(settingsPath());
+    p.shell.start(framePictures());
+    p.scoresPath = gameState().scoreFilePath;
+    p.scoresText = fileText(p.scoresPath);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouseMove);

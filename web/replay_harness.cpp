@@ -17,7 +17,8 @@
 
 #include <sys/stat.h>
 
-#include "app/frame_driver.h"
+#include "no_picture.h"
+#include "platform/frame_driver.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/input.h"
@@ -45,7 +46,7 @@ int replay(const std::string& path)
         std::printf("the recording was made by stompwick %s; this is %s\n", recording.header.gameVersion.c_str(),
                     kGameVersion);
     }
-    DriverReplayTarget target;
+    DriverReplayTarget target(noPictures());
     ReplayOptions options;
     options.scoreFile = kScoreFile;
     options.afterStartUp = [](const std::vector<std::string>& changed) {
@@ -79,16 +80,15 @@ int recordAttract(std::uint32_t seed, int frames, const std::string& path, Secon
     if (!startRecording(path)) {
         return 1;
     }
-    bool escaped = false;
-    setExitHandler([&escaped] { escaped = true; });
     surfaceResized(640, 480);
-    surfaceReady();
-    for (int frame = 1; frame <= frames && !escaped; ++frame) {
+    surfaceReady(noPictures());
+    for (int frame = 1; frame <= frames; ++frame) {
         elapsed = frame * Seconds {50} / 1000;
-        frameStep();
+        if (frameStep().quit) {
+            break;
+        }
     }
     finishRecording();
-    setExitHandler({});
     setClockSource({});
     std::printf("recorded %d frames of seed %u into %s\n", frames, static_cast<unsigned>(seed), path.c_str());
     return 0;

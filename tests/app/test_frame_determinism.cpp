@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/checksum.h"
 #include "game/clock.h"
 #include "game/game_state.h"
@@ -38,9 +39,8 @@ Replay play(OffscreenContext& context, int detail, int view)
     testing::ScopedCwd inCwd(cwd.path()); // the high-score file lands here
     testing::ScopedEnv data("STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data/");
     setStartupSeedOverride(true, 11);
-    setExitHandler([] {});
     surfaceResized(kSize, kSize);
-    surfaceReady();
+    surfaceReady(framePictures());
     GameState& g = gameState();
     g.detail = detail;
     g.view = view;
@@ -65,7 +65,6 @@ Replay play(OffscreenContext& context, int detail, int view)
     }
     run.score = g.player.score;
     setStartupSeedOverride(false);
-    setExitHandler({});
     return run;
 }
 

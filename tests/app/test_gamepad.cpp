@@ -5,8 +5,9 @@
 
 #include <SDL.h>
 
-#include "app/frame_driver.h"
-#include "app/gamepad.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
+#include "platform/sdl_pads.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/random.h"
@@ -58,16 +59,14 @@ struct GamepadGame : ::testing::Test {
     {
         testing::freshGame();
         setStartupSeedOverride(true, 5);
-        setExitHandler([] {});
         surfaceResized(64, 64);
-        surfaceReady();
+        surfaceReady(framePictures());
         pointerMoved(32, 32); // the middle: the pointer does not steer
         ASSERT_TRUE(pads.start());
     }
     void TearDown() override
     {
         pads.stop();
-        setExitHandler({});
         setStartupSeedOverride(false);
         resetGameState();
     }

@@ -53,7 +53,7 @@ TEST(KeyMap, KeysArriveAsVirtualKeyCodes)
         { '/', kKeySlash },
     };
     for (const KeyCase& c : cases) {
-        EXPECT_EQ(virtualKeyCode(c.fltkKey, false), c.code) << "FLTK key 0x" << std::hex << c.fltkKey;
+        EXPECT_EQ(virtualKeyCode(c.fltkKey), c.code) << "FLTK key 0x" << std::hex << c.fltkKey;
     }
 }
 
@@ -63,19 +63,16 @@ TEST(KeyMap, KeysWithoutACodeDoNotLandOnACommand)
     // keys must not alias letters, digits or any bound key.
     const int keys[] = { FL_F + 13, FL_Menu, FL_Num_Lock, ';', '\'', '`', FL_Volume_Up };
     for (int key : keys) {
-        EXPECT_EQ(virtualKeyCode(key, false), kKeyUnmapped) << "FLTK key 0x" << std::hex << key;
+        EXPECT_EQ(virtualKeyCode(key), kKeyUnmapped) << "FLTK key 0x" << std::hex << key;
     }
 }
 
-TEST(KeyMap, EveryPressIsTheAttackCodeWhileCtrlIsHeld)
+TEST(KeyMap, TheCtrlKeysAreTheAttack)
 {
-    const int keys[] = { 'q', 'p', '6', ' ', FL_Escape, FL_Up, FL_F + 1, FL_KP + '5', FL_Menu, FL_Shift_L };
-    for (int key : keys) {
-        EXPECT_EQ(virtualKeyCode(key, true), -5) << "FLTK key 0x" << std::hex << key;
-    }
-    // The Ctrl keys' own presses come before the state bit is set.
-    EXPECT_EQ(virtualKeyCode(FL_Control_L, false), -5);
-    EXPECT_EQ(virtualKeyCode(FL_Control_R, false), -5);
+    // The rule for the other keys while Ctrl is held is the core's
+    // (tests/platform/test_keys.cpp).
+    EXPECT_EQ(virtualKeyCode(FL_Control_L), kKeyCtrl);
+    EXPECT_EQ(virtualKeyCode(FL_Control_R), kKeyCtrl);
 }
 
 TEST(NameEntry, KeepsTheFirstTenCharactersAndTheOldNameForAnEmptyEntry)

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "render/frame.h"
@@ -68,13 +69,11 @@ struct ShapeFixture : ::testing::Test {
     void SetUp() override
     {
         testing::freshGame();
-        setExitHandler([] {});
         surfaceResized(400, 400);
-        surfaceReady();
+        surfaceReady(framePictures());
     }
     void TearDown() override
     {
-        setExitHandler({});
         resetGameState();
     }
     static void shape(const Shape& s)

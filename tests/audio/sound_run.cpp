@@ -57,7 +57,6 @@ double Mix::crossingsPerSecond(long from, long to) const
 void SoundRun::TearDown()
 {
     setSoundSink(nullptr);
-    setExitHandler({});
     setClockSource({});
     setStartupSeedOverride(false);
     resetGameState();
@@ -73,10 +72,9 @@ void SoundRun::startUpWith(audio::OpenAlSink& other, unsigned seed)
     freshGame(seed);
     setStartupSeedOverride(true, seed);
     setClockSource([this] { return clock; });
-    setExitHandler([] {});
     setSoundSink(&other);
     surfaceResized(64, 64);
-    surfaceReady();
+    surfaceReady(framePictures());
 }
 
 Mix SoundRun::runFrames(int frames, const std::vector<int>& heldKeys)

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "audio/openal_sink.h"
 #include "game/clock.h"
 #include "game/game_state.h"

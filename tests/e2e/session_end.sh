@@ -2,8 +2,10 @@
 # How a session of the real game ends when it is not by Escape: SIGTERM,
 # SIGINT and SIGHUP end it as Escape does (status 0, the recording's last
 # block and end line written, the table whole), and the recording replays
-# in sync; a file-size limit stops the recording, not the game; a FIFO
-# with no reader as the recording is reported and the window still comes.
+# in sync; so does a signal at any moment of start-up, with a sound device
+# whose music is still being made; a file-size limit stops the recording,
+# not the game; a FIFO with no reader as the recording is reported and the
+# window still comes.
 #
 # Usage: bash session_end.sh BUILD_DIR SOURCE_DIR
 # Needs Xvfb, xdotool, prlimit and timeout.
@@ -44,6 +46,44 @@ for signal in TERM INT HUP; do
     grep -qx "replay in sync: $frames frames" <<<"$out" \
         || fail "SIG$signal: not in sync over $frames frames: $(echo "$out" | tail -n 2)"
     echo "session_end: SIG$signal: exit 0, $frames frames replayed in sync"
+done
+
+# A signal at any moment from the time the game can take it: before the
+# window, during start-up while the music is made on a thread of its own,
+# at the first pictures. OpenAL's null device is a device: the music is
+# made as with a sound card.
+# The game itself (not the shell that starts it) has its handlers for
+# SIGHUP, SIGINT and SIGTERM installed.
+handlesTerm() { [ "$(readlink "/proc/$early_pid/exe")" = "$(readlink -f "$game")" ] &&
+    grep -q '^SigCgt:' "/proc/$early_pid/status" &&
+    (( (0x$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$early_pid/status") & 0x4003) == 0x4003 )); }
+timings=(0 0.01 0.02 0.05 0.08 0.1 0.15 0.2 0.3 0.5 1.0)
+signals=(TERM INT HUP)
+for i in "${!timings[@]}"; do
+    delay=${timings[$i]}
+    signal=${signals[$((i % 3))]}
+    rec="$work/early$i.rec"
+    mkdir -p "$work/early$i"
+    (
+        cd "$work/early$i" || exit 1
+        unset STOMPWICKSCOREUNIQUE STOMPWICKSCOREDIR
+        export STOMPWICKCONFIGDIR="$work/early$i" STOMPWICKRECORD="$rec" ALSOFT_DRIVERS=null
+        unset STOMPWICKNOSOUND
+        exec "$game"
+    ) </dev/null >"$work/game.out" 2>"$work/game.err" &
+    early_pid=$!
+    waitFor 60 handlesTerm || fail "the game did not take SIGTERM within 60 s of its start"
+    # The moment under test, not a wait for a condition.
+    sleep "$delay"
+    kill -s "$signal" "$early_pid" || fail "could not send SIG$signal at $delay s"
+    game_pid=$early_pid
+    expectCleanExit "SIG$signal $delay s after it could take one"
+    [ "$(tail -n 1 "$rec")" = end ] || fail "SIG$signal at $delay s: the recording has no end line"
+    out=$(cd "$work" && "$shot" --replay "$rec" --size 96x72 --out "$work/shots" 2>&1)
+    status=$?
+    [ "$status" -eq 0 ] || fail "SIG$signal at $delay s: the replay ended with status $status: $(echo "$out" | tail -n 2)"
+    grep -q "^replay in sync: " <<<"$out" || fail "SIG$signal at $delay s: not in sync: $(echo "$out" | tail -n 2)"
+    echo "session_end: SIG$signal at $delay s: exit 0, $(grep -c '^sum ' "$rec") frames replayed in sync"
 done
 
 # A file-size limit: the recording stops with a report, the game plays on.

@@ -29,7 +29,7 @@ node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ?
 makeWorkDir
 server_pid=""
 browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
+trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; stopProcess "${silent_pid:-}"; cleanup' EXIT
 pictures="$build_dir/e2e"
 mkdir -p "$pictures"
 
@@ -190,13 +190,38 @@ echo "$smoke_name: the table after a reload: ${after#*reload: }"
 STOMPWICK_REPLAY=googelon.rec drive replay 600
 want="stompwick-page: replay in sync: $(grep -c '^sum ' "$site/googelon.rec") frames"
 grep -qx "$want" "$work/replay.out" || fail "the page's ?replay=googelon.rec: not '$want': $(tail -n 3 "$work/replay.out")"
-echo "$smoke_name: ?replay=googelon.rec: ${want#stompwick-page: }"
+# The tab answered while it replayed, and showed how far it was.
+progress=$(line '^driver: replay progress shown' replay)
+shown=$(sed -n 's/^driver: replay progress shown \([0-9]*\) times.*/\1/p' <<<"$progress")
+[ "${shown:-0}" -ge 3 ] || fail "the page froze or showed no progress while it replayed: '$progress'"
+echo "$smoke_name: ?replay=googelon.rec: ${want#stompwick-page: }; ${progress#driver: }"
 STOMPWICK_REPLAY=damaged.rec drive replay 120
 told=$(line '^stompwick-page: replay.rec: ' replay)
 desktop=$("$shot" --replay "$site/damaged.rec" 2>&1 >/dev/null)
 [ -n "$told" ] && [ "${told#*replay.rec: }" = "${desktop#*damaged.rec: }" ] ||
     fail "the page and the desktop tell a damaged file differently: '$told' and '$desktop'"
 echo "$smoke_name: ?replay=damaged.rec: ${told#stompwick-page: }"
+# A server that takes the request and never answers: the page gives up and
+# says so, and the replay reports that it has no recording.
+python3 -c '
+import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen(8)
+print(s.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(s.accept()[0])
+' >"$work/silent.port" 2>/dev/null &
+silent_pid=$!
+silentPort() { grep -x '[0-9][0-9]*' "$work/silent.port"; }
+waitFor 30 silentPort >/dev/null || fail "the silent server did not start"
+STOMPWICK_REPLAY="http://127.0.0.1:$(silentPort)/never.rec" drive replay 120
+stopProcess "$silent_pid"
+told=$(line 'the recording could not be fetched' replay)
+[ "$told" = "stompwick-page: the recording could not be fetched: no answer within 20 s" ] ||
+    fail "a server that never answers: not told within 20 s: $(tail -n 3 "$work/replay.out")"
+grep -q '^stompwick-page: replay exit 2$' "$work/replay.out" ||
+    fail "a server that never answers: the replay did not end with exit 2: $(tail -n 3 "$work/replay.out")"
+echo "$smoke_name: ?replay= from a server that never answers: ${told#stompwick-page: }"
 
 # ------------------------------------------------------------ the sound
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The drawing surface survives any size the window is given: lower than the
 # menu bar (no negative viewport) and far larger than GL can render (the
-# surface stops at the maximum viewport), and the game goes on drawing.
+# surface stops at the maximum viewport), and the game goes on drawing. A
+# kept size and place the settings accept but the screen does not have
+# (100000 x 100000, which X would wrap to 34464 x 34464; a place far off
+# the screen) open on the screen, and that is what is kept.
 #
 # Usage: bash window_sizes.sh BUILD_DIR SOURCE_DIR
 # Needs Xvfb, xdotool and xwininfo.
@@ -51,4 +54,35 @@ gameRunning || fail "the game ended after the window was resized back"
 
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
+
+# The kept places, on the 800 x 600 screen of startXvfb (no window manager:
+# the work area is the screen).
+geometry() { xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X:/ {x=$NF} /Absolute upper-left Y:/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'; }
+run=1
+for c in "0 0 100000 100000|0 0 800 600" "-100000 99999 300 200|0 400 300 200" "700 550 456 353|344 247 456 353"; do
+    run=$((run + 1))
+    kept=${c%%|*}
+    placed=${c#*|}
+    config_dir="$work/config$run"
+    mkdir -p "$config_dir"
+    printf 'window %s\n' "$kept" >"$config_dir/settings"
+    startGame "$run"
+    # The toolkit may nudge a window without a manager by a border's width.
+    onScreen() {
+        local x y w h want_w want_h
+        read -r x y w h <<<"$1"
+        read -r _ _ want_w want_h <<<"$placed"
+        [ "$w" = "$want_w" ] && [ "$h" = "$want_h" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] &&
+            [ $((x + w)) -le 800 ] && [ $((y + h)) -le 600 ] &&
+            [ $((x - ${placed%% *})) -le 1 ] && [ $((${placed%% *} - x)) -le 1 ]
+    }
+    onScreen "$(geometry)" || fail "kept at $kept, the window opened at $(geometry), not $placed"
+    keptAgain() { onScreen "$(sed -n 's/^window //p' "$config_dir/settings")"; }
+    waitFor 30 keptAgain || fail "kept at $kept, the settings then hold $(grep '^window' "$config_dir/settings"), not $placed"
+    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+    timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+    expectCleanExit "Escape (kept at $kept)"
+done
+unset config_dir
 echo "window_sizes: PASS"

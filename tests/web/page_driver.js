@@ -462,10 +462,28 @@ const scenarios = {
         await page.waitForLine(/^stompwick-page: bench: /, 300);
     },
 
-    // A recording checked in the page; QUERY names it.
+    // A recording checked in the page; QUERY names it. While it runs the
+    // page answers (it replays in slices between animation frames): the
+    // progress it shows is read as it goes, each new one once.
     async replay(page) {
         await page.goTo(`${pageUrl}?replay=${process.env.STOMPWICK_REPLAY}`);
-        await page.waitForLine(/^stompwick-page: replay exit /, 300);
+        const seen = [];
+        const deadline = Date.now() + 300 * 1000;
+        const ended = () => page.lines.some((l) => /^stompwick-page: replay exit /.test(l));
+        while (!ended()) {
+            if (Date.now() > deadline) {
+                throw new Error('no replay exit within 300 s');
+            }
+            const note = await page.evaluate(
+                "(function () { var n = document.getElementById('replay-note'); return n && !n.hidden ? n.textContent : ''; })()");
+            if (note !== '' && seen[seen.length - 1] !== note) {
+                seen.push(note);
+            }
+            await new Promise((r) => setTimeout(r, 100));
+        }
+        const during = seen.filter((n) => n.startsWith('Replaying:'));
+        console.log(`driver: replay progress shown ${during.length} times while it ran` +
+                    (during.length > 0 ? `, first '${during[0]}'` : ''));
     },
 };
 

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "render/gl_state.h"
@@ -122,9 +123,8 @@ bool writeGallery(const std::string& dir)
     if (!context) {
         return false;
     }
-    setExitHandler([] {});
     surfaceResized(kCityWidth, kCityHeight);
-    surfaceReady();
+    surfaceReady(framePictures());
 
     bool ok = writeDetailSheets(dir, "gallery_", [&](const std::string& path, int detail, int christmas) {
         return writeSheet(*context, path, detail, christmas);

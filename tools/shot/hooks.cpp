@@ -11,7 +11,8 @@
 
 #include "render/record.h"
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/random.h"
 #include "ui/overlays.h"
@@ -30,10 +31,13 @@ std::string logLine()
     return stateLogLine();
 }
 
-double timedFrameStep()
+double timedFrameStep(StepOutputs* outputs)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    frameStep();
+    const StepOutputs out = frameStep();
+    if (outputs != nullptr) {
+        *outputs = out;
+    }
     flushGl();
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();

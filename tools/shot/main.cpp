@@ -13,7 +13,9 @@
 
 #include <stdlib.h>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_clock.h"
+#include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
@@ -181,7 +183,6 @@ int main(int argc, char** argv)
     }
 
     bool escaped = false;
-    setExitHandler([&escaped] { escaped = true; });
     if (!options.recordFile.empty() && !startRecording(options.recordFile)) {
         return 1;
     }
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
     }
 
     surfaceResized(options.width, options.height);
-    surfaceReady();
+    surfaceReady(framePictures());
     GameState& g = gameState();
     if (options.detailGiven) {
         // As the Detail menu would, so that a recording holds it.
@@ -213,32 +214,37 @@ int main(int argc, char** argv)
     int written = 0;
     int picture = 1;
     std::set<int> held;
+    // The window's clock on the tool's simulated time: steps every 50 ms
+    // from 0, pictures at i / fps seconds.
+    FrameClock clock(50000);
+    clock.start(0);
     for (int frame = 1; frame <= options.frames && !escaped; ++frame) {
         simulatedClock = (frame * Seconds {50}) / 1000;
         applyKeys(options, frame, held);
         // With --fps the step is drawn by the pictures between it and the
         // next one, not by itself.
         double ms = 0.0;
+        StepOutputs out;
         if (options.fps > 0) {
-            gameStep();
+            out = gameStep();
         } else {
-            ms = timedFrameStep();
+            ms = timedFrameStep(&out);
         }
+        clock.taken();
         // Escape ends the run in the step that applies it, before it is
         // simulated.
-        if (escaped) {
+        if (out.quit) {
+            escaped = true;
             break;
         }
         if (options.fps > 0) {
-            // Pictures at i / fps seconds; those that fall after the frame
-            // before this one, up to this one, show this frame's step.
+            // The pictures up to the next step's moment show this step.
             for (;; ++picture) {
-                const long long ms1000 = static_cast<long long>(picture) * 1000 * 1000 / options.fps;
-                if (ms1000 > frame * 50LL * 1000) {
+                const Micros at = static_cast<Micros>(picture) * 1000 * 1000 / options.fps;
+                if (clock.due(at) > 0) {
                     break;
                 }
-                const double fraction = (ms1000 - (frame - 1) * 50LL * 1000) / 50000.0;
-                timings.push_back(timedBetweenSteps(static_cast<float>(fraction)));
+                timings.push_back(timedBetweenSteps(static_cast<float>(clock.fraction(at))));
                 if (options.every == 0 || picture % options.every == 0) {
                     const std::string path = framePath(options.outDir, picture, "blend");
                     if (writePng(path, options.width, options.height, context.readPixels())) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/frame_driver.h"
+
 namespace stompwick {
 
 struct KeyEvent {
@@ -77,7 +79,7 @@ int runReplayMode(const ShotOptions& options);
 std::string logLine();
 
 // One frame step, finished; its time in ms.
-double timedFrameStep();
+double timedFrameStep(StepOutputs* outputs = nullptr);
 // One picture `fraction` of the way through the last step, in milliseconds.
 double timedBetweenSteps(float fraction);
 

@@ -10,7 +10,8 @@
 #include <unistd.h>
 
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/replay.h"
 #include "game/replay_runner.h"
 #include "game/version.h"
@@ -27,14 +28,20 @@ namespace {
 class DriverTarget final : public DriverReplayTarget {
 public:
     DriverTarget(int width, int height)
-        : width_(width)
+        : DriverReplayTarget(framePictures())
+        , width_(width)
         , height_(height)
     {
     }
 
     void startUp(int, int) override { DriverReplayTarget::startUp(width_, height_); }
 
-    void step() override { timings.push_back(timedFrameStep()); }
+    void step() override
+    {
+        StepOutputs out;
+        timings.push_back(timedFrameStep(&out));
+        stepped(out);
+    }
 
     std::vector<double> timings;
 

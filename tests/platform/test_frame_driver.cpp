@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/frame_driver.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/level.h"
@@ -19,20 +20,17 @@ struct DriverFixture : ::testing::Test {
     testing::ScopedCwd inCwd{cwd.path()};
     testing::ScopedEnv dataDir{"STOMPWICKDATADIR", cwd.path()};
     Seconds clock = 1000;
-    bool exited = false;
 
     void SetUp() override
     {
         testing::freshGame();
         setClockSource([this] { return clock; });
-        setExitHandler([this] { exited = true; });
         testing::ReportCapture quiet; // the empty plane's missing files
         surfaceResized(64, 64);
-        surfaceReady();
+        surfaceReady(framePictures());
     }
     void TearDown() override
     {
-        setExitHandler({});
         setClockSource({});
         resetGameState();
     }
@@ -116,11 +114,12 @@ TEST_F(DriverFixture, PointerSteersOutsideTheCentreBands)
 TEST_F(DriverFixture, EscapeEndsTheProgramAtTheNextFrame)
 {
     keyPressed(kKeyEscape);
-    EXPECT_FALSE(exited);
+    EXPECT_FALSE(gameState().quitRequested);
     const int frame = gameState().gameFrame;
-    frameStep();
-    EXPECT_TRUE(exited);
+    EXPECT_TRUE(frameStep().quit);
     EXPECT_EQ(gameState().gameFrame, frame) << "the quitting frame was simulated";
+    // The session stays ended: a platform that steps again hears it again.
+    EXPECT_TRUE(gameStep().quit);
 }
 
 TEST_F(DriverFixture, FrameStepCountsFramesUnlessPaused)

@@ -1,4 +1,4 @@
-#include "app/quiet_alsa.h"
+#include "platform/quiet_alsa.h"
 
 #include <dlfcn.h>
 
