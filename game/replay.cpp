@@ -307,9 +307,7 @@ bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
            k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
-           k == "pad-axis" || k == "char";
-    }
-           k == "pad-axis" || k == "daily";
+           k == "pad-axis" || k == "char" || k == "daily";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
