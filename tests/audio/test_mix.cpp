@@ -375,6 +375,60 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     EXPECT_FLOAT_EQ(audio::volumeGain(8), 1.0f);
 }
 
+// Each step up to 10 is 2.5 dB, on both buses: the library holds a source's
+// gain at 1, so a volume above the mix's own level must not be asked of the
+// sources. The loudest near effects (a collapse and a shell, the cue
+// table's top level, and some of their starts varied up) and the music,
+// each from a fresh device of one seed, so that every start varies alike
+// and only the volume differs; no source is ever set above 1.
+TEST_F(SoundRun, EveryVolumeStepUpToTenIsTwoAndAHalfDecibels)
+{
+    constexpr int kStarts = 6;
+    for (const bool music : {false, true}) {
+        SCOPED_TRACE(music ? "music" : "effects");
+        // [volume - 6][start]
+        std::vector<std::vector<double>> level;
+        float loudestVariation = 0.0f;
+        for (int volume = 6; volume <= 10; ++volume) {
+            audio::OpenAlSink on(audio::OpenAlSink::Device::Loopback);
+            startUpWith(on, kSeed);
+            GameState& g = gameState();
+            g.musicOn = music ? 1 : 0;
+            (music ? g.musicVolume : g.effectsVolume) = volume;
+            updateSound();
+            if (music) {
+                playSound(SoundCue::music);
+                listenOn(on, 4);
+            }
+            level.emplace_back();
+            for (int k = 0; k < kStarts; ++k) {
+                if (!music) {
+                    playSoundAt(SoundCue::collapse, 0.0f, -0.5f);
+                    playSoundAt(SoundCue::shell, 0.3f, -0.5f);
+                }
+                const Mix m = listenOn(on, 30);
+                level.back().push_back(m.rms(0, m.frames()));
+                loudestVariation = std::max({loudestVariation, on.lastStart(SoundCue::collapse).gain,
+                                             on.lastStart(SoundCue::shell).gain});
+            }
+            EXPECT_LE(on.loudestSourceGain(), 1.0f) << "volume " << volume;
+            setSoundSink(nullptr);
+        }
+        if (!music) {
+            // Without them the case would not reach the library's limit.
+            ASSERT_GT(loudestVariation, 1.05f);
+        }
+        for (int k = 0; k < kStarts; ++k) {
+            ASSERT_GT(level[0][static_cast<size_t>(k)], 100.0);
+            for (size_t i = 1; i < level.size(); ++i) {
+                EXPECT_NEAR(20.0 * std::log10(level[i][static_cast<size_t>(k)] / level[i - 1][static_cast<size_t>(k)]),
+                            2.5, 0.1)
+                    << "from " << 5 + i << " to " << 6 + i << ", start " << k;
+            }
+        }
+    }
+}
+
 // The music makes room for a big hit without pumping: at most 3 dB down,
 // taken over 50 ms or more, given back over a second or more, and not
 // again within 3 s however many collapses follow; far ones leave it be.
