@@ -33,6 +33,14 @@ constexpr int kBeam = soundCueIndex(SoundCue::armyBeam);
 constexpr int kCollapse = soundCueIndex(SoundCue::collapse);
 
 constexpr float kMasterGain = 0.95f;
+// OpenAL Soft holds a source's gain at 1 (AL_MAX_GAIN; the page's library
+// does not), so a bus turned up past the level the mix is made at must not
+// be asked of the sources. Every source is set at its share of
+// this headroom and the listener gives it back. The loudest start, a cue
+// at the table's top level varied 1.5 dB up on the effects bus at volume
+// 10, needs 1.31. A power of two, so that a source under 1 reaches the mix
+// to the bit as it would without the headroom.
+constexpr float kBusHeadroom = 2.0f;
 // The buses at the volume the game starts with: in a battle the effects
 // near -24 LUFS and the music 3-6 LU under them, so that together they sit
 // near -23 and a near hit stands out of the music.
@@ -200,7 +208,19 @@ struct OpenAlSink::State {
     bool stingWanted = false;
     long stingCount = 0;
 
+    // The highest gain any source was set to since the device opened.
+    float loudestSource = 0.0f;
+
     explicit State(Device k) : kind(k) {}
+
+    // A source's gain, `gain` being its part of the mix: the listener
+    // makes up the headroom.
+    void setGain(ALuint source, float gain)
+    {
+        const float share = gain / kBusHeadroom;
+        loudestSource = std::max(loudestSource, share);
+        alSourcef(source, AL_GAIN, share);
+    }
 
     void makeCurrent() const
     {
@@ -345,8 +365,9 @@ struct OpenAlSink::State {
         alGenBuffers(kMusicBuffers, musicBuffers.data());
         freeMusicBuffers.assign(musicBuffers.begin(), musicBuffers.end());
         alDistanceModel(AL_NONE);
-        // Headroom for a battle's worst moments; the limiter takes the rest.
-        alListenerf(AL_GAIN, kMasterGain);
+        // Headroom for a battle's worst moments (the limiter takes the
+        // rest), and the sources' headroom given back.
+        alListenerf(AL_GAIN, kMasterGain * kBusHeadroom);
         const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
         alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
         alListenerfv(AL_ORIENTATION, orientation);
@@ -609,7 +630,7 @@ struct OpenAlSink::State {
         // silence before the sound.
         const int delay = delayFor(cue);
         if (v->cue >= 0) {
-            alSourcef(v->source, AL_GAIN, 0.0f);
+            setGain(v->source, 0.0f);
         }
         // Back to its initial state rather than stopped: the page's library
         // forgets an offset given to a stopped source when it plays.
@@ -631,7 +652,7 @@ struct OpenAlSink::State {
         }
         gain *= placement.gain;
         alSourcef(v->source, AL_PITCH, pitch);
-        alSourcef(v->source, AL_GAIN, gain * effectsBus());
+        setGain(v->source, gain * effectsBus());
         v->placed = where.placed;
         v->x = where.x;
         v->z = where.z;
@@ -667,7 +688,7 @@ struct OpenAlSink::State {
     {
         if (!v.fading) {
             v.fading = true;
-            alSourcef(v.source, AL_GAIN, 0.0f);
+            setGain(v.source, 0.0f);
         }
     }
 
@@ -783,7 +804,7 @@ struct OpenAlSink::State {
         const float bus = effectsBus();
         for (Voice& v : voices) {
             if (v.cue >= 0 && !v.fading) {
-                alSourcef(v.source, AL_GAIN, v.gain * bus);
+                setGain(v.source, v.gain * bus);
                 if (v.placed) {
                     place(v);
                 }
@@ -886,7 +907,7 @@ struct OpenAlSink::State {
         if (!wanted) {
             stingWanted = false;
             if (musicPlaying) {
-                alSourcef(musicSource, AL_GAIN, 0.0f);
+                setGain(musicSource, 0.0f);
                 musicFading = true;
                 musicFadedAt = frame;
             }
@@ -914,7 +935,7 @@ struct OpenAlSink::State {
         while (static_cast<int>(freeMusicBuffers.size()) > kMusicBuffers - kQueuedBeats) {
             queueBeat();
         }
-        alSourcef(musicSource, AL_GAIN, musicGain());
+        setGain(musicSource, musicGain());
         ALint state = AL_STOPPED;
         alGetSourcei(musicSource, AL_SOURCE_STATE, &state);
         // The first time, or after the queue ran dry (a stalled machine).
@@ -1006,7 +1027,7 @@ void OpenAlSink::stop(SoundCue which)
         // The music has no hold: switched off, it fades in this frame.
         if (cue == kMusic && s.musicPlaying && !s.musicFading) {
             s.makeCurrent();
-            alSourcef(s.musicSource, AL_GAIN, 0.0f);
+            s.setGain(s.musicSource, 0.0f);
             s.musicFading = true;
             s.musicFadedAt = s.frame;
         }
@@ -1122,6 +1143,11 @@ float OpenAlSink::duckDb() const
 long OpenAlSink::stings() const
 {
     return state_->stingCount;
+}
+
+float OpenAlSink::loudestSourceGain() const
+{
+    return state_->loudestSource;
 }
 
 } // namespace stompwick::audio

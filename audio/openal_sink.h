@@ -88,6 +88,10 @@ public:
     float duckDb() const;
     // Stings played at the end of a game.
     long stings() const;
+    // The highest gain the library was asked to give any source since the
+    // device opened. It holds a source at 1; the volumes above the mix's
+    // own level are the listener's.
+    float loudestSourceGain() const;
 
 private:
     struct State;

@@ -1,12 +1,28 @@
 #include "game/sound.h"
 
 #include "game/game_state.h"
+#include "game/menu.h"
 
 namespace stompwick {
 
 namespace {
 
 SoundSink* installedSink = nullptr;
+
+SoundCue cueOf(MenuSound sound)
+{
+    switch (sound) {
+    case MenuSound::move:
+        return SoundCue::menuMove;
+    case MenuSound::choose:
+        return SoundCue::menuChoose;
+    case MenuSound::back:
+        return SoundCue::menuBack;
+    case MenuSound::sliderStep:
+        return SoundCue::menuStep;
+    }
+    return SoundCue::menuMove;
+}
 
 // Hooks stay silent until start-up found a device.
 SoundSink* liveSink()
@@ -86,6 +102,11 @@ void beginSoundFrame()
         playSound(SoundCue::music);
     } else {
         stopSound(SoundCue::music);
+    }
+    // What the screens did with this step's inputs, which come before the
+    // frame's sound: paused or not, every frame passes here once.
+    for (MenuSound sound : g.menu.sounds) {
+        playMenuSound(cueOf(sound));
     }
 }
 

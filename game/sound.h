@@ -66,8 +66,9 @@ public:
 void setSoundSink(SoundSink* sink);
 SoundSink* soundSink();
 
-// The sound of a frame: the output's step, then the music as switched.
-// The simulation begins its frame with it.
+// The sound of a frame: the output's step, the music as switched, and the
+// clicks of what the in-game screens did with the step's inputs
+// (GameState::menu.sounds). The simulation begins its frame with it.
 void beginSoundFrame();
 // A paused frame: the same step, and the battle's loops stop (the music
 // plays on while it is switched on).

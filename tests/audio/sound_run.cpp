@@ -99,13 +99,18 @@ Mix SoundRun::runFramesOn(audio::OpenAlSink& on, int frames, const std::vector<i
 
 Mix SoundRun::listen(int steps)
 {
+    return listenOn(sink, steps);
+}
+
+Mix SoundRun::listenOn(audio::OpenAlSink& on, int steps)
+{
     Mix mix;
     std::vector<std::int16_t> block(2 * kBlock);
     for (int i = 0; i < steps; ++i) {
         if (i > 0) {
             updateSound();
         }
-        EXPECT_TRUE(sink.render(block.data(), kBlock));
+        EXPECT_TRUE(on.render(block.data(), kBlock));
         mix.append(block);
     }
     return mix;

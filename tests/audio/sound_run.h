@@ -65,6 +65,7 @@ protected:
     // 50 ms of sound per step with no frame run: only what the test plays
     // sounds. updateSound() comes first, as in the game's frame.
     Mix listen(int steps);
+    Mix listenOn(audio::OpenAlSink& on, int steps);
 };
 
 } // namespace stompwick::testing

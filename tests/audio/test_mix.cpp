@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "audio/synth.h"
@@ -375,6 +376,60 @@ TEST_F(SoundRun, VolumesScaleEachBusAndZeroIsSilent)
     EXPECT_FLOAT_EQ(audio::volumeGain(8), 1.0f);
 }
 
+// Each step up to 10 is 2.5 dB, on both buses: the library holds a source's
+// gain at 1, so a volume above the mix's own level must not be asked of the
+// sources. The loudest near effects (a collapse and a shell, the cue
+// table's top level, and some of their starts varied up) and the music,
+// each from a fresh device of one seed, so that every start varies alike
+// and only the volume differs; no source is ever set above 1.
+TEST_F(SoundRun, EveryVolumeStepUpToTenIsTwoAndAHalfDecibels)
+{
+    constexpr int kStarts = 6;
+    for (const bool music : {false, true}) {
+        SCOPED_TRACE(music ? "music" : "effects");
+        // [volume - 6][start]
+        std::vector<std::vector<double>> level;
+        float loudestVariation = 0.0f;
+        for (int volume = 6; volume <= 10; ++volume) {
+            audio::OpenAlSink on(audio::OpenAlSink::Device::Loopback);
+            startUpWith(on, kSeed);
+            GameState& g = gameState();
+            g.musicOn = music ? 1 : 0;
+            (music ? g.musicVolume : g.effectsVolume) = volume;
+            updateSound();
+            if (music) {
+                playSound(SoundCue::music);
+                listenOn(on, 4);
+            }
+            level.emplace_back();
+            for (int k = 0; k < kStarts; ++k) {
+                if (!music) {
+                    playSoundAt(SoundCue::collapse, 0.0f, -0.5f);
+                    playSoundAt(SoundCue::shell, 0.3f, -0.5f);
+                }
+                const Mix m = listenOn(on, 30);
+                level.back().push_back(m.rms(0, m.frames()));
+                loudestVariation = std::max({loudestVariation, on.lastStart(SoundCue::collapse).gain,
+                                             on.lastStart(SoundCue::shell).gain});
+            }
+            EXPECT_LE(on.loudestSourceGain(), 1.0f) << "volume " << volume;
+            setSoundSink(nullptr);
+        }
+        if (!music) {
+            // Without them the case would not reach the library's limit.
+            ASSERT_GT(loudestVariation, 1.05f);
+        }
+        for (int k = 0; k < kStarts; ++k) {
+            ASSERT_GT(level[0][static_cast<size_t>(k)], 100.0);
+            for (size_t i = 1; i < level.size(); ++i) {
+                EXPECT_NEAR(20.0 * std::log10(level[i][static_cast<size_t>(k)] / level[i - 1][static_cast<size_t>(k)]),
+                            2.5, 0.1)
+                    << "from " << 5 + i << " to " << 6 + i << ", start " << k;
+            }
+        }
+    }
+}
+
 // The music makes room for a big hit without pumping: at most 3 dB down,
 // taken over 50 ms or more, given back over a second or more, and not
 // again within 3 s however many collapses follow; far ones leave it be.
@@ -439,6 +494,109 @@ TEST_F(SoundRun, TheMusicBreathesUnderNearCollapsesInsteadOfPumping)
     playSoundAt(SoundCue::collapse, 0.0f, -1.0f);
     listen(5);
     EXPECT_EQ(sink.ducks(), ducksBefore + 2);
+}
+
+// The in-game screens over a running game: their clicks come from the
+// game's own step (what the screens did with its inputs), and the music's
+// duck goes on under Pause as it would in play. Two runs of one seed, the
+// effects at volume 0 so that only the music is heard: a near collapse,
+// then in one Pause opened at once and used for three seconds, in the
+// other the game running on. The music of the two is the same to the
+// sample, duck and all.
+TEST_F(SoundRun, TheScreensClickAndTheMusicsDuckRunsOnUnderThem)
+{
+    constexpr int kFrames = 58; // within 3 s: no second duck in either run
+    struct Press {
+        int frame;
+        int code;
+        std::optional<SoundCue> click;
+    };
+    // Pause, then down to Options, into them, down and up their list, back
+    // to Pause, down and up it. Opening Pause is the game's, not a click.
+    const Press presses[] = {
+        {0, kKeyEscape, std::nullopt},      {4, kKeyDown, SoundCue::menuMove},  {8, kKeyEnter, SoundCue::menuChoose},
+        {12, kKeyDown, SoundCue::menuMove}, {16, kKeyUp, SoundCue::menuMove},   {20, kKeyEscape, SoundCue::menuBack},
+        {24, kKeyDown, SoundCue::menuMove}, {28, kKeyUp, SoundCue::menuMove},
+    };
+    struct Run {
+        Mix mix;
+        std::vector<float> depth;
+        long ducks = 0;
+    };
+    auto run = [&](audio::OpenAlSink& on, bool screens) {
+        startUpWith(on, kSeed);
+        settingChosen(Setting::inGameScreens, 1);
+        GameState& g = gameState();
+        g.effectsVolume = 0;
+        g.musicOn = 1;
+        runFramesOn(on, 10);
+        keyPressed('7');
+        runFramesOn(on, 1);
+        keyReleased('7');
+        // Past the attract mode's own duck and its 3 s.
+        runFramesOn(on, 80);
+        EXPECT_EQ(g.playing, 1);
+        EXPECT_EQ(on.duckDb(), 0.0f);
+        Run r;
+        const long ducksBefore = on.ducks();
+        playSoundAt(SoundCue::collapse, 0.0f, -1.0f);
+        for (int f = 0; f < kFrames; ++f) {
+            const Press* press = nullptr;
+            for (const Press& p : presses) {
+                press = screens && p.frame == f ? &p : press;
+            }
+            long clicksBefore = 0;
+            if (press != nullptr) {
+                keyPressed(press->code);
+                clicksBefore = press->click ? on.starts(*press->click) : 0;
+            }
+            r.mix.append(runFramesOn(on, 1).samples);
+            r.depth.push_back(on.duckDb());
+            EXPECT_EQ(menuOpen(g) && g.paused == 1, screens) << "frame " << f;
+            if (press != nullptr) {
+                if (press->click) {
+                    EXPECT_EQ(on.starts(*press->click), clicksBefore + 1) << "no click in its frame, key " << press->code;
+                }
+                keyReleased(press->code);
+            }
+        }
+        r.ducks = on.ducks() - ducksBefore;
+        return r;
+    };
+    audio::OpenAlSink paused(audio::OpenAlSink::Device::Loopback);
+    const Run underPause = run(paused, true);
+    EXPECT_EQ(paused.starts(SoundCue::menuMove), 5);
+    EXPECT_EQ(paused.starts(SoundCue::menuChoose), 1);
+    EXPECT_EQ(paused.starts(SoundCue::menuBack), 1);
+    // The clicks are heard: the music off, the effects up, a move in Pause
+    // sounds in its frame and a frame with no press is quiet.
+    GameState& g = gameState();
+    g.musicOn = 0;
+    g.effectsVolume = 8;
+    runFramesOn(paused, 4);
+    keyPressed(kKeyDown);
+    const Mix click = runFramesOn(paused, 1);
+    keyReleased(kKeyDown);
+    EXPECT_GT(click.peak(0, kBlock), 300);
+    runFramesOn(paused, 6);
+    const Mix quiet = runFramesOn(paused, 4);
+    EXPECT_LE(quiet.peak(0, quiet.frames()), 8);
+    EXPECT_TRUE(menuOpen(g));
+    setSoundSink(nullptr);
+
+    audio::OpenAlSink playing(audio::OpenAlSink::Device::Loopback);
+    const Run inPlay = run(playing, false);
+    EXPECT_EQ(playing.starts(SoundCue::menuMove), 0);
+    setSoundSink(nullptr);
+
+    EXPECT_EQ(underPause.ducks, 1);
+    EXPECT_EQ(inPlay.ducks, 1);
+    ASSERT_EQ(underPause.depth.size(), inPlay.depth.size());
+    EXPECT_EQ(underPause.depth, inPlay.depth);
+    EXPECT_LE(*std::min_element(underPause.depth.begin(), underPause.depth.end()), -2.5f);
+    EXPECT_EQ(underPause.depth.back(), 0.0f) << "not back up within the run";
+    EXPECT_GT(underPause.mix.rms(0, underPause.mix.frames()), 100.0);
+    EXPECT_TRUE(underPause.mix.samples == inPlay.mix.samples) << "the music under Pause is not the music in play";
 }
 
 // ---- the music ----------------------------------------------------------
