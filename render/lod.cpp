@@ -45,6 +45,13 @@ int lodSegments(LodShape shape, float pixels, int full)
         // or two such a sphere covers.
         return std::clamp(wanted, std::min(4, full), full);
     case LodShape::kCylinder:
+        // A cylinder's sides are shaded face by face: where a face of the
+        // full count is a pixel wide or more, its bands show, and moving
+        // them would change the picture inside the outline too.
+        if (2.0f * kPi * pixels / static_cast<float>(full) >= 1.0f) {
+            return full;
+        }
+        [[fallthrough]];
     case LodShape::kDisk:
         // Six sides at least, so that the shape keeps faces to the front
         // and to the sides that its shading gives it.

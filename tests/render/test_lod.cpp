@@ -51,10 +51,14 @@ TEST(LodChoice, SegmentsFollowTheSizeOnTheScreen)
         {LodShape::kSphere, 500.0f, 6, 6},
         {LodShape::kSphere, 0.3f, 3, 3},
         // Cylinders and disks keep six sides at least, and their full count
-        // once an outline would show its corners.
+        // once an outline would show its corners; a cylinder's shaded faces
+        // stay as they are once each is a pixel wide (20 faces: from 3.2
+        // pixels of radius).
         {LodShape::kCylinder, 0.5f, 20, 6},
-        {LodShape::kCylinder, 4.0f, 20, 9},
-        {LodShape::kCylinder, 10.0f, 20, 15},
+        {LodShape::kCylinder, 2.0f, 20, 7},
+        {LodShape::kCylinder, 3.0f, 20, 8},
+        {LodShape::kCylinder, 4.0f, 20, 20},
+        {LodShape::kCylinder, 10.0f, 20, 20},
         {LodShape::kCylinder, 400.0f, 20, 20},
         {LodShape::kCylinder, 400.0f, 12, 12},
         {LodShape::kCylinder, 0.5f, 4, 4},
