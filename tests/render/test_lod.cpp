@@ -18,6 +18,7 @@
 #include "render/gl_state.h"
 #include "render/lod.h"
 #include "render/record.h"
+#include "render/triangle_stats.h"
 #include "support/test_support.h"
 #include "backends/offscreen.h"
 
@@ -202,6 +203,23 @@ TEST_P(LodPictures, EveryViewAndDetailWithinOnePercentOfPixels)
                         size.width, size.height, view, detail, any * 100.0, marked * 100.0);
         }
     }
+    // The pictures above are of a city, not of an empty plane: in the Map
+    // view, where the crowns are a few pixels across, level of detail sends
+    // far fewer triangles.
+    g.view = kMapView;
+    g.detail = kDetailHigh;
+    auto triangles = [&](bool lod) {
+        setLevelOfDetail(lod);
+        rc::beginList();
+        recordFrame(g);
+        const TriangleStats stats = countTriangles(rc::currentList());
+        rc::beginList();
+        return stats.triangles;
+    };
+    const std::size_t full = triangles(false);
+    const std::size_t reduced = triangles(true);
+    EXPECT_GT(full, 50000u);
+    EXPECT_LT(reduced, full / 2);
     setLevelOfDetail(true);
     resetGameState();
 }
