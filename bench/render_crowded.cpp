@@ -26,6 +26,7 @@
 #include "render/army.h"
 #include "render/blend.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/views.h"
 #include "backends/offscreen.h"
@@ -173,9 +174,9 @@ void finish(benchmark::State& state)
 void BM_CrowdedFrame(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
-        drawFrame(g);
+        drawFrame(view);
         finishDrawing();
     }
     finish(state);
@@ -186,10 +187,10 @@ void BM_CrowdedFrame(benchmark::State& state)
 void BM_CrowdedRecord(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
         rc::beginList();
-        recordFrame(g);
+        recordFrame(view);
     }
     rc::beginList();
     finish(state);
@@ -198,9 +199,8 @@ void BM_CrowdedRecord(benchmark::State& state)
 void BM_CrowdedExecute(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
     rc::beginList();
-    recordFrame(g);
+    recordFrame(buildFrameView(gameState()));
     DrawList recorded = rc::currentList();
     batchDraws(recorded);
     rc::beginList();
@@ -215,46 +215,48 @@ void BM_CrowdedExecute(benchmark::State& state)
     levelReset();
 }
 
-void drawArmyPasses(GameState& g)
+void drawArmyPasses(const FrameView& g)
 {
     rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
     rc::pushMatrix();
-    const ViewResult camera = setOverview(g);
-    rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
-    drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
-    drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
-    drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
+    const FrameCamera camera = setOverview(g);
+    rc::rotatef(camera.elevation * 0.1f, 1, 0, 0);
+    rc::rotatef(camera.azimuth * 0.1f, 0, 1, 0);
+    drawSlagTanks(g.wrecks, g.gameFrame, g.detail);
+    drawTanks(g.vehicles, g.gameFrame, g.player, g.monsters, g.detail, g.shownView, rc::currentViewport()[2]);
+    drawProjectiles(g.projectiles, g.gameFrame, g.fires, g.christmas, g.detail);
     drawMonsterBeam(0, 0, g.player.heading, g.player.tilt, g.player.type, g.detail);
-    for (const Target* t = g.targets->next; t != nullptr; t = t->next) {
-        drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
+    for (const MonsterRecord& t : g.monsters) {
+        drawMonsterBeam(t.x, t.z, t.monster.heading, t.monster.tilt, t.monster.type, g.detail);
     }
-    drawExplosions(g.explosions, g.detail);
+    drawExplosions(g.blasts, g.detail);
     rc::popMatrix();
 }
 
 void BM_CrowdedArmyPasses(benchmark::State& state)
 {
     prepare(state);
-    GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
-        drawArmyPasses(g);
+        drawArmyPasses(view);
         finishDrawing();
     }
     finish(state);
 }
 
-// What a picture between two steps costs besides its drawing: the snapshot
-// a step takes, and posing the crowded plane half way and back.
+// What a picture between two steps costs besides its drawing: the view a
+// step builds of the crowded plane, and the blend half way from the view
+// before it (the step's cost of the views is two builds).
 void BM_CrowdedBlend(benchmark::State& state)
 {
     prepare(state);
-    GameState& g = gameState();
-    BlendSnapshot before;
+    const GameState& g = gameState();
+    FrameView before, after, between;
     for (auto _ : state) {
-        takeSnapshot(g, before);
-        const BlendedPose pose(g, before, 0.5f);
-        benchmark::DoNotOptimize(g.tanks);
+        buildFrameView(g, before);
+        buildFrameView(g, after);
+        blend(before, after, 0.5f, between);
+        benchmark::DoNotOptimize(between.vehicles.data());
     }
     finish(state);
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
-#include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
@@ -25,15 +25,29 @@ struct BeamTarget {
     int dead = 0;
 };
 
-BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* targetList)
+// The nearest monster as the game's nearestMonster finds it (game/geometry.h):
+// the first other monster at the least distance, unless the player's own
+// at the origin is strictly nearer.
+BeamTarget beamTarget(const VehicleRecord& v, const Monster& player, std::span<const MonsterRecord> monsters)
 {
-    const NearestMonster nearest = nearestMonster(targetList, v.x, v.z, rootDistance);
+    const MonsterRecord* nearest = nullptr;
+    float best = 10000.0f;
+    for (const MonsterRecord& t : monsters) {
+        const float d = rootDistance(v.x - t.x, v.z - t.z);
+        if (d < best) {
+            best = d;
+            nearest = &t;
+        }
+    }
+    if (rootDistance(v.x, v.z) < best) {
+        nearest = nullptr;
+    }
     BeamTarget out;
     const Monster* monster = &player;
-    if (nearest.target != nullptr) {
-        monster = &nearest.target->monster;
-        out.x = nearest.x;
-        out.z = nearest.z;
+    if (nearest != nullptr) {
+        monster = &nearest->monster;
+        out.x = nearest->x;
+        out.z = nearest->z;
     }
     out.top = monster->bodyTop;
     out.bottom = monster->bodyBottom;
@@ -41,7 +55,7 @@ BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* tar
     return out;
 }
 
-void drawModel(const Vehicle& v, int gameFrame, int detail)
+void drawModel(const VehicleRecord& v, int gameFrame, int detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const float turn = v.heading * kDegreesPerRadian;
@@ -104,7 +118,7 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
 // Shadows lie just above the ground although the translation is to y = 0:
 // the shapes put them at -0.997 themselves. The plain quads of the helo,
 // hunter and hero are drawn by drawFlatShadows instead.
-void drawVehicleShadow(const Vehicle& v)
+void drawVehicleShadow(const VehicleRecord& v)
 {
     const DisplayListIds& l = catalogue().lists;
     if (!isVehicleType(v.type)) {
@@ -140,7 +154,7 @@ void drawVehicleShadow(const Vehicle& v)
 // One quad of a vehicle's shadow, (cx, cz) and half extents (sx, sz) in the
 // vehicle's own frame, turned and placed as rotatef and translatef
 // would, with the corners in drawShadow's order.
-void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
+void emitTurnedShadow(const VehicleRecord& v, float cx, float cz, float sx, float sz)
 {
     constexpr float kShadowY = -0.997f;
     const float c = std::cos(v.heading);
@@ -159,7 +173,7 @@ void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
 // height, except MechaG and the hero, which stand on the ground whatever
 // their height, between 1.02 below and 0.33 above y = 0. A vehicle of an
 // unknown type always counts as in view, so that it is still reported.
-bool outOfView(const ViewVolume& volume, const Vehicle& v)
+bool outOfView(const ViewVolume& volume, const VehicleRecord& v)
 {
     static constexpr float kReach[kVehicleTypeCount] = {  // in VehicleType order
         0.4f,   // tank
@@ -185,11 +199,12 @@ bool outOfView(const ViewVolume& volume, const Vehicle& v)
 // on the ground, so drawing them ahead of the models gives the picture that
 // drawing each with its vehicle would, for a fraction of the cost of a
 // matrix change and a draw per vehicle.
-void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
+void drawFlatShadows(std::span<const VehicleRecord> vehicles, int view, const ViewVolume& volume)
 {
     rc::begin(rc::kQuads);
     rc::color4fv(darkGrey);  // inside the run: see drawColouredShadow
-    for (const Vehicle* v = first; v != nullptr; v = v->next) {
+    for (const VehicleRecord& record : vehicles) {
+        const VehicleRecord* v = &record;
         if (view != kMapView && !onPlane(v->x, v->z)) {
             continue;
         }
@@ -219,7 +234,7 @@ void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
     rc::end();
 }
 
-void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int windowWidth)
+void drawBeam(const VehicleRecord& v, const BeamTarget& t, int detail, int view, int viewportWidth)
 {
     if (v.firing < 1 || v.distance < 0.5f || v.distance > v.maxRange || t.dead) {
         return;
@@ -227,14 +242,14 @@ void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int w
     switch (v.type) {
     case VehicleType::maser:
         drawMaser(v.x, v.y + 0.375f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  windowWidth, view, detail);
+                  viewportWidth, view, detail);
         break;
     case VehicleType::mechaG:
         drawMaser(v.x, v.y + 0.8f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  windowWidth, view, detail);
+                  viewportWidth, view, detail);
         break;
     case VehicleType::hunter:
-        drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, windowWidth,
+        drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, viewportWidth,
                   view, detail);
         break;
     case VehicleType::hero:
@@ -253,20 +268,20 @@ void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int w
 
 } // namespace
 
-void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, const Target* targetList,
-               int detail, int view, int windowWidth)
+void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Monster& player,
+               std::span<const MonsterRecord> monsters, int detail, int view, int viewportWidth)
 {
     const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
-    const Vehicle* first = tankList != nullptr ? tankList->next : nullptr;
     const ViewVolume volume;
     if (shadows) {
-        drawFlatShadows(first, view, volume);
+        drawFlatShadows(vehicles, view, volume);
     }
-    for (const Vehicle* v = first; v != nullptr; v = v->next) {
+    for (const VehicleRecord& record : vehicles) {
+        const VehicleRecord* v = &record;
         if (view != kMapView && !onPlane(v->x, v->z)) {
             continue;
         }
-        const BeamTarget target = beamTarget(*v, player, targetList);
+        const BeamTarget target = beamTarget(*v, player, monsters);
 
         // A beam can cross the screen from a vehicle that is out of it.
         if (!outOfView(volume, *v)) {
@@ -278,19 +293,19 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
                 drawVehicleShadow(*v);
             }
         }
-        drawBeam(*v, target, detail, view, windowWidth);
+        drawBeam(*v, target, detail, view, viewportWidth);
     }
 }
 
 void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
-               float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
+               float targetBottom, float jitterX, float jitterY, float jitterZ, int viewportWidth, int view,
                int detail)
 {
     const float ex = targetX + jitterX;
     const float ey = targetBottom + (targetTop - targetBottom) * 0.5f + jitterY;
     const float ez = targetZ + jitterZ;
     const bool close = view == kMonsterView || view == kArmyView;
-    const float width = static_cast<float>(windowWidth);
+    const float width = static_cast<float>(viewportWidth);
 
     const float lineWidth = rc::currentLineWidth();
     const bool blending = rc::isEnabled(rc::kBlend);

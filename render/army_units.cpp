@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/palette.h"
 #include "render/primitives.h"

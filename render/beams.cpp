@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/draw_random.h"
 #include "render/palette.h"

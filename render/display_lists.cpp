@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/monsters.h"
 #include "render/overlays.h"
 #include "render/palette.h"

@@ -4,14 +4,14 @@
 #include "render/record.h"
 #include "render/catalogue.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
 namespace stompwick {
 
-void drawExplosions(const Explosion* explosionList, int detail)
+void drawExplosions(std::span<const BlastRecord> blasts, int detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const bool high = detail == kDetailHigh;
@@ -24,8 +24,8 @@ void drawExplosions(const Explosion* explosionList, int detail)
         rc::enable(rc::kBlend);
     }
     rc::color4fv(yellow);
-    for (const Explosion* e = explosionList != nullptr ? explosionList->next : nullptr; e != nullptr;
-         e = e->next) {
+    for (const BlastRecord& record : blasts) {
+        const BlastRecord* e = &record;
         if (high) {
             yellow[3] = static_cast<float>(11 - e->age) * 0.1f;
             rc::color4fv(yellow);

@@ -81,7 +81,7 @@ float gridShift(float origin)
     return shift;
 }
 
-void drawGround(const RoadSegment* roadTable, float originX, float originZ, int detail, int christmas,
+void drawGround(std::span<const RoadSegment> roads, float originX, float originZ, int detail, int christmas,
                 int view)
 {
     const DisplayListIds& lists = catalogue().lists;
@@ -94,14 +94,14 @@ void drawGround(const RoadSegment* roadTable, float originX, float originZ, int 
         rc::callMesh(lists.dlGround);
     }
 
-    drawRoads(roadTable, originX, originZ, christmas, view, detail);
+    drawRoads(roads, originX, originZ, christmas, view, detail);
 
     if (std::sqrt(originX * originX + originZ * originZ) > kHomingDistance) {
         drawHomingArrow(originX, originZ);
     }
 }
 
-void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int christmas, int view,
+void drawRoads(std::span<const RoadSegment> roads, float originX, float originZ, int christmas, int view,
                int detail)
 {
     const float lineWidth = rc::currentLineWidth();
@@ -117,14 +117,10 @@ void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int c
     }
 
     const float reach = view == kMapView ? 50.0f : 8.25f;
-    if (roadTable == nullptr) {
-        rc::lineWidth(lineWidth);
-        return;
-    }
-
     static RoadSegment nearRoads[kRoadBufferSize];
     int count = 0;
-    for (const RoadSegment* s = roadTable; s->kind != kRoadEndMark; ++s) {
+    for (const RoadSegment& road : roads) {
+        const RoadSegment* s = &road;
         if (std::fabs(s->x + originX) <= reach && std::fabs(s->z + originZ) <= reach &&
             count < kRoadBufferSize - 1) {
             nearRoads[count++] = *s;

@@ -5,7 +5,7 @@
 // only the record it is given.
 #pragma once
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/catalogue.h"
 
 namespace stompwick {

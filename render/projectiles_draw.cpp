@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
@@ -44,7 +44,7 @@ void rebuildShell(unsigned id, int spin, int christmas, int detail)
     rc::endMesh();
 }
 
-void drawSpunShell(const Projectile& p, float degrees, unsigned list)
+void drawSpunShell(const ProjectileRecord& p, float degrees, unsigned list)
 {
     rc::pushMatrix();
     rc::translatef(p.x, p.y, p.z);
@@ -56,7 +56,7 @@ void drawSpunShell(const Projectile& p, float degrees, unsigned list)
 
 // A shot, spun any way, with its shadow on the ground below it: the largest
 // spinning box reaches 0.09 from its centre.
-bool shotOutOfView(const ViewVolume& volume, const Projectile& p)
+bool shotOutOfView(const ViewVolume& volume, const ProjectileRecord& p)
 {
     constexpr float kReach = 0.15f;
     return volume.excludes(p.x - kReach, std::min(p.y, -1.0f) - kReach, p.z - kReach, p.x + kReach,
@@ -71,10 +71,11 @@ bool castsShadow(int kind)
 // The shadows go down together after the shots: they are opaque and lie on
 // the ground under the depth test, so the picture is the same as drawing
 // each under its shot, and one run of quads costs far less than hundreds.
-void drawShellShadows(const Projectile* first, const ViewVolume& volume)
+void drawShellShadows(std::span<const ProjectileRecord> projectiles, const ViewVolume& volume)
 {
     rc::color4fv(darkGrey);
-    for (const Projectile* p = first; p != nullptr; p = p->next) {
+    for (const ProjectileRecord& record : projectiles) {
+        const ProjectileRecord* p = &record;
         if (onPlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
             drawShadow(p->x, p->z, 0.05f, 0.05f);
         }
@@ -97,10 +98,10 @@ Fire asDrawn(const Fire& f, int detail)
     return s;
 }
 
-void drawFires(const Fire* fireTable, int fireCount, int detail, const ViewVolume& volume)
+void drawFires(std::span<const Fire> fires, int detail, const ViewVolume& volume)
 {
-    for (int i = 0; i < fireCount; ++i) {
-        const Fire f = asDrawn(fireTable[i], detail);
+    for (const Fire& fire : fires) {
+        const Fire f = asDrawn(fire, detail);
         if (!onPlane(f.x, f.z)) {
             continue;
         }
@@ -140,7 +141,7 @@ void drawScorchTrail(const float (&points)[kScorchSlots][2], int count)
 
 } // namespace
 
-void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire* fireTable, int fireCount,
+void drawProjectiles(std::span<const ProjectileRecord> projectiles, int gameFrame, std::span<const Fire> fires,
                      int christmas, int detail)
 {
     const DisplayListIds& l = catalogue().lists;
@@ -152,8 +153,8 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     const ViewVolume volume;
     float scorch[kScorchSlots][2] = {};
     int scorchCount = 0;
-    for (const Projectile* p = projectileList != nullptr ? projectileList->next : nullptr; p != nullptr;
-         p = p->next) {
+    for (const ProjectileRecord& record : projectiles) {
+        const ProjectileRecord* p = &record;
         if (!onPlane(p->x, p->z)) {
             continue;
         }
@@ -199,10 +200,10 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
         }
     }
 
-    if (shadows && projectileList != nullptr) {
-        drawShellShadows(projectileList->next, volume);
+    if (shadows) {
+        drawShellShadows(projectiles, volume);
     }
-    drawFires(fireTable, fireCount, detail, volume);
+    drawFires(fires, detail, volume);
     drawScorchTrail(scorch, scorchCount);
 }
 

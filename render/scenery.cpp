@@ -72,7 +72,7 @@ void drawLeafyTree(float x, float y, float z, int detail)
     }
 }
 
-void drawTree(const Tree& tree, int detail, int christmas)
+void drawTree(const SceneryRecord& tree, int detail, int christmas)
 {
     // On Christmas Day every tree is dressed up as a conifer.
     if (tree.type == 0 || christmas) {
@@ -84,13 +84,12 @@ void drawTree(const Tree& tree, int detail, int christmas)
 
 } // namespace
 
-void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int christmas, int view)
+void drawtrees(std::span<const SceneryRecord> objects, int gameFrame, int detail, int christmas, int view)
 {
     const rc::ShadeModel shadeModel = rc::currentShadeModel();
     const TextureScope textures;
 
-    for (int i = 0; i < count; ++i) {
-        const Tree& tree = trees[i];
+    for (const SceneryRecord& tree : objects) {
         rc::shadeModel(rc::kFlat);
         if (view != kMapView && !onPlane(tree.x, tree.z)) {
             continue;

@@ -325,7 +325,7 @@ void drawCottage(const float* wallColour, const float* roofColour, int detail)
     }
 }
 
-void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
+void drawBuilding(const SceneryRecord& tree, int gameFrame, int detail, int christmas)
 {
     const DisplayListIds& l = catalogue().lists;
     if (!isBuildingType(tree.type)) {

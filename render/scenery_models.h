@@ -2,7 +2,7 @@
 // one per model. Shared by the scenery loop, its tests and the gallery.
 #pragma once
 
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -42,6 +42,6 @@ void drawHillTile(int type, int christmas);
 
 // One building of the given type at the current origin, as the scenery loop
 // draws it. Reports unknown types.
-void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas);
+void drawBuilding(const SceneryRecord& tree, int gameFrame, int detail, int christmas);
 
 } // namespace stompwick

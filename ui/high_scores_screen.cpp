@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/palette.h"
 #include "ui/font.h"
 #include "ui/overlay_parts.h"

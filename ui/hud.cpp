@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/geometry.h"
 #include "render/palette.h"
 #include "render/views.h"
@@ -73,7 +73,7 @@ const float* energyColour(float energy)
     return red;
 }
 
-void drawHud(const Target* targetListHead, float energy, int score, int paused)
+void drawHud(std::span<const MonsterRecord> monsters, float energy, int score, int paused)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
@@ -90,8 +90,8 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     drawEnergyBar(energy);
 
     float offset = 0.0f;
-    for (const Target* t = targetListHead != nullptr ? targetListHead->next : nullptr; t != nullptr;
-         t = t->next) {
+    for (const MonsterRecord& record : monsters) {
+        const MonsterRecord* t = &record;
         if (!onPlane(t->x, t->z)) {
             continue;
         }

@@ -1,6 +1,6 @@
 #include "ui/menu_screens.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/catalogue.h"
 #include "render/palette.h"
 #include "render/record.h"

@@ -1,7 +1,7 @@
 // Pieces that more than one overlay screen is made of.
 #pragma once
 
-#include "game/game_state.h"
+#include "game/records.h"
 
 namespace stompwick {
 

@@ -11,7 +11,7 @@ namespace {
 
 // Outside a game the demo monster's walk first shows the high scores, then
 // the help; its death brings the summary after 100 frames.
-void drawAttractScreens(const GameState& g)
+void drawAttractScreens(const FrameView& g)
 {
     const Monster& m = g.player;
     if (m.deadFrames <= 100 && g.choosing == 0) {
@@ -19,12 +19,12 @@ void drawAttractScreens(const GameState& g)
             drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
                            g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
         } else {
-            drawHelp(g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
+            drawHelp(g.bindings, g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
         }
     }
     drawTitle(g.detail);
     if (g.choosing != 0) {
-        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail);
+        drawChooseMonster(g.bindings, m, g.gameFrame, g.christmas, g.steer, g.detail);
     } else {
         drawPressSpace();
     }
@@ -42,21 +42,21 @@ class UiOverlays final : public FrameOverlays {
 public:
     void buildFont() override { createFont(); }
 
-    void draw(const GameState& g) override
+    void draw(const FrameView& g) override
     {
         // A screen says itself that the game is paused.
-        drawHud(g.targets, g.player.energy, g.player.score, g.paused && !menuOpen(g));
+        drawHud(g.monsters, g.player.energy, g.player.score, g.paused && !g.menuOpen);
         // The keys' help and the menus cover the attract screens they
         // would mix with.
         if (g.helpShown != 0) {
-            drawKeysHelp(g);
-        } else if (menuOpen(g)) {
-            drawMenuPage(menuPage(g), g.detail, true);
+            drawKeysHelp(g.bindings, g.detail);
+        } else if (g.menuOpen) {
+            drawMenuPage(g.menuPage, g.detail, true);
         } else if (g.playing == 0) {
             drawAttractScreens(g);
         }
-        if (!menuOpen(g) && g.menu.volumeNoteSteps > 0) {
-            drawMenuPage(volumeNotePage(g), g.detail, false);
+        if (!g.menuOpen && g.volumeNoteShown) {
+            drawMenuPage(g.volumeNotePage, g.detail, false);
         }
     }
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/bindings.h"
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -20,12 +20,13 @@ void drawTitle(int detail);
 // "Press the spacebar to begin", just below the logo.
 void drawPressSpace();
 
-// The keys and the state of the options. Green on 25 December, yellow on
-// other days.
-void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas);
+// The keys (the first bound to each option) and the state of the options.
+// Green on 25 December, yellow on other days.
+void drawHelp(const Bindings& bindings, int soundOn, int soundUnavailable, int musicOn, int detail, int paused,
+              int christmas);
 
 // Every action and its current keys, over the game (F1).
-void drawKeysHelp(const GameState& g);
+void drawKeysHelp(const Bindings& bindings, int detail);
 // The keys of `a` as that panel writes them: each by its short name, or the
 // first ones and " ..." where all of them would not fit `room` (of the
 // text's plane) even drawn at half width; "none" for none.
@@ -41,9 +42,11 @@ struct KeysHelpText {
 // in the actions' order.
 std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 
-// The four monsters turning in a panel with the keys that start each one.
-// They all take their pose from `monster`, drawn whole and alive.
-void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail);
+// The four monsters turning in a panel with the keys that start each one
+// (as `bindings` has them). They all take their pose from `monster`, drawn
+// whole and alive.
+void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
+                       int detail);
 
 // What the game's monster (or all the monsters, when others joined)
 // destroyed: one line per vehicle kind and a turning model of each.

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/report.h"
 #include "render/army.h"
 #include "render/palette.h"

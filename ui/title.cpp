@@ -1,7 +1,7 @@
 #include "render/record.h"
 #include "render/catalogue.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/palette.h"
 #include "ui/font.h"
 #include "ui/screens.h"

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "audio/openal_sink.h"
+#include "game/frame_logic.h"
 #include "game/bindings.h"
 #include "game/checksum.h"
 #include "game/game_state.h"

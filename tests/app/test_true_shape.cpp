@@ -14,6 +14,7 @@
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/record.h"
 #include "render/views.h"
@@ -91,12 +92,14 @@ Box monsterOnScreen(const Shape& s, int view, float x, float z)
     rc::ListCapture capture;
     rc::pushMatrix();
     // As the frame sets the camera of its view.
-    setUpViewCamera(g, view);
+    FrameView v = buildFrameView(g);
+    v.shownView = view;
+    setUpViewCamera(v);
     Monster m;
     m.type = kGoogelon;
     m.energy = 100.0f;
     m.heading = 900; // side on: wider than deep
-    drawMonster(x, m, z, 1, view);
+    drawMonster(v, x, m, z, 1, view);
     rc::popMatrix();
 
     Box box;
@@ -186,7 +189,7 @@ TEST_F(ShapeFixture, NoOverlayLeavesTheSurface)
         for (const Shape& s : kShapes) {
             shape(s);
             rc::ListCapture capture;
-            recordFrame(g);
+            recordFrame(buildFrameView(g));
             const DrawList& list = capture.list();
             // The overlays begin where the depth buffer alone is cleared.
             std::size_t first = list.commands.size();

@@ -8,6 +8,7 @@
 #include "audio/listener.h"
 #include "audio/synth.h"
 #include "game/frame_logic.h"
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/views.h"
 #include "sound_run.h"
@@ -186,25 +187,25 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
         rc::matrixMode(rc::kModelView);
         rc::loadIdentity();
         // What the frame step keeps of the view's camera.
-        auto keep = [&g](const ViewResult& r) {
-            g.cameraAzimuth = r.cameraAzimuth;
-            g.cameraElevation = r.cameraElevation;
+        auto keep = [&g](const FrameCamera& r) {
+            g.cameraAzimuth = r.azimuth;
+            g.cameraElevation = r.elevation;
         };
         switch (cam.view) {
         case kMonsterView:
             g.player.heading = static_cast<int>(-cam.azimuth);
-            keep(setMonsterView(g));
+            keep(setMonsterView(buildFrameView(g)));
             break;
         case kArmyView:
-            keep(setArmyView(g));
+            keep(setArmyView(buildFrameView(g)));
             break;
         case kMapView:
             g.windowWidth = g.windowHeight = 64;
             g.mapScale = 5;
-            keep(setMapView(g));
+            keep(setMapView(buildFrameView(g)));
             break;
         default:
-            setOverview(g);
+            setOverview(buildFrameView(g));
             g.cameraAzimuth = cam.azimuth;
             g.cameraElevation = cam.elevation;
             break;

@@ -22,6 +22,7 @@
 
 #include "game/game_state.h"
 #include "render/army.h"
+#include "render/frame_view_build.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "support/gl_test_support.h"
@@ -376,7 +377,7 @@ TEST_F(ArmyDrawTest, GroundWrecksSinkAndMeltWithAge)
         Vehicle head;
         Vehicle* w = addVehicle(&head, c.type, 1.0f, -1.0f, 0.5f);
         w->reload = c.age;
-        const Emitted e = feedback([&] { drawSlagTanks(&head, 0, kDetailHigh); });
+        const Emitted e = feedback([&] { drawSlagTanks(viewRecords(&head), 0, kDetailHigh); });
         head.next = nullptr;
         delete w;
         ASSERT_EQ(e.markers, std::vector<int>{c.marker}) << "type " << c.type;
@@ -397,7 +398,7 @@ TEST_F(ArmyDrawTest, WrecksOffThePlaneOrOfUnknownTypeAreSkipped)
     std::vector<Vehicle*> owned = {addVehicle(&head, VehicleType::tank, 8.5f, -1, 0), addVehicle(&head, static_cast<VehicleType>(42), 0, -1, 0),
                                    addVehicle(&head, VehicleType::tank, 0, -1, -8.01f), addVehicle(&head, VehicleType::tank, 8, -1, -8)};
     for (Vehicle* v : owned) v->reload = 1;
-    const Emitted e = feedback([&] { drawSlagTanks(&head, 0, kDetailMedium); });
+    const Emitted e = feedback([&] { drawSlagTanks(viewRecords(&head), 0, kDetailMedium); });
     EXPECT_EQ(e.markers, std::vector<int>{kTankSlag});  // only the one at (8, -8)
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (drawSlagTanks)"), 1);
     head.next = nullptr;
@@ -434,7 +435,7 @@ protected:
 
     Emitted draw(int detail, int view = kOverview, const Target* targets = nullptr)
     {
-        return feedback([&] { drawTanks(&head_, 0, player_, targets, detail, view, 800); });
+        return feedback([&] { drawTanks(viewRecords(&head_), 0, player_, viewRecords(targets), detail, view, 800); });
     }
 
     Vehicle head_;
@@ -645,15 +646,15 @@ TEST_F(ArmyDrawTest, ExplosionsByAgeAndDetail)
         owned.push_back(e);
     }
     const std::vector<int> all = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailLow); }).markers,
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), kDetailLow); }).markers,
               (std::vector<int>{109, 107, 105, 103, 101}));
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailMedium); }).markers, all);
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailVector); }).markers, all);
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), kDetailMedium); }).markers, all);
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), kDetailVector); }).markers, all);
 
     // At High each blast fades with its age, and the shared yellow is
     // handed back as it was for whatever else is drawn in it (the last
     // blast, of age 0, would have left it at 1.1).
-    const Emitted high = feedback([&] { drawExplosions(&head, kDetailHigh); });
+    const Emitted high = feedback([&] { drawExplosions(viewRecords(&head), kDetailHigh); });
     ASSERT_EQ(high.markers, all);
     ASSERT_EQ(high.points.size(), 40u);
     EXPECT_NEAR(high.points[0].c[3], 0.1f, 1e-3f);   // age 10
@@ -691,7 +692,7 @@ protected:
     }
     Emitted draw(int detail, int gameFrame = 0, const Fire* fires = nullptr, int fireCount = 0)
     {
-        return feedback([&] { drawProjectiles(&head_, gameFrame, fires, fireCount, 0, detail); });
+        return feedback([&] { drawProjectiles(viewRecords(&head_), gameFrame, std::span<const Fire>(fires, fireCount), 0, detail); });
     }
     Projectile head_;
 };
@@ -812,7 +813,7 @@ TEST_F(ProjectileTest, ChristmasShellsCarryARibbon)
         rc::clearColor(0, 0, 0, 1);
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         rc::enable(rc::kDepthTest);
-        drawProjectiles(&head_, 0, nullptr, 0, christmas, kDetailHigh);
+        drawProjectiles(viewRecords(&head_), 0, {}, christmas, kDetailHigh);
         submitRecorded();
         int reds = 0, whites = 0;
         for (int y = 0; y < kSize; y += 4) {

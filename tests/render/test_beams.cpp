@@ -174,12 +174,12 @@ TEST_F(BeamTest, FlickerRestartsAtALevelResetAndLeavesTheGamesSequence)
         return out;
     };
     const std::uint64_t gameSequence = randomState();
-    followLevelReset(g);
+    followLevelReset(g.randomSeed, g.levelResets);
     const auto first = tips();
-    followLevelReset(g); // nothing new: the flicker goes on
+    followLevelReset(g.randomSeed, g.levelResets); // nothing new: the flicker goes on
     const auto second = tips();
     g.levelResets = 2;
-    followLevelReset(g);
+    followLevelReset(g.randomSeed, g.levelResets);
     const auto third = tips();
     EXPECT_EQ(randomState(), gameSequence);
     EXPECT_NE(second, first);

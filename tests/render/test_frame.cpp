@@ -1,5 +1,5 @@
-// Whole frames after the real start-up: the camera of each view, what the
-// frame hands back to the game state, and what it shows.
+// Whole frames after the real start-up, each drawn from the view of the
+// game as it stands: the camera of each view and what it shows.
 #include "render/record.h"
 #include "render/backend.h"
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/startup.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/overlays.h"
 #include "support/gl_test_support.h"
@@ -52,12 +53,15 @@ protected:
     }
     void TearDown() override { resetGameState(); }
 
-    FrameResult frame()
+    const FrameView& frame()
     {
-        const FrameResult result = drawFrame(gameState());
+        view = buildFrameView(gameState());
+        drawFrame(view);
         submitRecorded();
-        return result;
+        return view;
     }
+
+    FrameView view;
 
     // Puts water tiles in the frame's tables: `all` in the whole-plane
     // table, `near` in the near table.
@@ -145,11 +149,17 @@ TEST_F(FrameTest, ViewSetUpsHandBackTheCameraAndFallBackToTheOverview)
         g.player.heading = 450;
         g.cameraElevation = 300;
         g.cameraAzimuth = 123;
-        const FrameResult r = frame();
-        EXPECT_EQ(r.camera.view, c.viewAfter);
-        EXPECT_FLOAT_EQ(r.camera.cameraElevation, c.elevationAfter);
-        EXPECT_FLOAT_EQ(r.camera.cameraAzimuth, c.azimuthAfter);
-        // The record is only handed back: the state is as the frame found it.
+        const FrameCamera camera = frameCamera(frame());
+        EXPECT_EQ(camera.view, c.viewAfter);
+        EXPECT_FLOAT_EQ(camera.elevation, c.elevationAfter);
+        EXPECT_FLOAT_EQ(camera.azimuth, c.azimuthAfter);
+        rc::pushMatrix();
+        const FrameCamera setUp = setUpViewCamera(view);
+        rc::popMatrix();
+        EXPECT_EQ(setUp.view, camera.view);
+        EXPECT_EQ(setUp.elevation, camera.elevation);
+        EXPECT_EQ(setUp.azimuth, camera.azimuth);
+        // The state is as the frame found it.
         EXPECT_EQ(g.view, c.view);
         EXPECT_FLOAT_EQ(g.cameraElevation, 300);
         EXPECT_FLOAT_EQ(g.cameraAzimuth, 123);
@@ -218,10 +228,8 @@ TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
         GameState& g = gameState();
         g.detail = c.detail;
         setViewport(c.viewportWidth, c.viewportHeight);
-        const FrameResult r = frame();
-        EXPECT_EQ(r.viewportLeft, 0);
-        EXPECT_EQ(r.viewportRight, c.viewportWidth - 1);
-        EXPECT_NEAR(r.hudLineWidth, c.width, 1e-4f);
+        frame();
+        EXPECT_NEAR(overlayLineWidth(c.viewportWidth, c.viewportHeight, c.detail), c.width, 1e-4f);
         EXPECT_NEAR(rc::currentLineWidth(), c.width, 1e-4f);
     }
 }
@@ -252,10 +260,10 @@ TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
 class RecordingOverlays final : public FrameOverlays {
 public:
     void buildFont() override {}
-    void draw(const GameState& g) override
+    void draw(const FrameView& v) override
     {
         ++draws;
-        sameState = &g == &gameState();
+        drawnView = &v;
         testing::readProjection(projection);
         testing::readModelView(modelview);
         lineWidth = rc::currentLineWidth();
@@ -285,7 +293,7 @@ public:
     }
 
     int draws = 0;
-    bool sameState = false;
+    const FrameView* drawnView = nullptr;
     float projection[16] = {};
     float modelview[16] = {};
     float lineWidth = 0;
@@ -306,15 +314,14 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     placeTiles({{0, 0}, {0, -1}, {1, 0}, {-1, 0}, {0, 1}});
 
     RecordingOverlays overlays;
-    FrameResult drawn;
     {
         const Installed installed(&overlays);
         EXPECT_EQ(frameOverlays(), &overlays);
-        drawn = frame();
+        frame();
     }
     EXPECT_EQ(frameOverlays(), nullptr);
     EXPECT_EQ(overlays.draws, 1);
-    EXPECT_TRUE(overlays.sameState);
+    EXPECT_EQ(overlays.drawnView, &view) << "the overlays draw the frame's own view";
     expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 1, 0, 0, "the overlay over the scene");
 
     // 60 degrees, aspect 1, depth 0.1 to 20; the camera 9 back from the origin.
@@ -327,12 +334,12 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(overlays.modelview[i], lookingFromNine[i], 1e-5f) << i;
     }
-    EXPECT_NEAR(overlays.lineWidth, drawn.hudLineWidth, 1e-4f);
+    EXPECT_NEAR(overlays.lineWidth, overlayLineWidth(kSize, kSize, view.detail), 1e-4f);
     // Nothing of the scene stands in front of the overlays: trees and
     // buildings near the camera would otherwise cover the screens' text.
     EXPECT_TRUE(overlays.sceneDrawn);
     EXPECT_TRUE(overlays.depthCleared);
-    EXPECT_GE(drawn.hudLineWidth, 1.0f);
+    EXPECT_GE(overlays.lineWidth, 1.0f);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The ground, the moving grid, the roads and the homing arrow, drawn
 // offscreen from straight above and read back pixel by pixel.
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -53,7 +55,17 @@ protected:
     {
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         rc::disable(rc::kDepthTest);
-        drawGround(roads.empty() ? nullptr : roads.data(), ox, oz, detail, christmas, view);
+        // The road table as the game keeps it (ending with its mark), seen
+        // through the frame's view of it.
+        GameState& g = gameState();
+        delete[] g.roadTable;
+        g.roadTable = nullptr;
+        if (!roads.empty()) {
+            g.roadTable = new RoadSegment[roads.size() + 1];
+            std::copy(roads.begin(), roads.end(), g.roadTable);
+            g.roadTable[roads.size()] = RoadSegment{0, 0, kRoadEndMark};
+        }
+        drawGround(buildFrameView(g).roads, ox, oz, detail, christmas, view);
         rc::enable(rc::kDepthTest);
         submitRecorded();
     }

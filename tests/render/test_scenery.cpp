@@ -1,5 +1,6 @@
 // The scenery loop and its models, drawn offscreen: colours read back from
 // the frame, geometry read back from the draw list.
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"
@@ -23,6 +24,16 @@
 
 namespace stompwick {
 namespace {
+
+// The objects as a frame's view holds them.
+std::vector<SceneryRecord> records(const std::vector<Tree>& trees)
+{
+    std::vector<SceneryRecord> out;
+    for (const Tree& t : trees) {
+        out.push_back(viewRecord(t));
+    }
+    return out;
+}
 
 constexpr int kSize = 400;
 constexpr const char* kBogusBuilding = "Bogus Building in Tree List! (drawtrees)";
@@ -59,7 +70,7 @@ protected:
     void draw(const std::vector<Tree>& trees, int detail, int christmas, int view, int frame = 0)
     {
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
-        drawtrees(trees.data(), static_cast<int>(trees.size()), frame, detail, christmas, view);
+        drawtrees(records(trees), frame, detail, christmas, view);
         submitRecorded();
     }
 
@@ -250,7 +261,7 @@ TEST_F(SceneryTest, ChristmasDressesEveryTreeAsADecoratedConifer)
         SCOPED_TRACE(christmas);
         const std::vector<Tree> leafy = {object(TreeClass::tree, 5, 0, 0)};
         const auto vertices = feedback([&] {
-            drawtrees(leafy.data(), 1, 0, kDetailMedium, christmas, kOverview);
+            drawtrees(records(leafy), 0, kDetailMedium, christmas, kOverview);
         });
         EXPECT_EQ(hasShadeOf(vertices, pineGreen), christmas == 1) << "conifer crown";
         EXPECT_EQ(hasShadeOf(vertices, leafGreen), christmas == 0) << "leafy crown";
@@ -283,7 +294,7 @@ TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " detail " << c.detail);
         const std::vector<Tree> tree = {object(TreeClass::tree, c.type, 0, 0)};
         const auto vertices = feedback([&] {
-            drawtrees(tree.data(), 1, 0, c.detail, 0, kOverview);
+            drawtrees(records(tree), 0, c.detail, 0, kOverview);
         });
         EXPECT_TRUE(hasShadeOf(vertices, c.crown));
         const bool shadow = std::any_of(vertices.begin(), vertices.end(), [](const Vertex& v) {

@@ -329,9 +329,9 @@ bool drawnAmong(const Primitives& part, const Primitives& all)
 TEST_F(MenuScreensTest, AttractScreensNameTheKeysAsBound)
 {
     GameState& g = gameState();
-    const auto help = [] { return textLines([] { drawHelp(1, 0, 1, kDetailLow, 0, 0); }); };
+    const auto help = [] { return textLines([] { drawHelp(gameState().bindings, 1, 0, 1, kDetailLow, 0, 0); }); };
     const auto choice = [&g] {
-        return textLines([&g] { drawChooseMonster(g.player, 0, 0, 0.0f, kDetailLow); });
+        return textLines([&g] { drawChooseMonster(g.bindings, g.player, 0, 0, 0.0f, kDetailLow); });
     };
     const auto at = [](float x, float y, const char* text) {
         return textLines([=] { drawTextAt(x, y, text); });

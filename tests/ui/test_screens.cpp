@@ -312,7 +312,7 @@ TEST_F(ScreensTest, HelpShowsTheOptionStates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        const auto lines = textLines(feedback([&] { drawHelp(c.soundOn, c.soundUnavailable, c.musicOn, c.detail, c.paused, 0); }));
+        const auto lines = textLines(feedback([&] { drawHelp(gameState().bindings, c.soundOn, c.soundUnavailable, c.musicOn, c.detail, c.paused, 0); }));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.0f, c.sound}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.5f, c.music}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.0f, c.pause}})));
@@ -402,7 +402,7 @@ TEST_F(ScreensTest, KeysHelpFitsEveryRowInsideThePanel)
         // What is drawn is that table: every stroke of every text, each
         // inside its text's box.
         g.bindings = bindings;
-        const auto lines = textLines(feedback([&] { drawKeysHelp(g); }));
+        const auto lines = textLines(feedback([&] { drawKeysHelp(g.bindings, g.detail); }));
         std::size_t strokes = textLines(feedback([&] { drawTextAt(-2.4f, 3.6f, "Keys (F1 or Escape: back)"); })).size();
         for (const KeysHelpText& text : layout) {
             // Alone, small at the left edge, so that none is clipped.
@@ -436,7 +436,7 @@ TEST_F(ScreensTest, KeysHelpFitsEveryRowInsideThePanel)
 TEST_F(ScreensTest, HelpColourFollowsTheDay)
 {
     for (int christmas : {0, 1}) {
-        const auto lines = textLines(feedback([&] { drawHelp(0, 0, 0, 1, 0, christmas); }));
+        const auto lines = textLines(feedback([&] { drawHelp(gameState().bindings, 0, 0, 0, 1, 0, christmas); }));
         ASSERT_FALSE(lines.empty());
         const float* want = christmas ? groundGreen : yellow;
         for (const auto& l : lines) {
@@ -479,8 +479,8 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
     dying.deathCounter = 80;
     dying.deadFrames = 90;
     rc::lineWidth(3.0f);
-    const auto a = image([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); });
-    const auto b = image([&] { drawChooseMonster(dying, 12, 0, 0.5f, kDetailMedium); });
+    const auto a = image([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, kDetailMedium); });
+    const auto b = image([&] { drawChooseMonster(gameState().bindings, dying, 12, 0, 0.5f, kDetailMedium); });
     EXPECT_EQ(b, a);
     EXPECT_TRUE(differsNear(a, image([] {}), 0.5f, 0.25f, 7.2f, 10)) << "Techs is drawn";
     float width = 0;
@@ -488,7 +488,7 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
     EXPECT_FLOAT_EQ(width, 3.0f);
     EXPECT_FALSE(rc::isEnabled(rc::kDepthTest));
     forgetModelLists();
-    const auto lines = textLines(feedback([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); }));
+    const auto lines = textLines(feedback([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, kDetailMedium); }));
     expectSame(lines, texts({{-2.72f, 1.75f, "Choose your monster:"},
                              {-3.72f, -0.6f, "Googelon-6"},
                              {1.2f, -0.6f, "Techs-7"},
@@ -513,7 +513,7 @@ TEST_F(ScreensTest, PanelsBlendAboveLow)
         rc::clearColor(0, 0, 1, 1);
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         rc::polygonMode(detail == kDetailVector ? rc::kLine : rc::kFill);
-        drawChooseMonster(Monster{}, 0, 0, 0, detail);
+        drawChooseMonster(gameState().bindings, Monster{}, 0, 0, 0, detail);
         submitRecorded();
         const auto p = ctx_.pixel(px, py);
         if (detail == kDetailVector) {

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
+#include "render/frame_view_build.h"
 #include "render/scenery.h"
 #include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
@@ -70,7 +71,8 @@ void drawLot(const Tree& object, int index, int detail, int christmas)
     lotCamera(2.3, 1.3, 2.3, 0, -0.35, 0);
     setLotRasterState(detail);
     drawLotGround(detail, 0.7f, christmas ? snowWhite : groundGreen);
-    drawtrees(&object, 1, 3, detail, christmas, kOverview);
+    const SceneryRecord one = viewRecord(object);
+    drawtrees({&one, 1}, 3, detail, christmas, kOverview);
     rc::popMatrix();
 }
 

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/startup.h"
 #include "render/army.h"
+#include "render/frame_view_build.h"
 #include "render/draw_random.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
@@ -115,7 +116,7 @@ Lot liveVehicle(VehicleType type, int hitPoints, int variant = 0, int steps = 0)
         one.v.steps = steps;
         one.v.heading = 0.4f;
         const Monster nobody;
-        drawTanks(&one.head, 6, nobody, nullptr, detail, kOverview, kLot);
+        drawTanks(viewRecords(&one.head), 6, nobody, {}, detail, kOverview, kLot);
     };
     return lot;
 }
@@ -130,7 +131,7 @@ Lot wreck(VehicleType type, int age, int variant = 0)
         one.v.reload = age;
         one.v.variant = static_cast<signed char>(variant);
         one.v.heading = 0.4f;
-        drawSlagTanks(&one.head, 6, detail);
+        drawSlagTanks(viewRecords(&one.head), 6, detail);
     };
     return lot;
 }
@@ -150,7 +151,7 @@ Lot shots(int kind, int count)
             p.y = -0.9f + 0.12f * static_cast<float>(i % 5);
             records[static_cast<size_t>(i - 1)].next = &p;
         }
-        drawProjectiles(&records[0], 2, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), 2, {}, christmas, detail);
     };
     return lot;
 }
@@ -166,7 +167,7 @@ Lot closeShell(int gameFrame)
         records[1].kind = kBallistic;
         records[1].y = -0.7f;
         records[0].next = &records[1];
-        drawProjectiles(&records[0], gameFrame, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), gameFrame, {}, christmas, detail);
     };
     return lot;
 }
@@ -186,7 +187,7 @@ Lot scorchTrail()
             p.z = 0.3f * std::sin(t * 3.0f);
             records[static_cast<size_t>(i - 1)].next = &p;
         }
-        drawProjectiles(&records[0], 0, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), 0, {}, christmas, detail);
     };
     return lot;
 }
@@ -206,8 +207,7 @@ Lot fires()
             table[i].height = 0.08f + 0.04f * static_cast<float>(i);
             table[i].glow = 0.2f * static_cast<float>(i);
         }
-        const Projectile none;
-        drawProjectiles(&none, 0, table, 5, christmas, detail);
+        drawProjectiles({}, 0, table, christmas, detail);
     };
     return lot;
 }
@@ -227,7 +227,7 @@ void drawBlasts(const std::vector<int>& ages, int detail)
     if (detail == kDetailVector) {
         rc::polygonMode(rc::kPoint);
     }
-    drawExplosions(&records[0], detail);
+    drawExplosions(viewRecords(&records[0]), detail);
     rc::popAttrib();
 }
 
@@ -264,7 +264,7 @@ Lot vehicleBeam(VehicleType type, int view, int variant = 0)
         Monster target;
         target.bodyTop = 0.6f;
         target.bodyBottom = -1.0f;
-        drawTanks(&one.head, 6, target, nullptr, detail, view, kLot * 4);
+        drawTanks(viewRecords(&one.head), 6, target, {}, detail, view, kLot * 4);
     };
     return lot;
 }

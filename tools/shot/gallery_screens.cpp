@@ -1,4 +1,5 @@
 #include "tools/shot/gallery_screens.h"
+#include "render/frame_view_build.h"
 #include "render/catalogue.h"
 
 #include "render/record.h"
@@ -120,26 +121,26 @@ bool writeScreensGallery(const std::string& dir)
             return (std::filesystem::path(dir) / (std::string("screens_") + name + suffix)).string();
         };
         ok &= shoot(ctx, path("title"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
-            drawHelp(0, 1, 0, detail, 0, 0);
+            drawHud({}, 100, 0, 0);
+            drawHelp(g.bindings, 0, 1, 0, detail, 0, 0);
             drawTitle(detail);
             drawPressSpace();
         });
         ok &= shoot(ctx, path("scores"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
+            drawHud({}, 100, 0, 0);
             drawHighScores(0, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
                            g.highScores[kFlutter], demo, frame, 0.3f, detail);
             drawTitle(detail);
             drawPressSpace();
         });
         ok &= shoot(ctx, path("choice"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
+            drawHud({}, 100, 0, 0);
             drawTitle(detail);
-            drawChooseMonster(demo, frame, 0, 0.3f, detail);
+            drawChooseMonster(g.bindings, demo, frame, 0, 0.3f, detail);
         });
-        ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(&head, 64, 4180, 1); });
+        ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(viewRecords(&head), 64, 4180, 1); });
         ok &= shoot(ctx, path("summary"), detail, [&] {
-            drawHud(nullptr, -2, 2710, 0);
+            drawHud({}, -2, 2710, 0);
             drawTitle(detail);
             drawPressSpace();
             doSummary(kTechs, 140, 4, 1, 3, 1, 1, 2, 1, 2, 1, frame, detail, 0);
