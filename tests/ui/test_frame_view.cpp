@@ -36,6 +36,10 @@
 
 // ---------------------------------------------------------------- allocations
 
+// GCC sees the free() below meet pointers of the operator new it replaces
+// and warns of a mismatch that is not there: this pair is the program's.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every allocation of this program goes through here. While a thread arms
 // it, its allocations are counted, and the one numbered `failAt` throws as
 // an exhausted heap would.
