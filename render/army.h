@@ -28,13 +28,27 @@ void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Mon
 // Every wreck, shaped by its age (its `reload`).
 void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, int detail);
 
+// The monster a beam points at: where it stands and its body's top and
+// bottom.
+struct BeamTarget {
+    float x = 0, z = 0;
+    float top = 0, bottom = 0;
+    int dead = 0;
+};
+
+// A shot of a beam weapon: the gun's place, the unit's type (its glow) and
+// the jitter of its aim.
+struct MaserShot {
+    float x = 0, y = 0, z = 0;
+    VehicleType type = VehicleType::maser;
+    float jitterX = 0, jitterY = 0, jitterZ = 0;
+};
+
 // The beam of a maser, MechaG or hunter: a white core and a coloured glow
-// from the gun at (x, y, z) to the middle of the monster's body, shaken by
-// the jitter. Widths follow the viewport's width and are doubled in the
-// Monster and Army views.
-void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
-               float targetBottom, float jitterX, float jitterY, float jitterZ, int viewportWidth, int view,
-               int detail);
+// from the gun to the middle of the monster's body, shaken by the jitter.
+// Widths follow the viewport's width and are doubled in the Monster and
+// Army views.
+void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, int view, int detail);
 
 // The beam of a hero of variant 1: two crossed tapering quads from beside
 // the hero (on the line from the player's monster) to the target's middle,

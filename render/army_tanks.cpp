@@ -18,13 +18,6 @@ namespace stompwick {
 namespace {
 
 
-// The monster a vehicle's beam points at.
-struct BeamTarget {
-    float x = 0, z = 0;
-    float top = 0, bottom = 0;
-    int dead = 0;
-};
-
 // The nearest monster as the game's nearestMonster finds it (game/geometry.h):
 // the first other monster at the least distance, unless the player's own
 // at the origin is strictly nearer.
@@ -241,16 +234,13 @@ void drawBeam(const VehicleRecord& v, const BeamTarget& t, int detail, int view,
     }
     switch (v.type) {
     case VehicleType::maser:
-        drawMaser(v.x, v.y + 0.375f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  viewportWidth, view, detail);
+        drawMaser({v.x, v.y + 0.375f, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::mechaG:
-        drawMaser(v.x, v.y + 0.8f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  viewportWidth, view, detail);
+        drawMaser({v.x, v.y + 0.8f, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::hunter:
-        drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, viewportWidth,
-                  view, detail);
+        drawMaser({v.x, v.y, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::hero:
         if (v.variant == 1 && v.firing > 10 && v.firing < 30) {
@@ -297,13 +287,14 @@ void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Mon
     }
 }
 
-void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
-               float targetBottom, float jitterX, float jitterY, float jitterZ, int viewportWidth, int view,
-               int detail)
+void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, int view, int detail)
 {
-    const float ex = targetX + jitterX;
-    const float ey = targetBottom + (targetTop - targetBottom) * 0.5f + jitterY;
-    const float ez = targetZ + jitterZ;
+    const float x = shot.x;
+    const float y = shot.y;
+    const float z = shot.z;
+    const float ex = target.x + shot.jitterX;
+    const float ey = target.bottom + (target.top - target.bottom) * 0.5f + shot.jitterY;
+    const float ez = target.z + shot.jitterZ;
     const bool close = view == kMonsterView || view == kArmyView;
     const float width = static_cast<float>(viewportWidth);
 
@@ -319,7 +310,7 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
 
     const float* glow = nullptr;
     float hunterGlow[4] = {orange[0], orange[1], orange[2], orange[3]};
-    switch (vehicleType) {
+    switch (shot.type) {
     case VehicleType::maser:
         glow = skyBlue;
         break;

@@ -1,5 +1,8 @@
 #include "ui/overlays.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/menu_screens.h"
@@ -29,10 +32,12 @@ void drawAttractScreens(const FrameView& g)
         drawPressSpace();
     }
     if (m.deadFrames > 100 && g.choosing == 0) {
-        auto k = [&g](VehicleType type) { return g.killCount[vehicleTypeIndex(type)]; };
-        using T = VehicleType;
-        doSummary(m.type, m.deadFrames, k(T::tank), k(T::maser), k(T::helo), k(T::hunter), k(T::mechaG), k(T::hero),
-                  k(T::bomber), k(T::launcher), k(T::fighter), g.gameFrame, g.detail, g.monstersJoined);
+        GameSummary summary;
+        summary.monsterType = m.type;
+        summary.deadFrames = m.deadFrames;
+        std::copy(std::begin(g.killCount), std::end(g.killCount), std::begin(summary.kills));
+        summary.monstersJoined = g.monstersJoined;
+        doSummary(summary, g.gameFrame, g.detail);
     }
 }
 

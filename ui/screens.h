@@ -48,11 +48,17 @@ std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
                        int detail);
 
+// What a finished game destroyed.
+struct GameSummary {
+    int monsterType = 0;
+    int deadFrames = 0;                // how long the monster has been dead: turns the models
+    int kills[kVehicleTypeCount] = {}; // by VehicleType
+    int monstersJoined = 0;            // others joined: "The monsters destroyed"
+};
+
 // What the game's monster (or all the monsters, when others joined)
 // destroyed: one line per vehicle kind and a turning model of each.
-void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
-               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
-               int monstersJoined);
+void doSummary(const GameSummary& summary, int gameFrame, int detail);
 
 // The three best scores of each monster beside a model of it.
 void drawHighScores(int christmas, const HighScoreEntry* googelonTable,

@@ -104,23 +104,23 @@ const char* headlineFormat(int type, int monstersJoined)
 
 } // namespace
 
-void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
-               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
-               int monstersJoined)
+void doSummary(const GameSummary& summary, int gameFrame, int detail)
 {
+    auto kills = [&summary](VehicleType type) { return summary.kills[vehicleTypeIndex(type)]; };
+    using T = VehicleType;
     int counts[kRowCount] = {};
-    counts[kRowFighter] = fighters;
-    counts[kRowTank] = tanks;
-    counts[kRowLauncher] = launchers;
-    counts[kRowMaser] = masers;
-    counts[kRowHelo] = helos;
-    counts[kRowBomber] = bombers;
-    counts[kRowMechaG] = mechaGs;
-    counts[kRowHunter] = hunters;
-    counts[kRowHero] = heroes;
+    counts[kRowFighter] = kills(T::fighter);
+    counts[kRowTank] = kills(T::tank);
+    counts[kRowLauncher] = kills(T::launcher);
+    counts[kRowMaser] = kills(T::maser);
+    counts[kRowHelo] = kills(T::helo);
+    counts[kRowBomber] = kills(T::bomber);
+    counts[kRowMechaG] = kills(T::mechaG);
+    counts[kRowHunter] = kills(T::hunter);
+    counts[kRowHero] = kills(T::hero);
 
     rc::pushAttrib(rc::kDepthBufferBit);
-    const int spin = (deadFrames * 10) % 3600;
+    const int spin = (summary.deadFrames * 10) % 3600;
 
     rc::disable(rc::kDepthTest);
     drawPanel(0.97f, 0.25f, -1.05f, 7.0f, detail);
@@ -130,7 +130,7 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
     for (int c : counts) {
         anything = anything || c > 0;
     }
-    if (const char* format = headlineFormat(type, monstersJoined)) {
+    if (const char* format = headlineFormat(summary.monsterType, summary.monstersJoined)) {
         char headline[64];
         std::snprintf(headline, sizeof headline, format, anything ? ":" : " nothing.");
         drawTextAt(-4.25f, 0.5f, headline);

@@ -204,10 +204,10 @@ Widths measure(const OffscreenContext& ctx)
     return w;
 }
 
-TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
+TEST_F(BeamTest, MaserWidthsFollowTheViewportAndTheView)
 {
     struct Case {
-        int windowWidth, view;
+        int viewportWidth, view;
         float core, glow;
     };
     // 800 wide: 4.56 and 8.8 close up, 2.32 and 4.56 from the Overview.
@@ -221,12 +221,12 @@ TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
         rc::clear(rc::kColourBuffer);
         rc::lineWidth(1.5f);
         // From the gun straight up to the middle of a body from -1 to 3.
-        drawMaser(0.0f, -4.0f, 0.0f, VehicleType::maser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
+        drawMaser({0.0f, -4.0f, 0.0f, VehicleType::maser}, {0.0f, 0.0f, 3.0f, -1.0f}, c.viewportWidth, c.view, kDetailMedium);
         submitRecorded();
         const Widths w = measure(ctx_);
         // The rasteriser rounds a line's width to whole pixels.
-        EXPECT_NEAR(w.core, c.core, 0.5f) << c.windowWidth << " view " << c.view;
-        EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.windowWidth << " view " << c.view;
+        EXPECT_NEAR(w.core, c.core, 0.5f) << c.viewportWidth << " view " << c.view;
+        EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.viewportWidth << " view " << c.view;
         float width = 0;
         width = rc::currentLineWidth();
         EXPECT_FLOAT_EQ(width, 1.5f);
@@ -243,7 +243,7 @@ TEST_F(BeamTest, MaserGlowColourByVehicle)
     testing::ReportCapture reports;
     for (const Case c : {Case{VehicleType::maser, skyBlue}, Case{VehicleType::mechaG, red}, Case{VehicleType::hunter, orange}, Case{VehicleType::tank, white}}) {
         const auto all = lines([&] {
-            drawMaser(0, 0, 0, c.type, 1, 1, 1, 0, 0, 0, 0, 800, kOverview, kDetailLow);
+            drawMaser({0, 0, 0, c.type}, {1, 1, 1, 0}, 800, kOverview, kDetailLow);
         });
         ASSERT_EQ(all.size(), 2u);
         EXPECT_FLOAT_EQ(all[0].a.c[1], white[1]) << "the core is white";

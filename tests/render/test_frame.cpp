@@ -234,6 +234,42 @@ TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
     }
 }
 
+// The game learns of a new surface size a step after the picture does: a
+// beam is as wide as the picture's own viewport says, not the game's window.
+TEST_F(FrameTest, BeamsTakeTheirWidthFromThePicturesViewport)
+{
+    GameState& g = gameState();
+    ASSERT_EQ(g.tanks, nullptr);
+    testing::emptyLists();
+    Vehicle* maser = testing::placeVehicle(VehicleType::maser, 1.0f, -0.6f, 1.0f, 10);
+    maser->firing = 1;
+    maser->distance = std::sqrt(2.0f);
+    maser->maxRange = 3.0f;
+    g.view = kOverview;
+    g.player.bodyTop = 0.3f;
+    g.player.bodyBottom = -1.0f;
+    g.windowWidth = 3 * kSize;
+    for (int width : {kSize, 2 * kSize}) {
+        SCOPED_TRACE(width);
+        setViewport(width, kSize);
+        rc::ListCapture capture;
+        rc::beginList();
+        recordFrame(buildFrameView(g));
+        std::vector<float> widths;
+        for (const DrawCommand& c : capture.list().commands) {
+            if (DrawList::isDraw(c) && c.state.topology == Topology::kLines) {
+                widths.push_back(c.state.lineWidth);
+            }
+        }
+        // The Overview's core and glow: 0.29% and 0.57% of the width.
+        const float core = static_cast<float>(width) * 0.0029f;
+        const float glow = static_cast<float>(width) * 0.0057f;
+        EXPECT_NE(std::find(widths.begin(), widths.end(), core), widths.end());
+        EXPECT_NE(std::find(widths.begin(), widths.end(), glow), widths.end());
+        EXPECT_EQ(std::find(widths.begin(), widths.end(), 3.0f * kSize * 0.0029f), widths.end());
+    }
+}
+
 TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
 {
     rc::lineWidth(-1.0f); // invalid value

@@ -182,8 +182,12 @@ protected:
 
 void summaryOf(int type, const int (&kills)[kVehicleTypeCount], int deadFrames, int joined, int detail = kDetailMedium)
 {
-    doSummary(type, deadFrames, kills[vehicleTypeIndex(VehicleType::tank)], kills[vehicleTypeIndex(VehicleType::maser)], kills[vehicleTypeIndex(VehicleType::helo)], kills[vehicleTypeIndex(VehicleType::hunter)], kills[vehicleTypeIndex(VehicleType::mechaG)],
-              kills[vehicleTypeIndex(VehicleType::hero)], kills[vehicleTypeIndex(VehicleType::bomber)], kills[vehicleTypeIndex(VehicleType::launcher)], kills[vehicleTypeIndex(VehicleType::fighter)], 40, detail, joined);
+    GameSummary summary;
+    summary.monsterType = type;
+    summary.deadFrames = deadFrames;
+    std::copy(std::begin(kills), std::end(kills), std::begin(summary.kills));
+    summary.monstersJoined = joined;
+    doSummary(summary, 40, detail);
 }
 
 // Against the same screen with nothing destroyed, only the places of the

@@ -143,7 +143,16 @@ bool writeScreensGallery(const std::string& dir)
             drawHud({}, -2, 2710, 0);
             drawTitle(detail);
             drawPressSpace();
-            doSummary(kTechs, 140, 4, 1, 3, 1, 1, 2, 1, 2, 1, frame, detail, 0);
+            GameSummary summary;
+            summary.monsterType = kTechs;
+            summary.deadFrames = 140;
+            using T = VehicleType;
+            for (const auto& [type, count] : {std::pair{T::tank, 4}, {T::maser, 1}, {T::helo, 3}, {T::hunter, 1},
+                                              {T::mechaG, 1}, {T::hero, 2}, {T::bomber, 1}, {T::launcher, 2},
+                                              {T::fighter, 1}}) {
+                summary.kills[vehicleTypeIndex(type)] = count;
+            }
+            doSummary(summary, frame, detail);
         });
     }
     return ok;
