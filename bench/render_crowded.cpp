@@ -84,7 +84,7 @@ Vehicle* newVehicle(VehicleType type, float x, float z)
     return v;
 }
 
-Target* attackingMonster(int type, float x, float z)
+Target* attackingMonster(MonsterType type, float x, float z)
 {
     Target* t = newRecord<Target>();
     Monster m;
@@ -112,10 +112,10 @@ void crowdThePlane()
     for (int i = 0; i < kWrecks; ++i) {
         insertAfterHead(g.slagTanks, newVehicle(kAllVehicleTypes[i % kVehicleTypeCount], uniformRandom(-7, 7), uniformRandom(-7, 7)));
     }
-    const int kinds[] = {kBallistic, kStraightShot, kTechsShot, kHeroShot, kDroplet, kScorchPoint};
+    const ProjectileKind kinds[] = {ProjectileKind::ballistic, ProjectileKind::straightShot, ProjectileKind::techsShot, ProjectileKind::heroShot, ProjectileKind::droplet, ProjectileKind::scorchPoint};
     for (int i = 0; i < kProjectiles; ++i) {
         Projectile* p = newRecord<Projectile>();
-        p->kind = static_cast<signed char>(kinds[i % 6]);
+        p->kind = kinds[i % 6];
         p->x = uniformRandom(-7.5f, 7.5f);
         p->y = uniformRandom(-0.9f, 1.5f);
         p->z = uniformRandom(-7.5f, 7.5f);
@@ -137,8 +137,8 @@ void crowdThePlane()
         f.height = uniformRandom(0.05f, 0.3f);
         f.glow = uniformRandom(0, 1);
     }
-    insertAfterHead(g.targets, attackingMonster(kFlutter, 3.0f, -2.0f));
-    insertAfterHead(g.targets, attackingMonster(kGoogelon, -3.0f, 2.5f));
+    insertAfterHead(g.targets, attackingMonster(MonsterType::flutter, 3.0f, -2.0f));
+    insertAfterHead(g.targets, attackingMonster(MonsterType::googelon, -3.0f, 2.5f));
     g.player.attacking = 1;
 }
 
@@ -150,14 +150,14 @@ void prepare(benchmark::State& state)
     startUpShippedCity(kWidth, kHeight);
     GameState& g = gameState();
     // A Googelon, so that its beam is one of the three.
-    g.player.type = kGoogelon;
+    g.player.type = MonsterType::googelon;
     g.player = setPlayConditions(g.player);
     // One step builds the frame's tables of the laid-out plane; the crowd
     // comes after it, so that no update thins it out.
     frameStep();
     crowdThePlane();
-    g.detail = std::getenv("BENCH_DETAIL") ? std::atoi(std::getenv("BENCH_DETAIL")) : kDetailHigh;
-    g.view = kOverview;
+    g.detail = std::getenv("BENCH_DETAIL") ? static_cast<DetailLevel>(std::atoi(std::getenv("BENCH_DETAIL"))) : DetailLevel::high;
+    g.view = ViewCode::overview;
     state.counters["vehicles"] = listLength(g.tanks);
     state.counters["projectiles"] = listLength(g.projectiles);
     state.counters["fires"] = g.fireCount;

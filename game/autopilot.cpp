@@ -161,11 +161,11 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
         return true;
     };
     switch (m.type) {
-    case kGoogelon:
-    case kTechs:
+    case MonsterType::googelon:
+    case MonsterType::techs:
         groundRules();
         break;
-    case kVapour:
+    case MonsterType::vapour:
         if ((goalClass == kClassMechaG || goalClass == kClassHunter || goalClass == kClassBuilding) &&
             distance < 0.2f) {
             break;
@@ -174,7 +174,7 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
             m.forward = 1;
         }
         break;
-    case kFlutter:
+    case MonsterType::flutter:
         if (groundRules()) {
             break;
         }

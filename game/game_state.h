@@ -65,9 +65,9 @@ struct GameState {
     // only scale what S and M let through; the settings keep them.
     int effectsVolume = 8;
     int musicVolume = 8;
-    int view = 0;
-    int previousView = 0;
-    int detail = 0;
+    ViewCode view = ViewCode::overview;
+    ViewCode previousView = ViewCode::overview;
+    DetailLevel detail = DetailLevel::low;
     int christmas = 0;
     int mapScale = 0;
     int monstersJoined = 0;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "game/monster_types.h"
 #include "game/object_types.h"
 #include "game/vehicle_types.h"
 
@@ -20,37 +21,55 @@ namespace stompwick {
 
 // ---------------------------------------------------------------- codes
 
-enum MonsterType : int {
-    kGoogelon = 0,
-    kVapour = 1,
-    kTechs = 2,
-    kFlutter = 3,
-};
-constexpr int kMonsterTypeCount = 4;
 
-enum ProjectileKind : int {
-    kBallistic = 0,   // falls under gravity: shells, bombs, debris
-    kStraightShot = 1,
-    kTechsShot = 2,
-    kBurningSpot = 3, // feeds the fire table
-    kHeroShot = 4,
-    kScorchPoint = 5,
-    kDroplet = 6,
+enum class ProjectileKind : signed char {
+    ballistic = 0,   // falls under gravity: shells, bombs, debris
+    straightShot = 1,
+    techsShot = 2,
+    burningSpot = 3, // feeds the fire table
+    heroShot = 4,
+    scorchPoint = 5,
+    droplet = 6,
 };
 
-enum DetailLevel : int {
-    kDetailVector = -1,
-    kDetailLow = 0,
-    kDetailMedium = 1,
-    kDetailHigh = 2,
+// Ordered: each level draws all that the one below it does and more.
+enum class DetailLevel : int {
+    vector = -1,
+    low = 0,
+    medium = 1,
+    high = 2,
 };
 
-enum ViewCode : int {
-    kOverview = 0,
-    kMonsterView = 1,
-    kArmyView = 2,
-    kMapView = 4,
+constexpr int detailValue(DetailLevel detail)
+{
+    return static_cast<int>(detail);
+}
+
+// Whether a value (a file's, a setting's, a menu's) names a level.
+constexpr bool isDetailValue(int value)
+{
+    return value >= detailValue(DetailLevel::vector) && value <= detailValue(DetailLevel::high);
+}
+
+// The views; the values are those of recordings and of the keys' order.
+enum class ViewCode : int {
+    overview = 0,
+    monster = 1,
+    army = 2,
+    map = 4,
 };
+
+constexpr int viewValue(ViewCode view)
+{
+    return static_cast<int>(view);
+}
+
+// Whether a value (a file's, a setting's) names a view.
+constexpr bool isViewValue(int value)
+{
+    return value == viewValue(ViewCode::overview) || value == viewValue(ViewCode::monster) ||
+           value == viewValue(ViewCode::army) || value == viewValue(ViewCode::map);
+}
 
 // Tenths of a degree to radians.
 constexpr float kTenthDegree = 0.0017453292f;
@@ -90,7 +109,7 @@ struct Monster {
     int score = 0;
     int deathCounter = 0;
     int deadFrames = 0;
-    int type = 0;
+    MonsterType type = MonsterType::googelon;
     int dead = 0;
     int attacking = 0;
     int forward = 0;
@@ -134,7 +153,7 @@ struct Projectile {
     float x = 0, y = 0, z = 0;
     float vx = 0, vy = 0, vz = 0;
     signed char age = 0;
-    signed char kind = 0;
+    ProjectileKind kind = ProjectileKind::ballistic;
     RecordId id = 0;
 };
 

@@ -23,10 +23,10 @@ namespace stompwick {
 // the player's own if that is strictly nearer. Beams are as wide as the
 // viewport (the picture's own, in pixels) asks.
 void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Monster& player,
-               std::span<const MonsterRecord> monsters, int detail, int view, int viewportWidth);
+               std::span<const MonsterRecord> monsters, DetailLevel detail, ViewCode view, int viewportWidth);
 
 // Every wreck, shaped by its age (its `reload`).
-void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, int detail);
+void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, DetailLevel detail);
 
 // The monster a beam points at: where it stands and its body's top and
 // bottom.
@@ -48,7 +48,7 @@ struct MaserShot {
 // from the gun to the middle of the monster's body, shaken by the jitter.
 // Widths follow the viewport's width and are doubled in the Monster and
 // Army views.
-void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, int view, int detail);
+void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, ViewCode view, DetailLevel detail);
 
 // The beam of a hero of variant 1: two crossed tapering quads from beside
 // the hero (on the line from the player's monster) to the target's middle,
@@ -63,22 +63,22 @@ void drawFighter();
 // The three big fighters are built part by part: each part turns into a
 // charred, dented box once the hit points reach its limit.
 void drawHunter(int hitPoints);
-void drawMechaG(int hitPoints, int gameFrame, int detail);
-void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, int detail);
+void drawMechaG(int hitPoints, int gameFrame, DetailLevel detail);
+void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, DetailLevel detail);
 
 // The projectiles (shells spin; on Christmas Day the white ones are
 // presents), their shadows at Medium and High, the fires of the fire table
 // and the scorch trail of a burning run.
 void drawProjectiles(std::span<const ProjectileRecord> projectiles, int gameFrame, std::span<const Fire> fires,
-                     int christmas, int detail);
+                     int christmas, DetailLevel detail);
 
 // The blasts, growing with their age; translucent and fading at High
 // detail, coarse and on every other frame of their life at Low.
-void drawExplosions(std::span<const BlastRecord> blasts, int detail);
+void drawExplosions(std::span<const BlastRecord> blasts, DetailLevel detail);
 
 // The mouth beam of a Googelon or Flutter at (x, z): a flickering bundle of
 // lines cut off where it would enter the ground, and its trace on the
 // ground at Medium and High. Heading and tilt in tenths of a degree.
-void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, int detail);
+void drawMonsterBeam(float x, float z, int heading, int tilt, MonsterType monsterType, DetailLevel detail);
 
 } // namespace stompwick

@@ -48,7 +48,7 @@ BeamTarget beamTarget(const VehicleRecord& v, const Monster& player, std::span<c
     return out;
 }
 
-void drawModel(const VehicleRecord& v, int gameFrame, int detail)
+void drawModel(const VehicleRecord& v, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const float turn = v.heading * kDegreesPerRadian;
@@ -192,13 +192,13 @@ bool outOfView(const ViewVolume& volume, const VehicleRecord& v)
 // on the ground, so drawing them ahead of the models gives the picture that
 // drawing each with its vehicle would, for a fraction of the cost of a
 // matrix change and a draw per vehicle.
-void drawFlatShadows(std::span<const VehicleRecord> vehicles, int view, const ViewVolume& volume)
+void drawFlatShadows(std::span<const VehicleRecord> vehicles, ViewCode view, const ViewVolume& volume)
 {
     rc::begin(rc::kQuads);
     rc::color4fv(darkGrey);  // inside the run: see drawColouredShadow
     for (const VehicleRecord& record : vehicles) {
         const VehicleRecord* v = &record;
-        if (view != kMapView && !onPlane(v->x, v->z)) {
+        if (view != ViewCode::map && !onPlane(v->x, v->z)) {
             continue;
         }
         if (outOfView(volume, *v)) {
@@ -227,7 +227,7 @@ void drawFlatShadows(std::span<const VehicleRecord> vehicles, int view, const Vi
     rc::end();
 }
 
-void drawBeam(const VehicleRecord& v, const BeamTarget& t, int detail, int view, int viewportWidth)
+void drawBeam(const VehicleRecord& v, const BeamTarget& t, DetailLevel detail, ViewCode view, int viewportWidth)
 {
     if (v.firing < 1 || v.distance < 0.5f || v.distance > v.maxRange || t.dead) {
         return;
@@ -259,16 +259,16 @@ void drawBeam(const VehicleRecord& v, const BeamTarget& t, int detail, int view,
 } // namespace
 
 void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Monster& player,
-               std::span<const MonsterRecord> monsters, int detail, int view, int viewportWidth)
+               std::span<const MonsterRecord> monsters, DetailLevel detail, ViewCode view, int viewportWidth)
 {
-    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
+    const bool shadows = detail == DetailLevel::medium || detail == DetailLevel::high;
     const ViewVolume volume;
     if (shadows) {
         drawFlatShadows(vehicles, view, volume);
     }
     for (const VehicleRecord& record : vehicles) {
         const VehicleRecord* v = &record;
-        if (view != kMapView && !onPlane(v->x, v->z)) {
+        if (view != ViewCode::map && !onPlane(v->x, v->z)) {
             continue;
         }
         const BeamTarget target = beamTarget(*v, player, monsters);
@@ -287,7 +287,7 @@ void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Mon
     }
 }
 
-void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, int view, int detail)
+void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, ViewCode view, DetailLevel detail)
 {
     const float x = shot.x;
     const float y = shot.y;
@@ -295,7 +295,7 @@ void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidt
     const float ex = target.x + shot.jitterX;
     const float ey = target.bottom + (target.top - target.bottom) * 0.5f + shot.jitterY;
     const float ez = target.z + shot.jitterZ;
-    const bool close = view == kMonsterView || view == kArmyView;
+    const bool close = view == ViewCode::monster || view == ViewCode::army;
     const float width = static_cast<float>(viewportWidth);
 
     const float lineWidth = rc::currentLineWidth();
@@ -335,7 +335,7 @@ void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidt
         reportError("Invalid Vehicle Type (drawMaser)");
         glow = white;
     }
-    if (detail != kDetailVector) {
+    if (detail != DetailLevel::vector) {
         rc::enable(rc::kBlend);
     }
     rc::lineWidth(width * (close ? 0.011f : 0.0057f));

@@ -25,7 +25,7 @@ void meltOnTheGround(const VehicleRecord& w, float widen, float flatten, unsigne
     rc::callMesh(list);
 }
 
-void drawWreck(const VehicleRecord& w, int gameFrame, int detail)
+void drawWreck(const VehicleRecord& w, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const float n = static_cast<float>(w.reload);
@@ -91,7 +91,7 @@ void drawWreck(const VehicleRecord& w, int gameFrame, int detail)
 
 } // namespace
 
-void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, int detail)
+void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, DetailLevel detail)
 {
     for (const VehicleRecord& record : wrecks) {
         const VehicleRecord* w = &record;

@@ -11,10 +11,10 @@
 
 namespace stompwick {
 
-void drawExplosions(std::span<const BlastRecord> blasts, int detail)
+void drawExplosions(std::span<const BlastRecord> blasts, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
-    const bool high = detail == kDetailHigh;
+    const bool high = detail == DetailLevel::high;
     // The fade is lent to the shared yellow only for the blasts: the grid
     // marks, road marks and yellow roofs of the next frame are drawn with the
     // same entry and would otherwise pick up the last blast's alpha.
@@ -41,7 +41,7 @@ void drawExplosions(std::span<const BlastRecord> blasts, int detail)
         rc::pushMatrix();
         rc::translatef(e->x, e->y, e->z);
         if (e->age >= 1 && e->age <= kBallSizes) {
-            if (detail != kDetailLow) {
+            if (detail != DetailLevel::low) {
                 rc::callMesh(l.dlBall[e->age]);
             } else if (e->age % 2 == 1) {
                 rc::callMesh(l.dlSmallBall[e->age]);

@@ -24,7 +24,7 @@ FrameOverlays* installedOverlays = nullptr;
 
 bool beamsFrom(const Monster& m)
 {
-    return m.attacking != 0 && (m.type == kGoogelon || m.type == kFlutter);
+    return m.attacking != 0 && isMonsterType(m.type) && monsterInfo(m.type).attack == MonsterAttack::beam;
 }
 
 void drawBeams(const FrameView& v)
@@ -45,7 +45,7 @@ void drawExplosionPass(const FrameView& v)
     if (v.blasts.empty()) {
         return;
     }
-    if (v.detail == kDetailVector) {
+    if (v.detail == DetailLevel::vector) {
         rc::pushAttrib(rc::kPolygonBit);
         rc::polygonMode(rc::kPoint);
         drawExplosions(v.blasts, v.detail);
@@ -58,11 +58,11 @@ void drawExplosionPass(const FrameView& v)
 // The scene's passes, in their drawing order, as seen in `view` (the one
 // the camera set-up settled on). The ground goes first with the depth test
 // off: everything else is drawn over it.
-void drawScene(const FrameView& v, int view)
+void drawScene(const FrameView& v, ViewCode view)
 {
     rc::disable(rc::kDepthTest);
     drawGround(v.roads, v.planeOriginX, v.planeOriginZ, v.detail, v.christmas, view);
-    if (v.detail != kDetailVector) {
+    if (v.detail != DetailLevel::vector) {
         rc::enable(rc::kDepthTest);
     }
 
@@ -78,13 +78,13 @@ void drawScene(const FrameView& v, int view)
 
     if (v.anyScenery) {
         // The map shows the whole plane; every other view only what is near.
-        drawtrees(view == kMapView ? v.scenery : v.nearScenery, v.gameFrame, v.detail, v.christmas, view);
+        drawtrees(view == ViewCode::map ? v.scenery : v.nearScenery, v.gameFrame, v.detail, v.christmas, view);
     }
 
     drawBeams(v);
     // The Vapour's cloud would hide the blasts inside it: they are drawn
     // before it as well as after.
-    if (v.player.type == kVapour) {
+    if (v.player.type == MonsterType::vapour) {
         drawExplosionPass(v);
     }
 
@@ -122,10 +122,10 @@ void drawOverlays(const FrameView& v)
 
 } // namespace
 
-float overlayLineWidth(int width, int height, int detail)
+float overlayLineWidth(int width, int height, DetailLevel detail)
 {
     const float w = static_cast<float>(std::min(width, height) - 1) / 300.0f;
-    return w < 1.0f || detail == kDetailVector ? 1.01f : w;
+    return w < 1.0f || detail == DetailLevel::vector ? 1.01f : w;
 }
 
 void setFrameOverlays(FrameOverlays* overlays)
@@ -140,7 +140,7 @@ FrameOverlays* frameOverlays()
 
 void recordFrame(const FrameView& v)
 {
-    if (v.detail == kDetailVector) {
+    if (v.detail == DetailLevel::vector) {
         rc::clear(rc::kColourBuffer);
     } else {
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
@@ -159,11 +159,11 @@ void renderFrame(const FrameView& v)
 {
     followLevelReset(v.randomSeed, v.levelResets);
 
-    rc::lineWidth(v.detail == kDetailVector ? 1.01f : 2.01f);
+    rc::lineWidth(v.detail == DetailLevel::vector ? 1.01f : 2.01f);
     // Below High the shapes' per-face shades are the whole lighting. High
     // goes back to smooth shading, or a detail change from Low would leave
     // it flat for good.
-    rc::shadeModel(v.detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::shadeModel(v.detail < DetailLevel::high ? rc::kFlat : rc::kSmooth);
     rc::enable(rc::kDither);
 
     rc::pushMatrix();

@@ -18,6 +18,6 @@ void renderFrame(const FrameView& view);
 
 // The width of the overlays' lines in a viewport of width x height: they
 // keep it relative to the shorter side, as the overlays keep their size.
-float overlayLineWidth(int width, int height, int detail);
+float overlayLineWidth(int width, int height, DetailLevel detail);
 
 } // namespace stompwick

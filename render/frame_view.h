@@ -52,7 +52,7 @@ struct ProjectileRecord {
     float x = 0, y = 0, z = 0;
     float vx = 0, vy = 0, vz = 0;
     signed char age = 0;
-    signed char kind = 0; // a ProjectileKind
+    ProjectileKind kind = ProjectileKind::ballistic;
 };
 
 struct BlastRecord {
@@ -77,7 +77,7 @@ struct SceneryRecord {
 // The camera a view looks through: the view and the angles, in tenths of a
 // degree, that the frame turns the scene by.
 struct FrameCamera {
-    int view = kOverview;
+    ViewCode view = ViewCode::overview;
     float azimuth = 0.0f;
     float elevation = 0.0f;
 };
@@ -98,7 +98,7 @@ struct FrameView {
     int monstersJoined = 0;
 
     // Scalars of the picture.
-    int detail = kDetailLow;
+    DetailLevel detail = DetailLevel::low;
     int christmas = 0;
     int gameFrame = 0;
     int mapScale = 0;
@@ -109,7 +109,7 @@ struct FrameView {
 
     // The camera: the view shown (render/views.h) and the state it is set
     // up from.
-    int shownView = kOverview;
+    ViewCode shownView = ViewCode::overview;
     float cameraAzimuth = 0, cameraElevation = 0;
     float armyEyeHeight = 0, armyEyeAngle = 0, armyEyeDistance = 0;
     float planeOriginX = 0, planeOriginZ = 0;

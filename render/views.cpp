@@ -13,16 +13,16 @@ namespace stompwick {
 
 namespace {
 
-FrameCamera cameraOfView(const FrameView& v, int view)
+FrameCamera cameraOfView(const FrameView& v, ViewCode view)
 {
     switch (view) {
-    case kMonsterView:
-        return {kMonsterView, static_cast<float>(-v.player.heading), 360.0f};
-    case kArmyView:
-    case kMapView:
+    case ViewCode::monster:
+        return {ViewCode::monster, static_cast<float>(-v.player.heading), 360.0f};
+    case ViewCode::army:
+    case ViewCode::map:
         return {view, 0.0f, 0.0f};
     default:
-        return {kOverview, v.cameraAzimuth, v.cameraElevation};
+        return {ViewCode::overview, v.cameraAzimuth, v.cameraElevation};
     }
 }
 
@@ -78,7 +78,7 @@ FrameCamera setMonsterView(const FrameView& v)
     shapedPerspective(90.0, 0.1, 15.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlMonsterEyeCamera);
-    return cameraOfView(v, kMonsterView);
+    return cameraOfView(v, ViewCode::monster);
 }
 
 FrameCamera setArmyView(const FrameView& v)
@@ -91,7 +91,7 @@ FrameCamera setArmyView(const FrameView& v)
     const double a = v.armyEyeAngle;
     const double d = v.armyEyeDistance;
     rc::lookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
-    return cameraOfView(v, kArmyView);
+    return cameraOfView(v, ViewCode::army);
 }
 
 FrameCamera setMapView(const FrameView& v)
@@ -107,7 +107,7 @@ FrameCamera setMapView(const FrameView& v)
     rc::ortho(halfWidth, -halfWidth, halfHeight, -halfHeight, 0.1, 50.0);
     rc::matrixMode(rc::kModelView);
     rc::lookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
-    return cameraOfView(v, kMapView);
+    return cameraOfView(v, ViewCode::map);
 }
 
 FrameCamera setOverview(const FrameView& v)
@@ -117,10 +117,10 @@ FrameCamera setOverview(const FrameView& v)
     shapedPerspective(60.0, 0.1, 25.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlScreenCamera);
-    return cameraOfView(v, kOverview);
+    return cameraOfView(v, ViewCode::overview);
 }
 
-void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, int view)
+void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, ViewCode view)
 {
     if (!onPlane(x, z)) {
         return;
@@ -129,12 +129,12 @@ void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOt
     const float dc = static_cast<float>(monster.deathCounter);
     // The player's own Googelon and Techs are cut away in the Monster view,
     // so that the eye is not inside the head.
-    const bool cutaway = isOther == 0 && view == kMonsterView;
+    const bool cutaway = isOther == 0 && view == ViewCode::monster;
     rc::pushMatrix();
     rc::translatef(x, 0, z);
     // Each monster sinks and keels over its own way while it dies.
     switch (monster.type) {
-    case kGoogelon:
+    case MonsterType::googelon:
         if (dying) {
             rc::translatef(0, -dc * 0.015f, 0);
             rc::rotatef(-2.0f * dc, 1, 0, 0);
@@ -146,10 +146,10 @@ void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOt
             drawGoogelon(monster, v.gameFrame, v.christmas, v.detail);
         }
         break;
-    case kVapour:
+    case MonsterType::vapour:
         drawVapour(monster, v.christmas, v.detail);
         break;
-    case kTechs:
+    case MonsterType::techs:
         if (dying) {
             rc::translatef(0, -dc * 0.015f, 0);
             rc::rotatef(-2.0f * dc, 1, 0, 0);
@@ -160,12 +160,12 @@ void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOt
             drawTechs(monster, v.detail);
         }
         break;
-    case kFlutter:
+    case MonsterType::flutter:
         if (dying) {
             rc::translatef(0, -dc * 0.025f, 0);
             rc::rotatef(-2.5f * dc, 0, 1, 0);
         }
-        drawFlutter(monster, v.gameFrame, v.christmas, v.steer, isOther == 0 ? view : 0, v.detail);
+        drawFlutter(monster, v.gameFrame, v.christmas, v.steer, isOther == 0 ? view : ViewCode::overview, v.detail);
         break;
     default:
         break;
@@ -177,13 +177,13 @@ FrameCamera setUpViewCamera(const FrameView& v)
 {
     FrameCamera camera;
     switch (v.shownView) {
-    case kMonsterView:
+    case ViewCode::monster:
         camera = setMonsterView(v);
         break;
-    case kArmyView:
+    case ViewCode::army:
         camera = setArmyView(v);
         break;
-    case kMapView:
+    case ViewCode::map:
         camera = setMapView(v);
         break;
     default:

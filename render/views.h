@@ -47,6 +47,6 @@ FrameCamera setUpViewCamera(const FrameView& v);
 
 // Places and draws one monster of `v` at (x, z); isOther is 1 for another
 // monster, 0 for the player's own.
-void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, int view);
+void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, ViewCode view);
 
 } // namespace stompwick

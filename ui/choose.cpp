@@ -16,7 +16,7 @@ constexpr float kModelScale = 0.25f;
 } // namespace
 
 void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
-                       int detail)
+                       DetailLevel detail)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     monster = wholeAndAlive(monster);
@@ -35,10 +35,10 @@ void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame,
 
     const float lineWidth = beginPanelModels(detail);
 
-    drawPanelMonster(kGoogelon, monster, -0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kTechs, monster, 0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kVapour, monster, -0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kFlutter, monster, 0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::googelon, monster, -0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::techs, monster, 0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::vapour, monster, -0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::flutter, monster, 0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
 
     rc::popAttrib();
     rc::lineWidth(lineWidth);

@@ -27,16 +27,16 @@ void drawKeyRow(float x, float y, const char* key, const char* label)
     rc::popMatrix();
 }
 
-const char* detailState(int detail)
+const char* detailState(DetailLevel detail)
 {
     switch (detail) {
-    case kDetailVector:
+    case DetailLevel::vector:
         return " (VEC)";
-    case kDetailLow:
+    case DetailLevel::low:
         return " (LOW)";
-    case kDetailMedium:
+    case DetailLevel::medium:
         return " (MED)";
-    case kDetailHigh:
+    case DetailLevel::high:
         return " (HIGH)";
     default:
         return nullptr;
@@ -92,7 +92,7 @@ constexpr float kStateX = -2.65f;
 
 } // namespace
 
-void drawHelp(const Bindings& bindings, int soundOn, int soundUnavailable, int musicOn, int detail, int paused,
+void drawHelp(const Bindings& bindings, int soundOn, int soundUnavailable, int musicOn, DetailLevel detail, int paused,
               int christmas)
 {
     rc::pushAttrib(rc::kDepthBufferBit);

@@ -23,20 +23,9 @@ constexpr float kBarTop = 4.81f;
 constexpr float kBarStep = 0.6f;
 constexpr float kScoreRight = 5.0f; // where the score's text may end at most
 
-const char* monsterName(int type)
+const char* monsterName(MonsterType type)
 {
-    switch (type) {
-    case kGoogelon:
-        return "Googelon";
-    case kVapour:
-        return "Vapour";
-    case kTechs:
-        return "Techs";
-    case kFlutter:
-        return "Flutter";
-    default:
-        return nullptr;
-    }
+    return isMonsterType(type) ? monsterInfo(type).name : nullptr;
 }
 
 // One bar at the current matrix: the filled part for the energy, then the

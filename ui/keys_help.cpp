@@ -101,7 +101,7 @@ std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings)
     return texts;
 }
 
-void drawKeysHelp(const Bindings& bindings, int detail)
+void drawKeysHelp(const Bindings& bindings, DetailLevel detail)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);

@@ -58,7 +58,7 @@ void drawSlider(const MenuItem& it)
 
 } // namespace
 
-void drawMenuPage(const MenuPage& page, int detail, bool backdrop)
+void drawMenuPage(const MenuPage& page, DetailLevel detail, bool backdrop)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);

@@ -19,8 +19,8 @@ void drawAttractScreens(const FrameView& g)
     const Monster& m = g.player;
     if (m.deadFrames <= 100 && g.choosing == 0) {
         if (m.walkCounter < 150) {
-            drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
-                           g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
+            drawHighScores(g.christmas, g.highScores[monsterTypeIndex(MonsterType::googelon)], g.highScores[monsterTypeIndex(MonsterType::vapour)], g.highScores[monsterTypeIndex(MonsterType::techs)],
+                           g.highScores[monsterTypeIndex(MonsterType::flutter)], m, g.gameFrame, g.steer, g.detail);
         } else {
             drawHelp(g.bindings, g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
         }

@@ -47,7 +47,7 @@ constexpr Row kTextOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kR
 constexpr Row kModelOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kRowMaser, kRowHelo,
                                         kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
 
-void drawModel(Row row, int gameFrame, int detail)
+void drawModel(Row row, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& lists = catalogue().lists;
     switch (row) {
@@ -83,28 +83,17 @@ void drawModel(Row row, int gameFrame, int detail)
     }
 }
 
-const char* headlineFormat(int type, int monstersJoined)
+const char* headlineFormat(MonsterType type, int monstersJoined)
 {
     if (monstersJoined) {
         return "The monsters destroyed %s";
     }
-    switch (type) {
-    case kGoogelon:
-        return "Googelon destroyed %s";
-    case kVapour:
-        return "The Vapour destroyed %s";
-    case kTechs:
-        return "Techs destroyed %s";
-    case kFlutter:
-        return "Flutter destroyed %s";
-    default:
-        return nullptr;
-    }
+    return isMonsterType(type) ? monsterInfo(type).headline : nullptr;
 }
 
 } // namespace
 
-void doSummary(const GameSummary& summary, int gameFrame, int detail)
+void doSummary(const GameSummary& summary, int gameFrame, DetailLevel detail)
 {
     auto kills = [&summary](VehicleType type) { return summary.kills[vehicleTypeIndex(type)]; };
     using T = VehicleType;

@@ -14,12 +14,12 @@ constexpr const char* kCredit = "by the stompwick team";
 
 } // namespace
 
-void drawTitle(int detail)
+void drawTitle(DetailLevel detail)
 {
     const DisplayListIds& lists = catalogue().lists;
-    if (detail > kDetailLow) {
+    if (detail > DetailLevel::low) {
         rc::callMesh(lists.dlTitleLogo);
-    } else if (detail == kDetailLow) {
+    } else if (detail == DetailLevel::low) {
         rc::callMesh(lists.dlTitleLogoLow);
     } else {
         // The scene is all lines at Vector; the logo keeps its solid faces.

@@ -46,7 +46,7 @@ protected:
         // In a game (no attract screens) and with a monster type that has
         // no model, the frame shows the plane alone under the HUD.
         g.playing = 1;
-        g.player.type = 99;
+        g.player.type = static_cast<MonsterType>(99);
         setViewport(kSize, kSize);
         rc::takeErrorCount();
         reports.clear();
@@ -99,8 +99,8 @@ protected:
 
 TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
 {
-    for (int view : {kOverview, kMonsterView, kMapView}) {
-        for (int detail : {kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::map}) {
+        for (DetailLevel detail : {DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
             for (int christmas = 0; christmas <= 1; ++christmas) {
                 SCOPED_TRACE(::testing::Message()
                              << "view " << view << " detail " << detail << " christmas " << christmas);
@@ -125,19 +125,19 @@ TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
 TEST_F(FrameTest, ViewSetUpsHandBackTheCameraAndFallBackToTheOverview)
 {
     struct Case {
-        int view;
+        ViewCode view;
         float armyEyeHeight;
-        int viewAfter;
+        ViewCode viewAfter;
         float elevationAfter, azimuthAfter;
     };
     const Case cases[] = {
-        {kMonsterView, -9999, kMonsterView, 360, -450},
-        {kArmyView, -9999, kOverview, 300, 123}, // no vehicle to look from
-        {kArmyView, -0.6f, kArmyView, 0, 0},
-        {kMapView, -9999, kMapView, 0, 0},
-        {kOverview, -9999, kOverview, 300, 123},
-        {3, -9999, kOverview, 300, 123},
-        {7, -9999, kOverview, 300, 123},
+        {ViewCode::monster, -9999, ViewCode::monster, 360, -450},
+        {ViewCode::army, -9999, ViewCode::overview, 300, 123}, // no vehicle to look from
+        {ViewCode::army, -0.6f, ViewCode::army, 0, 0},
+        {ViewCode::map, -9999, ViewCode::map, 0, 0},
+        {ViewCode::overview, -9999, ViewCode::overview, 300, 123},
+        {static_cast<ViewCode>(3), -9999, ViewCode::overview, 300, 123},
+        {static_cast<ViewCode>(7), -9999, ViewCode::overview, 300, 123},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "view " << c.view << " army eye " << c.armyEyeHeight);
@@ -172,7 +172,7 @@ TEST_F(FrameTest, MonsterViewTurnsTheWorldUnderTheEye)
     // round by 180 degrees the monster looks the other way.
     placeTiles({{0, 2}});
     GameState& g = gameState();
-    g.view = kMonsterView;
+    g.view = ViewCode::monster;
     auto tileInSight = [&] {
         frame();
         const auto pixels = ctx.readPixels();
@@ -194,7 +194,7 @@ TEST_F(FrameTest, MapViewShowsTheWholePlane)
 {
     placeTiles({{0, 0}, {30, 30}, {-30, 30}, {30, -30}, {-30, -30}});
     GameState& g = gameState();
-    g.view = kMapView;
+    g.view = ViewCode::map;
     g.mapScale = 35;
     frame();
     // The map spans +-35 with +x to the right and -z up the picture.
@@ -218,12 +218,13 @@ TEST_F(FrameTest, MapViewShowsTheWholePlane)
 TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
 {
     struct Case {
-        int viewportWidth, viewportHeight, detail;
+        int viewportWidth, viewportHeight;
+        DetailLevel detail;
         float width; // a three-hundredth of the shorter side, at least 1
     };
-    for (const Case& c : {Case{900, 600, kDetailMedium, 599.0f / 300}, Case{600, 900, kDetailMedium, 599.0f / 300},
-                          Case{900, kSize, kDetailMedium, 1.01f}, Case{200, kSize, kDetailMedium, 1.01f},
-                          Case{900, 600, kDetailVector, 1.01f}, Case{300, kSize, kDetailHigh, 1.01f}}) {
+    for (const Case& c : {Case{900, 600, DetailLevel::medium, 599.0f / 300}, Case{600, 900, DetailLevel::medium, 599.0f / 300},
+                          Case{900, kSize, DetailLevel::medium, 1.01f}, Case{200, kSize, DetailLevel::medium, 1.01f},
+                          Case{900, 600, DetailLevel::vector, 1.01f}, Case{300, kSize, DetailLevel::high, 1.01f}}) {
         SCOPED_TRACE(::testing::Message() << c.viewportWidth << "x" << c.viewportHeight << " detail " << c.detail);
         GameState& g = gameState();
         g.detail = c.detail;
@@ -245,7 +246,7 @@ TEST_F(FrameTest, BeamsTakeTheirWidthFromThePicturesViewport)
     maser->firing = 1;
     maser->distance = std::sqrt(2.0f);
     maser->maxRange = 3.0f;
-    g.view = kOverview;
+    g.view = ViewCode::overview;
     g.player.bodyTop = 0.3f;
     g.player.bodyBottom = -1.0f;
     g.windowWidth = 3 * kSize;
@@ -283,7 +284,7 @@ TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
 TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
 {
     const int before = rc::modelViewDepth();
-    for (int view : {kOverview, kMonsterView, kMapView}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::map}) {
         gameState().view = view;
         frame();
         const int after = rc::modelViewDepth();

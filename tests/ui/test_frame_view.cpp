@@ -218,8 +218,8 @@ TEST_F(FrameViewTest, APictureThatFailsAnywhereLeavesTheGameAsItWas)
     std::mt19937 pick(26);
     int failures = 0;
     int drawn = 0;
-    for (int view : {kOverview, kMonsterView, kArmyView, kMapView}) {
-        for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::army, ViewCode::map}) {
+        for (DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
             for (int screen = 0; screen < kScreens; ++screen) {
                 SCOPED_TRACE(::testing::Message() << "view " << view << " detail " << detail << " screen " << screen);
                 gameState().view = view;
@@ -301,11 +301,11 @@ TEST_F(FrameViewTest, TheSameViewDrawsTheSameList)
 {
     // The first picture of a level restarts the flicker from the game's seed.
     recordFrame(before_);
-    for (int view : {kOverview, kMonsterView, kArmyView, kMapView}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::army, ViewCode::map}) {
         for (int screen : {0, 2, 3, 6}) {
             SCOPED_TRACE(::testing::Message() << "view " << view << " screen " << screen);
             gameState().view = view;
-            gameState().detail = kDetailHigh;
+            gameState().detail = DetailLevel::high;
             showScreen(screen);
             const FrameView shown = blend(before_, buildFrameView(gameState()), 0.25f);
             auto record = [](const FrameView& v) {

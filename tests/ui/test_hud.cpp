@@ -174,16 +174,16 @@ TEST_F(HudTest, OtherMonstersStackUnderThePlayerAndTheTextsSitInTheirPlaces)
     a.next = &off;
     off.next = &b;
     b.next = &odd;
-    a.monster.type = kFlutter;
+    a.monster.type = MonsterType::flutter;
     a.monster.energy = 20;
     a.x = -7.9f;
-    b.monster.type = kTechs;
+    b.monster.type = MonsterType::techs;
     b.monster.energy = 90;
     b.z = 8;
-    off.monster.type = kGoogelon;
+    off.monster.type = MonsterType::googelon;
     off.monster.energy = 100;
     off.x = 8.01f;
-    odd.monster.type = 7;
+    odd.monster.type = static_cast<MonsterType>(7);
     odd.monster.energy = 5;
 
     const auto all = feedback([&] { drawHud(viewRecords(&head), 75, 1234567, 1); });
