@@ -31,6 +31,13 @@ constexpr bool isMonsterType(MonsterType type)
     return monsterTypeIndex(type) >= 0 && monsterTypeIndex(type) < kMonsterTypeCount;
 }
 
+// How the autopilot walks a monster to its goal.
+enum class MonsterWalk {
+    ground, // on foot: up to a goal it can reach, back from a big one too near
+    drifts, // the Vapour: straight on while it has the energy, stops on its goal
+    flies,  // Flutter: as on foot, then hovers over a big goal, else flies on
+};
+
 // How a monster attacks.
 enum class MonsterAttack {
     beam,  // a beam from the mouth that burns what it meets (Googelon, Flutter)
@@ -50,6 +57,7 @@ struct MonsterTypeInfo {
     // Its body between bodyBottom and bodyTop, and how far it reaches.
     float bodyTop, bodyBottom, reach;
 
+    MonsterWalk walk;
     MonsterAttack attack;
     // Half-widths of its body across and above a beam that meets it.
     float beamLateral, beamVertical;
