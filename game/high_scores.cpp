@@ -500,6 +500,7 @@ int enterHighScore(const std::string& path, int type, int score, int playing,
                    const std::string& name)
 {
     GameState& game = gameState();
+    game.nameWantedWord.clear();
     // Re-read first: another run may have entered scores since start-up.
     const TableLock lock(path);
     Table table;
@@ -510,8 +511,19 @@ int enterHighScore(const std::string& path, int type, int score, int playing,
     std::memcpy(game.highScores, table, sizeof table);
     int place = -1;
     if (type >= 0 && type < kMonsterTypeCount) {
-        place = placeScore(game.highScores[type], score, fileWord(playing != 0 ? name : "demo"),
-                           game.repeatNames != 0);
+        const std::string word = fileWord(playing != 0 ? name : "demo");
+        place = placeScore(game.highScores[type], score, word, game.repeatNames != 0);
+        if (place >= 0) {
+            game.nameWantedType = type;
+            game.nameWantedPlace = place;
+            game.nameWantedScore = score;
+            game.nameWantedWord = word;
+            game.nameWantedTwinsAbove = 0;
+            for (int above = 0; above < place; ++above) {
+                const HighScoreEntry& e = game.highScores[type][above];
+                game.nameWantedTwinsAbove += e.score == score && word == e.name ? 1 : 0;
+            }
+        }
     }
     if (!writeTable(path, game.highScores)) {
         reportError("Couldn't write high score file: " + path);
@@ -519,13 +531,54 @@ int enterHighScore(const std::string& path, int type, int score, int playing,
     return place;
 }
 
+namespace {
+
+// The place of the entry that enterHighScore put in, in a table that
+// other runs may have changed since: their scores push it down or out,
+// never reorder what stays, and an equal score goes in below it. So it is
+// the entry of that score and word with as many twins above it as it had,
+// or the last such entry if one of those twins was renamed meanwhile; -1
+// when it has left the table.
+int placeOfEntered(const HighScoreEntry (&places)[kHighScorePlaces], const GameState& game)
+{
+    int found = -1;
+    int twins = 0;
+    for (int place = 0; place < kHighScorePlaces; ++place) {
+        if (places[place].score == game.nameWantedScore && game.nameWantedWord == places[place].name) {
+            found = place;
+            if (twins++ == game.nameWantedTwinsAbove) {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void renameHighScore(const std::string& path, int type, int place, const std::string& name)
 {
-    if (type < 0 || type >= kMonsterTypeCount || place < 0 || place >= kHighScorePlaces) {
+    GameState& game = gameState();
+    if (type < 0 || type >= kMonsterTypeCount || place < 0 || place >= kHighScorePlaces
+        || game.nameWantedWord.empty() || type != game.nameWantedType) {
         return;
     }
-    GameState& game = gameState();
-    setName(game.highScores[type][place], fileWord(name));
+    // Under the lock and from the file as it is now: the table this game
+    // read when its own game ended may have lost other runs' scores since.
+    const TableLock lock(path);
+    Table table;
+    std::memcpy(table, game.highScores, sizeof table);
+    if (readTable(path, table) != ReadResult::kRead) {
+        return;
+    }
+    std::memcpy(game.highScores, table, sizeof table);
+    const int now = placeOfEntered(game.highScores[type], game);
+    if (now < 0) {
+        reportError("The score to be named has left the high score table meanwhile: " + path);
+        return;
+    }
+    setName(game.highScores[type][now], fileWord(name));
+    game.nameWantedWord.clear(); // named once
     if (!writeTable(path, game.highScores)) {
         reportError("Couldn't write high score file: " + path);
     }

@@ -589,6 +589,108 @@ TEST_F(HighScoreFile, GamesFinishingTogetherKeepEveryScore)
     EXPECT_EQ(entries(), std::set<std::string>{kPath});
 }
 
+// Another run's game ends while this one's name dialog is open: what that
+// run does happens wholly between this run's entry and its rename.
+struct RenameCase {
+    const char* label;
+    Lines before;                                   // the Googelon table, best first
+    int score;                                      // this run's, entered as Anonymous
+    std::vector<std::pair<int, std::string>> other; // the other run's entries meanwhile
+    Lines renamed;                                  // and then the table as a rename left it
+    Lines after;                                    // once this run names its entry Alice
+    bool left;                                      // its entry left the table meanwhile
+};
+
+void PrintTo(const RenameCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RenameAfterAnotherRun : public HighScoreFile, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenameAfterAnotherRun, KeepsTheOtherScoresAndNamesItsOwnEntry)
+{
+    const RenameCase& c = GetParam();
+    Lines file = emptyFileLines();
+    std::copy(c.before.begin(), c.before.end(), file.begin());
+    writeFile(file);
+    loadHighScores();
+    const int place = enterHighScore(kPath, kGoogelon, c.score, 1, "Anonymous");
+    ASSERT_GE(place, 0);
+
+    ASSERT_EQ(runTogether(1,
+                          [&](int) {
+                              for (const auto& [score, name] : c.other) {
+                                  enterHighScore(kPath, kGoogelon, score, 1, name);
+                              }
+                              if (!c.renamed.empty()) {
+                                  Lines table = emptyFileLines();
+                                  std::copy(c.renamed.begin(), c.renamed.end(), table.begin());
+                                  writeFile(table);
+                              }
+                              return 0;
+                          }),
+              1);
+    renameHighScore(kPath, kGoogelon, place, "Alice");
+
+    Lines expected = emptyFileLines();
+    std::copy(c.after.begin(), c.after.end(), expected.begin());
+    EXPECT_EQ(fileLines(), expected);
+    for (int p = 0; p < kHighScorePlaces; ++p) {
+        EXPECT_EQ(std::to_string(entry(kGoogelon, p).score) + " " + entry(kGoogelon, p).name, expected[p]);
+    }
+    EXPECT_EQ(reports.count("The score to be named has left the high score table meanwhile: " + kPath),
+              c.left ? 1 : 0);
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScoreFile, RenameAfterAnotherRun,
+    ::testing::Values(
+        RenameCase{"HigherScoreMovesItDown", {}, 50, {{65, "Anonymous"}}, {},
+                   {"65 Anonymous", "50 Alice", "-1 -"}, false},
+        RenameCase{"EqualScoreGoesBelowIt", {}, 50, {{50, "Anonymous"}}, {},
+                   {"50 Alice", "50 Anonymous", "-1 -"}, false},
+        RenameCase{"TwinAboveItStaysAsItWas", {"50 Anonymous"}, 50, {{60, "Bob"}}, {},
+                   {"60 Bob", "50 Anonymous", "50 Alice"}, false},
+        RenameCase{"TwinsAboveAndBelow", {"50 Anonymous"}, 50, {{60, "Anonymous"}, {50, "Anonymous"}}, {},
+                   {"60 Anonymous", "50 Anonymous", "50 Alice"}, false},
+        RenameCase{"TwinAboveRenamedMeanwhile", {"50 Anonymous"}, 50, {}, {"50 Carol", "50 Anonymous"},
+                   {"50 Carol", "50 Alice", "-1 -"}, false},
+        RenameCase{"LowerScoreStaysBelow", {}, 50, {{20, "Bob"}}, {},
+                   {"50 Alice", "20 Bob", "-1 -"}, false},
+        RenameCase{"PushedOutNamesNothing", {"90 X", "80 Y"}, 50, {{70, "Bob"}}, {},
+                   {"90 X", "80 Y", "70 Bob"}, true}),
+    [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(HighScoreFile, RenameAndAnotherRunsEntryAtOnceKeepBoth)
+{
+    // The rename and the other run's entry start at the same moment: the
+    // rename must hold the lock from its read to its write.
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        writeFile(emptyFileLines());
+        loadHighScores();
+        const int place = enterHighScore(kPath, kVapour, 50, 1, "Anonymous");
+        ASSERT_EQ(place, 0);
+        ASSERT_EQ(runTogether(2,
+                              [&](int i) {
+                                  if (i == 0) {
+                                      renameHighScore(kPath, kVapour, place, "Alice");
+                                  } else {
+                                      enterHighScore(kPath, kVapour, 65, 1, "Bob");
+                                  }
+                                  return 0;
+                              }),
+                  2);
+        const Lines lines = fileLines();
+        ASSERT_EQ(lines.size(), 12u);
+        EXPECT_EQ(lines[3], "65 Bob");
+        EXPECT_EQ(lines[4], "50 Alice");
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 TEST_F(HighScoreFile, ALockNeverFreedIsReportedAndTheScoreStillWritten)
 {
     // Another run stopped while it held the table.
