@@ -17,4 +17,11 @@ int openRegularFileDescriptor(const std::string& path);
 // The same as a stream for reading, or null.
 std::FILE* openRegularFile(const std::string& path);
 
+// Removes the temporary files "<target>.XXXXXX" (as mkostemp names them)
+// that a run killed while writing `target` left beside it: only regular
+// files of that exact pattern, owned by this user and more than a minute
+// old, far longer than any write takes, so none belongs to a run still
+// writing.
+void removeStaleTemporaries(const std::string& target);
+
 } // namespace stompwick

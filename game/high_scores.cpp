@@ -275,36 +275,6 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// Temporary files of ours that a killed run left: "<name>.XXXXXX" as
-// mkostemp makes them. A minute is far longer than any write takes, so a
-// file that old belongs to no run still writing.
-void removeStaleTemporaries(const std::string& target)
-{
-    namespace fs = std::filesystem;
-    const std::string base = fs::path(target).filename().string() + ".";
-    std::error_code ec;
-    fs::directory_iterator it(directoryOf(target), ec);
-    if (ec) {
-        return;
-    }
-    const time_t now = time(nullptr);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            return;
-        }
-        const std::string name = it->path().filename().string();
-        if (name.size() != base.size() + 6 || name.compare(0, base.size(), base) != 0
-            || !std::all_of(name.begin() + static_cast<long>(base.size()), name.end(),
-                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
-            continue;
-        }
-        struct stat st {};
-        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > 60) {
-            unlink(it->path().c_str());
-        }
-    }
-}
-
 // Rewrites the table in the file itself: for a player who may write a
 // shared table but not give a new file its owner and group (or not create
 // one in its directory). Only ever done under the lock.
