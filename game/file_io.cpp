@@ -11,11 +11,11 @@
 
 namespace stompwick {
 
-int openRegularFileDescriptor(const std::string& path)
+int openRegularFileDescriptor(const std::string& path, bool noFollow)
 {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer before fstat could tell us what the file is.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         return -1;
     }
