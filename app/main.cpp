@@ -23,6 +23,7 @@
 #include <ctime>
 #include <exception>
 #include <fcntl.h>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -197,10 +198,25 @@ void readSessionEnvironment()
     }
 }
 
+// glibc raises its threshold for mapping a block on its own to the size
+// of each mapped block freed (up to 32 MB). Once start-up has freed its
+// large buffers, the large and ever different sizes that the GL driver
+// takes for every picture (llvmpipe copies each frame's vertex uploads)
+// come from the heap instead, and fragment it: two windows grew by 35-40
+// MB in 15 minutes. A fixed threshold keeps such blocks mapped, and given
+// back whole when they are freed.
+void keepLargeBlocksOutOfTheHeap()
+{
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    keepLargeBlocksOutOfTheHeap();
     if (answeredCommandLine(argc, argv)) {
         return 0;
     }
