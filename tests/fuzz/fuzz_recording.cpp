@@ -3,6 +3,7 @@
 // is written again by the recorder's own text functions into a file that
 // parses to the same text.
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -63,7 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream again(once);
     Recording back;
     require(parseRecording(again, back, error), "a recording written again does not parse");
-    require(textOf(back) == once, "a recording written again does not read back the same");
+    const std::string twice = textOf(back);
+    if (twice != once) {
+        std::size_t at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at]) {
+            ++at;
+        }
+        const std::size_t line = once.rfind('\n', at) == std::string::npos ? 0 : once.rfind('\n', at) + 1;
+        std::fprintf(stderr, "first written:  %s\nwritten again:  %s\n",
+                     quotedForMessage(once.substr(line, 120)).c_str(), quotedForMessage(twice.substr(line, 120)).c_str());
+    }
+    require(twice == once, "a recording written again does not read back the same");
     require(back.complete == r.complete, "the end line was lost or made");
     return 0;
 }

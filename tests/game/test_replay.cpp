@@ -191,6 +191,7 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         {"unclosed name", with(lineOf("name "), "name \"abc\n"), lineOf("name ")},
         {"bad escape", with(lineOf("name "), "name \"a%G1\"\n"), lineOf("name ")},
         {"after the end", good + "frame 4 1798200002\n", static_cast<int>(lines.size()) + 1},
+        {"cut line after the end", good + "0000", static_cast<int>(lines.size()) + 1},
         // An input after a sum belongs to no frame: the sum was its end.
         {"input after a sum", with(sum1, lines[sum1 - 1] + "\nkey 54\n"), sum1 + 1},
         {"key before start-up", with(lineOf("pointer 3 4"), "key 54\n"), lineOf("pointer 3 4")},
