@@ -30,14 +30,14 @@ F_SETPIPE_SZ = 1031
 fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
 size = fcntl.fcntl(fd, 1032)  # F_GETPIPE_SZ
 open(sys.argv[3], "w").write("open\n")
-# Full: the writer flushes every second, so bytes that have not grown
-# for three seconds are all the pipe takes.
+# Full: the writer flushes every second, so bytes that have not grown for
+# three seconds, past the header and half the pipe, are all it takes.
 last, since, told = -1, time.time(), False
 while True:
     waiting = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
     if waiting != last:
         last, since = waiting, time.time()
-    elif waiting > 0 and time.time() - since > 3 and not told:
+    elif waiting >= size // 2 and time.time() - since > 3 and not told:
         open(sys.argv[2], "w").write("full\n")
         told = True
     time.sleep(0.1)
