@@ -4,7 +4,7 @@
 # null device (ALSOFT_DRIVERS=null) and one with the default device, for
 # MINUTES (30 by default). Prints their resident memory every 30 s, the
 # pictures they showed, and the growth after the first minute against the
-# goal of at most 5 MB. Not a test: CI does not run it.
+# goal of at most 5 MB (status 1 past it). Not a test: CI does not run it.
 #
 # Usage: bash bench/soak_memory.sh [MINUTES] [BUILD_DIR]
 # Needs Xvfb. The build's tests/libstompwick_gl_count.so, when built,
@@ -52,37 +52,45 @@ mb() { awk -v n="$1" -v d="$2" 'BEGIN {print n / d}'; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null; }
 pictures() { local n; n=$(head -c 20 "$work/$1/frames" 2>/dev/null); [[ "$n" =~ ^[0-9]+$ ]] && echo $((10#$n)) || echo -; }
 
-printf '%8s' minute
-for device in "${devices[@]}"; do printf '  %12s %9s' "$device MB" pictures; done
-echo
+header=$(printf '%8s' minute; for device in "${devices[@]}"; do printf '  %12s %9s' "$device MB" pictures; done)
+echo "$header" | tee "$work/curve"
 start=$(date +%s)
 declare -A first=() last=() high=()
 while :; do
     elapsed=$(($(date +%s) - start))
-    printf '%8.1f' "$(mb "$elapsed" 60)"
+    line=$(printf '%8.1f' "$(mb "$elapsed" 60)")
     for i in "${!devices[@]}"; do
         device=${devices[$i]}
         kb=$(rss "${pids[$i]}")
-        [ -n "$kb" ] || { echo; echo "the $device window ended: $(tail -n 3 "$work/$device/err")" >&2; exit 1; }
-        printf '  %12.1f %9s' "$(mb "$kb" 1024)" "$(pictures "$device")"
+        [ -n "$kb" ] || { echo "the $device window ended: $(tail -n 3 "$work/$device/err")" >&2; exit 1; }
+        line+=$(printf '  %12.1f %9s' "$(mb "$kb" 1024)" "$(pictures "$device")")
         if [ "$elapsed" -ge 60 ]; then
             [ -n "${first[$device]:-}" ] || first[$device]=$kb
             last[$device]=$kb
             high[$device]=$(( ${high[$device]:-$kb} > kb ? ${high[$device]:-$kb} : kb ))
         fi
     done
-    echo
+    echo "$line" | tee -a "$work/curve"
     [ "$elapsed" -ge $((minutes * 60)) ] && break
     sleep 30
 done
 
+# The growth: the rise of the least-squares line through the samples
+# after the first minute, over the whole run (a single sample swings by a
+# MB or two as blocks come and go); the last sample and the highest are
+# shown beside it.
 status=0
-for device in "${devices[@]}"; do
+for i in "${!devices[@]}"; do
+    device=${devices[$i]}
+    rise=$(awk -v col=$((2 * i + 2)) -v minutes="$minutes" '
+        NR > 1 && $1 >= 1.0 && $col ~ /^[0-9.]+$/ { n++; sx += $1; sy += $col; sxx += $1 * $1; sxy += $1 * $col }
+        END { if (n < 2 || n * sxx == sx * sx) { print 0; exit } print (n * sxy - sx * sy) / (n * sxx - sx * sx) * minutes }' \
+        "$work/curve")
     grown=$(( ${last[$device]:-0} - ${first[$device]:-0} ))
     spread=$(( ${high[$device]:-0} - ${first[$device]:-0} ))
-    verdict="within"
-    [ "$spread" -le "$goal_kb" ] || { verdict="past"; status=1; }
-    printf '%s: after the first minute %+.1f MB at the end, at most %+.1f MB; %s the goal of 5 MB\n' \
-        "$device" "$(mb "$grown" 1024)" "$(mb "$spread" 1024)" "$verdict"
+    verdict=$(awk -v r="$rise" 'BEGIN {print (r <= 5.0 ? "within" : "past")}')
+    [ "$verdict" = within ] || status=1
+    printf '%s: %+.1f MB per %d minutes on the line fitted after the first minute; the last sample %+.1f MB, the highest %+.1f MB; %s the goal of 5 MB\n' \
+        "$device" "$rise" "$minutes" "$(mb "$grown" 1024)" "$(mb "$spread" 1024)" "$verdict"
 done
 exit $status
