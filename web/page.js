@@ -281,6 +281,19 @@ var stompwickPage = (function () {
                       'the game goes on and the picture comes back when the browser gives it back.' : '');
     };
 
+    // The service worker keeps the page's files for a visit without the
+    // network (sw.js); browsers allow one only in a secure context, which
+    // this machine's own address is.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        navigator.serviceWorker.register('sw.js').then(function () {
+            return navigator.serviceWorker.ready;
+        }).then(function () {
+            say('the page is kept for offline visits');
+        }).catch(function (error) {
+            say('the page cannot be kept for offline visits: ' + error.message);
+        });
+    }
+
     // The query, as name and value pairs, is what main reads.
     var args = [];
     ['seed', 'replay', 'fast', 'frames', 'record', 'shot', 'bench', 'size'].forEach(function (name) {

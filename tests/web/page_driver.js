@@ -146,6 +146,15 @@ class Page {
         return result.result.value;
     }
 
+    // The value of an expression that may be a promise, once it settles.
+    async settled(expression) {
+        const result = await this.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true});
+        if (result.exceptionDetails) {
+            throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+        }
+        return result.result.value;
+    }
+
     // The first console line from index `from` on that matches.
     async waitForLine(pattern, seconds, from = 0) {
         const deadline = Date.now() + seconds * 1000;
@@ -303,6 +312,43 @@ const scenarios = {
     async webgl2(page) {
         const yes = await page.evaluate('!!document.createElement("canvas").getContext("webgl2")');
         say(`driver: webgl2 ${yes ? 'yes' : 'no'}`);
+    },
+
+    // The first visit: the service worker takes the page's files and is in
+    // charge of the page; the manifest makes it installable.
+    async install(page) {
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForLine(/^stompwick-page: the page is kept for offline visits$/, 120);
+        await page.waitForLine(/^stompwick-page: title drawn /, 60);
+        const caches = await pollUntil(() => page.settled(
+            'caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys())' +
+            '.then((k) => n + " " + k.length))))'), (v) => v.length > 0, 60, () => 'no cache was made');
+        say(`driver: caches: ${caches.join(', ')}`);
+        const errors = await page.send('Page.getInstallabilityErrors');
+        say(`driver: installability errors: ${errors.installabilityErrors.length}` +
+            errors.installabilityErrors.map((e) => ` ${e.errorId}`).join(''));
+        const manifest = await page.send('Page.getAppManifest');
+        say(`driver: manifest errors: ${manifest.errors.length}` + manifest.errors.map((e) => ` ${e.message}`).join(''));
+        await page.screenshot(path.join(outDir, 'online.png'));
+    },
+
+    // Another visit, while the server may be gone: the title as it draws.
+    async again(page) {
+        await page.goTo(`${pageUrl}?shot=20&size=640x480`);
+        await page.waitForLine(/^stompwick-page: picture /, 120);
+        await page.waitForLine(/^stompwick-picture-end$/, 30);
+        // After a new build: until the new worker's cache is the only one.
+        const wanted = process.env.STOMPWICK_CACHE;
+        const caches = await pollUntil(() => page.settled('caches.keys()'),
+            (v) => wanted === undefined || (v.length === 1 && v[0] === wanted), 60, (v) => `the caches are ${v.join(', ')}`);
+        say(`driver: caches: ${caches.join(', ')}`);
+        if (process.env.STOMPWICK_MARK !== undefined) {
+            const marked = await page.settled(`caches.match("index.html").then((r) => r.text())` +
+                                              `.then((t) => t.includes(${JSON.stringify(process.env.STOMPWICK_MARK)}))`);
+            say(`driver: the kept page is the new one: ${marked}`);
+        }
+        say(`driver: controlled: ${await page.evaluate('navigator.serviceWorker.controller !== null')}`);
+        await page.screenshot(path.join(outDir, 'again.png'));
     },
 
     // A browser without WebGL 2 (its canvases give none): the page says so
