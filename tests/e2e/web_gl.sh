@@ -51,6 +51,17 @@ drive() {
 }
 said() { sed -n "s/^driver: $1//p" "$work/$2.out" | head -n 1; }
 
+# ------------------------------------------------------------ the check
+
+# Every page run's "no GL error" rests on WebGL's warnings reaching the
+# driver: one provoked on purpose is counted, and fails the run.
+timeout 120 node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
+    glcheck "$work" >"$work/glcheck.out" 2>&1 || fail "the provoked GL error was not seen: $(tail -n 3 "$work/glcheck.out")"
+grep -q '^driver: GL error: WebGL: INVALID_ENUM: bindBuffer' "$work/glcheck.out" ||
+    fail "the provoked GL error was not told: $(grep '^driver: GL' "$work/glcheck.out")"
+( pageRunClean "$work/glcheck.out" glcheck ) >/dev/null 2>&1 && fail "a run with a GL error passed the check"
+echo "$smoke_name: a provoked WebGL warning is counted: $(grep -m 1 '^driver: GL error: ' "$work/glcheck.out" | sed 's/^driver: GL error: //')"
+
 # ------------------------------------------------------------ no WebGL 2
 
 drive nowebgl 120
@@ -66,10 +77,6 @@ drive lost 300
 lit() { sed -n 's/.*: lit \([0-9.]*\)%.*/\1/p' <<<"$1"; }
 before=$(said 'picture before the loss: ' lost)
 after=$(said 'picture after the context came back: ' lost)
-# WebGL's own warning of the loss reached the driver's check of the
-# console, which every page run's "no GL error" rests on.
-grep -q '^driver: WebGL said, as expected: .*CONTEXT_LOST_WEBGL' "$work/lost.out" ||
-    fail "WebGL's warnings do not reach the driver's check of the console"
 [ "$(said 'note while lost: ' lost)" = shown ] || fail "the page did not say that its picture was gone"
 [ "$(said 'note after: ' lost)" = none ] || fail "the page's note stayed after the context came back"
 while_lost=$(said 'steps while the context was lost: ' lost)
@@ -85,5 +92,15 @@ grep -qx "replay in sync: $frames frames" <<<"$replayed" ||
     fail "the desktop does not replay the game that lost its context in sync: $(tail -n 2 <<<"$replayed")"
 cp "$work/context_back.png" "$pictures/web_context_back.png"
 echo "$smoke_name: the context lost for $while_lost steps; the picture before: $(lit "$before")% lit, after: $(lit "$after")% lit; the desktop replays it in sync ($frames frames)"
+
+# ------------------------------------------------------------ to look at
+
+# The title, the note of a lost context and the note without WebGL 2 at a
+# phone's two orientations, a tablet's and a desktop's sizes.
+drive looks 600
+for f in "$work"/look_*.png; do
+    cp "$f" "$pictures/web_${f##*/}"
+done
+echo "$smoke_name: pictures: $pictures/web_look_*.png"
 
 echo "$smoke_name: PASS"

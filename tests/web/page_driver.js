@@ -351,6 +351,53 @@ const scenarios = {
         await page.screenshot(path.join(outDir, 'again.png'));
     },
 
+    // Pictures to look at, at a phone's two orientations, a tablet's and a
+    // desktop's sizes: the title, the note of a lost context over a game,
+    // and the note of a browser without WebGL 2.
+    async looks(page) {
+        page.losesContext = true;
+        const sizes = [[390, 844, 3, true], [844, 390, 3, true], [768, 1024, 2, true], [1920, 1080, 1, false]];
+        for (const [width, height, deviceScaleFactor, mobile] of sizes) {
+            await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
+            const name = `${width}x${height}`;
+            await page.goTo(pageUrl);
+            await page.waitForSteps(30, 120);
+            await page.screenshot(path.join(outDir, `look_title_${name}.png`));
+            await page.press(...kSpace);
+            await page.waitForSteps((await page.steps()) + 10, 30);
+            await page.press(...kSix);
+            await page.waitForSteps((await page.steps()) + 40, 30);
+            const from = page.lines.length;
+            await page.evaluate('window.loseGl = document.getElementById("canvas").getContext("webgl2")' +
+                                '.getExtension("WEBGL_lose_context"); window.loseGl.loseContext(); true');
+            await page.waitForLine(/^stompwick-page: the WebGL context was lost$/, 30, from);
+            await page.waitForSteps((await page.steps()) + 3, 30);
+            await page.screenshot(path.join(outDir, `look_lost_${name}.png`));
+            await page.evaluate('window.loseGl.restoreContext()');
+            await page.waitForLine(/^stompwick-page: the WebGL context came back$/, 30, from);
+            const script = await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+                HTMLCanvasElement.prototype.getContext = (() => {
+                    const real = HTMLCanvasElement.prototype.getContext;
+                    return function (kind, ...rest) { return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };
+                })();`});
+            await page.goTo(pageUrl);
+            await page.waitForLine(/no WebGL 2 context/, 60);
+            await pollUntil(() => page.evaluate(glNote), (v) => v !== '', 30, () => 'the page shows no note');
+            await page.screenshot(path.join(outDir, `look_nowebgl_${name}.png`));
+            await page.send('Page.removeScriptToEvaluateOnNewDocument', {identifier: script.identifier});
+        }
+        await page.send('Emulation.clearDeviceMetricsOverride');
+    },
+
+    // The check every run rests on: a WebGL call of the page's that WebGL
+    // refuses (on a canvas of its own) is counted as a GL error.
+    async glcheck(page) {
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForSteps(5, 60);
+        await page.evaluate('document.createElement("canvas").getContext("webgl2").bindBuffer(0x1234, null); true');
+        await pollUntil(async () => page.glProblems.length, (n) => n > 0, 30, () => 'no GL error was counted');
+    },
+
     // A browser without WebGL 2 (its canvases give none): the page says so
     // in words, with what to try.
     async nowebgl(page) {
