@@ -19,6 +19,8 @@
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "bench_startup.h"
+#include "crowded_scene.h"
+#include "frame_triangles.h"
 #include "render/backend.h"
 #include "game/game_state.h"
 #include "game/level.h"
@@ -178,6 +180,7 @@ void BM_CrowdedFrame(benchmark::State& state)
         drawFrame(g);
         finishDrawing();
     }
+    countTriangles(state, [&] { recordFrame(g); });
     finish(state);
 }
 
@@ -271,3 +274,17 @@ BENCHMARK(BM_CrowdedArmyPasses)
 BENCHMARK(BM_CrowdedBlend)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
+
+namespace stompwick {
+
+void prepareCrowdedPlane(benchmark::State& state)
+{
+    prepare(state);
+}
+
+void finishCrowdedPlane(benchmark::State& state)
+{
+    finish(state);
+}
+
+} // namespace stompwick

@@ -11,6 +11,7 @@
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "bench_startup.h"
+#include "frame_triangles.h"
 #include "render/backend.h"
 #include "game/game_state.h"
 #include "render/frame.h"
@@ -39,6 +40,7 @@ void drawCity(benchmark::State& state, int view)
         drawFrame(g);
         finishDrawing();
     }
+    countTriangles(state, [&] { recordFrame(g); });
     state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;
     countSubmission(state);
     installedBackend()->setRasterizerDiscard(false);

@@ -1,4 +1,5 @@
 #include "render/display_lists.h"
+#include "render/lod.h"
 #include "render/catalogue.h"
 
 #include "render/record.h"
@@ -533,8 +534,49 @@ void drawGridPointsModel()
 
 } // namespace
 
+// Level of detail: the tree's shadow, a disk of 32 slices, with fewer.
+void registerDiskVersions(unsigned full, float radius)
+{
+    MeshVersions v;
+    v.shape = LodShape::kDisk;
+    v.radius = radius;
+    for (const int slices : {6, 8, 12, 16, 24}) {
+        v.versions.push_back({slices, compileList([=] {
+                                  rc::pushMatrix();
+                                  rc::rotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+                                  rc::disk(0.0, radius, slices, 1);
+                                  rc::popMatrix();
+                              })});
+    }
+    v.versions.push_back({32, full});
+    registerMeshVersions(full, v);
+}
+
+// Level of detail: a ball about the origin with fewer slices.
+void registerSphereVersions(unsigned full, float radius, int resolution)
+{
+    MeshVersions v;
+    v.shape = LodShape::kSphere;
+    v.radius = radius;
+    const int fullSlices = 3 * resolution;
+    for (const int slices : {4, 6, 8, 10, 12}) {
+        if (slices >= fullSlices) {
+            break;
+        }
+        v.versions.push_back({slices, compileList([=] {
+                                  rc::sphere(radius, slices, sphereStacks(slices, fullSlices, fullSlices));
+                              })});
+    }
+    v.versions.push_back({fullSlices, full});
+    registerMeshVersions(full, v);
+}
+
 void buildDisplayLists(const std::string& dataDir)
 {
+    // The catalogue is laid out once, in full, whatever the matrices hold;
+    // the simpler versions of its round models are laid out beside it.
+    const LodSuspended fullDetail;
+    forgetMeshVersions();
     DisplayListIds& l = catalogue().lists;
 
     loadTexture(dataDir, "TEXTURES/screenleft.tex", 128, 128, screenLeftTexels, l.texScreenLeft, false,
@@ -610,6 +652,7 @@ void buildDisplayLists(const std::string& dataDir)
     l.dlFighter = compileList(drawFighterModel);
     buildFlutterLists();
     l.dlTreeShadow = compileList([] { flatDisk(0.0f, 0.3f); });
+    registerDiskVersions(l.dlTreeShadow, 0.3f);
 
     for (int n = 1; n <= kBallSizes; ++n) {
         const auto size = static_cast<float>(n);
@@ -617,6 +660,7 @@ void buildDisplayLists(const std::string& dataDir)
             const float sphere[4] = {0.0f, 0.0f, 0.0f, 0.03f * size};
             drawSphere(sphere, 3);
         });
+        registerSphereVersions(l.dlBall[n], 0.03f * size, 3);
         l.dlSmallBall[n] = compileList([size] {
             const float sphere[4] = {0.0f, 0.0f, 0.0f, 0.02f * size};
             drawSphere(sphere, 1);
