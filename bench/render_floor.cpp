@@ -19,6 +19,7 @@
 #include "game/game_state.h"
 #include "render/backend.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/record.h"
 
@@ -100,8 +101,8 @@ void runFloor(benchmark::State& state, const std::function<void()>& record)
 void BM_CrowdedFloor(benchmark::State& state)
 {
     prepareCrowdedPlane(state);
-    const GameState& g = gameState();
-    runFloor(state, [&] { recordFrame(g); });
+    const FrameView view = buildFrameView(gameState());
+    runFloor(state, [&] { recordFrame(view); });
     finishCrowdedPlane(state);
     // The finish counts the last frame submitted, which was not this one.
     for (const char* stale : {"draws", "vertices", "placings", "instanced", "triangles", "segments"}) {
@@ -117,9 +118,10 @@ void BM_MapFloor(benchmark::State& state)
     startUpShippedCity(benchWidth(), benchHeight());
     frameStep();
     GameState& g = gameState();
-    g.detail = kDetailHigh;
-    g.view = kMapView;
-    runFloor(state, [&] { recordFrame(g); });
+    g.detail = DetailLevel::high;
+    g.view = ViewCode::map;
+    const FrameView view = buildFrameView(g);
+    runFloor(state, [&] { recordFrame(view); });
 }
 
 BENCHMARK(BM_CrowdedFloor)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -43,13 +43,13 @@ StepOutputs outputsOf(const GameState& g)
     StepOutputs out;
     out.quit = g.quitRequested != 0;
     out.nameWanted = g.nameWanted != 0;
-    out.marks.detail = g.detail;
+    out.marks.detail = detailValue(g.detail);
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;
     out.marks.soundAvailable = g.soundUnavailable == 0;
     out.marks.pointerSteering = g.pointerSteering != 0;
     out.marks.help = g.helpShown != 0;
-    out.marks.view = shownView(g);
+    out.marks.view = viewValue(shownView(g));
     takeFromGame(keptSettings(), g);
     out.settings = keptSettings();
     return out;

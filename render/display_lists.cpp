@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/monsters.h"
 #include "render/overlays.h"
 #include "render/palette.h"
@@ -60,7 +60,7 @@ void flatDisk(float y, float radius)
 
 // A vertical cylinder of the given radius standing from y0 to y1 about the
 // model's axis.
-void uprightCylinder(const float* side, const float* cap, int withTop, int detail, float radius, float y0,
+void uprightCylinder(const float* side, const float* cap, int withTop, DetailLevel detail, float radius, float y0,
                      float y1)
 {
     const float half = 0.5f * (y1 - y0);
@@ -322,7 +322,7 @@ void drawPeakHouseModel(bool panes)
     drawPaneFront(0.15f, 0.25f, 0.352f, 0.05f, 0.05f, darkGrey);
 }
 
-void drawWaterTankModel(int cylinderDetail)
+void drawWaterTankModel(DetailLevel cylinderDetail)
 {
     uprightCylinder(grey, white, 1, cylinderDetail, 0.3f, 0.8f, 1.2f);
     uprightCylinder(grey60, grey60, 0, cylinderDetail, 0.1f, 0.0f, 1.0f);
@@ -619,9 +619,9 @@ void buildDisplayLists(const std::string& dataDir)
 
     l.dlLatticeTower = compileLineList([] { drawPylon(0, 0); });
     l.dlWindowGrid = compileList(drawWindowGridModel);
-    l.dlCottageRed = compileList([] { drawCottage(white, red, kDetailHigh); });
-    l.dlCottageYellow = compileList([] { drawCottage(lightGrey, yellow, kDetailHigh); });
-    l.dlCottageBlue = compileList([] { drawCottage(tan, blue, kDetailHigh); });
+    l.dlCottageRed = compileList([] { drawCottage(white, red, DetailLevel::high); });
+    l.dlCottageYellow = compileList([] { drawCottage(lightGrey, yellow, DetailLevel::high); });
+    l.dlCottageBlue = compileList([] { drawCottage(tan, blue, DetailLevel::high); });
     l.dlTallBlock = compileList([] { drawTallBlockModel(true); });
     l.dlTallBlockLow = compileList([] { drawTallBlockModel(false); });
     l.dlTanBlock = compileList([] { drawTanBlockModel(true); });
@@ -629,8 +629,8 @@ void buildDisplayLists(const std::string& dataDir)
     l.dlPeakHouse = compileList([] { drawPeakHouseModel(true); });
     l.dlPeakHouseLow = compileList([] { drawPeakHouseModel(false); });
     l.dlPyramid = compileList([] { makeitPyr(3, lightGrey, 0.0f, 0.4f, 0.0f, 0.3f, 0.4f, 0.3f); });
-    l.dlWaterTank = compileList([] { drawWaterTankModel(kDetailMedium); });
-    l.dlWaterTankVector = compileList([] { drawWaterTankModel(kDetailVector); });
+    l.dlWaterTank = compileList([] { drawWaterTankModel(DetailLevel::medium); });
+    l.dlWaterTankVector = compileList([] { drawWaterTankModel(DetailLevel::vector); });
     l.dlMast = compileLineList(drawMastModel);
     l.dlBrownBlock = compileList([] { drawBrownBlockModel(true); });
     l.dlBrownBlockLow = compileList([] { drawBrownBlockModel(false); });

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -384,15 +384,15 @@ void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float*
     emitPlainBox(spinningCorners(sx, sy, sz, angle), colour);
 }
 
-void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail)
+void drawCylinder(const float* sideColour, const float* capColour, int withTop, DetailLevel detail)
 {
     const CullAndShadeGuard guard;
     rc::disable(rc::kCullFace);
 
     int segments = 0;
-    if (detail >= -1 && detail <= 1) {
+    if (detail >= DetailLevel::vector && detail <= DetailLevel::medium) {
         segments = 12;
-    } else if (detail == 2) {
+    } else if (detail == DetailLevel::high) {
         segments = 20;
     } else {
         return;
@@ -401,7 +401,7 @@ void drawCylinder(const float* sideColour, const float* capColour, int withTop, 
     // radius sqrt(2) there.
     static constexpr float kCylinderCentre[3] = {1.0f, 0.0f, 1.0f};
     segments = lodSegments(LodShape::kCylinder, currentScreenRadius(kCylinderCentre, 1.4142f), segments);
-    const bool plain = detail == -1;
+    const bool plain = detail == DetailLevel::vector;
 
     auto ringX = [](float a) { return 1.0f - std::sin(a); };
     auto ringZ = [](float a) { return 1.0f + std::cos(a); };

@@ -15,6 +15,7 @@
 #include "game/startup.h"
 #include "render/backend.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/lod.h"
 #include "render/record.h"
@@ -173,17 +174,16 @@ TEST_P(LodPictures, EveryViewAndDetailWithinOnePercentOfPixels)
     // Into the attract battle, so that the army is out on the plane.
     for (int i = 0; i < 120; ++i) {
         simulateFrame();
-        applyFrameResult(g, undrawnFrameResult(g));
     }
-    const int views[] = {kOverview, kMonsterView, kArmyView, kMapView};
-    const int details[] = {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh};
-    for (const int view : views) {
-        for (const int detail : details) {
+    const ViewCode views[] = {ViewCode::overview, ViewCode::monster, ViewCode::army, ViewCode::map};
+    const DetailLevel details[] = {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high};
+    for (const ViewCode view : views) {
+        for (const DetailLevel detail : details) {
             g.view = view;
             g.detail = detail;
             auto picture = [&](bool lod) {
                 setLevelOfDetail(lod);
-                drawFrame(g);
+                drawFrame(buildFrameView(g));
                 return ctx.readPixels();
             };
             const std::vector<unsigned char> full = picture(false);
@@ -191,27 +191,27 @@ TEST_P(LodPictures, EveryViewAndDetailWithinOnePercentOfPixels)
             if (const char* dir = std::getenv("LOD_PICTURES_DIR")) {
                 // To look at: the pictures with and without, side by side.
                 const std::string name = std::string(dir) + "/" + std::to_string(size.width) + "_v" +
-                                         std::to_string(view) + "_d" + std::to_string(detail);
+                                         std::to_string(viewValue(view)) + "_d" + std::to_string(detailValue(detail));
                 writePng(name + "_full.png", size.width, size.height, full);
                 writePng(name + "_lod.png", size.width, size.height, reduced);
             }
             const double any = changedShare(full, reduced, 0);
             const double marked = changedShare(full, reduced, 48);
-            EXPECT_LE(any, 0.01) << "view " << view << " detail " << detail;
-            EXPECT_LE(marked, 0.005) << "view " << view << " detail " << detail;
+            EXPECT_LE(any, 0.01) << "view " << viewValue(view) << " detail " << detailValue(detail);
+            EXPECT_LE(marked, 0.005) << "view " << viewValue(view) << " detail " << detailValue(detail);
             std::printf("lod pictures %dx%d view %d detail %d: %.4f%% of pixels changed, %.4f%% by more than 48\n",
-                        size.width, size.height, view, detail, any * 100.0, marked * 100.0);
+                        size.width, size.height, viewValue(view), detailValue(detail), any * 100.0, marked * 100.0);
         }
     }
     // The pictures above are of a city, not of an empty plane: in the Map
     // view, where the crowns are a few pixels across, level of detail sends
     // far fewer triangles.
-    g.view = kMapView;
-    g.detail = kDetailHigh;
+    g.view = ViewCode::map;
+    g.detail = DetailLevel::high;
     auto triangles = [&](bool lod) {
         setLevelOfDetail(lod);
         rc::beginList();
-        recordFrame(g);
+        recordFrame(buildFrameView(g));
         const TriangleStats stats = countTriangles(rc::currentList());
         rc::beginList();
         return stats.triangles;
