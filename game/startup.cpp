@@ -185,4 +185,10 @@ void startUp(StartupGraphics& graphics)
     g.player.type = static_cast<MonsterType>(gameRand() % kMonsterTypeCount);
 }
 
+void NoPictureGraphics::readViewport(int& x, int& width)
+{
+    x = 0;
+    width = gameState().windowWidth;
+}
+
 } // namespace stompwick

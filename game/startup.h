@@ -23,6 +23,20 @@ public:
     virtual void buildDisplayLists(const std::string& dataDir) = 0;
 };
 
+// Start-up's graphics side with no picture at all, for the checker, the
+// score service and tests that run the game library alone: a viewport as
+// wide as the surface, a 24-bit depth buffer and 8-bit colour, nothing
+// compiled.
+class NoPictureGraphics final : public StartupGraphics {
+public:
+    void setFixedState() override {}
+    void readViewport(int& x, int& width) override;
+    void compileCameraLists() override {}
+    int depthBits() override { return 24; }
+    int redBits() override { return 8; }
+    void buildDisplayLists(const std::string&) override {}
+};
+
 // The whole start-up sequence. Runs once per process.
 void startUp(StartupGraphics& graphics);
 

@@ -18,21 +18,6 @@ namespace {
 
 constexpr const char* kMonsterSlugs[kMonsterTypeCount] = {"googelon", "vapour", "techs", "flutter"};
 
-// Start-up without a picture: the viewport is the surface.
-class NoGraphics final : public StartupGraphics {
-public:
-    void setFixedState() override {}
-    void readViewport(int& x, int& width) override
-    {
-        x = 0;
-        width = gameState().windowWidth;
-    }
-    void compileCameraLists() override {}
-    int depthBits() override { return 24; }
-    int redBits() override { return 8; }
-    void buildDisplayLists(const std::string&) override {}
-};
-
 // The frame driver's game half: inputs queued as the window queued them,
 // the simulation stepped, nothing drawn. Drawing never changes the game,
 // which is what lets this follow a recording made in a window. It also
@@ -50,7 +35,7 @@ public:
         g.windowWidth = width;
         g.windowHeight = height;
         applyQueuedInputs();
-        NoGraphics graphics;
+        NoPictureGraphics graphics;
         stompwick::startUp(graphics);
         levelReset();
     }

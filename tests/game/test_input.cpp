@@ -38,7 +38,7 @@ struct InputStep : ::testing::Test {
         gameState().windowWidth = 100;
         gameState().windowHeight = 100;
         testing::ReportCapture quiet;
-        testing::NoGraphics graphics;
+        NoPictureGraphics graphics;
         startUp(graphics);
         levelReset();
     }

@@ -78,7 +78,7 @@ struct MenuSession : ::testing::Test {
         }
         queueInput(makeInput(Input::kResize, kWidth, kHeight));
         applyQueuedInputs();
-        testing::NoGraphics graphics;
+        NoPictureGraphics graphics;
         startUp(graphics);
         levelReset();
         recordStartUp();
@@ -306,7 +306,7 @@ struct MenuSession : ::testing::Test {
             gameState().windowWidth = width;
             gameState().windowHeight = height;
             applyQueuedInputs();
-            testing::NoGraphics graphics;
+            NoPictureGraphics graphics;
             stompwick::startUp(graphics);
             levelReset();
         }

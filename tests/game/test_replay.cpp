@@ -342,7 +342,7 @@ TEST_F(RecordedSession, TheRecorderPutsEachInputIntoItsFrame)
         setClockSource([&clock] { return clock; });
         ASSERT_TRUE(startRecording(path));
         recordInput(makeInput(Input::kResize, 320, 200));
-        testing::NoGraphics graphics;
+        NoPictureGraphics graphics;
         startUp(graphics);
         levelReset();
         recordStartUp();
@@ -424,7 +424,7 @@ public:
         gameState().windowWidth = width;
         gameState().windowHeight = height;
         applyQueuedInputs();
-        testing::NoGraphics graphics;
+        NoPictureGraphics graphics;
         stompwick::startUp(graphics);
         levelReset();
     }
@@ -492,7 +492,7 @@ TEST_F(RecordedSession, ASessionEndedBeforeItsFirstStepLeavesARecordingThatRepla
     recordInput(makeInput(Input::kResize, 320, 200)); // as the frame driver applies it
     gameState().windowWidth = 320;
     gameState().windowHeight = 200;
-    testing::NoGraphics graphics;
+    NoPictureGraphics graphics;
     startUp(graphics);
     levelReset();
     recordStartUp();
@@ -541,7 +541,7 @@ TEST_F(RecordedSession, AStalledFifoReaderNeverHoldsTheGame)
             if (!startRecording(fifo)) {
                 _exit(3);
             }
-            testing::NoGraphics graphics;
+            NoPictureGraphics graphics;
             startUp(graphics);
             levelReset();
             recordStartUp();

@@ -17,20 +17,6 @@ namespace stompwick::testing {
 
 namespace {
 
-class Headless final : public StartupGraphics {
-public:
-    void setFixedState() override {}
-    void readViewport(int& x, int& width) override
-    {
-        x = 0;
-        width = gameState().windowWidth;
-    }
-    void compileCameraLists() override {}
-    int depthBits() override { return 24; }
-    int redBits() override { return 8; }
-    void buildDisplayLists(const std::string&) override {}
-};
-
 } // namespace
 
 ScriptedSession playScripted(const SessionScript& script, const std::string& dir)
@@ -49,7 +35,7 @@ ScriptedSession playScripted(const SessionScript& script, const std::string& dir
 
     queueInput(makeInput(Input::kResize, script.width, script.height));
     applyQueuedInputs();
-    Headless graphics;
+    NoPictureGraphics graphics;
     startUp(graphics);
     levelReset();
     recordStartUp();

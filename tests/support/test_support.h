@@ -174,21 +174,4 @@ Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intac
 // How many projectiles of `kind` the game state's list holds.
 int countProjectiles(ProjectileKind kind);
 
-// Start-up's graphics side with no picture at all: a full-width viewport,
-// a 24-bit depth buffer and 8-bit colour, nothing compiled. For tests that
-// start the game library alone.
-class NoGraphics final : public StartupGraphics {
-public:
-    void setFixedState() override {}
-    void readViewport(int& x, int& width) override
-    {
-        x = 0;
-        width = gameState().windowWidth;
-    }
-    void compileCameraLists() override {}
-    int depthBits() override { return 24; }
-    int redBits() override { return 8; }
-    void buildDisplayLists(const std::string&) override {}
-};
-
 } // namespace stompwick::testing
