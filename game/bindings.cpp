@@ -198,4 +198,32 @@ bool parseKeyNames(const std::string& text, std::vector<int>& keys)
     return true;
 }
 
+std::string fittedControlNames(const Bindings& bindings, Action a,
+                               const std::function<bool(const std::string&)>& fits)
+{
+    std::vector<std::string> names;
+    for (int k : bindings.keys(a)) {
+        if (std::string name = keyLabel(k); !name.empty()) {
+            names.push_back(name);
+        }
+    }
+    if (names.empty()) {
+        return "none";
+    }
+    std::string text;
+    for (std::size_t shown = names.size(); shown > 0; --shown) {
+        text.clear();
+        for (std::size_t i = 0; i < shown; ++i) {
+            text += (i > 0 ? " " : "") + names[i];
+        }
+        if (shown < names.size()) {
+            text += " ...";
+        }
+        if (fits(text)) {
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace stompwick

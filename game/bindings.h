@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,5 +120,11 @@ private:
 
 // "Left J" back into codes; false if a word names no key.
 bool parseKeyNames(const std::string& text, std::vector<int>& keys);
+
+// An action's controls by their short names, as many of them as `fits`
+// takes, and " ..." where some are left out; "none" for an action with no
+// control (a "-" would read as the Minus key).
+std::string fittedControlNames(const Bindings& bindings, Action a,
+                               const std::function<bool(const std::string&)>& fits);
 
 } // namespace stompwick

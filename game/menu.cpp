@@ -206,29 +206,7 @@ MenuPage optionsPage(const GameState& g)
 // " ..." where some do not.
 std::string controlNames(const Bindings& bindings, Action a, float room, float scale)
 {
-    std::vector<std::string> names;
-    for (int k : bindings.keys(a)) {
-        if (std::string name = keyLabel(k); !name.empty()) {
-            names.push_back(name);
-        }
-    }
-    if (names.empty()) {
-        return "none";
-    }
-    std::string text;
-    for (std::size_t shown = names.size(); shown > 0; --shown) {
-        text.clear();
-        for (std::size_t i = 0; i < shown; ++i) {
-            text += (i > 0 ? " " : "") + names[i];
-        }
-        if (shown < names.size()) {
-            text += " ...";
-        }
-        if (menuTextWidth(text) * scale <= room) {
-            break;
-        }
-    }
-    return text;
+    return fittedControlNames(bindings, a, [&](const std::string& text) { return menuTextWidth(text) * scale <= room; });
 }
 
 std::string conflictNote(const Bindings& bindings, Action a)

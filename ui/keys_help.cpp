@@ -41,30 +41,7 @@ float advance(const std::string& text)
 
 std::string keysHelpKeys(const Bindings& bindings, Action a, float room)
 {
-    std::vector<std::string> names;
-    for (int k : bindings.keys(a)) {
-        if (std::string name = keyLabel(k); !name.empty()) {
-            names.push_back(name);
-        }
-    }
-    // "-" would read as the Minus key.
-    if (names.empty()) {
-        return "none";
-    }
-    std::string text;
-    for (std::size_t shown = names.size(); shown > 0; --shown) {
-        text.clear();
-        for (std::size_t i = 0; i < shown; ++i) {
-            text += (i > 0 ? " " : "") + names[i];
-        }
-        if (shown < names.size()) {
-            text += " ...";
-        }
-        if (advance(text) * kNarrowest <= room) {
-            break;
-        }
-    }
-    return text;
+    return fittedControlNames(bindings, a, [&](const std::string& text) { return advance(text) * kNarrowest <= room; });
 }
 
 std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings)
