@@ -169,6 +169,9 @@ void GlView::draw()
             const Pacing& pace = shell_->pacing();
             setSwapInterval(fl_xid(this), pace.drawsPerStep() || pace.picturesPerSecond > 60 ? 0 : 1);
             shell_->start(framePictures());
+            // The game draws its menus itself, and Escape in a game opens
+            // Pause: an input of the first step, as the kept settings are.
+            settingChosen(Setting::inGameScreens, 1);
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }

@@ -143,8 +143,6 @@ void MainWindow::start()
         toggleFullscreen();
     }
     gamepads_.start();
-    // The game draws its menus itself, and Escape in a game opens Pause.
-    settingChosen(Setting::inGameScreens, 1);
     view_->startFrameTimer(shell_);
 }
 
