@@ -228,7 +228,9 @@ void MainWindow::endSession()
 void MainWindow::focusChanged(bool focused)
 {
     if (!focused) {
-        if (pauseOnFocusLoss_ && gameRunning_ && !menuOpen_) {
+        // The menu bar's popup takes the focus too: a screen it opened
+        // stays.
+        if (pauseOnFocusLoss_ && gameRunning_ && !menuOpen_ && !screenAsked_) {
             settingChosen(Setting::screen, 0);
         }
         if (muteOnFocusLoss_ && soundOn_) {
@@ -245,6 +247,7 @@ void MainWindow::stepped(const StepOutputs& out)
 {
     gameRunning_ = out.gameRunning;
     menuOpen_ = out.menuOpen;
+    screenAsked_ = false;
     soundOn_ = out.marks.sound;
     muteOnFocusLoss_ = out.settings.muteOnFocusLoss != 0;
     pauseOnFocusLoss_ = out.settings.pauseOnFocusLoss != 0;
@@ -329,8 +332,9 @@ void MainWindow::onClose(Fl_Widget*, void* self)
 }
 
 template <int Screen>
-void MainWindow::onScreen(Fl_Widget*, void*)
+void MainWindow::onScreen(Fl_Widget*, void* self)
 {
+    static_cast<MainWindow*>(self)->screenAsked_ = true;
     settingChosen(Setting::screen, Screen);
 }
 

@@ -85,6 +85,7 @@ private:
     // What the last step said: a game runs, a screen is open.
     bool gameRunning_ = false;
     bool menuOpen_ = false;
+    bool screenAsked_ = false; // by the menu bar, since the last step
     // Sound the focus loss switched off, to give back with the focus.
     bool mutedForFocus_ = false;
     bool soundOn_ = false;
