@@ -48,7 +48,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::quit, "quit"},
 };
 
-void startGame(GameState& g, int monsterType)
+void startGame(GameState& g, MonsterType monsterType)
 {
     g.playing = 1;
     g.choosing = 0;
@@ -159,16 +159,14 @@ void doAction(GameState& g, Action action)
         g.choosing = 1;
         break;
     case Action::startGoogelon:
-        startGame(g, kGoogelon);
-        break;
     case Action::startTechs:
-        startGame(g, kTechs);
-        break;
     case Action::startVapour:
-        startGame(g, kVapour);
-        break;
     case Action::startFlutter:
-        startGame(g, kFlutter);
+        for (MonsterType type : kAllMonsterTypes) {
+            if (monsterInfo(type).start == action) {
+                startGame(g, type);
+            }
+        }
         break;
     case Action::turnLeft:
         turnPlayer(g, -0.5f);
@@ -192,20 +190,20 @@ void doAction(GameState& g, Action action)
         g.player.attacking = 1;
         break;
     case Action::monsterView:
-        g.view = kMonsterView;
+        g.view = ViewCode::monster;
         break;
     case Action::overview:
-        g.view = kOverview;
-        if (g.previousView != kOverview) {
+        g.view = ViewCode::overview;
+        if (g.previousView != ViewCode::overview) {
             g.cameraAzimuth = g.savedAzimuth;
             g.cameraElevation = g.savedElevation;
         }
         break;
     case Action::armyView:
-        g.view = kArmyView;
+        g.view = ViewCode::army;
         break;
     case Action::mapView:
-        g.view = kMapView;
+        g.view = ViewCode::map;
         break;
     case Action::cameraUp:
         g.cameraElevation -= 8;
@@ -231,7 +229,7 @@ void doAction(GameState& g, Action action)
         break;
     case Action::detail:
         if (toggleAccepted(g, g.lastDetailKey)) {
-            g.detail = g.detail + 1 == 3 ? kDetailVector : g.detail + 1;
+            g.detail = g.detail == DetailLevel::high ? DetailLevel::vector : static_cast<DetailLevel>(detailValue(g.detail) + 1);
         }
         break;
     case Action::pause:
@@ -397,9 +395,8 @@ void buttonDown(GameState& g)
         return;
     }
     if (g.playing == 0 && g.choosing != 0) {
-        const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
-        if (type >= 0) {
-            startGame(g, type);
+        if (const std::optional<MonsterType> type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
+            startGame(g, *type);
         }
         return;
     }
@@ -422,8 +419,8 @@ void applySetting(GameState& g, Setting s, int value)
         g.pointerSteering = value != 0 ? 1 : 0;
         break;
     case Setting::view:
-        if (value == kOverview || value == kMonsterView || value == kArmyView || value == kMapView) {
-            g.view = value;
+        if (isViewValue(value)) {
+            g.view = static_cast<ViewCode>(value);
         }
         break;
     case Setting::effectsVolume:
@@ -585,7 +582,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         g.windowHeight = in.b;
         break;
     case Input::kDetail:
-        g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
+        g.detail = static_cast<DetailLevel>(std::clamp(in.a, detailValue(DetailLevel::vector), detailValue(DetailLevel::high)));
         break;
     case Input::kName:
         // A platform's own name dialog answers for the screen as well.
@@ -607,7 +604,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         if (inScope(g, ActionScope::attract) && in.a >= 0 && in.a < kMonsterTypeCount && in.b >= 0 &&
             in.b <= kLastDay) {
             seedRandom(dailySeed(in.b));
-            startGame(g, in.a);
+            startGame(g, static_cast<MonsterType>(in.a));
             g.dailyDay = in.b;
         }
         break;
@@ -677,24 +674,24 @@ Input bindInput(Action action, const std::vector<int>& keys)
     return makeInput(Input::kBind, actionIndex(action), 0, codes);
 }
 
-int choiceUnder(int x, int y, int width, int height)
+std::optional<MonsterType> choiceUnder(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0) {
-        return -1;
+        return std::nullopt;
     }
     // The choice panel's four places, as shares of the surface: the
     // monster and its label in each quarter of the panel.
     const float fx = static_cast<float>(x) / static_cast<float>(width);
     const float fy = static_cast<float>(y) / static_cast<float>(height);
     if (fx < kChoicePanelLeft || fx > kChoicePanelRight || fy < kChoicePanelTop || fy > kChoicePanelBottom) {
-        return -1;
+        return std::nullopt;
     }
     const bool right = fx >= 0.5f;
     const bool lower = fy >= kChoicePanelMiddle;
     if (!lower) {
-        return right ? kTechs : kGoogelon;
+        return right ? MonsterType::techs : MonsterType::googelon;
     }
-    return right ? kFlutter : kVapour;
+    return right ? MonsterType::flutter : MonsterType::vapour;
 }
 
 } // namespace stompwick

@@ -5,6 +5,7 @@
 // means, so that a recording's inputs replay in the game library alone.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "game/bindings.h"
@@ -69,7 +70,7 @@ constexpr float kChoicePanelMiddle = 0.6f;
 constexpr float kChoicePanelBottom = 1.0f;
 
 // The monster on the choice screen under a point of a surface of that
-// size; -1 for none.
-int choiceUnder(int x, int y, int width, int height);
+// size, if any.
+std::optional<MonsterType> choiceUnder(int x, int y, int width, int height);
 
 } // namespace stompwick

@@ -473,7 +473,7 @@ std::uint64_t sessionDigest()
 {
     const GameState& g = gameState();
     Fnv h;
-    for (int i : {g.detail, g.mapScale, g.christmas, g.mouseX, g.mouseY, g.windowWidth, g.windowHeight,
+    for (int i : {detailValue(g.detail), g.mapScale, g.christmas, g.mouseX, g.mouseY, g.windowWidth, g.windowHeight,
                   g.repeatNames}) {
         h.add(i);
     }
@@ -744,6 +744,11 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error, std::u
     }
     if (!r.bound().empty()) {
         return fail(r, r.bound(), error);
+    }
+    if (sawEnd && r.cutLine()) {
+        // Cut short or not, nothing the writer makes follows its end line.
+        error = "line " + std::to_string(r.number() + 1) + ": a line after the end line";
+        return false;
     }
     if (open != nullptr) {
         // Cut inside a frame: without its sum it cannot be checked.

@@ -47,13 +47,13 @@ StepOutputs outputsOf(const GameState& g)
     out.screenshotWanted = g.screenshotWanted != 0;
     out.menuOpen = menuOpen(g);
     out.gameRunning = g.playing != 0 && g.player.dead == 0;
-    out.marks.detail = g.detail;
+    out.marks.detail = detailValue(g.detail);
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;
     out.marks.soundAvailable = g.soundUnavailable == 0;
     out.marks.pointerSteering = g.pointerSteering != 0;
     out.marks.help = g.helpShown != 0;
-    out.marks.view = shownView(g);
+    out.marks.view = viewValue(shownView(g));
     takeFromGame(keptSettings(), g);
     // Options the platform carries out (a window adds its own full screen).
     keptSettings().frameRate = g.frameRateCap;
