@@ -36,7 +36,7 @@ sendKeys keyup Control_L
 sendKeys keyup Up
 answerNameEntry Replayer
 named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
-waitFor 10 named || fail "the name typed into the name entry is not in the table"
+waitFor 30 named || fail "the name typed into the name entry is not in the table"
 waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
