@@ -46,7 +46,6 @@ constexpr const char* kHelp =
     "                   and Alt+Enter again brings it back\n"
     "  Escape           in a game: Pause (Resume, Options, Controls, Help,\n"
     "                   End game, Quit); otherwise quit\n"
-    "  F12              a screenshot into $XDG_PICTURES_DIR/stompwick/\n"
     "\n"
     "Environment:\n"
     "  STOMPWICKDATADIR      the data directory (holding stompwick.sho); otherwise\n"
