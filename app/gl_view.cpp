@@ -84,6 +84,10 @@ int forwardKeyEvent(int event)
     }
     if (event == FL_KEYDOWN) {
         keyPressed(virtualKeyCode(Fl::event_key()), (Fl::event_state() & FL_CTRL) != 0);
+        // What the key types, for the name entry.
+        if (Fl::event_length() == 1) {
+            characterTyped(static_cast<unsigned char>(Fl::event_text()[0]));
+        }
         return 1;
     }
     if (event == FL_KEYUP) {
@@ -165,6 +169,9 @@ void GlView::draw()
             const Pacing& pace = shell_->pacing();
             setSwapInterval(fl_xid(this), pace.drawsPerStep() || pace.picturesPerSecond > 60 ? 0 : 1);
             shell_->start(framePictures());
+            // The game draws its menus itself, and Escape in a game opens
+            // Pause: an input of the first step, as the kept settings are.
+            settingChosen(Setting::inGameScreens, 1);
         }
         surfaceResized(std::clamp(pixel_w(), 1, maxWidth_), std::clamp(pixel_h(), 1, maxHeight_));
     }
@@ -181,10 +188,16 @@ int GlView::handle(int event)
     switch (event) {
     case FL_FOCUS:
         // Keys only arrive at a widget that accepts the focus.
+        if (auto* main = dynamic_cast<MainWindow*>(top_window())) {
+            main->focusChanged(true);
+        }
         return 1;
     case FL_UNFOCUS:
-        // The releases of keys held now go elsewhere (a dialog).
+        // The releases of keys held now go elsewhere (another window).
         focusLost();
+        if (auto* main = dynamic_cast<MainWindow*>(top_window())) {
+            main->focusChanged(false);
+        }
         return 1;
     case FL_KEYDOWN:
     case FL_KEYUP:

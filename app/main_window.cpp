@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace stompwick {
@@ -96,9 +97,12 @@ MainWindow::MainWindow(const Geometry& g)
     const Settings& kept = shell_.settings();
 
     menuBar_ = new Fl_Menu_Bar(0, 0, g.w, kMenuBarHeight);
-    menuBar_->add("File/Choose Name", 0, onChooseName, this);
-    menuBar_->add("File/Controls...", 0, onControls, this);
-    menuBar_->add("File/Exit", 0, onExit, this);
+    // The entries open the game's own screens (game/menu.h), which the
+    // keyboard, the mouse and a pad all work.
+    menuBar_->add("Game/Pause", 0, onScreen<0>, this);
+    menuBar_->add("Game/Options...", 0, onScreen<1>, this);
+    menuBar_->add("Game/Controls...", 0, onScreen<2>, this);
+    menuBar_->add("Game/Exit", 0, onExit, this);
     // The menu sets the level directly, without the delay the D key has.
     menuBar_->add("Detail/Vector", 0, onDetail<-1>, this, FL_MENU_RADIO);
     menuBar_->add("Detail/Low", 0, onDetail<0>, this, FL_MENU_RADIO);
@@ -108,7 +112,9 @@ MainWindow::MainWindow(const Geometry& g)
     menuBar_->add("Options/Music", 0, onToggle, this, FL_MENU_TOGGLE);
     menuBar_->add("Options/Pointer steering", 0, onToggle, this, FL_MENU_TOGGLE);
     menuBar_->add("Options/Full screen", 0, onToggle, this, FL_MENU_TOGGLE);
+    menuBar_->add("Options/More...", 0, onScreen<1>, this);
     menuBar_->add("Help/Keys", 0, onHelp, this);
+    menuBar_->add("Help/Controls...", 0, onScreen<2>, this);
     // The keyboard belongs to the game; the menu is used with the mouse.
     menuBar_->clear_visible_focus();
 
@@ -185,6 +191,9 @@ void MainWindow::toggleFullscreen()
         resize(sx, sy, sw, sh);
     }
     mark("Options/Full screen", isFullscreen());
+    // Options shows the window's state.
+    gameFullScreen_ = isFullscreen();
+    settingChosen(Setting::fullScreen, gameFullScreen_ ? 1 : 0);
 }
 
 int MainWindow::handle(int event)
@@ -209,24 +218,53 @@ void MainWindow::pollDevices()
     gamepads_.poll();
 }
 
-void MainWindow::nameWanted()
+void MainWindow::endSession()
 {
-    // Not from inside the frame's drawing: the dialog waits in a loop of
-    // its own. Until the name reaches the game at its next step the score
-    // still waits, and is not asked for twice.
-    Fl::add_timeout(0.0, askNameAfterGame, this);
+    if (!shell_.ended()) {
+        sessionEndWanted();
+    }
 }
 
-void MainWindow::askNameAfterGame(void* self)
+void MainWindow::focusChanged(bool focused)
 {
-    auto* window = static_cast<MainWindow*>(self);
-    if (window->nameDialog_.shown()) {
-        // The menu's dialog is open: its name will do, or a later frame
-        // asks again.
-        window->shell_.askNameAgain();
-        return;
+    if (!focused) {
+        // The menu bar's popup takes the focus too: a screen it opened
+        // stays.
+        if (pauseOnFocusLoss_ && gameRunning_ && !menuOpen_ && !screenAsked_) {
+            settingChosen(Setting::screen, 0);
+        }
+        if (muteOnFocusLoss_ && soundOn_) {
+            mutedForFocus_ = true;
+            settingChosen(Setting::sound, 0);
+        }
+    } else if (mutedForFocus_) {
+        mutedForFocus_ = false;
+        settingChosen(Setting::sound, 1);
     }
-    window->nameDialog_.choose(*window, true);
+}
+
+void MainWindow::stepped(const StepOutputs& out)
+{
+    gameRunning_ = out.gameRunning;
+    menuOpen_ = out.menuOpen;
+    screenAsked_ = false;
+    soundOn_ = out.marks.sound;
+    muteOnFocusLoss_ = out.settings.muteOnFocusLoss != 0;
+    pauseOnFocusLoss_ = out.settings.pauseOnFocusLoss != 0;
+    screenshotWanted_ = screenshotWanted_ || out.screenshotWanted;
+    // Full screen chosen in Options.
+    const bool wanted = out.settings.fullscreen != 0;
+    if (wanted != gameFullScreen_) {
+        gameFullScreen_ = wanted;
+        if (wanted != isFullscreen()) {
+            toggleFullscreen();
+        }
+    }
+}
+
+void MainWindow::screenshotTaken(const std::string&)
+{
+    screenshotWanted_ = false;
 }
 
 void MainWindow::mark(const char* path, bool on)
@@ -266,6 +304,10 @@ void MainWindow::marksChanged(const MenuMarks& marks)
 
 void MainWindow::addOwnSettings(Settings& s)
 {
+    // Muted only while away: the file keeps the player's choice.
+    if (mutedForFocus_) {
+        s.sound = 1;
+    }
     s.fullscreen = isFullscreen() ? 1 : 0;
     // Full screen keeps the window's own place for the next start.
     if (!s.fullscreen) {
@@ -277,7 +319,7 @@ void MainWindow::addOwnSettings(Settings& s)
     }
 }
 
-void MainWindow::onClose(Fl_Widget* widget, void*)
+void MainWindow::onClose(Fl_Widget*, void* self)
 {
     // The toolkit closes a window on an Escape that nobody used; in this
     // game Escape is a key like the others.
@@ -285,24 +327,20 @@ void MainWindow::onClose(Fl_Widget* widget, void*)
         keyPressed(kKeyEscape);
         return;
     }
-    widget->hide();
+    // Closed by the window manager: a running game's score is kept first.
+    static_cast<MainWindow*>(self)->endSession();
 }
 
-void MainWindow::onChooseName(Fl_Widget*, void* self)
+template <int Screen>
+void MainWindow::onScreen(Fl_Widget*, void* self)
 {
-    auto* window = static_cast<MainWindow*>(self);
-    window->nameDialog_.choose(*window, false);
-}
-
-void MainWindow::onControls(Fl_Widget*, void* self)
-{
-    auto* window = static_cast<MainWindow*>(self);
-    window->controlsDialog_.show(*window);
+    static_cast<MainWindow*>(self)->screenAsked_ = true;
+    settingChosen(Setting::screen, Screen);
 }
 
 void MainWindow::onExit(Fl_Widget*, void* self)
 {
-    static_cast<MainWindow*>(self)->quitting_ = true;
+    static_cast<MainWindow*>(self)->endSession();
 }
 
 template <int Detail>

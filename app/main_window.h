@@ -1,9 +1,7 @@
 // The game's one window: the menu bar above the drawing surface.
 #pragma once
 
-#include "app/controls_dialog.h"
 #include "platform/sdl_pads.h"
-#include "app/name_dialog.h"
 #include "platform/shell.h"
 
 #include <FL/Fl_Window.H>
@@ -29,8 +27,17 @@ public:
 
     // Shows the window and starts the frames.
     void start();
-    // The player quit (Escape, File > Exit): the loop in main ends.
+    // The player quit (Escape out of a game, Pause > Quit, Game > Exit,
+    // the window's close, a signal): the loop in main ends.
     bool quitting() const { return quitting_; }
+    // The session ends the game's way: a running game ends and keeps its
+    // score, then the step that quits ends the loop.
+    void endSession();
+    // The surface gained or lost the keyboard (another window took it).
+    void focusChanged(bool focused);
+    // The picture just drawn is to be kept as a screenshot.
+    bool screenshotWanted() const { return screenshotWanted_; }
+    void screenshotTaken(const std::string& where);
 
     // Full screen on or off (Alt+Enter, or File > Full Screen). The menu
     // bar is hidden in full screen and comes back when it ends. The surface
@@ -50,33 +57,41 @@ private:
     // Lays the surface out with or without the menu bar above it.
     void showMenuBar(bool shown);
     static void onClose(Fl_Widget* widget, void* self);
-    static void onChooseName(Fl_Widget* widget, void* self);
-    static void onControls(Fl_Widget* widget, void* self);
+    template <int Screen>
+    static void onScreen(Fl_Widget* widget, void* self);
     static void onExit(Fl_Widget* widget, void* self);
     template <int Detail>
     static void onDetail(Fl_Widget* widget, void* self);
     static void onToggle(Fl_Widget* widget, void* self);
     static void onHelp(Fl_Widget* widget, void* self);
-    static void askNameAfterGame(void* self);
 
     // What the steps leave for the window: the menu shows the game's
-    // marks, the settings file keeps the window's place, a score that
-    // waits for a name gets the dialog, and a quit ends the loop.
+    // marks, the settings file keeps the window's place, full screen
+    // follows Options, a screenshot is taken, and a quit ends the loop.
     void quit() override;
     void pollDevices() override;
     void marksChanged(const MenuMarks& marks) override;
-    void nameWanted() override;
     void addOwnSettings(Settings& s) override;
+    void stepped(const StepOutputs& out) override;
     void mark(const char* path, bool on);
 
     Fl_Menu_Bar* menuBar_ = nullptr;
     GlView* view_ = nullptr;
-    NameDialog nameDialog_;
-    ControlsDialog controlsDialog_;
     Gamepads gamepads_;
     Shell shell_{*this};
     bool quitting_ = false;
     bool helpShown_ = false;
+    bool screenshotWanted_ = false;
+    // What the last step said: a game runs, a screen is open.
+    bool gameRunning_ = false;
+    bool menuOpen_ = false;
+    bool screenAsked_ = false; // by the menu bar, since the last step
+    // Sound the focus loss switched off, to give back with the focus.
+    bool mutedForFocus_ = false;
+    bool soundOn_ = false;
+    bool muteOnFocusLoss_ = false;
+    bool pauseOnFocusLoss_ = true;
+    bool gameFullScreen_ = false;
     // Set while the window is sized to the screen without the window
     // manager's help; the geometry to go back to.
     bool sizedToScreen_ = false;

@@ -91,6 +91,9 @@ struct GameState {
     int pausedBeforeHelp = 0;
     // The quit action ran: the platform ends the session after the step.
     int quitRequested = 0;
+    // The platform ends the session (Setting::quit): a running game's score
+    // reaches the table first.
+    int sessionEnding = 0;
     // The screenshot action ran: the platform writes the picture after the
     // step and clears this.
     int screenshotWanted = 0;

@@ -45,6 +45,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
     {Setting::inGameScreens, "in-game-screens"},
     {Setting::screen, "screen"},
+    {Setting::quit, "quit"},
 };
 
 void startGame(GameState& g, MonsterType monsterType)
@@ -450,6 +451,16 @@ void applySetting(GameState& g, Setting s, int value)
         g.inGameScreens = value != 0 ? 1 : 0;
         if (!g.inGameScreens) {
             closeMenus(g);
+        }
+        break;
+    case Setting::quit:
+        if (value != 0) {
+            g.sessionEnding = 1;
+            closeMenus(g);
+            if (g.helpShown) {
+                showKeysHelp(g, false);
+            }
+            endRunningGame(g);
         }
         break;
     case Setting::screen: {

@@ -41,6 +41,9 @@ enum class Setting {
     inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
     screen,         // opens a screen from a platform's menu or button: 0 Pause,
                     // 1 Options, 2 Controls (over Pause, so Back comes to it)
+    quit,           // 1: the platform ends the session (a signal, the window closed):
+                    // a running game ends as End game ends it, and once its score is
+                    // in the table the session ends, without waiting for a name
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

@@ -842,6 +842,13 @@ void menuStep(GameState& g)
     if (m.volumeNoteSteps > 0) {
         --m.volumeNoteSteps;
     }
+    if (g.sessionEnding) {
+        // The score is entered the step after the death begins.
+        if (!gameRunning(g) && (!g.playing || !g.player.dead || g.player.deathCounter >= 1)) {
+            g.quitRequested = 1;
+        }
+        return;
+    }
     if (!g.inGameScreens) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/menu.h"
 #include "game/recorder.h"
 #include "game/sound.h"
 
@@ -43,6 +44,9 @@ StepOutputs outputsOf(const GameState& g)
     StepOutputs out;
     out.quit = g.quitRequested != 0;
     out.nameWanted = g.nameWanted != 0;
+    out.screenshotWanted = g.screenshotWanted != 0;
+    out.menuOpen = menuOpen(g);
+    out.gameRunning = g.playing != 0 && g.player.dead == 0;
     out.marks.detail = detailValue(g.detail);
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;
@@ -51,6 +55,9 @@ StepOutputs outputsOf(const GameState& g)
     out.marks.help = g.helpShown != 0;
     out.marks.view = viewValue(shownView(g));
     takeFromGame(keptSettings(), g);
+    // Options the platform carries out (a window adds its own full screen).
+    keptSettings().frameRate = g.frameRateCap;
+    keptSettings().fullscreen = g.fullScreen;
     out.settings = keptSettings();
     return out;
 }
@@ -71,11 +78,13 @@ StepOutputs stepGame(bool drawn)
         return out;
     }
     pictures.afterStep(g, drawn);
+    const StepOutputs out = outputsOf(g);
+    g.screenshotWanted = 0;
     // The frame's sounds start with the picture that shows them, not a
     // frame later with the next frame's update.
     endSoundFrame();
     recordFrame();
-    return outputsOf(g);
+    return out;
 }
 
 } // namespace
@@ -97,6 +106,18 @@ void keyReleased(int code, bool stillDown)
     if (!stillDown) {
         queue(makeInput(Input::kKeyUp, code));
     }
+}
+
+void characterTyped(int character)
+{
+    if (character >= 32 && character < 127) {
+        queue(charInput(character));
+    }
+}
+
+void sessionEndWanted()
+{
+    queue(setInput(Setting::quit, 1));
 }
 
 void focusLost()

@@ -38,6 +38,12 @@ inline int pressedCode(int code, bool ctrlHeld)
 // (X11's auto-repeat sends one before every repeated press) is no release:
 // `stillDown` says so, and the game never hears of it.
 void keyReleased(int code, bool stillDown = false);
+// A printable character typed (the name entry's text), besides its key.
+void characterTyped(int character);
+// The platform ends the session (a signal, the window closed, its menu's
+// Exit): a running game ends first and its score is kept, then a step
+// quits. Not Escape, which opens Pause in a game.
+void sessionEndWanted();
 // The surface lost the keyboard: the releases of keys held now go
 // elsewhere (a dialog, another window or tab), so for the game Ctrl goes
 // up, and with it a held attack.
@@ -77,6 +83,14 @@ struct StepOutputs {
     bool quit = false;
     // A score waits for its name.
     bool nameWanted = false;
+    // The screenshot action ran in this step: the platform keeps the
+    // picture as shown.
+    bool screenshotWanted = false;
+    // A screen of the game's is open (game/menu.h), and a game is being
+    // played (not the attract mode, not its end): focus loss pauses only
+    // a game, and the page's Escape reaches the game only then.
+    bool menuOpen = false;
+    bool gameRunning = false;
     MenuMarks marks;
     // The game's part of the settings file (the platform adds its own:
     // the window's place, full screen).

@@ -41,10 +41,11 @@ constexpr const char* kHelp =
     "  S / M            sound / music\n"
     "  - = / [ ]        effects / music quieter, louder\n"
     "  F1               every action and its keys (the keys can be rebound:\n"
-    "                   File > Controls, or the settings file)\n"
+    "                   Pause > Controls, Game > Controls, or the settings file)\n"
     "  Alt+Enter        full screen on / off; full screen hides the menu bar,\n"
     "                   and Alt+Enter again brings it back\n"
-    "  Escape           quit\n"
+    "  Escape           in a game: Pause (Resume, Options, Controls, Help,\n"
+    "                   End game, Quit); otherwise quit\n"
     "\n"
     "Environment:\n"
     "  STOMPWICKDATADIR      the data directory (holding stompwick.sho); otherwise\n"
@@ -102,7 +103,7 @@ void endSignalled(int fd)
     char bytes[16];
     while (read(fd, bytes, sizeof bytes) > 0) {
     }
-    keyPressed(kKeyEscape);
+    sessionEndWanted();
 }
 
 int watchEndSignals()

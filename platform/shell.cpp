@@ -92,6 +92,11 @@ void Shell::after(const StepOutputs& out)
     Settings now = out.settings;
     hooks_.addOwnSettings(now);
     if (!(now == settings_)) {
+        if (now.frameRate != settings_.frameRate) {
+            // The cap chosen in Options paces the next pictures.
+            pacing_ = pacingReader_.read(now.frameRate);
+            deadlines_ = PictureDeadlines(pacing_.picturePeriod());
+        }
         settings_ = now;
         if (!settingsPath_.empty()) {
             saveSettings(settingsPath_, settings_);

@@ -27,12 +27,12 @@ sendKeys mousemove --sync --window "$window" 296 $((25 + 246)) click 1
 clicked() { grep -q '^button press$' "$STOMPWICKRECORD"; }
 waitFor 10 clicked || fail "the click did not reach the game"
 waitFrames 20
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+quitFromGame
 
 log=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --replay "$STOMPWICKRECORD" \
     --every 0 --out shots --log 1 2>&1)
 echo "$log" | grep -q 'replay in sync' || fail "the session does not replay: $(echo "$log" | tail -n 3)"
-last=$(echo "$log" | grep '^frame ' | tail -n 1)
-echo "$last" | grep -q ' mode playing monster 3 ' || fail "the click did not start Flutter: $last"
+# The session ends through Pause > Quit, so the game is played before its end.
+echo "$log" | grep '^frame ' | grep -q ' mode playing monster 3 ' ||
+    fail "the click did not start Flutter: $(echo "$log" | grep '^frame ' | tail -n 1)"
 echo "choice_click: ok"

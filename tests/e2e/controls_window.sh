@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Controls dialog in the window: a click on an action's keys and a key
-# press bind that key alone, the game takes it at once (the settings file
-# says so), the old key no longer does it and the new one does; "Reset to
-# defaults" brings the old key back.
+# The game's Controls screen, opened from the window's menu (Game >
+# Controls...) and worked with the keyboard: Return on an action's first
+# cell and a key press bind that key alone among the keys (the pad's
+# controls stay), the game takes it at once (the
+# settings file says so), the old key no longer does it and the new one
+# does; binding Space again brings it back. Escape closes the screens.
 #
 # Usage: bash controls_window.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -23,23 +25,20 @@ startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 waitFor 10 hasLine "bind quit Escape" || fail "no settings file with the default keys"
 
-# File > Controls...: the dialog's rows are 22 pixels high from y = 30,
-# each with its keys button from x = 190 to 320; the first row is Monster
-# choice. Its buttons below the list are at y = 12 rows + 45 to + 70.
-pickMenu 15 2 3
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Controls$' | head -n 1)
-[ -n "$dialog" ] || fail "the Controls dialog did not open"
-timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Controls dialog"
-sendKeys mousemove --sync --window "$dialog" 250 $((30 + 0 * 22 + 11)) click 1
+# Game > Controls... opens the screen with its first row, Monster choice,
+# focused at its first cell.
+pickMenu 15 3 4
 waitFrames 6
-# An arrow key: no button of the dialog may take it for itself.
+sendKeys key Return
+waitFrames 6
+# An arrow key: while the row waits, no move of the menu takes it.
 sendKeys key Down
-waitFor 10 hasLine "bind choose-monster Down" || fail "the new key did not reach the game: $(grep choose-monster "$settings")"
-sendKeys mousemove --sync --window "$dialog" $((520 - 50)) $((12 * 22 + 57)) click 1 # Close
-waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Controls\$' >/dev/null 2>&1" \
-    || fail "the Controls dialog did not close"
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
-
+waitFor 10 hasLine "bind choose-monster PadBack Down" || fail "the new key did not reach the game: $(grep choose-monster "$settings")"
+# Back to Pause, and out of the screens.
+sendKeys key Escape
+waitFrames 6
+sendKeys key Escape
+waitFrames 6
 # Space no longer opens the monster choice; Down does. The choice shows in
 # the recording's inputs as the game applied them: a key a frame later.
 sendKeys key space
@@ -50,17 +49,18 @@ sendKeys key 7
 started() { grep -q '^key 55$' "$STOMPWICKRECORD"; }
 waitFor 10 started || fail "the recording did not take the keys"
 
-# Reset to defaults.
-pickMenu 15 2 3
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Controls$' | head -n 1)
-[ -n "$dialog" ] || fail "the Controls dialog did not open again"
-sendKeys mousemove --sync --window "$dialog" 80 $((12 * 22 + 57)) click 1
-waitFor 10 hasLine "bind choose-monster Space PadBack" || fail "Reset to defaults did not bring Space back"
-sendKeys mousemove --sync --window "$dialog" $((520 - 50)) $((12 * 22 + 57)) click 1
-timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
-
+# Space bound again the same way (the screen opens at its first row).
+pickMenu 15 3 4
+waitFrames 6
+sendKeys key Return
+waitFrames 6
+sendKeys key space
+waitFor 10 hasLine "bind choose-monster PadBack Space" || fail "Space did not come back: $(grep choose-monster "$settings")"
+sendKeys key Escape
+waitFrames 6
+sendKeys key Escape
+waitFrames 6
+quitFromGame
 # The game library alone, through the tool, follows the session: the
 # rebound key's meaning is in the recording.
 check=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" \
@@ -72,7 +72,8 @@ frameOf() { awk -v key="$1" '/^frame /{f=$2} $0 == key {print f; exit}' "$STOMPW
 # With --log 1 the tool writes one line after each recorded frame, in order.
 modeAfter() { echo "$check" | grep '^frame ' | sed -n "$1p" | awk '{print $4}'; }
 space_frame=$(frameOf "key 32")
-n_frame=$(frameOf "key 40")
+# The Down after the Space (the first one was the key bound).
+n_frame=$(awk -v after="$space_frame" '/^frame /{f=$2} $0 == "key 40" && f > after {print f; exit}' "$STOMPWICKRECORD")
 [ -n "$space_frame" ] && [ -n "$n_frame" ] || fail "the recording lacks the Space or Down press"
 [ "$(modeAfter "$space_frame")" = attract ] || fail "Space still opened the monster choice: $(modeAfter "$space_frame")"
 [ "$(modeAfter "$n_frame")" = choosing ] || fail "Down did not open the monster choice: $(modeAfter "$n_frame")"

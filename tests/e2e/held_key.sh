@@ -132,6 +132,5 @@ echo "held_key: energy bar $released -> $later in 30 frames after Up was let go,
 [ "$beam" -le "$beamGone" ] || fail "the attack came back after Up was let go: $beam pixels of beam"
 send mouseup 1
 
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+quitFromGame
 echo "held_key: PASS"

@@ -2,7 +2,7 @@
 # Plays a short game through the real window in its own X server: Space
 # opens the monster choice, 7 starts Techs, the HUD appears, P pauses (the
 # pause word shows at the top of the view and the scene stands still), D
-# changes the detail of the paused picture, and Escape ends with status 0.
+# changes the detail of the paused picture, and Pause > Quit ends with status 0.
 # Screenshots are compared by region; they are kept under BUILD_DIR/e2e/.
 #
 # Usage: bash play_smoke.sh BUILD_DIR SOURCE_DIR
@@ -151,7 +151,6 @@ detailShown() {
 }
 waitFor 60 detailShown || fail "D did not change the detail of the paused picture ($d)"
 
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+quitFromGame
 
 echo "play_smoke: PASS (screenshots in $shots)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Records a session of the real game in its window under Xvfb: a name typed
-# into the dialog, a game of Techs walked and fought to its death, a detail
-# from the menu. The tool replays it in sync at every frame; the name the
+# Records a session of the real game in its window under Xvfb: a detail
+# from the menu, a game of Techs walked and fought to its death, a name
+# typed into the game's name entry. The tool replays it in sync at every frame; the name the
 # window wrote into the high-score table is checked by the replay too, so
 # the same recording with another name diverges where the name was entered.
 #
@@ -23,25 +23,26 @@ export STOMPWICKRECORD="$work/session.rec"
 export STOMPWICKFRAMEMS=10
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-chooseName Replayer
-pickMenu 60 4 4 # Detail > High
+pickMenu 80 4 4 # Detail > High
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 
 sendKeys key 7
 waitFrames 10
 sendKeys keydown Up
 sendKeys keydown Control_L
-named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
-waitFor 120 named || fail "Techs did not die with its score under the name Replayer within 2 minutes"
+scored() { grep -q ' Anonymous$' "$run_dir/stompwick_hiscore"; }
+waitFor 120 scored || fail "Techs did not die with its score within 2 minutes"
 sendKeys keyup Control_L
 sendKeys keyup Up
-answerNameDialog
+answerNameEntry Replayer
+named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
+waitFor 30 named || fail "the name typed into the name entry is not in the table"
 waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 
 rec="$STOMPWICKRECORD"
-grep -qx 'name "Replayer"' "$rec" || fail "the recording holds no name line"
+grep -qx 'char 82' "$rec" || fail "the recording holds no typed R"
 grep -qx 'detail 2' "$rec" || fail "the recording holds no detail chosen from the menu"
 [ "$(tail -n 1 "$rec")" = end ] || fail "the recording has no end line"
 if grep -q "$work\|$source_dir" "$rec"; then
@@ -55,8 +56,8 @@ status=$?
 grep -qx "replay in sync: $frames frames" <<<"$out" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
 
 # Another name in the same recording: the replay parts where it was typed.
-name_frame=$(awk '/^frame / {f = $2} $0 == "name \"Replayer\"" {print f; exit}' "$rec")
-sed 's/^name "Replayer"$/name "Somebody"/' "$rec" >"$work/renamed.rec"
+name_frame=$(awk '/^frame / {f = $2} $0 == "char 82" {print f; exit}' "$rec")
+awk '!done && $0 == "char 82" {print "char 83"; done = 1; next} {print}' "$rec" >"$work/renamed.rec"
 out=$(cd "$work" && "$shot" --replay "$work/renamed.rec" --size 96x72 --out "$work/shots" 2>&1)
 status=$?
 [ "$status" -eq 1 ] || fail "another name did not make the replay diverge (status $status)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A finished game whose score enters the table opens the Name dialog with
+# A finished game whose score enters the table opens the name entry with
 # the last name in it; the name typed there lands in the table and is kept
 # for the next start.
 #
@@ -25,12 +25,12 @@ sendKeys key 7
 waitFrames 10
 sendKeys keydown Up
 sendKeys keydown Control_L
-# The score is entered under the name the dialog shows before it is asked.
+# The score is entered under the name the entry shows before it is asked.
 kept() { grep -q ' Keeper$' "$run_dir/stompwick_hiscore"; }
 waitFor 120 kept || fail "Techs did not die with its score under the kept name Keeper within 2 minutes"
 sendKeys keyup Control_L
 sendKeys keyup Up
-answerNameDialog Victor
+answerNameEntry Victor
 named() { grep -q ' Victor$' "$run_dir/stompwick_hiscore"; }
 waitFor 10 named || fail "the name typed after the game is not in the table: $(cat "$run_dir/stompwick_hiscore")"
 grep -q ' Keeper$' "$run_dir/stompwick_hiscore" && fail "the score is in the table twice"

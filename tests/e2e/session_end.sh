@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# How a session of the real game ends when it is not by Escape: SIGTERM,
-# SIGINT and SIGHUP end it as Escape does (status 0, the recording's last
-# block and end line written, the table whole), and the recording replays
-# in sync; so does a signal at any moment of start-up, with a sound device
+# How a session of the real game ends when it is not by the player: SIGTERM,
+# SIGINT and SIGHUP in a game end it as End game does and then the session
+# (status 0, the recording's last blocks hold the platform's quit and the
+# end line, the running game's score is in the table, the table whole),
+# and the recording replays in sync; so does a signal at any moment of start-up, with a sound device
 # whose music is still being made; a file-size limit stops the recording,
 # not the game; a FIFO with no reader as the recording is reported and the
 # window still comes.
@@ -38,7 +39,9 @@ for signal in TERM INT HUP; do
     expectCleanExit "SIG$signal"
     tableWhole "SIG$signal"
     [ "$(tail -n 1 "$STOMPWICKRECORD")" = end ] || fail "SIG$signal: the recording has no end line"
-    tail -n 3 "$STOMPWICKRECORD" | grep -qx 'key 27' || fail "SIG$signal: the last block holds no Escape"
+    grep -qx 'set quit 1' "$STOMPWICKRECORD" || fail "SIG$signal: the recording holds no quit of the platform's"
+    [ "$(grep -c -x '[0-9][0-9]* Anonymous' "$run_dir/stompwick_hiscore")" -eq 1 ] ||
+        fail "SIG$signal: the running game's score is not in the table: $(head -n 3 "$run_dir/stompwick_hiscore")"
     frames=$(grep -c '^sum ' "$STOMPWICKRECORD")
     out=$(cd "$work" && "$shot" --replay "$STOMPWICKRECORD" --size 96x72 --out "$work/shots" 2>&1)
     status=$?

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window started twice keeps what the first run chose: detail (menu),
-# view (key), name (dialog) and window size come back in the second run,
+# view (key), the name kept in the file and window size come back in the second run,
 # which gets them in its first frame; full screen comes back and Alt+Enter
 # leaves it for the kept window. A config directory that cannot be
 # made leaves the game playing, with one report; ALSA's own lines never
@@ -22,12 +22,14 @@ hasLine() { grep -qx "$1" "$settings" 2>/dev/null; }
 
 windowSize() { xwininfo -id "$window" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w "x" h}'; }
 
-# ---- the first run chooses
+# ---- the first run chooses (the name is chosen after a game, as
+# score_name shows: here it is one the file already keeps)
+mkdir -p "$config_dir"
+printf 'name Keeper\n' >"$settings"
 startGame 1
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
 waitFor 10 hasLine "detail 1" || fail "the first run wrote no settings file with the default detail"
-chooseName Keeper
-pickMenu 60 4 4 # Detail > High
+pickMenu 80 4 4 # Detail > High
 waitFor 10 hasLine "detail 2" || fail "Detail > High did not reach the settings file"
 sendKeys windowsize --sync "$window" 520 400
 # The window opens where the screen's size puts it; only its size is ours.
@@ -38,9 +40,8 @@ sendKeys key 6
 waitFrames 10
 sendKeys key 1 # Monster view
 waitFor 10 hasLine "view 1" || fail "the Monster view did not reach the settings file"
-hasLine "name Keeper" || fail "the name did not reach the settings file"
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+hasLine "name Keeper" || fail "the kept name did not stay in the settings file"
+quitFromGame
 
 # ---- the second run gets them back
 export STOMPWICKRECORD="$work/second.rec"
@@ -49,16 +50,17 @@ startGame 2
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the second window"
 sendKeys key 6
 waitFrames 20
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+quitFromGame
 # The kept settings are inputs of the first frame, so a replay has them.
 first_frame=$(awk '/^frame 1 /{on=1; next} /^frame /{if (on) exit} on' "$STOMPWICKRECORD")
-for line in "detail 2" "set view 1" 'name "Keeper"'; do
+# The first run's game ended by Quit, as running out of energy ends it,
+# which goes back to the Overview: the view kept is that one.
+for line in "detail 2" "set view 0" 'name "Keeper"'; do
     echo "$first_frame" | grep -qx "$line" || fail "the second run's first frame lacks '$line':
 $first_frame"
 done
 # Had they not reached the game, its defaults would have been written back.
-for line in "detail 2" "view 1" "name Keeper"; do
+for line in "detail 2" "view 0" "name Keeper"; do
     hasLine "$line" || fail "after the second run the settings file lacks '$line'"
 done
 unset STOMPWICKRECORD
@@ -89,8 +91,7 @@ waitFrames 20
 sendKeys key d
 waitFrames 20
 gameRunning || fail "the game ended without a place for its settings"
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+quitFromGame
 reports=$(grep -c "Could not write the settings file" "$work/game.err")
 [ "$reports" -eq 1 ] || fail "the settings file that cannot be written was reported $reports times, not once"
 # Without a sound card the sound library's own lines stay off the terminal;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game in its own X server, plays a few keys through the real
-# window and checks that Escape ends it with status 0 and that start-up left
-# a fresh high-score file in the working directory.
+# window and checks that Escape in a game opens Pause (the window stays),
+# Pause > Quit ends it with status 0, that start-up left a fresh high-score
+# file in the working directory, that Game > Exit ends a second run and
+# Escape out of a game a third at once.
 #
 # Usage: bash window_smoke.sh BUILD_DIR SOURCE_DIR
 # Needs Xvfb, xdotool and xwininfo; takes a screenshot when xwd or ImageMagick's
@@ -59,23 +61,23 @@ else
 fi
 
 sendKeys keyup Control_L
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-
-expectCleanExit Escape
+quitFromGame
 
 scores="$run_dir/stompwick_hiscore"
 [ -f "$scores" ] || fail "stompwick_hiscore was not created in the working directory"
 lines=$(wc -l <"$scores")
 [ "$lines" -eq 12 ] || fail "stompwick_hiscore has $lines lines, not 12"
+# Quit ended the game first: its score is kept, under the default name.
 other=$(grep -c -v -x -e '-1 -' "$scores")
-[ "$other" -eq 0 ] || fail "stompwick_hiscore has lines other than \"-1 -\": $(grep -v -x -e '-1 -' "$scores" | head -n 3)"
+[ "$other" -eq 1 ] && grep -q -x '[0-9][0-9]* Anonymous' "$scores" ||
+    fail "stompwick_hiscore does not hold the one game's score: $(grep -v -x -e '-1 -' "$scores" | head -n 3)"
 
-# A second run ends through File > Exit. The menu opens as a new top-level
-# window (beside a small one repeating the title); Exit is the second of
-# its two items.
+# A second run ends through Game > Exit. The menu opens as a new top-level
+# window (beside a small one repeating the title); Exit is the last of
+# its four items.
 startGame 2
 before=$(topLevels)
-timeout 10 xdotool mousemove --sync --window "$window" 15 12 click 1 || fail "could not click the File menu"
+timeout 10 xdotool mousemove --sync --window "$window" 15 12 click 1 || fail "could not click the Game menu"
 popup=""
 findPopup() {
     local id best="" bestHeight=0 height
@@ -89,9 +91,15 @@ findPopup() {
     popup=$best
     [ -n "$popup" ] && [ "$bestHeight" -gt 30 ]
 }
-waitFor 30 findPopup || fail "clicking File opened no menu with two items"
+waitFor 30 findPopup || fail "clicking Game opened no menu"
 read -r px py pw ph < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-timeout 10 xdotool mousemove --sync $((px + pw / 2)) $((py + ph * 3 / 4)) click 1 || fail "could not click Exit"
+timeout 10 xdotool mousemove --sync $((px + pw / 2)) $((py + ph * 7 / 8)) click 1 || fail "could not click Exit"
 expectCleanExit '"Exit"'
+
+# Out of a game Escape quits at once.
+startGame 3
+timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the third window"
+timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+expectCleanExit "Escape in the attract mode"
 
 echo "window_smoke: PASS"

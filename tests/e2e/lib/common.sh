@@ -219,37 +219,38 @@ pickMenu() {
     waitFrames 2
 }
 
-# File > Choose Name, the name typed into the dialog, Return.
-chooseName() {
-    pickMenu 15 1 3
-    local dialog
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
-    [ -n "$dialog" ] || fail "the Name dialog did not open"
-    timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
-    sendKeys key --clearmodifiers ctrl+a BackSpace
-    sendKeys type --delay 40 "$1"
-    sendKeys key Return
-    waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
-        || fail "the Name dialog did not close"
-    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+# Escape in a game opens Pause and never closes the window; Pause > Quit,
+# confirmed, ends the game as End game does (its score kept), and the
+# session after it. The name entry a qualifying score opens is answered
+# with Escape, which keeps the name it shows. Ends with the game's status
+# checked (expectCleanExit).
+quitFromGame() {
+    sendKeys key Escape
+    waitFrames 10
+    gameRunning || fail "Escape in a game closed the window"
+    # Resume, Options, Controls, Help, End game, Quit; then Quit, not Stay.
+    sendKeys key Down Down Down Down Down Return
+    waitFrames 5
+    timeout 10 xdotool key Return || fail "xdotool key Return failed"
+    # The game ends at once; a score that entered the table opens the
+    # name entry a step later (nothing else would end the session).
+    waitFor 20 gameEnded || {
+        timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
+    }
+    expectCleanExit "Pause > Quit"
 }
 
-# A finished game whose score entered the table asks for the name: waits
-# for the Name dialog, types NAME over the one it shows (none: keeps it),
-# Return, and gives the game its focus back.
-answerNameDialog() {
-    local dialog
-    dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Name$' | head -n 1)
-    [ -n "$dialog" ] || fail "the Name dialog did not open after the game"
-    timeout 10 xdotool windowfocus --sync "$dialog" || fail "could not focus the Name dialog"
+# A finished game whose score entered the table opens the name entry over
+# the summary (after five seconds of it): types NAME over the name it
+# shows (none: keeps it) and finishes it with Escape.
+answerNameEntry() {
+    waitFrames 450
     if [ -n "${1:-}" ]; then
-        sendKeys key --clearmodifiers ctrl+a BackSpace
+        sendKeys key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
         sendKeys type --delay 40 "$1"
     fi
-    sendKeys key Return
-    waitFor 10 sh -c "! xdotool search --onlyvisible --name '^Name\$' >/dev/null 2>&1" \
-        || fail "the Name dialog did not close"
-    timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
+    sendKeys key Escape
+    waitFrames 5
 }
 
 # ------------------------------------------------------------ the page's browser
