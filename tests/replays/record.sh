@@ -60,17 +60,18 @@ session_attract() {
 }
 
 session_googelon() {
-    chooseName Stomper
     sendKeys key space
     sleep 1
     sendKeys key 6
     sleep 0.5
     sendKeys keydown Up
     sendKeys keydown Control_L
-    waitFor 240 atLeastTypesWithName Stomper 1 || fail "Googelon did not die within 4 minutes"
+    # The score enters the table under the last name, and the name entry
+    # over the summary renames it.
+    waitFor 240 atLeastTypesWithName Anonymous 1 || fail "Googelon did not die within 4 minutes"
     sendKeys keyup Control_L
     sendKeys keyup Up
-    answerNameDialog
+    answerNameEntry Stomper
     # The summary, then the table with the new score.
     sleep 12
 }
