@@ -268,6 +268,12 @@ struct GameState {
     // The UTC day (game/daily.h) of the daily city being played, -1 for
     // any other game.
     int dailyDay = -1;
+    // The choice screen starts the daily city ('0' turns it on and off
+    // there). A monster chosen then is wanted for today's city: the game
+    // does not know the date, so the platform answers with the daily input
+    // of that monster and today (game/daily.h). -1: none wanted.
+    int dailyChoice = 0;
+    int dailyWanted = -1;
 
     // Time and counters
     Seconds now = 0;

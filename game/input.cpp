@@ -54,6 +54,8 @@ void startGame(GameState& g, int monsterType)
     g.player.type = monsterType;
     g.nameWanted = 0;
     g.dailyDay = -1;
+    g.dailyChoice = 0;
+    g.dailyWanted = -1;
     levelReset();
 }
 
@@ -151,6 +153,17 @@ void noteVolume(GameState& g, bool music)
     g.menu.volumeNoteMusic = music;
 }
 
+// A monster chosen: the game starts at once, or, when the choice screen is
+// for the daily city, waits for the platform's daily input.
+void chooseStart(GameState& g, int monsterType)
+{
+    if (g.choosing != 0 && g.dailyChoice != 0) {
+        g.dailyWanted = monsterType;
+    } else {
+        startGame(g, monsterType);
+    }
+}
+
 void doAction(GameState& g, Action action)
 {
     switch (action) {
@@ -158,16 +171,16 @@ void doAction(GameState& g, Action action)
         g.choosing = 1;
         break;
     case Action::startGoogelon:
-        startGame(g, kGoogelon);
+        chooseStart(g, kGoogelon);
         break;
     case Action::startTechs:
-        startGame(g, kTechs);
+        chooseStart(g, kTechs);
         break;
     case Action::startVapour:
-        startGame(g, kVapour);
+        chooseStart(g, kVapour);
         break;
     case Action::startFlutter:
-        startGame(g, kFlutter);
+        chooseStart(g, kFlutter);
         break;
     case Action::turnLeft:
         turnPlayer(g, -0.5f);
@@ -306,6 +319,11 @@ void keyDown(GameState& g, int key, bool repeat = false)
         }
         forget(g.menu.swallowed, key);
     }
+    // '0' beside the monsters' keys: the choice screen's daily city.
+    if (key == '0' && !repeat && g.playing == 0 && g.choosing != 0 && !g.helpShown) {
+        g.dailyChoice = g.dailyChoice != 0 ? 0 : 1;
+        return;
+    }
     // Escape keeps its meaning over the help: it closes the help first.
     if (g.helpShown && g.bindings.bound(Action::quit, key)) {
         showHelp(g, false);
@@ -398,7 +416,9 @@ void buttonDown(GameState& g)
     if (g.playing == 0 && g.choosing != 0) {
         const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
         if (type >= 0) {
-            startGame(g, type);
+            chooseStart(g, type);
+        } else if (type == kChoiceDaily) {
+            g.dailyChoice = g.dailyChoice != 0 ? 0 : 1;
         }
         return;
     }
@@ -677,6 +697,9 @@ int choiceUnder(int x, int y, int width, int height)
     const float fy = static_cast<float>(y) / static_cast<float>(height);
     if (fx < kChoicePanelLeft || fx > kChoicePanelRight || fy < kChoicePanelTop || fy > kChoicePanelBottom) {
         return -1;
+    }
+    if (fy >= kChoiceDailyTop) {
+        return kChoiceDaily;
     }
     const bool right = fx >= 0.5f;
     const bool lower = fy >= kChoicePanelMiddle;

@@ -64,9 +64,12 @@ constexpr float kChoicePanelRight = 0.89f;
 constexpr float kChoicePanelTop = 0.32f; // below its title
 constexpr float kChoicePanelMiddle = 0.6f;
 constexpr float kChoicePanelBottom = 1.0f;
+// Below the monsters, the daily city's line.
+constexpr float kChoiceDailyTop = 0.9f;
+constexpr int kChoiceDaily = -2;
 
 // The monster on the choice screen under a point of a surface of that
-// size; -1 for none.
+// size; kChoiceDaily for the daily city's line, -1 for none.
 int choiceUnder(int x, int y, int width, int height);
 
 } // namespace stompwick

@@ -43,6 +43,7 @@ StepOutputs outputsOf(const GameState& g)
     StepOutputs out;
     out.quit = g.quitRequested != 0;
     out.nameWanted = g.nameWanted != 0;
+    out.dailyWanted = g.dailyWanted;
     out.marks.detail = g.detail;
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;

@@ -77,6 +77,9 @@ struct StepOutputs {
     bool quit = false;
     // A score waits for its name.
     bool nameWanted = false;
+    // A monster chosen for the daily city (-1 none): the shell answers with
+    // the daily input of today (game/daily.h).
+    int dailyWanted = -1;
     MenuMarks marks;
     // The game's part of the settings file (the platform adds its own:
     // the window's place, full screen).

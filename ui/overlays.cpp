@@ -1,5 +1,7 @@
 #include "ui/overlays.h"
 
+#include "game/clock.h"
+#include "game/daily.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/menu_screens.h"
@@ -24,7 +26,10 @@ void drawAttractScreens(const GameState& g)
     }
     drawTitle(g.detail);
     if (g.choosing != 0) {
-        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail);
+        // Today's date only shows: the game learns the day from the daily
+        // input the platform sends when a monster is chosen for it.
+        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail, utcDayOf(clockSeconds()),
+                          g.dailyChoice != 0);
     } else {
         drawPressSpace();
     }

@@ -43,7 +43,10 @@ std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 
 // The four monsters turning in a panel with the keys that start each one.
 // They all take their pose from `monster`, drawn whole and alive.
-void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail);
+// Below them the daily city's line with `today`'s date (a UTC day of
+// game/daily.h, none if negative); `daily` says the choice is for it.
+void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail, int today = -1,
+                       bool daily = false);
 
 // What the game's monster (or all the monsters, when others joined)
 // destroyed: one line per vehicle kind and a turning model of each.

@@ -135,7 +135,7 @@ bool writeScreensGallery(const std::string& dir)
         ok &= shoot(ctx, path("choice"), detail, [&] {
             drawHud(nullptr, 100, 0, 0);
             drawTitle(detail);
-            drawChooseMonster(demo, frame, 0, 0.3f, detail);
+            drawChooseMonster(demo, frame, 0, 0.3f, detail, 20822);
         });
         ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(&head, 64, 4180, 1); });
         ok &= shoot(ctx, path("summary"), detail, [&] {
