@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "ui/overlays.h"
+
 #include "app/gl_view.h"
 #include "app/window_icon.h"
 #include "platform/frame_driver.h"
@@ -94,6 +96,9 @@ MainWindow::MainWindow(const Geometry& g)
 {
     shell_.readSettings(settingsPath());
     const Settings& kept = shell_.settings();
+#ifdef STOMPWICK_SHARING
+    sharing_.start(kept, scoresSpoolDir());
+#endif
 
     menuBar_ = new Fl_Menu_Bar(0, 0, g.w, kMenuBarHeight);
     menuBar_->add("File/Choose Name", 0, onChooseName, this);
@@ -262,6 +267,15 @@ void MainWindow::marksChanged(const MenuMarks& marks)
     }
     mark("Options/Pointer steering", marks.pointerSteering);
     helpShown_ = marks.help;
+}
+
+// A finished game goes to the score service, and its answer to the summary.
+void MainWindow::stepped([[maybe_unused]] const StepOutputs& out)
+{
+#ifdef STOMPWICK_SHARING
+    sharing_.stepped(out);
+    setSummaryNote(sharing_.note());
+#endif
 }
 
 void MainWindow::addOwnSettings(Settings& s)

@@ -5,6 +5,9 @@
 #include "platform/sdl_pads.h"
 #include "app/name_dialog.h"
 #include "platform/shell.h"
+#ifdef STOMPWICK_SHARING
+#include "platform/score_sharing.h"
+#endif
 
 #include <FL/Fl_Window.H>
 
@@ -67,6 +70,7 @@ private:
     void marksChanged(const MenuMarks& marks) override;
     void nameWanted() override;
     void addOwnSettings(Settings& s) override;
+    void stepped(const StepOutputs& out) override;
     void mark(const char* path, bool on);
 
     Fl_Menu_Bar* menuBar_ = nullptr;
@@ -75,6 +79,9 @@ private:
     ControlsDialog controlsDialog_;
     Gamepads gamepads_;
     Shell shell_{*this};
+#ifdef STOMPWICK_SHARING
+    ScoreSharing sharing_;
+#endif
     bool quitting_ = false;
     bool helpShown_ = false;
     // Set while the window is sized to the screen without the window

@@ -28,6 +28,9 @@ struct Recorder {
     bool headerWritten = false;
     int frame = 0;
     SteadyClock::time_point lastFlush;
+    // What was written so far, when a platform shares finished games.
+    bool keepText = false;
+    std::string written;
 };
 
 Recorder& recorder()
@@ -40,6 +43,9 @@ void flushBuffer(Recorder& r)
 {
     if (r.file == nullptr || r.buffer.empty()) {
         return;
+    }
+    if (r.keepText) {
+        r.written += r.buffer;
     }
     if (std::fwrite(r.buffer.data(), 1, r.buffer.size(), r.file) != r.buffer.size() || std::fflush(r.file) != 0) {
         reportError("Could not write the recording " + r.path + "; recording stops");
@@ -78,7 +84,9 @@ bool startRecording(const std::string& path)
     if (r.file != nullptr) {
         finishRecording();
     }
+    const bool keepText = r.keepText;
     r = Recorder();
+    r.keepText = keepText;
     // Without blocking: a FIFO nobody reads would hold the game before its
     // window ever shows. Once open, writes wait for the reader as usual.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -108,6 +116,21 @@ bool startRecording(const std::string& path)
         std::atexit(finishAtExit);
     }
     return true;
+}
+
+void keepRecordingText(bool keep)
+{
+    Recorder& r = recorder();
+    r.keepText = keep;
+    if (!keep) {
+        r.written.clear();
+    }
+}
+
+std::string recordingSoFar()
+{
+    const Recorder& r = recorder();
+    return r.file == nullptr ? std::string() : r.written + r.buffer;
 }
 
 bool isRecording()

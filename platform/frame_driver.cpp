@@ -44,6 +44,9 @@ StepOutputs outputsOf(const GameState& g)
     out.quit = g.quitRequested != 0;
     out.nameWanted = g.nameWanted != 0;
     out.dailyWanted = g.dailyWanted;
+    out.playing = g.playing != 0;
+    // The step the check of a recording takes for the game's end too.
+    out.gameFinished = g.playing != 0 && g.player.dead != 0 && g.player.deathCounter == 1;
     out.marks.detail = g.detail;
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;

@@ -2,6 +2,8 @@
 
 #include "game/clock.h"
 #include "game/daily.h"
+#include "render/palette.h"
+#include "render/record.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/menu_screens.h"
@@ -10,6 +12,12 @@
 namespace stompwick {
 
 namespace {
+
+std::string& summaryNote()
+{
+    static std::string note;
+    return note;
+}
 
 // Outside a game the demo monster's walk first shows the high scores, then
 // the help; its death brings the summary after 100 frames.
@@ -38,6 +46,10 @@ void drawAttractScreens(const GameState& g)
         using T = VehicleType;
         doSummary(m.type, m.deadFrames, k(T::tank), k(T::maser), k(T::helo), k(T::hunter), k(T::mechaG), k(T::hero),
                   k(T::bomber), k(T::launcher), k(T::fighter), g.gameFrame, g.detail, g.monstersJoined);
+        if (!summaryNote().empty()) {
+            rc::color4fv(yellow);
+            drawTextAt(-0.5f * textAdvance(summaryNote().c_str()), -4.9f, summaryNote().c_str());
+        }
     }
 }
 
@@ -67,6 +79,11 @@ public:
 };
 
 } // namespace
+
+void setSummaryNote(const std::string& note)
+{
+    summaryNote() = note;
+}
 
 FrameOverlays& uiOverlays()
 {
