@@ -260,6 +260,9 @@ struct GameState {
     int frameRateCap = 60; // pictures a second at most
     int pauseOnFocusLoss = 1;
     int muteOnFocusLoss = 0;
+    // Only kept for the settings file and shown in Options: the platform
+    // shares finished games; the game itself sends nothing.
+    int shareScores = 0;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;

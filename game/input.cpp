@@ -45,6 +45,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::muteOnFocusLoss, "mute-on-focus-loss"},
     {Setting::inGameScreens, "in-game-screens"},
     {Setting::screen, "screen"},
+    {Setting::shareScores, "share-scores"},
 };
 
 void startGame(GameState& g, int monsterType)
@@ -468,6 +469,9 @@ void applySetting(GameState& g, Setting s, int value)
         break;
     case Setting::muteOnFocusLoss:
         g.muteOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::shareScores:
+        g.shareScores = value != 0 ? 1 : 0;
         break;
     case Setting::inGameScreens:
         g.inGameScreens = value != 0 ? 1 : 0;

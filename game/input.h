@@ -40,6 +40,7 @@ enum class Setting {
     inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
     screen,         // opens a screen from a platform's menu or button: 0 Pause,
                     // 1 Options, 2 Controls (over Pause, so Back comes to it)
+    shareScores,    // 0 / 1: finished games go to the score service (a platform's)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

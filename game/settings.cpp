@@ -340,6 +340,7 @@ void takeFromGame(Settings& s, const GameState& g)
     s.padDeadZone = g.padDeadZone;
     s.pauseOnFocusLoss = g.pauseOnFocusLoss;
     s.muteOnFocusLoss = g.muteOnFocusLoss;
+    s.shareScores = g.shareScores;
 }
 
 std::vector<Input> keptSettingsInputs(const Settings& s)
@@ -358,6 +359,10 @@ std::vector<Input> keptSettingsInputs(const Settings& s)
     kept.push_back(setInput(Setting::frameRateCap, s.frameRate));
     kept.push_back(setInput(Setting::pauseOnFocusLoss, s.pauseOnFocusLoss));
     kept.push_back(setInput(Setting::muteOnFocusLoss, s.muteOnFocusLoss));
+    // Only when on: the sessions of players who never shared record as before.
+    if (s.shareScores != 0) {
+        kept.push_back(setInput(Setting::shareScores, s.shareScores));
+    }
     if (!s.name.empty()) {
         kept.push_back(makeInput(Input::kName, 0, 0, s.name));
     }

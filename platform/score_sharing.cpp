@@ -29,7 +29,10 @@ ScoreSharing::~ScoreSharing() = default;
 
 void ScoreSharing::start(const Settings& settings, const std::string& spoolDir)
 {
-    if (settings.shareScores == 0 || spoolDir.empty()) {
+    server_ = settings.scoresServer;
+    spoolDir_ = spoolDir;
+    on_ = settings.shareScores != 0;
+    if (!on_ || spoolDir.empty()) {
         return;
     }
     keepRecordingText(true);
@@ -39,14 +42,27 @@ void ScoreSharing::start(const Settings& settings, const std::string& spoolDir)
         // Beside the spool, not in it: the client sends every file there.
         startRecording((std::filesystem::path(spoolDir).parent_path() / "last-session.rec").string());
     }
+    recorded_ = isRecording();
+    makeClient();
+}
+
+void ScoreSharing::makeClient()
+{
     ScoresClientOptions options;
-    options.server = settings.scoresServer;
-    options.spoolDir = spoolDir;
+    options.server = server_;
+    options.spoolDir = spoolDir_;
     client_ = std::make_unique<ScoresClient>(options);
 }
 
 void ScoreSharing::stepped(const StepOutputs& out)
 {
+    on_ = out.settings.shareScores != 0;
+    if (on_ && !recorded_) {
+        if (out.gameFinished) {
+            note_ = "scores are shared from the next start";
+        }
+        return;
+    }
     if (client_ == nullptr) {
         return;
     }
@@ -54,7 +70,7 @@ void ScoreSharing::stepped(const StepOutputs& out)
         note_.clear();
     }
     wasPlaying_ = out.playing;
-    if (out.gameFinished) {
+    if (out.gameFinished && on_) {
         const std::string recording = recordingSoFar();
         if (!recording.empty() && client_->submit(recording)) {
             ++submitted_;

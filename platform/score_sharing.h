@@ -35,14 +35,22 @@ public:
     // After every step: a finished game is submitted; answers are taken.
     void stepped(const StepOutputs& out);
 
-    bool on() const { return client_ != nullptr; }
+    // Turned on in Options, sharing sends from the next start on (the
+    // recording must hold the session from its start); turned off, it
+    // sends no more finished games (what is spooled still goes).
+    bool on() const { return on_ && client_ != nullptr; }
     // The last answer's line for the game just finished; "" while none
     // came, and again once the next game starts.
     const std::string& note() const { return note_; }
     int submitted() const { return submitted_; }
 
 private:
+    void makeClient();
+
     std::unique_ptr<ScoresClient> client_;
+    std::string server_, spoolDir_;
+    bool on_ = false;
+    bool recorded_ = false; // the session's text is kept from its start
     std::string note_;
     int submitted_ = 0;
     bool wasPlaying_ = false;
