@@ -249,10 +249,10 @@ void MainWindow::mark(const char* path, bool on)
 
 void MainWindow::marksChanged(const MenuMarks& marks)
 {
-    mark("Detail/Vector", marks.detail == kDetailVector);
-    mark("Detail/Low", marks.detail == kDetailLow);
-    mark("Detail/Medium", marks.detail == kDetailMedium);
-    mark("Detail/High", marks.detail == kDetailHigh);
+    mark("Detail/Vector", marks.detail == detailValue(DetailLevel::vector));
+    mark("Detail/Low", marks.detail == detailValue(DetailLevel::low));
+    mark("Detail/Medium", marks.detail == detailValue(DetailLevel::medium));
+    mark("Detail/High", marks.detail == detailValue(DetailLevel::high));
     mark("Options/Sound", marks.sound);
     mark("Options/Music", marks.music);
     // Without a device there is nothing to switch.

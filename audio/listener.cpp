@@ -14,16 +14,16 @@ PlaneVector listenerRight(const GameState& g)
     float rx = 1.0f;
     float rz = 0.0f;
     switch (shownView(g)) {
-    case kMonsterView:
+    case ViewCode::monster:
         // The eye looks along +z, so its right is -x.
         rx = -1.0f;
         break;
-    case kArmyView:
+    case ViewCode::army:
         // Looking from (sin a, cos a) x distance towards the monster.
         rx = std::cos(g.armyEyeAngle);
         rz = -std::sin(g.armyEyeAngle);
         break;
-    case kMapView:
+    case ViewCode::map:
         // Seen from above through a mirrored projection: +x is on the right.
     default:
         // The Overview looks along -z from in front of the monster.

@@ -609,7 +609,7 @@ struct OpenAlSink::State {
         if (v == nullptr) {
             return;
         }
-        const int type = gameState().player.type;
+        const int type = monsterTypeIndex(gameState().player.type);
         const bool attack = cue == kAttack;
         const int attackType = type >= 0 && type < kMonsterTypeCount ? type : 0;
         const std::vector<ALuint>& buffers =
@@ -716,7 +716,7 @@ struct OpenAlSink::State {
     void commitLoops()
     {
         const GameState& g = gameState();
-        const int type = g.player.type;
+        const int type = monsterTypeIndex(g.player.type);
         for (int cue : {kBeam, kAttack}) {
             Voice* voice = nullptr;
             for (Voice& v : voices) {

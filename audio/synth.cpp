@@ -1142,7 +1142,7 @@ Sound synthesizeCue(SoundCue cue, int version)
     case SoundCue::explosion:
         return explosion(version);
     case SoundCue::monsterAttack:
-        return synthesizeAttack(kGoogelon, version);
+        return synthesizeAttack(monsterTypeIndex(MonsterType::googelon), version);
     case SoundCue::melted:
         return sizzle();
     case SoundCue::collapse:
@@ -1167,11 +1167,11 @@ Sound synthesizeAttack(int monsterType, int version)
 {
     version = std::clamp(version, 0, kMaxVersions - 1);
     switch (monsterType) {
-    case kVapour:
+    case monsterTypeIndex(MonsterType::vapour):
         return vapourHiss(version);
-    case kTechs:
+    case monsterTypeIndex(MonsterType::techs):
         return techsGuns(version);
-    case kFlutter:
+    case monsterTypeIndex(MonsterType::flutter):
         return flutterFire(version);
     default:
         return googelonBeam(version);

@@ -129,8 +129,8 @@ std::vector<Frame> attractFrames()
     g.dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
     g.scoreFilePath = (std::filesystem::temp_directory_path() / "stompwick-bench-audio-scores").string();
     g.playerName = "Bench";
-    g.detail = kDetailMedium;
-    g.previousView = 99;
+    g.detail = DetailLevel::medium;
+    g.previousView = static_cast<ViewCode>(99);
     g.mapScale = 35;
     g.windowWidth = 800;
     g.windowHeight = 600;

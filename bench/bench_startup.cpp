@@ -10,6 +10,7 @@
 #include "game/report.h"
 #include "render/backend.h"
 #include "backends/offscreen.h"
+#include "render/lod.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,8 @@ void startUpShippedCity(int width, int height)
     setenv("STOMPWICKDATADIR", dataDir.c_str(), 1);
     setClockSource([] { return 1780000000L; });
     setReportsSilenced(true);
+    // BENCH_NO_LOD: the frame as it was drawn before level of detail.
+    setLevelOfDetail(std::getenv("BENCH_NO_LOD") == nullptr);
     surfaceResized(width, height);
     surfaceReady(framePictures());
 }

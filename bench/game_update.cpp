@@ -31,7 +31,7 @@ void quietGame(unsigned seed)
     setReportsSilenced(true);
     GameState& g = gameState();
     g.soundUnavailable = 1;
-    g.detail = kDetailMedium;
+    g.detail = DetailLevel::medium;
     g.scoreFilePath = (std::filesystem::temp_directory_path() / "stompwick-bench-scores").string();
     g.playerName = "Bench";
 }
@@ -42,7 +42,7 @@ bool shippedCityAtGameStart()
     GameState& g = gameState();
     g.dataDir = std::string(STOMPWICK_SOURCE_DIR) + "/stompwick.data/";
     g.playing = 1;
-    g.player.type = kGoogelon;
+    g.player.type = MonsterType::googelon;
     levelReset();
     g.player.forward = 1;
     return g.trees != nullptr && g.trees->next != nullptr;
@@ -77,7 +77,7 @@ bool worstCase()
     g.reloadTime = 43;
     g.shellSpread = 500;
     g.gameFrame = 100001; // late in a game; no arrival due this frame
-    g.player.type = kGoogelon;
+    g.player.type = MonsterType::googelon;
     g.player = setPlayConditions(g.player);
     g.player.attacking = 1;
     g.player.tilt = 200;
@@ -97,7 +97,7 @@ bool worstCase()
     const float targetPlaces[3][2] = {{3, 3}, {-4, 2}, {2, -5}};
     for (const auto& p : targetPlaces) {
         Target* t = newRecord<Target>();
-        t->monster.type = kTechs;
+        t->monster.type = MonsterType::techs;
         t->monster = setPlayConditions(t->monster);
         t->monster.attacking = 1;
         t->x = p[0];
@@ -113,10 +113,10 @@ bool worstCase()
         const float x = -7.0f + 0.035f * i;
         if (i < 100) {
             // Fires between the trees: two fire entries each.
-            addProjectile(x + 0.27f, -0.5f, -6.5f + 0.13f * i, kBurningSpot, 0, -0.0005f, 0, 10000, nullptr);
+            addProjectile(x + 0.27f, -0.5f, -6.5f + 0.13f * i, ProjectileKind::burningSpot, 0, -0.0005f, 0, 10000, nullptr);
         } else {
             // Shots high above everything, crossing the plane slowly.
-            addProjectile(x, 5.0f, 0.02f * i - 4.0f, kStraightShot, 0.001f, 0, 0.001f, 0, nullptr);
+            addProjectile(x, 5.0f, 0.02f * i - 4.0f, ProjectileKind::straightShot, 0.001f, 0, 0.001f, 0, nullptr);
         }
     }
     return true;

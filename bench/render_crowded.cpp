@@ -19,6 +19,8 @@
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "bench_startup.h"
+#include "crowded_scene.h"
+#include "frame_triangles.h"
 #include "render/backend.h"
 #include "game/game_state.h"
 #include "game/level.h"
@@ -26,6 +28,7 @@
 #include "render/army.h"
 #include "render/blend.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/views.h"
 #include "backends/offscreen.h"
@@ -83,7 +86,7 @@ Vehicle* newVehicle(VehicleType type, float x, float z)
     return v;
 }
 
-Target* attackingMonster(int type, float x, float z)
+Target* attackingMonster(MonsterType type, float x, float z)
 {
     Target* t = newRecord<Target>();
     Monster m;
@@ -111,10 +114,10 @@ void crowdThePlane()
     for (int i = 0; i < kWrecks; ++i) {
         insertAfterHead(g.slagTanks, newVehicle(kAllVehicleTypes[i % kVehicleTypeCount], uniformRandom(-7, 7), uniformRandom(-7, 7)));
     }
-    const int kinds[] = {kBallistic, kStraightShot, kTechsShot, kHeroShot, kDroplet, kScorchPoint};
+    const ProjectileKind kinds[] = {ProjectileKind::ballistic, ProjectileKind::straightShot, ProjectileKind::techsShot, ProjectileKind::heroShot, ProjectileKind::droplet, ProjectileKind::scorchPoint};
     for (int i = 0; i < kProjectiles; ++i) {
         Projectile* p = newRecord<Projectile>();
-        p->kind = static_cast<signed char>(kinds[i % 6]);
+        p->kind = kinds[i % 6];
         p->x = uniformRandom(-7.5f, 7.5f);
         p->y = uniformRandom(-0.9f, 1.5f);
         p->z = uniformRandom(-7.5f, 7.5f);
@@ -136,8 +139,8 @@ void crowdThePlane()
         f.height = uniformRandom(0.05f, 0.3f);
         f.glow = uniformRandom(0, 1);
     }
-    insertAfterHead(g.targets, attackingMonster(kFlutter, 3.0f, -2.0f));
-    insertAfterHead(g.targets, attackingMonster(kGoogelon, -3.0f, 2.5f));
+    insertAfterHead(g.targets, attackingMonster(MonsterType::flutter, 3.0f, -2.0f));
+    insertAfterHead(g.targets, attackingMonster(MonsterType::googelon, -3.0f, 2.5f));
     g.player.attacking = 1;
 }
 
@@ -149,14 +152,14 @@ void prepare(benchmark::State& state)
     startUpShippedCity(kWidth, kHeight);
     GameState& g = gameState();
     // A Googelon, so that its beam is one of the three.
-    g.player.type = kGoogelon;
+    g.player.type = MonsterType::googelon;
     g.player = setPlayConditions(g.player);
     // One step builds the frame's tables of the laid-out plane; the crowd
     // comes after it, so that no update thins it out.
     frameStep();
     crowdThePlane();
-    g.detail = std::getenv("BENCH_DETAIL") ? std::atoi(std::getenv("BENCH_DETAIL")) : kDetailHigh;
-    g.view = kOverview;
+    g.detail = std::getenv("BENCH_DETAIL") ? static_cast<DetailLevel>(std::atoi(std::getenv("BENCH_DETAIL"))) : DetailLevel::high;
+    g.view = ViewCode::overview;
     state.counters["vehicles"] = listLength(g.tanks);
     state.counters["projectiles"] = listLength(g.projectiles);
     state.counters["fires"] = g.fireCount;
@@ -173,11 +176,12 @@ void finish(benchmark::State& state)
 void BM_CrowdedFrame(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
-        drawFrame(g);
+        drawFrame(view);
         finishDrawing();
     }
+    countTriangles(state, [&] { recordFrame(view); });
     finish(state);
 }
 
@@ -186,10 +190,10 @@ void BM_CrowdedFrame(benchmark::State& state)
 void BM_CrowdedRecord(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
         rc::beginList();
-        recordFrame(g);
+        recordFrame(view);
     }
     rc::beginList();
     finish(state);
@@ -198,9 +202,8 @@ void BM_CrowdedRecord(benchmark::State& state)
 void BM_CrowdedExecute(benchmark::State& state)
 {
     prepare(state);
-    const GameState& g = gameState();
     rc::beginList();
-    recordFrame(g);
+    recordFrame(buildFrameView(gameState()));
     DrawList recorded = rc::currentList();
     batchDraws(recorded);
     rc::beginList();
@@ -215,46 +218,48 @@ void BM_CrowdedExecute(benchmark::State& state)
     levelReset();
 }
 
-void drawArmyPasses(GameState& g)
+void drawArmyPasses(const FrameView& g)
 {
     rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
     rc::pushMatrix();
-    const ViewResult camera = setOverview(g);
-    rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
-    rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
-    drawSlagTanks(g.slagTanks, g.gameFrame, g.detail);
-    drawTanks(g.tanks, g.gameFrame, g.player, g.targets, g.detail, g.view, g.windowWidth);
-    drawProjectiles(g.projectiles, g.gameFrame, g.fireTable, g.fireCount, g.christmas, g.detail);
+    const FrameCamera camera = setOverview(g);
+    rc::rotatef(camera.elevation * 0.1f, 1, 0, 0);
+    rc::rotatef(camera.azimuth * 0.1f, 0, 1, 0);
+    drawSlagTanks(g.wrecks, g.gameFrame, g.detail);
+    drawTanks(g.vehicles, g.gameFrame, g.player, g.monsters, g.detail, g.shownView, rc::currentViewport()[2]);
+    drawProjectiles(g.projectiles, g.gameFrame, g.fires, g.christmas, g.detail);
     drawMonsterBeam(0, 0, g.player.heading, g.player.tilt, g.player.type, g.detail);
-    for (const Target* t = g.targets->next; t != nullptr; t = t->next) {
-        drawMonsterBeam(t->x, t->z, t->monster.heading, t->monster.tilt, t->monster.type, g.detail);
+    for (const MonsterRecord& t : g.monsters) {
+        drawMonsterBeam(t.x, t.z, t.monster.heading, t.monster.tilt, t.monster.type, g.detail);
     }
-    drawExplosions(g.explosions, g.detail);
+    drawExplosions(g.blasts, g.detail);
     rc::popMatrix();
 }
 
 void BM_CrowdedArmyPasses(benchmark::State& state)
 {
     prepare(state);
-    GameState& g = gameState();
+    const FrameView view = buildFrameView(gameState());
     for (auto _ : state) {
-        drawArmyPasses(g);
+        drawArmyPasses(view);
         finishDrawing();
     }
     finish(state);
 }
 
-// What a picture between two steps costs besides its drawing: the snapshot
-// a step takes, and posing the crowded plane half way and back.
+// What a picture between two steps costs besides its drawing: the view a
+// step builds of the crowded plane, and the blend half way from the view
+// before it (the step's cost of the views is two builds).
 void BM_CrowdedBlend(benchmark::State& state)
 {
     prepare(state);
-    GameState& g = gameState();
-    BlendSnapshot before;
+    const GameState& g = gameState();
+    FrameView before, after, between;
     for (auto _ : state) {
-        takeSnapshot(g, before);
-        const BlendedPose pose(g, before, 0.5f);
-        benchmark::DoNotOptimize(g.tanks);
+        buildFrameView(g, before);
+        buildFrameView(g, after);
+        blend(before, after, 0.5f, between);
+        benchmark::DoNotOptimize(between.vehicles.data());
     }
     finish(state);
 }
@@ -271,3 +276,17 @@ BENCHMARK(BM_CrowdedArmyPasses)
 BENCHMARK(BM_CrowdedBlend)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
+
+namespace stompwick {
+
+void prepareCrowdedPlane(benchmark::State& state)
+{
+    prepare(state);
+}
+
+void finishCrowdedPlane(benchmark::State& state)
+{
+    finish(state);
+}
+
+} // namespace stompwick

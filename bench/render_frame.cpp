@@ -11,9 +11,11 @@
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "bench_startup.h"
+#include "frame_triangles.h"
 #include "render/backend.h"
 #include "game/game_state.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "backends/offscreen.h"
 
@@ -25,38 +27,40 @@ using namespace stompwick;
 // stops every draw at the rasterizer, leaving what submission costs.
 // Each benchmark starts the city up afresh, as the crowded ones leave a
 // plane of their own behind.
-void drawCity(benchmark::State& state, int view)
+void drawCity(benchmark::State& state, ViewCode view)
 {
     benchContext();
     startUpShippedCity(benchWidth(), benchHeight());
     // One step builds the frame's tables of the laid-out plane.
     frameStep();
     GameState& g = gameState();
-    g.detail = kDetailHigh;
+    g.detail = DetailLevel::high;
     g.view = view;
     applyBenchDiscard();
+    const FrameView drawn = buildFrameView(g);
     for (auto _ : state) {
-        drawFrame(g);
+        drawFrame(drawn);
         finishDrawing();
     }
-    state.counters["objects"] = view == kMapView ? g.treeCount : g.nearTreeCount;
+    countTriangles(state, [&] { recordFrame(drawn); });
+    state.counters["objects"] = view == ViewCode::map ? g.treeCount : g.nearTreeCount;
     countSubmission(state);
     installedBackend()->setRasterizerDiscard(false);
 }
 
 void BM_DrawFrameOverview(benchmark::State& state)
 {
-    drawCity(state, kOverview);
+    drawCity(state, ViewCode::overview);
 }
 void BM_DrawFrameMap(benchmark::State& state)
 {
-    drawCity(state, kMapView);
+    drawCity(state, ViewCode::map);
 }
 
 BENCHMARK(BM_DrawFrameOverview)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_DrawFrameMonster(benchmark::State& state)
 {
-    drawCity(state, kMonsterView);
+    drawCity(state, ViewCode::monster);
 }
 
 BENCHMARK(BM_DrawFrameMonster)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

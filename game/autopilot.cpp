@@ -147,7 +147,7 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
 {
     const int turn = std::abs(delta);
     const bool bigGoal = headingFor(goalClass);
-    // Googelon, Techs and Flutter share the first three rules.
+    // Those on foot and those that fly share the first three rules.
     auto groundRules = [&]() {
         if (m.energy > 5.0f && !bigGoal && (turn < 3 || distance < 1.0f)) {
             m.forward = 1;
@@ -160,12 +160,14 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
         }
         return true;
     };
-    switch (m.type) {
-    case kGoogelon:
-    case kTechs:
+    if (!isMonsterType(m.type)) {
+        return;
+    }
+    switch (monsterInfo(m.type).walk) {
+    case MonsterWalk::ground:
         groundRules();
         break;
-    case kVapour:
+    case MonsterWalk::drifts:
         if ((goalClass == kClassMechaG || goalClass == kClassHunter || goalClass == kClassBuilding) &&
             distance < 0.2f) {
             break;
@@ -174,7 +176,7 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
             m.forward = 1;
         }
         break;
-    case kFlutter:
+    case MonsterWalk::flies:
         if (groundRules()) {
             break;
         }
@@ -182,8 +184,6 @@ void chooseWalk(Monster& m, int goalClass, float distance, int delta)
             break; // hover over it
         }
         m.forward = 1;
-        break;
-    default:
         break;
     }
 }

@@ -61,7 +61,7 @@ void addMonster(Digest& d, const Monster& m)
                     m.bodyBottom, m.regen}) {
         d.add(f);
     }
-    for (int i : {m.walkCounter, m.seed, m.heading, m.tilt, m.score, m.deathCounter, m.deadFrames, m.type,
+    for (int i : {m.walkCounter, m.seed, m.heading, m.tilt, m.score, m.deathCounter, m.deadFrames, monsterTypeIndex(m.type),
                   m.dead, m.attacking, m.forward, m.backward, m.moved, m.blockedSteps, m.detourFrames}) {
         d.add(i);
     }
@@ -97,7 +97,7 @@ std::uint64_t digestState(const GameState& g, bool withCamera)
         d.add(i);
     }
     if (withCamera) {
-        d.add(g.view);
+        d.add(viewValue(g.view));
     }
     for (int i : {g.gameFrame, g.spawnInterval, g.reloadTime, g.monstersJoined}) {
         d.add(i);
@@ -133,7 +133,7 @@ std::uint64_t digestState(const GameState& g, bool withCamera)
             d.add(f);
         }
         d.add(p->age);
-        d.add(p->kind);
+        d.add(static_cast<signed char>(p->kind));
     }
     d.add(n);
 

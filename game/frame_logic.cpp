@@ -83,27 +83,27 @@ void normaliseAngles(GameState& g)
 
 } // namespace
 
-int shownView(const GameState& g)
+ViewCode shownView(const GameState& g)
 {
-    if (g.view == kMonsterView || g.view == kMapView) {
+    if (g.view == ViewCode::monster || g.view == ViewCode::map) {
         return g.view;
     }
-    if (g.view == kArmyView && g.armyEyeHeight > -9999.0f) {
-        return kArmyView;
+    if (g.view == ViewCode::army && g.armyEyeHeight > -9999.0f) {
+        return ViewCode::army;
     }
-    return kOverview;
+    return ViewCode::overview;
 }
 
-ViewResult cameraForView(const GameState& g, int view)
+ViewResult cameraForView(const GameState& g, ViewCode view)
 {
     switch (view) {
-    case kMonsterView:
-        return {kMonsterView, static_cast<float>(-g.player.heading), 360.0f};
-    case kArmyView:
-    case kMapView:
+    case ViewCode::monster:
+        return {ViewCode::monster, static_cast<float>(-g.player.heading), 360.0f};
+    case ViewCode::army:
+    case ViewCode::map:
         return {view, 0.0f, 0.0f};
     default:
-        return {kOverview, g.cameraAzimuth, g.cameraElevation};
+        return {ViewCode::overview, g.cameraAzimuth, g.cameraElevation};
     }
 }
 
@@ -133,9 +133,9 @@ void simulateFrame()
     }
 
     g.previousView = g.view;
-    if (g.view == kMonsterView) {
+    if (g.view == ViewCode::monster) {
         g.cameraAzimuth = static_cast<float>(-m.heading);
-    } else if (g.view == kOverview) {
+    } else if (g.view == ViewCode::overview) {
         g.savedAzimuth = g.cameraAzimuth;
         g.savedElevation = g.cameraElevation;
     }
@@ -153,7 +153,7 @@ void simulateFrame()
         pausedSoundFrame();
     }
 
-    if (g.view == kOverview && !g.playing) {
+    if (g.view == ViewCode::overview && !g.playing) {
         if (!g.paused) {
             g.cameraAzimuth += 10.0f;
         }

@@ -38,165 +38,10 @@
 #include "game/bindings.h"
 #include "game/clock.h"
 #include "game/menu.h"
-#include "game/object_types.h"
+#include "game/records.h"
 #include "game/vehicle_types.h"
 
 namespace stompwick {
-
-// ---------------------------------------------------------------- codes
-
-enum MonsterType : int {
-    kGoogelon = 0,
-    kVapour = 1,
-    kTechs = 2,
-    kFlutter = 3,
-};
-constexpr int kMonsterTypeCount = 4;
-
-enum ProjectileKind : int {
-    kBallistic = 0,   // falls under gravity: shells, bombs, debris
-    kStraightShot = 1,
-    kTechsShot = 2,
-    kBurningSpot = 3, // feeds the fire table
-    kHeroShot = 4,
-    kScorchPoint = 5,
-    kDroplet = 6,
-};
-
-enum DetailLevel : int {
-    kDetailVector = -1,
-    kDetailLow = 0,
-    kDetailMedium = 1,
-    kDetailHigh = 2,
-};
-
-enum ViewCode : int {
-    kOverview = 0,
-    kMonsterView = 1,
-    kArmyView = 2,
-    kMapView = 4,
-};
-
-// Tenths of a degree to radians.
-constexpr float kTenthDegree = 0.0017453292f;
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831853f;
-
-// ---------------------------------------------------------------- records
-
-struct VapourPuff {
-    float x = 0, y = 0, z = 0; // offset from the monster
-    float size = 0;            // sin(phase) x 0.2
-    float phase = 0;
-};
-
-constexpr int kPuffCount = 45;
-
-struct Monster {
-    VapourPuff puffs[kPuffCount];
-    float energy = 0;
-    float swayX = 0;
-    float swayY = 0;
-    float speed = 0;
-    float turnRate = 0;
-    float walkCost = 0;
-    float bodyTop = 0;
-    float reach = 0;
-    float bodyBottom = 0;
-    float regen = 0;
-    int walkCounter = 0;
-    int seed = 0;
-    int heading = 0; // tenths of a degree, 0..3599 at the end of a frame
-    int tilt = 0;    // tenths of a degree, -400..400
-    int score = 0;
-    int deathCounter = 0;
-    int deadFrames = 0;
-    int type = 0;
-    int dead = 0;
-    int attacking = 0;
-    int forward = 0;
-    int backward = 0;
-    int moved = 0;
-    int blockedSteps = 0; // steps refused in a row by something in the way
-    int detourFrames = 0; // frames the autopilot still walks around it
-};
-
-struct Target {
-    Monster monster;
-    Target* next = nullptr;
-    float x = 0, z = 0; // relative to the player's monster
-};
-
-struct Vehicle {
-    Vehicle* next = nullptr;
-    Monster* target = nullptr;
-    float x = 0, y = 0, z = 0;
-    float dx = 0, dz = 0;
-    float maxRange = 0;
-    float minRange = 0;
-    float standOff = 0;
-    float distance = 0;
-    float heading = 0; // radians
-    float speed = 0;
-    float jitterX = 0, jitterY = 0, jitterZ = 0;
-    int reload = 0; // for a wreck: its age
-    int firing = 0;
-    int hitPoints = 0;
-    int steps = 0;
-    VehicleType type = VehicleType::tank;
-    signed char variant = 0;
-};
-
-struct Projectile {
-    Projectile* next = nullptr;
-    Monster* owner = nullptr;
-    float x = 0, y = 0, z = 0;
-    float vx = 0, vy = 0, vz = 0;
-    signed char age = 0;
-    signed char kind = 0;
-};
-
-struct Explosion {
-    Explosion* next = nullptr;
-    Monster* owner = nullptr;
-    float x = 0, y = 0, z = 0;
-    int age = 0;
-};
-
-struct Tree {
-    Tree* next = nullptr;
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    float distance = 0;
-    float bearing = 0;
-    float top = 0;
-    int counter = 0;
-    int fallDirection = 0;
-    TreeClass kind = TreeClass::tree;
-    signed char type = 0; // its number within the class (see object_types.h)
-    signed char intact = 0;
-};
-
-struct Fire {
-    float x = 0, z = 0;
-    float width = 0, depth = 0, height = 0;
-    float glow = 0;
-};
-
-struct RoadSegment {
-    float x = 0, z = 0;
-    signed char kind = 0;
-};
-constexpr signed char kRoadEndMark = 10;
-
-constexpr int kNameFieldSize = 256;
-struct HighScoreEntry {
-    int score = 0;
-    char name[kNameFieldSize] = {};
-};
-
-constexpr int kHighScorePlaces = 3;
 
 // ---------------------------------------------------------------- tables
 
@@ -220,9 +65,9 @@ struct GameState {
     // only scale what S and M let through; the settings keep them.
     int effectsVolume = 8;
     int musicVolume = 8;
-    int view = 0;
-    int previousView = 0;
-    int detail = 0;
+    ViewCode view = ViewCode::overview;
+    ViewCode previousView = ViewCode::overview;
+    DetailLevel detail = DetailLevel::low;
     int christmas = 0;
     int mapScale = 0;
     int monstersJoined = 0;
@@ -356,10 +201,27 @@ void resetGameState();
 
 // Allocates a zeroed record (a head or an element). Returns null if memory
 // ran out: callers then skip the record silently.
+//
+// A record that carries an id gets the next of its kind (game/records.h).
+// The counter is the process's, not the game's: it is never reset, so that a
+// picture of the world before a level reset cannot match a record after it.
+template <typename Record>
+inline RecordId& lastRecordId()
+{
+    static RecordId last = 0;
+    return last;
+}
+
 template <typename Record>
 inline Record* newRecord()
 {
-    return new (std::nothrow) Record();
+    Record* record = new (std::nothrow) Record();
+    if constexpr (requires { record->id; }) {
+        if (record != nullptr) {
+            record->id = ++lastRecordId<Record>();
+        }
+    }
+    return record;
 }
 
 // Frees every record of a list, head included, and sets the head to null.

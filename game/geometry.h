@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/det_math.h"
-#include "game/game_state.h"
+#include "game/records.h"
 
 namespace stompwick {
 

@@ -29,7 +29,9 @@ constexpr int kNameMax = kNameFieldSize - 1;
 
 // The file keeps Flutter before Techs; older files are laid out that way
 // and other runs of the game read them, so the order stays.
-constexpr int kFileTableOrder[kMonsterTypeCount] = {kGoogelon, kVapour, kFlutter, kTechs};
+constexpr int kFileTableOrder[kMonsterTypeCount] = {
+    monsterTypeIndex(MonsterType::googelon), monsterTypeIndex(MonsterType::vapour),
+    monsterTypeIndex(MonsterType::flutter), monsterTypeIndex(MonsterType::techs)};
 
 using Table = HighScoreEntry[kMonsterTypeCount][kHighScorePlaces];
 

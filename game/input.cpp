@@ -48,7 +48,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::shareScores, "share-scores"},
 };
 
-void startGame(GameState& g, int monsterType)
+void startGame(GameState& g, MonsterType monsterType)
 {
     g.playing = 1;
     g.choosing = 0;
@@ -156,10 +156,10 @@ void noteVolume(GameState& g, bool music)
 
 // A monster chosen: the game starts at once, or, when the choice screen is
 // for the daily city, waits for the platform's daily input.
-void chooseStart(GameState& g, int monsterType)
+void chooseStart(GameState& g, MonsterType monsterType)
 {
     if (g.choosing != 0 && g.dailyChoice != 0) {
-        g.dailyWanted = monsterType;
+        g.dailyWanted = static_cast<int>(monsterType);
     } else {
         startGame(g, monsterType);
     }
@@ -172,16 +172,14 @@ void doAction(GameState& g, Action action)
         g.choosing = 1;
         break;
     case Action::startGoogelon:
-        chooseStart(g, kGoogelon);
-        break;
     case Action::startTechs:
-        chooseStart(g, kTechs);
-        break;
     case Action::startVapour:
-        chooseStart(g, kVapour);
-        break;
     case Action::startFlutter:
-        chooseStart(g, kFlutter);
+        for (MonsterType type : kAllMonsterTypes) {
+            if (monsterInfo(type).start == action) {
+                chooseStart(g, type);
+            }
+        }
         break;
     case Action::turnLeft:
         turnPlayer(g, -0.5f);
@@ -205,20 +203,20 @@ void doAction(GameState& g, Action action)
         g.player.attacking = 1;
         break;
     case Action::monsterView:
-        g.view = kMonsterView;
+        g.view = ViewCode::monster;
         break;
     case Action::overview:
-        g.view = kOverview;
-        if (g.previousView != kOverview) {
+        g.view = ViewCode::overview;
+        if (g.previousView != ViewCode::overview) {
             g.cameraAzimuth = g.savedAzimuth;
             g.cameraElevation = g.savedElevation;
         }
         break;
     case Action::armyView:
-        g.view = kArmyView;
+        g.view = ViewCode::army;
         break;
     case Action::mapView:
-        g.view = kMapView;
+        g.view = ViewCode::map;
         break;
     case Action::cameraUp:
         g.cameraElevation -= 8;
@@ -244,7 +242,7 @@ void doAction(GameState& g, Action action)
         break;
     case Action::detail:
         if (toggleAccepted(g, g.lastDetailKey)) {
-            g.detail = g.detail + 1 == 3 ? kDetailVector : g.detail + 1;
+            g.detail = g.detail == DetailLevel::high ? DetailLevel::vector : static_cast<DetailLevel>(detailValue(g.detail) + 1);
         }
         break;
     case Action::pause:
@@ -415,11 +413,11 @@ void buttonDown(GameState& g)
         return;
     }
     if (g.playing == 0 && g.choosing != 0) {
-        const int type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight);
-        if (type >= 0) {
-            chooseStart(g, type);
-        } else if (type == kChoiceDaily) {
+        if (dailyLineUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
             g.dailyChoice = g.dailyChoice != 0 ? 0 : 1;
+        } else if (const std::optional<MonsterType> type =
+                       choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
+            chooseStart(g, *type);
         }
         return;
     }
@@ -442,8 +440,8 @@ void applySetting(GameState& g, Setting s, int value)
         g.pointerSteering = value != 0 ? 1 : 0;
         break;
     case Setting::view:
-        if (value == kOverview || value == kMonsterView || value == kArmyView || value == kMapView) {
-            g.view = value;
+        if (isViewValue(value)) {
+            g.view = static_cast<ViewCode>(value);
         }
         break;
     case Setting::effectsVolume:
@@ -598,7 +596,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         g.windowHeight = in.b;
         break;
     case Input::kDetail:
-        g.detail = std::clamp(in.a, static_cast<int>(kDetailVector), static_cast<int>(kDetailHigh));
+        g.detail = static_cast<DetailLevel>(std::clamp(in.a, detailValue(DetailLevel::vector), detailValue(DetailLevel::high)));
         break;
     case Input::kName:
         // A platform's own name dialog answers for the screen as well.
@@ -620,7 +618,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         if (inScope(g, ActionScope::attract) && in.a >= 0 && in.a < kMonsterTypeCount && in.b >= 0 &&
             in.b <= kLastDay) {
             seedRandom(dailySeed(in.b));
-            startGame(g, in.a);
+            startGame(g, static_cast<MonsterType>(in.a));
             g.dailyDay = in.b;
         }
         break;
@@ -690,27 +688,34 @@ Input bindInput(Action action, const std::vector<int>& keys)
     return makeInput(Input::kBind, actionIndex(action), 0, codes);
 }
 
-int choiceUnder(int x, int y, int width, int height)
+bool dailyLineUnder(int x, int y, int width, int height)
 {
     if (width <= 0 || height <= 0) {
-        return -1;
+        return false;
+    }
+    const float fx = static_cast<float>(x) / static_cast<float>(width);
+    const float fy = static_cast<float>(y) / static_cast<float>(height);
+    return fx >= kChoicePanelLeft && fx <= kChoicePanelRight && fy >= kChoiceDailyTop && fy <= kChoicePanelBottom;
+}
+
+std::optional<MonsterType> choiceUnder(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return std::nullopt;
     }
     // The choice panel's four places, as shares of the surface: the
     // monster and its label in each quarter of the panel.
     const float fx = static_cast<float>(x) / static_cast<float>(width);
     const float fy = static_cast<float>(y) / static_cast<float>(height);
     if (fx < kChoicePanelLeft || fx > kChoicePanelRight || fy < kChoicePanelTop || fy > kChoicePanelBottom) {
-        return -1;
-    }
-    if (fy >= kChoiceDailyTop) {
-        return kChoiceDaily;
+        return std::nullopt;
     }
     const bool right = fx >= 0.5f;
     const bool lower = fy >= kChoicePanelMiddle;
     if (!lower) {
-        return right ? kTechs : kGoogelon;
+        return right ? MonsterType::techs : MonsterType::googelon;
     }
-    return right ? kFlutter : kVapour;
+    return right ? MonsterType::flutter : MonsterType::vapour;
 }
 
 } // namespace stompwick

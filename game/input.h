@@ -5,6 +5,7 @@
 // means, so that a recording's inputs replay in the game library alone.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "game/bindings.h"
@@ -67,10 +68,11 @@ constexpr float kChoicePanelMiddle = 0.6f;
 constexpr float kChoicePanelBottom = 1.0f;
 // Below the monsters, the daily city's line.
 constexpr float kChoiceDailyTop = 0.9f;
-constexpr int kChoiceDaily = -2;
 
 // The monster on the choice screen under a point of a surface of that
-// size; kChoiceDaily for the daily city's line, -1 for none.
-int choiceUnder(int x, int y, int width, int height);
+// size, if any (none on the daily city's line).
+std::optional<MonsterType> choiceUnder(int x, int y, int width, int height);
+// Whether the point is on the choice screen's daily city line.
+bool dailyLineUnder(int x, int y, int width, int height);
 
 } // namespace stompwick

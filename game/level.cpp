@@ -191,18 +191,6 @@ Tree* addTree(const Tree& templateTree, int type, float x, float z)
     return tree;
 }
 
-namespace {
-struct MonsterConstants {
-    float speed, turnRate, walkCost, bodyTop, reach, bodyBottom, regen;
-};
-constexpr MonsterConstants kMonsterConstants[kMonsterTypeCount] = {
-    {0.08f, 30, 0.1f, 0.3f, 0.3f, -1.0f, 0.1f},   // Googelon
-    {0.12f, 40, 0.05f, 0.3f, 0.3f, -1.0f, 0.14f}, // The Vapour
-    {0.06f, 35, 0.1f, 0.3f, 0.3f, -1.0f, 0.1f},   // Techs
-    {0.12f, 40, 0.06f, 0.4f, 0.5f, -0.1f, 0.1f},  // Flutter flies: its body is off the ground
-};
-} // namespace
-
 Monster setPlayConditions(Monster monster)
 {
     monster.walkCounter = 0;
@@ -224,11 +212,11 @@ Monster setPlayConditions(Monster monster)
         puff.size = 0;
         puff.phase = static_cast<float>(gameRand() % 32) * 0.1f;
     }
-    if (monster.type < 0 || monster.type >= kMonsterTypeCount) {
+    if (!isMonsterType(monster.type)) {
         reportError("Bogus Monster! (setPlayConditions)");
         return monster;
     }
-    const MonsterConstants& c = kMonsterConstants[monster.type];
+    const MonsterTypeInfo& c = monsterInfo(monster.type);
     monster.speed = c.speed;
     monster.turnRate = c.turnRate;
     monster.walkCost = c.walkCost;

@@ -134,14 +134,14 @@ MenuPage pausePage(const GameState& g)
     return b.finish();
 }
 
-const char* detailName(int detail)
+const char* detailName(DetailLevel detail)
 {
     switch (detail) {
-    case kDetailVector:
+    case DetailLevel::vector:
         return "Vector";
-    case kDetailLow:
+    case DetailLevel::low:
         return "Low";
-    case kDetailMedium:
+    case DetailLevel::medium:
         return "Medium";
     default:
         return "High";
@@ -506,7 +506,10 @@ bool changeValue(GameState& g, const MenuItem& it, int step)
         g.musicVolume = std::clamp(g.musicVolume + step, 0, 10);
         return true;
     case MenuItemId::detail:
-        g.detail = cycle(g.detail, {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}, step);
+        g.detail = static_cast<DetailLevel>(cycle(detailValue(g.detail),
+                                                  {detailValue(DetailLevel::vector), detailValue(DetailLevel::low),
+                                                   detailValue(DetailLevel::medium), detailValue(DetailLevel::high)},
+                                                  step));
         return true;
     case MenuItemId::frameRateCap:
         g.frameRateCap = cycle(g.frameRateCap, {std::begin(kFrameRateCaps), std::end(kFrameRateCaps)}, step);

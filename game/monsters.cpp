@@ -27,7 +27,7 @@ float randomAngle()
 }
 
 // A piece flung upward in a random direction (arrival sparkle, debris).
-void addBurstPiece(float x, float y, float z, int kind, Monster* owner)
+void addBurstPiece(float x, float y, float z, ProjectileKind kind, Monster* owner)
 {
     const float a1 = randomAngle();
     const float a2 = randomAngle();
@@ -40,7 +40,7 @@ void addDeathFires(float x, float y, float z)
 {
     const float offsets[5][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {0.0f, 0.0f}, {-0.2f, -0.2f}, {0.2f, -0.2f}};
     for (const auto& o : offsets) {
-        addProjectile(x + o[0], y, z + o[1], kBurningSpot, 0.0f, -0.001f, 0.0f, 10000.0f, nullptr);
+        addProjectile(x + o[0], y, z + o[1], ProjectileKind::burningSpot, 0.0f, -0.001f, 0.0f, 10000.0f, nullptr);
     }
 }
 
@@ -76,22 +76,14 @@ struct BeamFrame {
 
 // Half-widths of a monster's body across and above the beam; false for an
 // unknown type.
-bool monsterBeamBox(int type, float& lateral, float& vertical)
+bool monsterBeamBox(MonsterType type, float& lateral, float& vertical)
 {
-    switch (type) {
-    case kGoogelon:
-    case kVapour:
-    case kTechs:
-        lateral = 0.25f;
-        vertical = 0.55f;
-        return true;
-    case kFlutter:
-        lateral = 0.4f;
-        vertical = 0.3f;
-        return true;
-    default:
+    if (!isMonsterType(type)) {
         return false;
     }
+    lateral = monsterInfo(type).beamLateral;
+    vertical = monsterInfo(type).beamVertical;
+    return true;
 }
 
 float treeBeamHalfHeight(const Tree& tree)
@@ -148,12 +140,17 @@ struct BlockLimits {
     float angleLimit;
 };
 
-BlockLimits blockLimits(int type)
+BlockLimits blockLimits(MonsterType type)
 {
-    if (type == kFlutter) {
-        return {1.2f, 1.0f};
+    if (!isMonsterType(type)) {
+        return {0.8f, 0.8f};
     }
-    return {0.8f, 0.8f};
+    return {monsterInfo(type).blockDistance, monsterInfo(type).blockAngle};
+}
+
+bool flies(MonsterType type)
+{
+    return isMonsterType(type) && monsterInfo(type).flies;
 }
 
 // Flutter flies over everything but tall objects and standing pylons.
@@ -213,7 +210,7 @@ bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
             const float d = atOrigin ? w->distance : det::hypot(w->x - x, w->z - z);
             const float b = atOrigin ? w->bearing : bearingFrom(x, z, w->x, w->z);
             if (d < lim.nearDistance && isAhead(direction, b, lim.angleLimit) &&
-                (m.type != kFlutter || treeBlocksFlyer(*w))) {
+                (!flies(m.type) || treeBlocksFlyer(*w))) {
                 return true;
             }
         }
@@ -231,7 +228,7 @@ bool stepBlocked(const GameState& g, const MonsterAt& at, float direction)
     // The Vapour never stands in a monster's way; a dying monster stands in a
     // Target's way, not in the player's.
     auto monsterInTheWay = [&](const Monster& other, float ox, float oz) {
-        return other.type != kVapour && !(atOrigin && other.dead) &&
+        return other.type != MonsterType::vapour && !(atOrigin && other.dead) &&
                det::hypot(ox - x, oz - z) < lim.nearDistance &&
                isAhead(direction, bearingFrom(x, z, ox, oz), lim.angleLimit);
     };
@@ -254,7 +251,7 @@ bool takeStep(const GameState& g, const MonsterAt& at, float& dx, float& dz)
     m.moved = 1;
     m.energy -= m.walkCost; // paid even when the way is blocked
     const float t = (m.backward ? m.heading + 1800 : m.heading) * kTenthDegree;
-    const bool blocked = m.type != kVapour && stepBlocked(g, at, t);
+    const bool blocked = m.type != MonsterType::vapour && stepBlocked(g, at, t);
     // The autopilot turns a monster away after enough refusals in a row.
     m.blockedSteps = blocked ? m.blockedSteps + 1 : 0;
     if (blocked) {
@@ -272,9 +269,12 @@ void attackStep(GameState& g, const MonsterAt& at)
         return;
     }
     const bool atOrigin = at.target == nullptr;
-    switch (m.type) {
-    case kGoogelon:
-    case kFlutter:
+    if (!isMonsterType(m.type)) {
+        reportError(atOrigin ? "Bogus Monster! (doUpdate)" : "Bogus Monster! (Update Targets)");
+        return;
+    }
+    switch (monsterInfo(m.type).attack) {
+    case MonsterAttack::beam:
         // The player's beam reaches what is near enough to be drawn; a
         // Target's beam may meet any Tree of the plane.
         if (atOrigin) {
@@ -284,7 +284,7 @@ void attackStep(GameState& g, const MonsterAt& at)
         }
         m.energy -= kBeamCost;
         break;
-    case kVapour:
+    case MonsterAttack::drops:
         // The beam monsters sound their attack in updateBeam; the loop is
         // the player's monster's alone.
         if (atOrigin) {
@@ -293,15 +293,12 @@ void attackStep(GameState& g, const MonsterAt& at)
         vapourDrop(at.x(), at.z(), g.gameFrame, &m);
         m.energy -= kFireCost;
         break;
-    case kTechs:
+    case MonsterAttack::shots:
         if (atOrigin) {
             playSound(SoundCue::monsterAttack);
         }
         techsShoot(at.x(), at.z(), m.heading, m.tilt, g.gameFrame, &m);
         m.energy -= kShotCost;
-        break;
-    default:
-        reportError(atOrigin ? "Bogus Monster! (doUpdate)" : "Bogus Monster! (Update Targets)");
         break;
     }
 }
@@ -328,7 +325,7 @@ void addMonster()
     g.monstersJoined = 1;
 
     Monster m;
-    m.type = gameRand() % kMonsterTypeCount;
+    m.type = static_cast<MonsterType>(gameRand() % kMonsterTypeCount);
     m = setPlayConditions(m);
     m.energy = 50.0f;
 
@@ -357,8 +354,8 @@ void addMonster()
                     const float px = t->x + 0.35f * i;
                     const float py = mid + 0.35f * j;
                     const float pz = t->z + 0.35f * k;
-                    addBurstPiece(px, py, pz, kTechsShot, &t->monster);
-                    addBurstPiece(px, py, pz, kTechsShot, &t->monster);
+                    addBurstPiece(px, py, pz, ProjectileKind::techsShot, &t->monster);
+                    addBurstPiece(px, py, pz, ProjectileKind::techsShot, &t->monster);
                 }
             }
         }
@@ -384,7 +381,7 @@ void updateTargets()
             t->z += dz;
         }
         attackStep(g, at);
-        if (m.type == kVapour) {
+        if (m.type == MonsterType::vapour) {
             updatePuffs(m, m.dead);
         }
         energyStep(at);
@@ -415,7 +412,7 @@ void updateBeam(Monster* player, Target* targets, float x, float z, Vehicle* tan
     const float hEnd = tilt >= 0 ? 0.2f - drop : 0.2f + drop;
 
     if (hEnd <= -0.9f) {
-        addProjectile(xEnd, -0.825f, zEnd, kScorchPoint, 0.0f, -0.0075f, 0.0f, 0.0f, nullptr);
+        addProjectile(xEnd, -0.825f, zEnd, ProjectileKind::scorchPoint, 0.0f, -0.0075f, 0.0f, 0.0f, nullptr);
     }
 
     BeamFrame beam;
@@ -473,7 +470,7 @@ void techsShoot(float x, float z, int heading, int tilt, int frame, Monster* own
     }
     const float h = (heading + 900) * kTenthDegree;
     const float p = (tilt + 900) * kTenthDegree;
-    addProjectile(x, 0.2f, z, kTechsShot, -det::cos(h) * 0.2f, det::cos(p) * 0.2f, det::sin(h) * 0.2f,
+    addProjectile(x, 0.2f, z, ProjectileKind::techsShot, -det::cos(h) * 0.2f, det::cos(p) * 0.2f, det::sin(h) * 0.2f,
                   1000.0f, owner);
 }
 
@@ -482,14 +479,14 @@ void vapourDrop(float x, float z, int frame, Monster* owner)
     if (frame % 2 == 0) {
         return;
     }
-    addProjectile(x, -0.88f, z, kBurningSpot, 0.0f, -0.0005f, 0.0f, 10000.0f, owner);
+    addProjectile(x, -0.88f, z, ProjectileKind::burningSpot, 0.0f, -0.0005f, 0.0f, 10000.0f, owner);
 }
 
 void killMonster(float x, float z, Monster& monster)
 {
     monster.dead = 1;
     if (x == 0.0f && z == 0.0f) {
-        gameState().view = kOverview;
+        gameState().view = ViewCode::overview;
     }
     if (monster.energy < 0.0f) {
         monster.energy = 0.0f;
@@ -503,16 +500,16 @@ void killMonster(float x, float z, Monster& monster)
         return;
     }
     // The collapse.
-    playSoundAt(monster.type == kVapour ? SoundCue::vapourDeath : SoundCue::collapse, x, z);
-    if (monster.type == kFlutter) {
+    playSoundAt(monster.type == MonsterType::vapour ? SoundCue::vapourDeath : SoundCue::collapse, x, z);
+    if (monster.type == MonsterType::flutter) {
         addDeathFires(x, -0.75f, z);
-    } else if (monster.type == kTechs) {
+    } else if (monster.type == MonsterType::techs) {
         addDeathFires(x, -0.8f, z);
         for (int i = -1; i <= 1; ++i) {
             for (int j = 0; j <= 2; ++j) {
                 for (int k = -1; k <= 1; ++k) {
                     if (gameRand() % 100 < 75) {
-                        addBurstPiece(x + 0.35f * i, 0.35f * j - 0.9f, z + 0.35f * k, kBallistic, nullptr);
+                        addBurstPiece(x + 0.35f * i, 0.35f * j - 0.9f, z + 0.35f * k, ProjectileKind::ballistic, nullptr);
                     }
                 }
             }

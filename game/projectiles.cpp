@@ -58,7 +58,7 @@ bool strikeMonsters(GameState& g, const Projectile& p)
     bool struck = false;
     Monster& player = g.player;
     if (player.dead == 0 && insideBody(p.x, p.z, p.y, player) &&
-        !(p.kind == kTechsShot && p.owner == &player)) {
+        !(p.kind == ProjectileKind::techsShot && p.owner == &player)) {
         player.energy -= 2.0f;
         struck = true;
     }
@@ -66,7 +66,7 @@ bool strikeMonsters(GameState& g, const Projectile& p)
         for (Target* t = g.targets->next; t != nullptr; t = t->next) {
             Monster& m = t->monster;
             if (m.dead == 0 && insideBody(p.x - t->x, p.z - t->z, p.y, m) &&
-                !(p.kind == kTechsShot && p.owner == &m)) {
+                !(p.kind == ProjectileKind::techsShot && p.owner == &m)) {
                 m.energy -= 2.0f;
                 struck = true;
             }
@@ -158,12 +158,12 @@ void strikeTree(GameState& g, const Projectile& p, int i, bool& struck)
     if (live == nullptr) {
         return;
     }
-    if (p.kind == kTechsShot || p.kind == kBurningSpot || p.kind == kHeroShot) {
+    if (p.kind == ProjectileKind::techsShot || p.kind == ProjectileKind::burningSpot || p.kind == ProjectileKind::heroShot) {
         if (live->intact != 0 && live->kind == TreeClass::building) {
             addScore(kScoreBuilding, p.owner);
         }
         live->intact = 0;
-    } else if (p.kind == kBallistic || p.kind == kStraightShot) {
+    } else if (p.kind == ProjectileKind::ballistic || p.kind == ProjectileKind::straightShot) {
         if (live->kind == TreeClass::tree) {
             live->intact = 0;
         }
@@ -205,14 +205,14 @@ int vehicleScoreCode(VehicleType vehicleType)
     return vehicleTypeIndex(vehicleType);
 }
 
-void addProjectile(float x, float y, float z, int kind, float vx, float vy, float vz,
+void addProjectile(float x, float y, float z, ProjectileKind kind, float vx, float vy, float vz,
                    float spread, Monster* owner)
 {
-    if (kind == kBallistic) {
+    if (kind == ProjectileKind::ballistic) {
         playSoundAt(SoundCue::shell, x, z);
-    } else if (kind == kStraightShot) {
+    } else if (kind == ProjectileKind::straightShot) {
         playSoundAt(SoundCue::missile, x, z);
-    } else if (kind == kTechsShot || kind == kHeroShot) {
+    } else if (kind == ProjectileKind::techsShot || kind == ProjectileKind::heroShot) {
         playSoundAt(SoundCue::heavyShot, x, z);
     }
     if (spread != 0.0f) {
@@ -236,7 +236,7 @@ void addProjectile(float x, float y, float z, int kind, float vx, float vy, floa
     p->vy = vy;
     p->vz = vz;
     p->age = 0;
-    p->kind = static_cast<signed char>(kind);
+    p->kind = kind;
     insertAfterHead(g.projectiles, p);
 }
 
@@ -289,11 +289,11 @@ void updateProjectiles()
         if (p->age < 8) {
             ++p->age;
         }
-        const int kind = p->kind;
-        const bool inert = kind == kScorchPoint || kind == kDroplet;
+        const ProjectileKind kind = p->kind;
+        const bool inert = kind == ProjectileKind::scorchPoint || kind == ProjectileKind::droplet;
 
         bool struck = false;
-        if (kind != kBurningSpot && !inert) {
+        if (kind != ProjectileKind::burningSpot && !inert) {
             struck = strikeMonsters(g, *p);
         }
         bool live = !struck && p->y > -0.9f && p->y < 9.0f && p->x > minX && p->x < maxX &&
@@ -310,16 +310,16 @@ void updateProjectiles()
             if (p->y < -1.0f) {
                 p->y = -1.0f;
             }
-            if (kind == kBurningSpot) {
+            if (kind == ProjectileKind::burningSpot) {
                 storeFire(g, *p);
                 storeFire(g, *p);
             }
-            if (kind == kBallistic || kind == kDroplet) {
+            if (kind == ProjectileKind::ballistic || kind == ProjectileKind::droplet) {
                 p->vy -= 0.01f;
             }
             if (!inert) {
                 // Army shells leave their own launcher unharmed for a few steps.
-                if (p->age >= 8 || kind == kTechsShot || kind == kBurningSpot) {
+                if (p->age >= 8 || kind == ProjectileKind::techsShot || kind == ProjectileKind::burningSpot) {
                     if (strikeVehicles(g, *p, indexes)) {
                         live = false;
                     }

@@ -14,7 +14,7 @@ constexpr int kScoreHunter = 102;
 
 // A new projectile right after the head of the projectile list. A spread
 // other than 0 scatters each velocity component by at most 5 / spread.
-void addProjectile(float x, float y, float z, int kind, float vx, float vy, float vz,
+void addProjectile(float x, float y, float z, ProjectileKind kind, float vx, float vy, float vz,
                    float spread, Monster* owner);
 
 // A new explosion right after the head of the explosion list; y is never

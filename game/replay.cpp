@@ -473,7 +473,7 @@ std::uint64_t sessionDigest()
 {
     const GameState& g = gameState();
     Fnv h;
-    for (int i : {g.detail, g.mapScale, g.christmas, g.mouseX, g.mouseY, g.windowWidth, g.windowHeight,
+    for (int i : {detailValue(g.detail), g.mapScale, g.christmas, g.mouseX, g.mouseY, g.windowWidth, g.windowHeight,
                   g.repeatNames}) {
         h.add(i);
     }

@@ -35,7 +35,7 @@ bool toInt(const std::string& text, int low, int high, int& out)
 
 bool isView(int v)
 {
-    return v == kOverview || v == kMonsterView || v == kArmyView || v == kMapView;
+    return isViewValue(v);
 }
 
 // Makes every missing directory of `dir`.
@@ -69,7 +69,7 @@ bool parseLine(const std::string& line, Settings& s)
     }
     auto one = [&](int low, int high, int& out) { return words.size() == 1 && toInt(words[0], low, high, out); };
     if (key == "detail") {
-        return one(kDetailVector, kDetailHigh, s.detail);
+        return one(detailValue(DetailLevel::vector), detailValue(DetailLevel::high), s.detail);
     }
     if (key == "sound") {
         return one(0, 1, s.sound);
@@ -320,7 +320,7 @@ bool saveSettings(const std::string& path, const Settings& s)
 
 void takeFromGame(Settings& s, const GameState& g)
 {
-    s.detail = g.detail;
+    s.detail = detailValue(g.detail);
     // Without a device the game cannot tell on from off: the file keeps
     // what the player chose where there was one.
     if (!g.soundUnavailable) {
@@ -330,7 +330,8 @@ void takeFromGame(Settings& s, const GameState& g)
     s.effectsVolume = g.effectsVolume;
     s.musicVolume = g.musicVolume;
     if (g.playing) {
-        s.view = g.view == kArmyView || g.view == kMonsterView || g.view == kMapView ? g.view : kOverview;
+        s.view = viewValue(g.view == ViewCode::army || g.view == ViewCode::monster || g.view == ViewCode::map ? g.view
+                                                                                                        : ViewCode::overview);
     }
     s.pointerSteering = g.pointerSteering;
     if (g.playerName != "Anonymous" && !g.playerName.empty()) {

@@ -32,12 +32,12 @@
 namespace stompwick {
 
 struct Settings {
-    int detail = kDetailMedium;
+    int detail = detailValue(DetailLevel::medium);
     int sound = 1;
     int music = 1;
     int effectsVolume = 8;
     int musicVolume = 8;
-    int view = kOverview;
+    int view = viewValue(ViewCode::overview);
     int pointerSteering = 1;
     int fullscreen = 0;
     bool windowKnown = false;

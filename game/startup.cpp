@@ -142,10 +142,10 @@ void startUp(StartupGraphics& graphics)
     g.musicOn = 0;
     g.choosing = 0;
     g.paused = 0;
-    g.detail = kDetailMedium;
+    g.detail = DetailLevel::medium;
     g.playing = 0;
-    g.view = kOverview;
-    g.previousView = 99;
+    g.view = ViewCode::overview;
+    g.previousView = static_cast<ViewCode>(99); // no view yet
     g.lastPauseKey = g.lastSoundKey = g.lastMusicKey = g.lastDetailKey = 0;
     g.mapScale = 35;
     freeWorld(g);
@@ -182,7 +182,7 @@ void startUp(StartupGraphics& graphics)
     }
     loadHighScores();
 
-    g.player.type = gameRand() % kMonsterTypeCount;
+    g.player.type = static_cast<MonsterType>(gameRand() % kMonsterTypeCount);
 }
 
 } // namespace stompwick

@@ -34,7 +34,7 @@ void actOnItsOwn(Tree& w, int christmas)
         if (w.intact != 0 && christmas == 0) {
             const float vx = randomStep() * 0.005f * 0.001f * 2.0f;
             const float vz = randomStep() * 0.005f * 0.001f * 2.0f;
-            addProjectile(w.x, -0.4f, w.z, kDroplet, vx, 0.05f, vz, 0, nullptr);
+            addProjectile(w.x, -0.4f, w.z, ProjectileKind::droplet, vx, 0.05f, vz, 0, nullptr);
         }
     } else if (type == BuildingType::pylon && w.intact == 0) {
         if (w.counter < kPylonFallFrames) {
@@ -61,7 +61,7 @@ void collapse(const Tree& w)
                         const float a1 = randomStep() * kPi * 0.001f;
                         const float a2 = randomStep() * kPi * 0.001f;
                         addProjectile(w.x + 0.2f * i, w.y + 0.2f * j + 0.1f, w.z + 0.2f * k,
-                                      kBallistic, speed * det::sin(a2), speed,
+                                      ProjectileKind::ballistic, speed * det::sin(a2), speed,
                                       speed * det::cos(a1), 75.0f, nullptr);
                     }
                 }
@@ -72,13 +72,13 @@ void collapse(const Tree& w)
                 const float vx = randomStep() * 0.02f * 0.001f * 2.0f;
                 const float vy = randomStep() * 0.05f * 0.001f;
                 const float vz = randomStep() * 0.02f * 0.001f * 2.0f;
-                addProjectile(w.x, 0.0f, w.z, kDroplet, vx, vy, vz, 0, nullptr);
+                addProjectile(w.x, 0.0f, w.z, ProjectileKind::droplet, vx, vy, vz, 0, nullptr);
             }
         }
     }
-    addProjectile(w.x - 0.2f, -0.86f, w.z + 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
-    addProjectile(w.x + 0.2f, -0.86f, w.z + 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
-    addProjectile(w.x, -0.86f, w.z - 0.2f, kBurningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+    addProjectile(w.x - 0.2f, -0.86f, w.z + 0.2f, ProjectileKind::burningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+    addProjectile(w.x + 0.2f, -0.86f, w.z + 0.2f, ProjectileKind::burningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
+    addProjectile(w.x, -0.86f, w.z - 0.2f, ProjectileKind::burningSpot, 0, -0.0005f, 0, 10000.0f, nullptr);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ void bringVehicle(GameState& g)
     }
     addNewTank(g.targets, 0.0f, 0.0f, -1, g.tanks, g.trees, g.gameFrame, g.reloadTime, &g.player);
     if (!g.playing && gameRand() % 4 == 0 && g.player.walkCounter >= 150) {
-        g.view = (g.view + 1) % 3; // the demonstration shows off its views
+        g.view = static_cast<ViewCode>((viewValue(g.view) + 1) % 3); // the demonstration shows off its views
     }
 }
 
@@ -145,10 +145,11 @@ void removeFinishedTargets(GameState& g)
             continue;
         }
         forgetMonster(g, &t->monster);
-        if (t->monster.type == kGoogelon || t->monster.type == kFlutter) {
+        // A monster that burned with its beam leaves burning spots.
+        if (isMonsterType(t->monster.type) && monsterInfo(t->monster.type).attack == MonsterAttack::beam) {
             const float offsets[4][2] = {{-0.2f, 0.2f}, {0.2f, 0.2f}, {0.2f, -0.2f}, {-0.2f, -0.2f}};
             for (const auto& o : offsets) {
-                addProjectile(t->x + o[0], -0.75f, t->z + o[1], kBurningSpot, 0.0f, -0.003f, 0.0f, 10000.0f,
+                addProjectile(t->x + o[0], -0.75f, t->z + o[1], ProjectileKind::burningSpot, 0.0f, -0.003f, 0.0f, 10000.0f,
                               nullptr);
             }
         }
@@ -189,8 +190,7 @@ void doUpdate()
         updateTargets();
     }
     if (notEmpty(g.tanks)) {
-        updateTanks(g.tanks, m.reach, m.bodyTop, m.bodyBottom, m.dead, m.type, g.slagTanks, g.shellSpread,
-                    g.reloadTime, g.gameFrame, &m, g.targets);
+        updateTanks({g.tanks, g.slagTanks, &m, g.targets, g.shellSpread, g.reloadTime, g.gameFrame});
     }
     if (notEmpty(g.slagTanks)) {
         updateSlagTanks(g.slagTanks);
@@ -213,10 +213,10 @@ void doUpdate()
     energyStep(playerAt(g));
 
     if (m.dead && m.deathCounter == 1) {
-        const int place = enterHighScore(g.scoreFilePath, m.type, m.score, g.playing, g.playerName);
+        const int place = enterHighScore(g.scoreFilePath, monsterTypeIndex(m.type), m.score, g.playing, g.playerName);
         if (g.playing && place >= 0) {
             g.nameWanted = 1;
-            g.nameWantedType = m.type;
+            g.nameWantedType = monsterTypeIndex(m.type);
             g.nameWantedPlace = place;
         }
     }
@@ -224,7 +224,7 @@ void doUpdate()
     removeFinishedTargets(g);
 
     if (!g.playing && m.deadFrames > 400) {
-        m.type = (m.type + 1) % kMonsterTypeCount;
+        m.type = static_cast<MonsterType>((monsterTypeIndex(m.type) + 1) % kMonsterTypeCount);
         levelReset();
     }
 

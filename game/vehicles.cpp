@@ -57,14 +57,14 @@ Quarry findQuarry(const Vehicle& v, Monster* player, Target* targets)
 struct Battle {
     const Quarry* quarry;
     float mid;
-    int playerType;
+    MonsterType playerType;
     float shellSpread;
     int reloadTime;
     int frame;
     bool beamFired = false;
 };
 
-void fireAimed(const Vehicle& v, const Battle& b, float fromY, int kind, float n, float spread)
+void fireAimed(const Vehicle& v, const Battle& b, float fromY, ProjectileKind kind, float n, float spread)
 {
     const Quarry& q = *b.quarry;
     addProjectile(v.x, fromY, v.z, kind, (q.x - v.x) / n, (b.mid - v.y) / n, (q.z - v.z) / n,
@@ -75,7 +75,7 @@ void fireAimed(const Vehicle& v, const Battle& b, float fromY, int kind, float n
 void fireHeavyUnit(Vehicle& v, Battle& b, float missileSpread)
 {
     if (v.reload <= 0 && gameRand() % 5 == 0) {
-        fireAimed(v, b, v.y, kStraightShot, 12.0f, missileSpread);
+        fireAimed(v, b, v.y, ProjectileKind::straightShot, 12.0f, missileSpread);
         v.reload = b.reloadTime;
     }
     if (v.reload <= 0 && v.firing <= 0 && gameRand() % 10 == 0) {
@@ -101,8 +101,8 @@ void fight(Vehicle& v, Battle& b)
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime;
             const float s = std::sqrt(0.01f * v.distance) *
-                            (b.playerType == kFlutter ? 0.8071f : 0.7071f);
-            addProjectile(v.x, v.y + 0.15f, v.z, kBallistic, det::sin(v.heading) * s, s,
+                            (b.playerType == MonsterType::flutter ? 0.8071f : 0.7071f);
+            addProjectile(v.x, v.y + 0.15f, v.z, ProjectileKind::ballistic, det::sin(v.heading) * s, s,
                           det::cos(v.heading) * s, spread, nullptr);
         }
         break;
@@ -121,7 +121,7 @@ void fight(Vehicle& v, Battle& b)
     case VehicleType::helo:
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime;
-            fireAimed(v, b, v.y - 0.15f, kStraightShot, 15.0f, 2.0f * spread);
+            fireAimed(v, b, v.y - 0.15f, ProjectileKind::straightShot, 15.0f, 2.0f * spread);
         }
         break;
     case VehicleType::mechaG:
@@ -143,28 +143,28 @@ void fight(Vehicle& v, Battle& b)
                     b.beamFired = true;
                     b.quarry->monster->energy -= 0.5f;
                 } else {
-                    fireAimed(v, b, v.y + 0.5f, kHeroShot, 15.0f, spread);
-                    fireAimed(v, b, v.y + 0.5f, kHeroShot, 15.0f, spread);
+                    fireAimed(v, b, v.y + 0.5f, ProjectileKind::heroShot, 15.0f, spread);
+                    fireAimed(v, b, v.y + 0.5f, ProjectileKind::heroShot, 15.0f, spread);
                 }
             }
         }
         break;
     case VehicleType::bomber:
         if (b.frame % 2 != 0) {
-            addProjectile(v.x, v.y - 0.1f, v.z, kBallistic, 0, 0, 0, 0, nullptr);
+            addProjectile(v.x, v.y - 0.1f, v.z, ProjectileKind::ballistic, 0, 0, 0, 0, nullptr);
         }
         break;
     case VehicleType::launcher:
         if (v.reload <= 0 && gameRand() % 5 == 0) {
             v.reload = b.reloadTime / 3;
-            fireAimed(v, b, v.y + 0.2f, kStraightShot, 15.0f, 0.4f * spread);
+            fireAimed(v, b, v.y + 0.2f, ProjectileKind::straightShot, 15.0f, 0.4f * spread);
         }
         break;
     case VehicleType::fighter:
         if (v.reload <= 0) {
             v.reload = 1000;
             for (int i = 0; i < 4; ++i) {
-                fireAimed(v, b, v.y - 0.1f, kStraightShot, 15.0f, 0.75f * spread);
+                fireAimed(v, b, v.y - 0.1f, ProjectileKind::straightShot, 15.0f, 0.75f * spread);
             }
         }
         break;
@@ -172,7 +172,7 @@ void fight(Vehicle& v, Battle& b)
 }
 
 // Debris velocity of a burst: up and outward at a random angle.
-void throwPiece(float x, float y, float z, int kind, float a)
+void throwPiece(float x, float y, float z, ProjectileKind kind, float a)
 {
     const float a1 = static_cast<float>(gameRand() % 100) * 0.0628f;
     const float a2 = static_cast<float>(gameRand() % 100) * 0.0628f;
@@ -181,13 +181,23 @@ void throwPiece(float x, float y, float z, int kind, float a)
 
 } // namespace
 
-void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playerDead,
-                 int playerType, Vehicle* slagTanks, float shellSpread, int reloadTime, int frame,
-                 Monster* player, Target* targets)
+void updateTanks(const ArmyStep& step)
 {
-    if (tanks == nullptr) {
+    Vehicle* const tanks = step.tanks;
+    if (tanks == nullptr || step.player == nullptr) {
         return;
     }
+    Monster* const player = step.player;
+    Target* const targets = step.targets;
+    Vehicle* const slagTanks = step.slagTanks;
+    const float reach = player->reach;
+    const float top = player->bodyTop;
+    const float bottom = player->bodyBottom;
+    const int playerDead = player->dead;
+    const MonsterType playerType = player->type;
+    const float shellSpread = step.shellSpread;
+    const int reloadTime = step.reloadTime;
+    const int frame = step.frame;
     Battle battle{nullptr, bottom + (top - bottom) / 2.0f, playerType, shellSpread, reloadTime,
                   frame};
 
@@ -356,7 +366,7 @@ void updateSlagTanks(Vehicle* slagTanks)
                     for (int k = -1; k <= 1; ++k) {
                         if (gameRand() % 100 < 30) {
                             throwPiece(w->x + 0.2f * i, w->y + 0.3f * j, w->z + 0.2f * k,
-                                       kBallistic, burstSpeed);
+                                       ProjectileKind::ballistic, burstSpeed);
                         }
                     }
                 }
@@ -370,11 +380,11 @@ void updateSlagTanks(Vehicle* slagTanks)
                         const float py = w->y + 0.3f * j + 0.1f;
                         const float pz = w->z + 0.2f * k;
                         if (w->variant == 0) {
-                            throwPiece(px, py, pz, kBallistic, burstSpeed);
-                            throwPiece(px, py, pz, kHeroShot, burstSpeed);
+                            throwPiece(px, py, pz, ProjectileKind::ballistic, burstSpeed);
+                            throwPiece(px, py, pz, ProjectileKind::heroShot, burstSpeed);
                         } else {
-                            throwPiece(px, py, pz, gameRand() % 3, burstSpeed);
-                            throwPiece(px, py, pz, gameRand() % 3, burstSpeed);
+                            throwPiece(px, py, pz, static_cast<ProjectileKind>(gameRand() % 3), burstSpeed);
+                            throwPiece(px, py, pz, static_cast<ProjectileKind>(gameRand() % 3), burstSpeed);
                         }
                     }
                 }
@@ -386,7 +396,7 @@ void updateSlagTanks(Vehicle* slagTanks)
                 for (int j = -1; j <= 1; ++j) {
                     for (int k = -1; k <= 1; ++k) {
                         throwPiece(w->x + 0.2f * i, w->y + 0.3f * j + 0.1f, w->z + 0.2f * k,
-                                   kBallistic, mechaSpeed);
+                                   ProjectileKind::ballistic, mechaSpeed);
                     }
                 }
             }

@@ -11,9 +11,19 @@ namespace stompwick {
 // hunters, heroes, bombers, fighters and melted units go to the head of the
 // slag tank list. `reach`, `top` and `bottom` are the player's monster's
 // body; `frame` is the game frame.
-void updateTanks(Vehicle* tanks, float reach, float top, float bottom, int playerDead,
-                 int playerType, Vehicle* slagTanks, float shellSpread, int reloadTime, int frame,
-                 Monster* player, Target* targets);
+// What one step of the army works on: its lists, the player's monster
+// (whose reach, body and death the units measure themselves against), the
+// other monsters, and the pacing.
+struct ArmyStep {
+    Vehicle* tanks = nullptr;
+    Vehicle* slagTanks = nullptr;
+    Monster* player = nullptr;
+    Target* targets = nullptr;
+    float shellSpread = 0;
+    int reloadTime = 0;
+    int frame = 0;
+};
+void updateTanks(const ArmyStep& step);
 
 // One step of the slag tank list: wrecks fall, glide, burn, burst and vanish.
 void updateSlagTanks(Vehicle* slagTanks);

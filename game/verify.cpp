@@ -68,7 +68,7 @@ public:
         if (g.playing && (!wasPlaying || g.levelResets != resets)) {
             result_.played = true;
             result_.finished = false;
-            result_.monster = m.type;
+            result_.monster = monsterTypeIndex(m.type);
             result_.dailyDay = g.dailyDay;
             startFrame_ = frame_;
             key_ = kKeyStart;

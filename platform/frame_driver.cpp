@@ -47,13 +47,13 @@ StepOutputs outputsOf(const GameState& g)
     out.playing = g.playing != 0;
     // The step the check of a recording takes for the game's end too.
     out.gameFinished = g.playing != 0 && g.player.dead != 0 && g.player.deathCounter == 1;
-    out.marks.detail = g.detail;
+    out.marks.detail = detailValue(g.detail);
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;
     out.marks.soundAvailable = g.soundUnavailable == 0;
     out.marks.pointerSteering = g.pointerSteering != 0;
     out.marks.help = g.helpShown != 0;
-    out.marks.view = shownView(g);
+    out.marks.view = viewValue(shownView(g));
     takeFromGame(keptSettings(), g);
     out.settings = keptSettings();
     return out;

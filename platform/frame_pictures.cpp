@@ -9,6 +9,7 @@
 #include "game/startup.h"
 #include "render/blend.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "ui/overlays.h"
 
@@ -25,35 +26,37 @@ public:
         setFrameOverlays(&uiOverlays());
         GlStartupGraphics graphics;
         stompwick::startUp(graphics);
+        // A new session's pictures blend nothing of an earlier one's.
+        before_ = FrameView{};
+        after_ = FrameView{};
     }
 
-    // ---- the view after a step
-    void beforeStep(const GameState& g) override { takeSnapshot(g, beforeLastStep_); }
+    // ---- the views of a step: the world before it and after it
+    void beforeStep(const GameState& g) override { buildFrameView(g, before_); }
 
-    void afterStep(GameState& g, bool drawn) override
+    void afterStep(const GameState& g, bool drawn) override
     {
-        // The game keeps the viewport the overlays were drawn in; nothing
-        // else of the picture reaches it.
+        buildFrameView(g, after_);
         if (drawn) {
-            applyFrameResult(g, drawFrame(g));
+            drawFrame(after_);
             flushGl();
-        } else {
-            applyFrameResult(g, undrawnFrameResult(g));
         }
     }
 
-    // ---- the picture between steps
-    void between(GameState& g, float fraction) override
+    // ---- the picture between steps: a blend of the two
+    void between(const GameState& g, float fraction) override
     {
-        {
-            const BlendedPose pose(g, beforeLastStep_, fraction);
-            drawFrame(g);
+        if (!after_.built) {
+            // No step yet: the world as start-up left it.
+            buildFrameView(g, after_);
         }
+        blend(before_, after_, fraction, between_);
+        drawFrame(between_);
         flushGl();
     }
 
 private:
-    BlendSnapshot beforeLastStep_;
+    FrameView before_, after_, between_;
 };
 
 } // namespace

@@ -20,13 +20,13 @@ public:
     // Before a step: what the pictures between this step and the next
     // blend from.
     virtual void beforeStep(const GameState& g) = 0;
-    // After a step: its own picture when `drawn`, and what the picture
-    // hands back to the game either way, so that a step drawn later
-    // through the blend keeps the same game as one drawn at once.
-    virtual void afterStep(GameState& g, bool drawn) = 0;
+    // After a step: what it shows, and its own picture when `drawn`. A
+    // picture only reads the game, so a step drawn later through the blend
+    // keeps the same game as one drawn at once.
+    virtual void afterStep(const GameState& g, bool drawn) = 0;
     // A picture of the world `fraction` (0..1) of the way through the last
     // step.
-    virtual void between(GameState& g, float fraction) = 0;
+    virtual void between(const GameState& g, float fraction) = 0;
 };
 
 } // namespace stompwick

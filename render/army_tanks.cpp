@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
-#include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
@@ -18,22 +18,29 @@ namespace stompwick {
 namespace {
 
 
-// The monster a vehicle's beam points at.
-struct BeamTarget {
-    float x = 0, z = 0;
-    float top = 0, bottom = 0;
-    int dead = 0;
-};
-
-BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* targetList)
+// The nearest monster as the game's nearestMonster finds it (game/geometry.h):
+// the first other monster at the least distance, unless the player's own
+// at the origin is strictly nearer.
+BeamTarget beamTarget(const VehicleRecord& v, const Monster& player, std::span<const MonsterRecord> monsters)
 {
-    const NearestMonster nearest = nearestMonster(targetList, v.x, v.z, rootDistance);
+    const MonsterRecord* nearest = nullptr;
+    float best = 10000.0f;
+    for (const MonsterRecord& t : monsters) {
+        const float d = rootDistance(v.x - t.x, v.z - t.z);
+        if (d < best) {
+            best = d;
+            nearest = &t;
+        }
+    }
+    if (rootDistance(v.x, v.z) < best) {
+        nearest = nullptr;
+    }
     BeamTarget out;
     const Monster* monster = &player;
-    if (nearest.target != nullptr) {
-        monster = &nearest.target->monster;
-        out.x = nearest.x;
-        out.z = nearest.z;
+    if (nearest != nullptr) {
+        monster = &nearest->monster;
+        out.x = nearest->x;
+        out.z = nearest->z;
     }
     out.top = monster->bodyTop;
     out.bottom = monster->bodyBottom;
@@ -41,7 +48,7 @@ BeamTarget beamTarget(const Vehicle& v, const Monster& player, const Target* tar
     return out;
 }
 
-void drawModel(const Vehicle& v, int gameFrame, int detail)
+void drawModel(const VehicleRecord& v, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const float turn = v.heading * kDegreesPerRadian;
@@ -104,7 +111,7 @@ void drawModel(const Vehicle& v, int gameFrame, int detail)
 // Shadows lie just above the ground although the translation is to y = 0:
 // the shapes put them at -0.997 themselves. The plain quads of the helo,
 // hunter and hero are drawn by drawFlatShadows instead.
-void drawVehicleShadow(const Vehicle& v)
+void drawVehicleShadow(const VehicleRecord& v)
 {
     const DisplayListIds& l = catalogue().lists;
     if (!isVehicleType(v.type)) {
@@ -140,7 +147,7 @@ void drawVehicleShadow(const Vehicle& v)
 // One quad of a vehicle's shadow, (cx, cz) and half extents (sx, sz) in the
 // vehicle's own frame, turned and placed as rotatef and translatef
 // would, with the corners in drawShadow's order.
-void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
+void emitTurnedShadow(const VehicleRecord& v, float cx, float cz, float sx, float sz)
 {
     constexpr float kShadowY = -0.997f;
     const float c = std::cos(v.heading);
@@ -159,7 +166,7 @@ void emitTurnedShadow(const Vehicle& v, float cx, float cz, float sx, float sz)
 // height, except MechaG and the hero, which stand on the ground whatever
 // their height, between 1.02 below and 0.33 above y = 0. A vehicle of an
 // unknown type always counts as in view, so that it is still reported.
-bool outOfView(const ViewVolume& volume, const Vehicle& v)
+bool outOfView(const ViewVolume& volume, const VehicleRecord& v)
 {
     static constexpr float kReach[kVehicleTypeCount] = {  // in VehicleType order
         0.4f,   // tank
@@ -185,12 +192,13 @@ bool outOfView(const ViewVolume& volume, const Vehicle& v)
 // on the ground, so drawing them ahead of the models gives the picture that
 // drawing each with its vehicle would, for a fraction of the cost of a
 // matrix change and a draw per vehicle.
-void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
+void drawFlatShadows(std::span<const VehicleRecord> vehicles, ViewCode view, const ViewVolume& volume)
 {
     rc::begin(rc::kQuads);
     rc::color4fv(darkGrey);  // inside the run: see drawColouredShadow
-    for (const Vehicle* v = first; v != nullptr; v = v->next) {
-        if (view != kMapView && !onPlane(v->x, v->z)) {
+    for (const VehicleRecord& record : vehicles) {
+        const VehicleRecord* v = &record;
+        if (view != ViewCode::map && !onPlane(v->x, v->z)) {
             continue;
         }
         if (outOfView(volume, *v)) {
@@ -219,23 +227,20 @@ void drawFlatShadows(const Vehicle* first, int view, const ViewVolume& volume)
     rc::end();
 }
 
-void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int windowWidth)
+void drawBeam(const VehicleRecord& v, const BeamTarget& t, DetailLevel detail, ViewCode view, int viewportWidth)
 {
     if (v.firing < 1 || v.distance < 0.5f || v.distance > v.maxRange || t.dead) {
         return;
     }
     switch (v.type) {
     case VehicleType::maser:
-        drawMaser(v.x, v.y + 0.375f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  windowWidth, view, detail);
+        drawMaser({v.x, v.y + 0.375f, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::mechaG:
-        drawMaser(v.x, v.y + 0.8f, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ,
-                  windowWidth, view, detail);
+        drawMaser({v.x, v.y + 0.8f, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::hunter:
-        drawMaser(v.x, v.y, v.z, v.type, t.x, t.z, t.top, t.bottom, v.jitterX, v.jitterY, v.jitterZ, windowWidth,
-                  view, detail);
+        drawMaser({v.x, v.y, v.z, v.type, v.jitterX, v.jitterY, v.jitterZ}, t, viewportWidth, view, detail);
         break;
     case VehicleType::hero:
         if (v.variant == 1 && v.firing > 10 && v.firing < 30) {
@@ -253,20 +258,20 @@ void drawBeam(const Vehicle& v, const BeamTarget& t, int detail, int view, int w
 
 } // namespace
 
-void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, const Target* targetList,
-               int detail, int view, int windowWidth)
+void drawTanks(std::span<const VehicleRecord> vehicles, int gameFrame, const Monster& player,
+               std::span<const MonsterRecord> monsters, DetailLevel detail, ViewCode view, int viewportWidth)
 {
-    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
-    const Vehicle* first = tankList != nullptr ? tankList->next : nullptr;
+    const bool shadows = detail == DetailLevel::medium || detail == DetailLevel::high;
     const ViewVolume volume;
     if (shadows) {
-        drawFlatShadows(first, view, volume);
+        drawFlatShadows(vehicles, view, volume);
     }
-    for (const Vehicle* v = first; v != nullptr; v = v->next) {
-        if (view != kMapView && !onPlane(v->x, v->z)) {
+    for (const VehicleRecord& record : vehicles) {
+        const VehicleRecord* v = &record;
+        if (view != ViewCode::map && !onPlane(v->x, v->z)) {
             continue;
         }
-        const BeamTarget target = beamTarget(*v, player, targetList);
+        const BeamTarget target = beamTarget(*v, player, monsters);
 
         // A beam can cross the screen from a vehicle that is out of it.
         if (!outOfView(volume, *v)) {
@@ -278,19 +283,20 @@ void drawTanks(const Vehicle* tankList, int gameFrame, const Monster& player, co
                 drawVehicleShadow(*v);
             }
         }
-        drawBeam(*v, target, detail, view, windowWidth);
+        drawBeam(*v, target, detail, view, viewportWidth);
     }
 }
 
-void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX, float targetZ, float targetTop,
-               float targetBottom, float jitterX, float jitterY, float jitterZ, int windowWidth, int view,
-               int detail)
+void drawMaser(const MaserShot& shot, const BeamTarget& target, int viewportWidth, ViewCode view, DetailLevel detail)
 {
-    const float ex = targetX + jitterX;
-    const float ey = targetBottom + (targetTop - targetBottom) * 0.5f + jitterY;
-    const float ez = targetZ + jitterZ;
-    const bool close = view == kMonsterView || view == kArmyView;
-    const float width = static_cast<float>(windowWidth);
+    const float x = shot.x;
+    const float y = shot.y;
+    const float z = shot.z;
+    const float ex = target.x + shot.jitterX;
+    const float ey = target.bottom + (target.top - target.bottom) * 0.5f + shot.jitterY;
+    const float ez = target.z + shot.jitterZ;
+    const bool close = view == ViewCode::monster || view == ViewCode::army;
+    const float width = static_cast<float>(viewportWidth);
 
     const float lineWidth = rc::currentLineWidth();
     const bool blending = rc::isEnabled(rc::kBlend);
@@ -304,7 +310,7 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
 
     const float* glow = nullptr;
     float hunterGlow[4] = {orange[0], orange[1], orange[2], orange[3]};
-    switch (vehicleType) {
+    switch (shot.type) {
     case VehicleType::maser:
         glow = skyBlue;
         break;
@@ -329,7 +335,7 @@ void drawMaser(float x, float y, float z, VehicleType vehicleType, float targetX
         reportError("Invalid Vehicle Type (drawMaser)");
         glow = white;
     }
-    if (detail != kDetailVector) {
+    if (detail != DetailLevel::vector) {
         rc::enable(rc::kBlend);
     }
     rc::lineWidth(width * (close ? 0.011f : 0.0057f));

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/palette.h"
 #include "render/primitives.h"
@@ -219,9 +219,9 @@ void drawHunter(int hitPoints)
     }
 }
 
-void drawMechaG(int hitPoints, int gameFrame, int detail)
+void drawMechaG(int hitPoints, int gameFrame, DetailLevel detail)
 {
-    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
+    const bool shadows = detail == DetailLevel::medium || detail == DetailLevel::high;
     for (const BatteredBox& b : kMechaGLimbs) {
         drawBatteredPalette(b, hitPoints);
     }
@@ -248,7 +248,7 @@ void drawMechaG(int hitPoints, int gameFrame, int detail)
     }
 }
 
-void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, int detail)
+void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, DetailLevel detail)
 {
     float colours[kHeroColourCount][4];
     fadedColour(lightGrey, wreckAge, colours[kSkin]);
@@ -258,7 +258,7 @@ void drawHero(int variant, int hitPoints, int steps, int firing, int wreckAge, i
     fadedColour(variant == 0 ? navy : brickRed, wreckAge, colours[kHair]);
 
     // Head, squeezed to a narrow oval.
-    const int resolution = detail == kDetailHigh ? 4 : 3;
+    const int resolution = detail == DetailLevel::high ? 4 : 3;
     rc::pushMatrix();
     rc::scalef(0.55f, 1.0f, 0.55f);
     rc::color4fv(colours[kSkin]);

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "game/game_state.h"
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
@@ -18,7 +17,7 @@ namespace stompwick {
 namespace {
 
 
-void meltOnTheGround(const Vehicle& w, float widen, float flatten, unsigned list)
+void meltOnTheGround(const VehicleRecord& w, float widen, float flatten, unsigned list)
 {
     rc::translatef(w.x, w.y - 0.015f, w.z);
     rc::scalef(widen, flatten, widen);
@@ -26,7 +25,7 @@ void meltOnTheGround(const Vehicle& w, float widen, float flatten, unsigned list
     rc::callMesh(list);
 }
 
-void drawWreck(const Vehicle& w, int gameFrame, int detail)
+void drawWreck(const VehicleRecord& w, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
     const float n = static_cast<float>(w.reload);
@@ -92,9 +91,10 @@ void drawWreck(const Vehicle& w, int gameFrame, int detail)
 
 } // namespace
 
-void drawSlagTanks(const Vehicle* slagList, int gameFrame, int detail)
+void drawSlagTanks(std::span<const VehicleRecord> wrecks, int gameFrame, DetailLevel detail)
 {
-    for (const Vehicle* w = slagList != nullptr ? slagList->next : nullptr; w != nullptr; w = w->next) {
+    for (const VehicleRecord& record : wrecks) {
+        const VehicleRecord* w = &record;
         if (!onPlane(w->x, w->z)) {
             continue;
         }

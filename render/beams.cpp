@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/draw_random.h"
 #include "render/palette.h"
@@ -30,12 +30,12 @@ float beamLength(int tilt)
     return std::clamp(length, 0.0f, kReach);
 }
 
-int lineCount(int detail)
+int lineCount(DetailLevel detail)
 {
     switch (detail) {
-    case kDetailMedium:
+    case DetailLevel::medium:
         return 25;
-    case kDetailHigh:
+    case DetailLevel::high:
         return 40;
     default:
         return 4;
@@ -44,12 +44,12 @@ int lineCount(int detail)
 
 } // namespace
 
-void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, int detail)
+void drawMonsterBeam(float x, float z, int heading, int tilt, MonsterType monsterType, DetailLevel detail)
 {
     const rc::ShadeModel shadeModel = rc::currentShadeModel();
     const float lineWidth = rc::currentLineWidth();
 
-    const bool flutter = monsterType == kFlutter;
+    const bool flutter = monsterType == MonsterType::flutter;
     const float* colour = flutter ? orange2 : blue;
     rc::lineWidth(5.01f);
 
@@ -61,7 +61,7 @@ void drawMonsterBeam(float x, float z, int heading, int tilt, int monsterType, i
     const float endX = x - std::cos(theta) * length;
     const float endZ = z + std::sin(theta) * length;
 
-    const bool fine = detail == kDetailMedium || detail == kDetailHigh;
+    const bool fine = detail == DetailLevel::medium || detail == DetailLevel::high;
     if (fine) {
         rc::shadeModel(rc::kSmooth);
     }

@@ -1,48 +1,18 @@
-// Frames between the game's steps. The game thinks 20 times a second; a
+// Pictures between the game's steps. The game thinks 20 times a second; a
 // window that draws faster shows the world part of the way from where it
-// was before the last step to where it is after it.
+// was before the last step to where it is after it: blend(before, after, t),
+// a new view made of the two (render/frame_view.h). Neither is changed, and
+// the game is not there at all.
 //
-// A snapshot is taken before each step. To draw at a fraction of the step,
-// a BlendedPose writes the blended positions and headings into the live
-// records and puts every value back, bit for bit, when it ends; nothing of
-// the game runs while it lives, so the game never sees the blend.
-//
-// Records are matched by their address. One that was not there before the
-// step (it appeared), or that moved further than anything moves in a step
-// (it wrapped, or a new record took a freed one's place), is drawn where it
-// is; one that is gone is not drawn.
+// Records are matched by their stable id, each kind on its own. One that was
+// not there before the step (it appeared), or that moved further than
+// anything moves in a step (it wrapped to the other side of the plane), is
+// drawn where it is after the step; one that is gone is not drawn.
 #pragma once
 
-#include <cstring>
-#include <vector>
-
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
-
-struct PoseRecord {
-    const void* key = nullptr;
-    float x = 0, y = 0, z = 0;
-    float heading = 0; // a Vehicle's radians or a Monster's tenths
-    int tilt = 0;
-    int kind = 0;      // the vehicle's type or the projectile's kind
-};
-
-struct BlendSnapshot {
-    bool taken = false;
-    int levelResets = 0;
-    int shownView = 0;
-    float planeOriginX = 0, planeOriginZ = 0;
-    int playerHeading = 0;
-    int playerTilt = 0;
-    float cameraAzimuth = 0, cameraElevation = 0;
-    float armyEyeHeight = 0, armyEyeAngle = 0, armyEyeDistance = 0;
-    // Each sorted by key.
-    std::vector<PoseRecord> targets, vehicles, wrecks, projectiles, explosions;
-};
-
-// What is drawn of g, as it stands.
-void takeSnapshot(const GameState& g, BlendSnapshot& snapshot);
 
 // Further than this in one step is a jump, not a movement.
 constexpr float kLargestStep = 2.0f;
@@ -55,30 +25,12 @@ float blendAngle(float a, float b, float t, float full);
 // A Monster's heading in tenths of a degree, rounded to a tenth.
 int blendTenths(int a, int b, float t);
 
-class BlendedPose {
-public:
-    // Poses g at `fraction` of the way from `before` to g itself; fraction
-    // 1, a snapshot not taken or a level reset since leave g as it is.
-    BlendedPose(GameState& g, const BlendSnapshot& before, float fraction);
-    ~BlendedPose();
-    BlendedPose(const BlendedPose&) = delete;
-    BlendedPose& operator=(const BlendedPose&) = delete;
-
-private:
-    template <typename T>
-    void set(T& field, T value)
-    {
-        saved_.push_back({&field, sizeof(T), {}});
-        static_assert(sizeof(T) <= sizeof(Saved::bytes));
-        std::memcpy(saved_.back().bytes, &field, sizeof(T));
-        field = value;
-    }
-    struct Saved {
-        void* field;
-        unsigned size;
-        unsigned char bytes[8];
-    };
-    std::vector<Saved> saved_;
-};
+// The world at `t` of the way from `before` to `after`. At t 1 or more, or
+// when `before` was not built or lies before a level reset that `after`
+// follows, it is `after` itself.
+FrameView blend(const FrameView& before, const FrameView& after, float t);
+// The same into `out` (which may hold an earlier blend: its arrays' storage
+// is reused). `out` must be neither `before` nor `after`.
+void blend(const FrameView& before, const FrameView& after, float t, FrameView& out);
 
 } // namespace stompwick

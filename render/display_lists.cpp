@@ -1,11 +1,12 @@
 #include "render/display_lists.h"
+#include "render/lod.h"
 #include "render/catalogue.h"
 
 #include "render/record.h"
 
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/monsters.h"
 #include "render/overlays.h"
 #include "render/palette.h"
@@ -59,7 +60,7 @@ void flatDisk(float y, float radius)
 
 // A vertical cylinder of the given radius standing from y0 to y1 about the
 // model's axis.
-void uprightCylinder(const float* side, const float* cap, int withTop, int detail, float radius, float y0,
+void uprightCylinder(const float* side, const float* cap, int withTop, DetailLevel detail, float radius, float y0,
                      float y1)
 {
     const float half = 0.5f * (y1 - y0);
@@ -321,7 +322,7 @@ void drawPeakHouseModel(bool panes)
     drawPaneFront(0.15f, 0.25f, 0.352f, 0.05f, 0.05f, darkGrey);
 }
 
-void drawWaterTankModel(int cylinderDetail)
+void drawWaterTankModel(DetailLevel cylinderDetail)
 {
     uprightCylinder(grey, white, 1, cylinderDetail, 0.3f, 0.8f, 1.2f);
     uprightCylinder(grey60, grey60, 0, cylinderDetail, 0.1f, 0.0f, 1.0f);
@@ -533,8 +534,49 @@ void drawGridPointsModel()
 
 } // namespace
 
+// Level of detail: the tree's shadow, a disk of 32 slices, with fewer.
+void registerDiskVersions(unsigned full, float radius)
+{
+    MeshVersions v;
+    v.shape = LodShape::kDisk;
+    v.radius = radius;
+    for (const int slices : {6, 8, 12, 16, 24}) {
+        v.versions.push_back({slices, compileList([=] {
+                                  rc::pushMatrix();
+                                  rc::rotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+                                  rc::disk(0.0, radius, slices, 1);
+                                  rc::popMatrix();
+                              })});
+    }
+    v.versions.push_back({32, full});
+    registerMeshVersions(full, v);
+}
+
+// Level of detail: a ball about the origin with fewer slices.
+void registerSphereVersions(unsigned full, float radius, int resolution)
+{
+    MeshVersions v;
+    v.shape = LodShape::kSphere;
+    v.radius = radius;
+    const int fullSlices = 3 * resolution;
+    for (const int slices : {4, 6, 8, 10, 12}) {
+        if (slices >= fullSlices) {
+            break;
+        }
+        v.versions.push_back({slices, compileList([=] {
+                                  rc::sphere(radius, slices, sphereStacks(slices, fullSlices, fullSlices));
+                              })});
+    }
+    v.versions.push_back({fullSlices, full});
+    registerMeshVersions(full, v);
+}
+
 void buildDisplayLists(const std::string& dataDir)
 {
+    // The catalogue is laid out once, in full, whatever the matrices hold;
+    // the simpler versions of its round models are laid out beside it.
+    const LodSuspended fullDetail;
+    forgetMeshVersions();
     DisplayListIds& l = catalogue().lists;
 
     loadTexture(dataDir, "TEXTURES/screenleft.tex", 128, 128, screenLeftTexels, l.texScreenLeft, false,
@@ -577,9 +619,9 @@ void buildDisplayLists(const std::string& dataDir)
 
     l.dlLatticeTower = compileLineList([] { drawPylon(0, 0); });
     l.dlWindowGrid = compileList(drawWindowGridModel);
-    l.dlCottageRed = compileList([] { drawCottage(white, red, kDetailHigh); });
-    l.dlCottageYellow = compileList([] { drawCottage(lightGrey, yellow, kDetailHigh); });
-    l.dlCottageBlue = compileList([] { drawCottage(tan, blue, kDetailHigh); });
+    l.dlCottageRed = compileList([] { drawCottage(white, red, DetailLevel::high); });
+    l.dlCottageYellow = compileList([] { drawCottage(lightGrey, yellow, DetailLevel::high); });
+    l.dlCottageBlue = compileList([] { drawCottage(tan, blue, DetailLevel::high); });
     l.dlTallBlock = compileList([] { drawTallBlockModel(true); });
     l.dlTallBlockLow = compileList([] { drawTallBlockModel(false); });
     l.dlTanBlock = compileList([] { drawTanBlockModel(true); });
@@ -587,8 +629,8 @@ void buildDisplayLists(const std::string& dataDir)
     l.dlPeakHouse = compileList([] { drawPeakHouseModel(true); });
     l.dlPeakHouseLow = compileList([] { drawPeakHouseModel(false); });
     l.dlPyramid = compileList([] { makeitPyr(3, lightGrey, 0.0f, 0.4f, 0.0f, 0.3f, 0.4f, 0.3f); });
-    l.dlWaterTank = compileList([] { drawWaterTankModel(kDetailMedium); });
-    l.dlWaterTankVector = compileList([] { drawWaterTankModel(kDetailVector); });
+    l.dlWaterTank = compileList([] { drawWaterTankModel(DetailLevel::medium); });
+    l.dlWaterTankVector = compileList([] { drawWaterTankModel(DetailLevel::vector); });
     l.dlMast = compileLineList(drawMastModel);
     l.dlBrownBlock = compileList([] { drawBrownBlockModel(true); });
     l.dlBrownBlockLow = compileList([] { drawBrownBlockModel(false); });
@@ -610,6 +652,7 @@ void buildDisplayLists(const std::string& dataDir)
     l.dlFighter = compileList(drawFighterModel);
     buildFlutterLists();
     l.dlTreeShadow = compileList([] { flatDisk(0.0f, 0.3f); });
+    registerDiskVersions(l.dlTreeShadow, 0.3f);
 
     for (int n = 1; n <= kBallSizes; ++n) {
         const auto size = static_cast<float>(n);
@@ -617,6 +660,7 @@ void buildDisplayLists(const std::string& dataDir)
             const float sphere[4] = {0.0f, 0.0f, 0.0f, 0.03f * size};
             drawSphere(sphere, 3);
         });
+        registerSphereVersions(l.dlBall[n], 0.03f * size, 3);
         l.dlSmallBall[n] = compileList([size] {
             const float sphere[4] = {0.0f, 0.0f, 0.0f, 0.02f * size};
             drawSphere(sphere, 1);

@@ -26,14 +26,14 @@ Seen& seen()
 
 } // namespace
 
-void followLevelReset(const GameState& g)
+void followLevelReset(std::uint32_t seed, int levelResets)
 {
     Seen& s = seen();
-    if (s.any && s.seed == g.randomSeed && s.levelResets == g.levelResets) {
+    if (s.any && s.seed == seed && s.levelResets == levelResets) {
         return;
     }
-    s = {true, g.randomSeed, g.levelResets};
-    sequence().seed(g.randomSeed);
+    s = {true, seed, levelResets};
+    sequence().seed(seed);
 }
 
 void seedDrawRandom(std::uint32_t seed)

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-#include "game/game_state.h"
 
 namespace stompwick {
 
-// Restarts the sequence from the game's seed whenever the state shows a
+// Restarts the sequence from the game's seed whenever the view shows a
 // level reset (or a seed) the renderer has not seen yet, so that the
 // pictures of a replay repeat. The frame calls it before it draws.
-void followLevelReset(const GameState& g);
+void followLevelReset(std::uint32_t seed, int levelResets);
 
 // Restarts the sequence from `seed`, for tools that draw without a frame.
 void seedDrawRandom(std::uint32_t seed);

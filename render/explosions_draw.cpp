@@ -4,17 +4,17 @@
 #include "render/record.h"
 #include "render/catalogue.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/army.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 
 namespace stompwick {
 
-void drawExplosions(const Explosion* explosionList, int detail)
+void drawExplosions(std::span<const BlastRecord> blasts, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
-    const bool high = detail == kDetailHigh;
+    const bool high = detail == DetailLevel::high;
     // The fade is lent to the shared yellow only for the blasts: the grid
     // marks, road marks and yellow roofs of the next frame are drawn with the
     // same entry and would otherwise pick up the last blast's alpha.
@@ -24,8 +24,8 @@ void drawExplosions(const Explosion* explosionList, int detail)
         rc::enable(rc::kBlend);
     }
     rc::color4fv(yellow);
-    for (const Explosion* e = explosionList != nullptr ? explosionList->next : nullptr; e != nullptr;
-         e = e->next) {
+    for (const BlastRecord& record : blasts) {
+        const BlastRecord* e = &record;
         if (high) {
             yellow[3] = static_cast<float>(11 - e->age) * 0.1f;
             rc::color4fv(yellow);
@@ -41,7 +41,7 @@ void drawExplosions(const Explosion* explosionList, int detail)
         rc::pushMatrix();
         rc::translatef(e->x, e->y, e->z);
         if (e->age >= 1 && e->age <= kBallSizes) {
-            if (detail != kDetailLow) {
+            if (detail != DetailLevel::low) {
                 rc::callMesh(l.dlBall[e->age]);
             } else if (e->age % 2 == 1) {
                 rc::callMesh(l.dlSmallBall[e->age]);

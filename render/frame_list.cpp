@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/lod.h"
 #include "render/meshes.h"
 #include "render/recorder.h"
 
@@ -202,6 +203,7 @@ void resetContext(int width, int height)
     r.compiling = 0;
     r.textureTable.clear();
     r.unitSpheres.clear();
+    forgetMeshVersions();  // level of detail (render/lod.h): the meshes are gone
     // A new context has had no start-up.
     r.startState = State{};
     continueList();

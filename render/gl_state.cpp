@@ -67,9 +67,9 @@ void setViewport(int width, int height)
     rc::viewport(0, 0, width, height);
 }
 
-rc::Raster detailRaster(int detail)
+rc::Raster detailRaster(DetailLevel detail)
 {
-    if (detail == -1) {  // Vector
+    if (detail == DetailLevel::vector) {
         return {rc::kLine, false};
     }
     return {rc::kFill, true};

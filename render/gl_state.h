@@ -23,7 +23,7 @@ void setViewport(int width, int height);
 // The raster of a detail level, which a frame's list starts with: Vector
 // detail draws polygons as lines without the depth test; every other level
 // fills them with the depth test on.
-rc::Raster detailRaster(int detail);
+rc::Raster detailRaster(DetailLevel detail);
 
 void flushGl();
 

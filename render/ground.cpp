@@ -81,50 +81,46 @@ float gridShift(float origin)
     return shift;
 }
 
-void drawGround(const RoadSegment* roadTable, float originX, float originZ, int detail, int christmas,
-                int view)
+void drawGround(std::span<const RoadSegment> roads, float originX, float originZ, DetailLevel detail, int christmas,
+                ViewCode view)
 {
     const DisplayListIds& lists = catalogue().lists;
     rc::color3fv(christmas ? snowWhite : groundGreen);
-    if (view == kMapView) {
+    if (view == ViewCode::map) {
         rc::callMesh(lists.dlGroundFar);
-    } else if (detail == kDetailHigh) {
+    } else if (detail == DetailLevel::high) {
         rc::callMesh(lists.dlGroundTiled);
     } else {
         rc::callMesh(lists.dlGround);
     }
 
-    drawRoads(roadTable, originX, originZ, christmas, view, detail);
+    drawRoads(roads, originX, originZ, christmas, view, detail);
 
     if (std::sqrt(originX * originX + originZ * originZ) > kHomingDistance) {
         drawHomingArrow(originX, originZ);
     }
 }
 
-void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int christmas, int view,
-               int detail)
+void drawRoads(std::span<const RoadSegment> roads, float originX, float originZ, int christmas, ViewCode view,
+               DetailLevel detail)
 {
     const float lineWidth = rc::currentLineWidth();
     const DisplayListIds& lists = catalogue().lists;
 
-    if (view != kMapView) {
+    if (view != ViewCode::map) {
         rc::color4fv(christmas ? darkGrey : yellow);
         rc::lineWidth(1.01f);
         rc::pushMatrix();
         rc::translatef(gridShift(originX), 0, gridShift(originZ));
-        rc::callMesh(detail == kDetailLow ? lists.dlGridPoints : lists.dlGridMarks);
+        rc::callMesh(detail == DetailLevel::low ? lists.dlGridPoints : lists.dlGridMarks);
         rc::popMatrix();
     }
 
-    const float reach = view == kMapView ? 50.0f : 8.25f;
-    if (roadTable == nullptr) {
-        rc::lineWidth(lineWidth);
-        return;
-    }
-
+    const float reach = view == ViewCode::map ? 50.0f : 8.25f;
     static RoadSegment nearRoads[kRoadBufferSize];
     int count = 0;
-    for (const RoadSegment* s = roadTable; s->kind != kRoadEndMark; ++s) {
+    for (const RoadSegment& road : roads) {
+        const RoadSegment* s = &road;
         if (std::fabs(s->x + originX) <= reach && std::fabs(s->z + originZ) <= reach &&
             count < kRoadBufferSize - 1) {
             nearRoads[count++] = *s;
@@ -132,7 +128,7 @@ void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int c
     }
 
     if (count > 0) {
-        const bool high = detail == kDetailHigh;
+        const bool high = detail == DetailLevel::high;
         rc::color4fv(high ? white : darkGrey);
         const bool textured = high && useTexture(lists.texRoad);
         rc::begin(rc::kQuads);
@@ -153,7 +149,7 @@ void drawRoads(const RoadSegment* roadTable, float originX, float originZ, int c
         }
         rc::end();
 
-        if (detail != kDetailLow) {
+        if (detail != DetailLevel::low) {
             rc::color4fv(yellow);
             rc::begin(rc::kQuads);
             for (int i = 0; i < count; ++i) {

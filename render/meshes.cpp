@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/lod.h"
 #include "render/recorder.h"
 
 namespace stompwick::rc {
@@ -402,6 +403,7 @@ void callMesh(unsigned id)
     if (compilingOp(OpKind::kCallMesh, id)) {
         return;
     }
+    id = meshForScreenSize(id);  // level of detail (render/lod.h)
     if (id == 0 || id >= r.meshes.size() || !r.meshes[id].exists) {
         return;
     }

@@ -11,7 +11,7 @@
 
 namespace stompwick {
 
-void drawFlutter(const Monster& monster, int gameFrame, int christmas, float steer, int view, int detail)
+void drawFlutter(const Monster& monster, int gameFrame, int christmas, float steer, ViewCode view, DetailLevel detail)
 {
     const MonsterListIds& lists = catalogue().monsterLists;
     const float flap = 15.0f * std::sin(static_cast<float>(gameFrame) * 0.3183f);
@@ -22,9 +22,9 @@ void drawFlutter(const Monster& monster, int gameFrame, int christmas, float ste
     // Shadows are for Medium and High detail only, as for every monster.
     // From the player's own eye the shadow is seen through, so that it
     // does not hide the ground it lies on.
-    if (monster.dead == 0 && detail > 0) {
+    if (monster.dead == 0 && detail > DetailLevel::low) {
         rc::pushAttrib(rc::kDepthBufferBit | rc::kColourBufferBit);
-        if (view == kMonsterView) {
+        if (view == ViewCode::monster) {
             rc::enable(rc::kBlend);
         }
         rc::callMesh(lists.dlFlutterShadow);

@@ -82,10 +82,10 @@ void drawLeg(Form form)
     }
 }
 
-void drawGoogelonForm(const Monster& m, int gameFrame, int christmas, int detail, Form form)
+void drawGoogelonForm(const Monster& m, int gameFrame, int christmas, DetailLevel detail, Form form)
 {
     const MonsterListIds& lists = catalogue().monsterLists;
-    const bool shadows = m.dead == 0 && detail > 0;
+    const bool shadows = m.dead == 0 && detail > DetailLevel::low;
 
     rc::pushMatrix();
     rc::rotatef(static_cast<float>(m.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
@@ -142,12 +142,12 @@ void drawGoogelonForm(const Monster& m, int gameFrame, int christmas, int detail
 
 } // namespace
 
-void drawGoogelon(const Monster& monster, int gameFrame, int christmas, int detail)
+void drawGoogelon(const Monster& monster, int gameFrame, int christmas, DetailLevel detail)
 {
     drawGoogelonForm(monster, gameFrame, christmas, detail, Form::kFull);
 }
 
-void drawGoogelonCutaway(const Monster& monster, int gameFrame, int christmas, int detail)
+void drawGoogelonCutaway(const Monster& monster, int gameFrame, int christmas, DetailLevel detail)
 {
     drawGoogelonForm(monster, gameFrame, christmas, detail, Form::kCutaway);
 }

@@ -16,7 +16,7 @@ namespace {
 // The death counter stops here; from then on deadFrames counts on.
 constexpr int kCollapsed = 45;
 
-void drawTechsForm(const Monster& m, int detail, unsigned head, unsigned body)
+void drawTechsForm(const Monster& m, DetailLevel detail, unsigned head, unsigned body)
 {
     rc::pushMatrix();
     rc::rotatef(static_cast<float>(m.heading) * 0.1f, 0.0f, 1.0f, 0.0f);
@@ -27,7 +27,7 @@ void drawTechsForm(const Monster& m, int detail, unsigned head, unsigned body)
         rc::popMatrix();
         rc::callMesh(body);
     }
-    if (m.dead == 0 && detail > 0) {
+    if (m.dead == 0 && detail > DetailLevel::low) {
         rc::callMesh(catalogue().monsterLists.dlTechsShadow);
     }
     rc::popMatrix();
@@ -48,7 +48,7 @@ void flyingPanel(float side, float d)
 
 } // namespace
 
-void drawTechs(const Monster& monster, int detail)
+void drawTechs(const Monster& monster, DetailLevel detail)
 {
     const MonsterListIds& lists = catalogue().monsterLists;
     drawTechsForm(monster, detail, lists.dlTechsHead, lists.dlTechsBody);
@@ -59,7 +59,7 @@ void drawTechs(const Monster& monster, int detail)
     }
 }
 
-void drawTechsCutaway(const Monster& monster, int detail)
+void drawTechsCutaway(const Monster& monster, DetailLevel detail)
 {
     const MonsterListIds& lists = catalogue().monsterLists;
     drawTechsForm(monster, detail, lists.dlTechsHeadCutaway, lists.dlTechsBodyCutaway);

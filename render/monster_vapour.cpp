@@ -17,10 +17,10 @@ constexpr int kLowDetailPuffs = 30;
 // black without it. Worked out in a copy of white40 rather than in the
 // palette entry itself, so that nothing else drawn in the same frame sees
 // the fade.
-void dyingColour(int deathCounter, int detail, float out[4])
+void dyingColour(int deathCounter, DetailLevel detail, float out[4])
 {
     const float k = 1.0f - 0.022f * static_cast<float>(deathCounter);
-    const float rgb = detail < 1 ? k : 1.0f;
+    const float rgb = detail < DetailLevel::medium ? k : 1.0f;
     out[0] = white40[0] * rgb;
     out[1] = white40[1] * rgb;
     out[2] = white40[2] * rgb;
@@ -29,10 +29,10 @@ void dyingColour(int deathCounter, int detail, float out[4])
 
 } // namespace
 
-void drawVapour(const Monster& monster, int christmas, int detail)
+void drawVapour(const Monster& monster, int christmas, DetailLevel detail)
 {
     rc::pushMatrix();
-    const bool blend = detail > 0;
+    const bool blend = detail > DetailLevel::low;
     if (blend) {
         rc::enable(rc::kBlend);
     }
@@ -49,7 +49,7 @@ void drawVapour(const Monster& monster, int christmas, int detail)
     }
     rc::color4fv(colour);
 
-    const int count = detail == kDetailLow ? kLowDetailPuffs : kPuffCount;
+    const int count = detail == DetailLevel::low ? kLowDetailPuffs : kPuffCount;
     for (int i = 0; i < count; ++i) {
         const VapourPuff& p = monster.puffs[i];
         const float cube[4] = {p.x, p.y, p.z, p.size};

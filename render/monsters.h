@@ -5,7 +5,7 @@
 // only the record it is given.
 #pragma once
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/catalogue.h"
 
 namespace stompwick {
@@ -19,22 +19,22 @@ void buildFlutterLists();
 
 // Googelon: legs stepping with swayX/swayY, the tail swaying with gameFrame,
 // the head turned by tilt. On 25 December a cap and a sack.
-void drawGoogelon(const Monster& monster, int gameFrame, int christmas, int detail);
+void drawGoogelon(const Monster& monster, int gameFrame, int christmas, DetailLevel detail);
 // Googelon seen from inside its own head.
-void drawGoogelonCutaway(const Monster& monster, int gameFrame, int christmas, int detail);
+void drawGoogelonCutaway(const Monster& monster, int gameFrame, int christmas, DetailLevel detail);
 
 // The Vapour: a cloud of cubes, one per puff, translucent where blending is
 // on; a dead Vapour fades out with its deathCounter.
-void drawVapour(const Monster& monster, int christmas, int detail);
+void drawVapour(const Monster& monster, int christmas, DetailLevel detail);
 
 // Techs: whole until its deathCounter reaches 45, then only its two side
 // panels, flying apart with deadFrames.
-void drawTechs(const Monster& monster, int detail);
-void drawTechsCutaway(const Monster& monster, int detail);
+void drawTechs(const Monster& monster, DetailLevel detail);
+void drawTechsCutaway(const Monster& monster, DetailLevel detail);
 
 // Flutter: wings flapping with gameFrame, banked by the turn input `steer`
-// (-1..1). `view` is the view code when Flutter is the player's own monster
-// and 0 otherwise: only the Monster view blends its shadow.
-void drawFlutter(const Monster& monster, int gameFrame, int christmas, float steer, int view, int detail);
+// (-1..1). `view` is the view when Flutter is the player's own monster
+// and the Overview otherwise: only the Monster view blends its shadow.
+void drawFlutter(const Monster& monster, int gameFrame, int christmas, float steer, ViewCode view, DetailLevel detail);
 
 } // namespace stompwick

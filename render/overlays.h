@@ -4,7 +4,7 @@
 // the frame is the scene alone and the catalogue has no font.
 #pragma once
 
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -16,8 +16,8 @@ public:
     virtual void buildFont() = 0;
     // Draws over the finished scene, in the overlay space (camera at
     // (0, 0, 9) looking at the origin, 60 degrees, aspect 1) with the line
-    // width of the overlays set.
-    virtual void draw(const GameState& g) = 0;
+    // width of the overlays set. What they show is the view's alone.
+    virtual void draw(const FrameView& view) = 0;
 };
 
 // The installed overlays stay in use until replaced; nullptr removes them.

@@ -1,4 +1,5 @@
 #include "render/primitives.h"
+#include "render/lod.h"
 
 #include "render/record.h"
 
@@ -6,7 +7,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -383,20 +384,24 @@ void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float*
     emitPlainBox(spinningCorners(sx, sy, sz, angle), colour);
 }
 
-void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail)
+void drawCylinder(const float* sideColour, const float* capColour, int withTop, DetailLevel detail)
 {
     const CullAndShadeGuard guard;
     rc::disable(rc::kCullFace);
 
     int segments = 0;
-    if (detail >= -1 && detail <= 1) {
+    if (detail >= DetailLevel::vector && detail <= DetailLevel::medium) {
         segments = 12;
-    } else if (detail == 2) {
+    } else if (detail == DetailLevel::high) {
         segments = 20;
     } else {
         return;
     }
-    const bool plain = detail == -1;
+    // Level of detail: the unit cylinder about (1, 0, 1) lies in a sphere of
+    // radius sqrt(2) there.
+    static constexpr float kCylinderCentre[3] = {1.0f, 0.0f, 1.0f};
+    segments = lodSegments(LodShape::kCylinder, currentScreenRadius(kCylinderCentre, 1.4142f), segments);
+    const bool plain = detail == DetailLevel::vector;
 
     auto ringX = [](float a) { return 1.0f - std::sin(a); };
     auto ringZ = [](float a) { return 1.0f + std::cos(a); };
@@ -497,9 +502,12 @@ void drawSphere(const float* sphere, int resolution)
         drawPlainBox(sphere[0], sphere[1], sphere[2], half, half, half);
         return;
     }
+    // Level of detail: as many slices as its size on the screen shows.
+    const int full = 3 * resolution;
+    const int slices = lodSegments(LodShape::kSphere, currentScreenRadius(sphere, radius), full);
     rc::pushMatrix();
     rc::translatef(sphere[0], sphere[1], sphere[2]);
-    rc::sphere(radius, 3 * resolution, 3 * resolution);
+    rc::sphere(radius, slices, sphereStacks(slices, full, full));
     rc::popMatrix();
 }
 

@@ -10,6 +10,8 @@
 // The front of every model is its +z side.
 #pragma once
 
+#include "game/records.h"
+
 namespace stompwick {
 
 // Eight unit corners c0..c7 of a bent box, scaled by the half extents and
@@ -50,7 +52,7 @@ void drawSpinningBox(float sx, float sy, float sz, float angle, const float* col
 void drawSpinningFlatBox(float sx, float sy, float sz, float angle, const float* colour);
 // A cylinder of radius 1 about the vertical line x = 1, z = 1, from y = -1
 // to 1: 12 segments below High detail, 20 at High, nothing for other values.
-void drawCylinder(const float* sideColour, const float* capColour, int withTop, int detail);
+void drawCylinder(const float* sideColour, const float* capColour, int withTop, DetailLevel detail);
 // As drawCylinder with the top ring at radius 1/6; RGB colours; 20 segments.
 void drawTaperedCylinder(const float* sideRgb, const float* capRgb, int withTop);
 // sphere = {x, y, z, radius}. A sphere of 3n slices and stacks, or for

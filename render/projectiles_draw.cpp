@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/geometry.h"
 #include "game/report.h"
 #include "render/army.h"
@@ -24,14 +24,14 @@ constexpr int kScorchPoints = kScorchSlots - 1;
 
 // Every white shell of the frame shows the same spin, so the spun box is
 // compiled once and called for each of them.
-void rebuildShell(unsigned id, int spin, int christmas, int detail)
+void rebuildShell(unsigned id, int spin, int christmas, DetailLevel detail)
 {
     if (id == 0) {
         return;
     }
     const float angle = static_cast<float>(spin);
     rc::newMesh(id);
-    if (detail == kDetailMedium || detail == kDetailHigh) {
+    if (detail == DetailLevel::medium || detail == DetailLevel::high) {
         drawSpinningBox(0.05f, 0.05f, 0.05f, angle, white);
     } else {
         drawSpinningFlatBox(0.035f, 0.035f, 0.035f, angle, white);
@@ -44,7 +44,7 @@ void rebuildShell(unsigned id, int spin, int christmas, int detail)
     rc::endMesh();
 }
 
-void drawSpunShell(const Projectile& p, float degrees, unsigned list)
+void drawSpunShell(const ProjectileRecord& p, float degrees, unsigned list)
 {
     rc::pushMatrix();
     rc::translatef(p.x, p.y, p.z);
@@ -56,25 +56,26 @@ void drawSpunShell(const Projectile& p, float degrees, unsigned list)
 
 // A shot, spun any way, with its shadow on the ground below it: the largest
 // spinning box reaches 0.09 from its centre.
-bool shotOutOfView(const ViewVolume& volume, const Projectile& p)
+bool shotOutOfView(const ViewVolume& volume, const ProjectileRecord& p)
 {
     constexpr float kReach = 0.15f;
     return volume.excludes(p.x - kReach, std::min(p.y, -1.0f) - kReach, p.z - kReach, p.x + kReach,
                            p.y + kReach, p.z + kReach);
 }
 
-bool castsShadow(int kind)
+bool castsShadow(ProjectileKind kind)
 {
-    return kind == kBallistic || kind == kStraightShot || kind == kTechsShot || kind == kHeroShot;
+    return kind == ProjectileKind::ballistic || kind == ProjectileKind::straightShot || kind == ProjectileKind::techsShot || kind == ProjectileKind::heroShot;
 }
 
 // The shadows go down together after the shots: they are opaque and lie on
 // the ground under the depth test, so the picture is the same as drawing
 // each under its shot, and one run of quads costs far less than hundreds.
-void drawShellShadows(const Projectile* first, const ViewVolume& volume)
+void drawShellShadows(std::span<const ProjectileRecord> projectiles, const ViewVolume& volume)
 {
     rc::color4fv(darkGrey);
-    for (const Projectile* p = first; p != nullptr; p = p->next) {
+    for (const ProjectileRecord& record : projectiles) {
+        const ProjectileRecord* p = &record;
         if (onPlane(p->x, p->z) && castsShadow(p->kind) && !shotOutOfView(volume, *p)) {
             drawShadow(p->x, p->z, 0.05f, 0.05f);
         }
@@ -85,9 +86,9 @@ void drawShellShadows(const Projectile* first, const ViewVolume& volume)
 // level (a graphics setting must not change the game), which maps onto the
 // smaller range here: width and depth 0.07 +- 0.06 for 0.1 +- 0.07, height
 // 0.15 +- 0.15 for 0.2 +- 0.15.
-Fire asDrawn(const Fire& f, int detail)
+Fire asDrawn(const Fire& f, DetailLevel detail)
 {
-    if (detail != kDetailLow) {
+    if (detail != DetailLevel::low) {
         return f;
     }
     Fire s = f;
@@ -97,10 +98,10 @@ Fire asDrawn(const Fire& f, int detail)
     return s;
 }
 
-void drawFires(const Fire* fireTable, int fireCount, int detail, const ViewVolume& volume)
+void drawFires(std::span<const Fire> fires, DetailLevel detail, const ViewVolume& volume)
 {
-    for (int i = 0; i < fireCount; ++i) {
-        const Fire f = asDrawn(fireTable[i], detail);
+    for (const Fire& fire : fires) {
+        const Fire f = asDrawn(fire, detail);
         if (!onPlane(f.x, f.z)) {
             continue;
         }
@@ -140,11 +141,11 @@ void drawScorchTrail(const float (&points)[kScorchSlots][2], int count)
 
 } // namespace
 
-void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire* fireTable, int fireCount,
-                     int christmas, int detail)
+void drawProjectiles(std::span<const ProjectileRecord> projectiles, int gameFrame, std::span<const Fire> fires,
+                     int christmas, DetailLevel detail)
 {
     const DisplayListIds& l = catalogue().lists;
-    const bool shadows = detail == kDetailMedium || detail == kDetailHigh;
+    const bool shadows = detail == DetailLevel::medium || detail == DetailLevel::high;
     const int spin = (gameFrame * 100) % 3600;
     const float spinDegrees = static_cast<float>(spin) * 0.1f;
     rebuildShell(l.dlShell, spin, christmas, detail);
@@ -152,41 +153,41 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
     const ViewVolume volume;
     float scorch[kScorchSlots][2] = {};
     int scorchCount = 0;
-    for (const Projectile* p = projectileList != nullptr ? projectileList->next : nullptr; p != nullptr;
-         p = p->next) {
+    for (const ProjectileRecord& record : projectiles) {
+        const ProjectileRecord* p = &record;
         if (!onPlane(p->x, p->z)) {
             continue;
         }
         // The scorch points are joined to their neighbours in the list and
         // bogus kinds are reported, so only the shots proper are left out.
-        const bool shot = p->kind == kBallistic || p->kind == kStraightShot || p->kind == kTechsShot ||
-                          p->kind == kHeroShot || p->kind == kDroplet;
+        const bool shot = p->kind == ProjectileKind::ballistic || p->kind == ProjectileKind::straightShot || p->kind == ProjectileKind::techsShot ||
+                          p->kind == ProjectileKind::heroShot || p->kind == ProjectileKind::droplet;
         if (shot && shotOutOfView(volume, *p)) {
             continue;
         }
         switch (p->kind) {
-        case kBallistic:
-        case kStraightShot:
+        case ProjectileKind::ballistic:
+        case ProjectileKind::straightShot:
             rc::pushMatrix();
             rc::translatef(p->x, p->y, p->z);
             rc::callMesh(l.dlShell);
             rc::popMatrix();
             break;
-        case kTechsShot:
+        case ProjectileKind::techsShot:
             drawSpunShell(*p, spinDegrees, l.dlShellRed);
             break;
-        case kHeroShot:
+        case ProjectileKind::heroShot:
             drawSpunShell(*p, spinDegrees, l.dlShellCyanLarge);
             break;
-        case kDroplet:
+        case ProjectileKind::droplet:
             rc::pushMatrix();
             rc::translatef(p->x, p->y, p->z);
             rc::callMesh(l.dlShellCyanSmall);
             rc::popMatrix();
             break;
-        case kBurningSpot:
+        case ProjectileKind::burningSpot:
             break;  // its flame is one of the fires
-        case kScorchPoint:
+        case ProjectileKind::scorchPoint:
             if (scorchCount < kScorchPoints) {
                 scorch[scorchCount][0] = p->x;
                 scorch[scorchCount][1] = p->z;
@@ -199,10 +200,10 @@ void drawProjectiles(const Projectile* projectileList, int gameFrame, const Fire
         }
     }
 
-    if (shadows && projectileList != nullptr) {
-        drawShellShadows(projectileList->next, volume);
+    if (shadows) {
+        drawShellShadows(projectiles, volume);
     }
-    drawFires(fireTable, fireCount, detail, volume);
+    drawFires(fires, detail, volume);
     drawScorchTrail(scorch, scorchCount);
 }
 

@@ -14,30 +14,30 @@ namespace stompwick {
 namespace {
 
 // Leafy crowns get coarser as detail drops: 15, 12 or 6 slices.
-int leafyCrownResolution(int detail)
+int leafyCrownResolution(DetailLevel detail)
 {
-    if (detail == kDetailHigh) {
+    if (detail == DetailLevel::high) {
         return 5;
     }
-    if (detail == kDetailMedium) {
+    if (detail == DetailLevel::medium) {
         return 4;
     }
     return 2;
 }
 
-void drawConifer(float x, float y, float z, int detail, int christmas)
+void drawConifer(float x, float y, float z, DetailLevel detail, int christmas)
 {
     const DisplayListIds& lists = catalogue().lists;
-    if (detail == kDetailHigh) {
+    if (detail == DetailLevel::high) {
         useTexture(lists.texTreeWood);
     }
     drawTexturedWalls(x, y + 0.2f, z, 0.075f, 0.2f, 0.075f, brown);
     rc::disable(rc::kTexture2D);
 
-    makeitPyr(1, detail == kDetailVector ? leafGreen : pineGreen, x, y + 0.8f, z, 0.2f, 0.4f, 0.2f);
+    makeitPyr(1, detail == DetailLevel::vector ? leafGreen : pineGreen, x, y + 0.8f, z, 0.2f, 0.4f, 0.2f);
 
     rc::color4fv(darkGrey);
-    if (detail >= kDetailMedium) {
+    if (detail >= DetailLevel::medium) {
         drawShadow(x, z, 0.2f, 0.2f);
     }
 
@@ -50,10 +50,10 @@ void drawConifer(float x, float y, float z, int detail, int christmas)
     }
 }
 
-void drawLeafyTree(float x, float y, float z, int detail)
+void drawLeafyTree(float x, float y, float z, DetailLevel detail)
 {
     const DisplayListIds& lists = catalogue().lists;
-    if (detail == kDetailHigh) {
+    if (detail == DetailLevel::high) {
         useTexture(lists.texTreeWood);
     }
     drawTexturedWalls(x, y + 0.4f, z, 0.1f, 0.4f, 0.1f, brown);
@@ -63,7 +63,7 @@ void drawLeafyTree(float x, float y, float z, int detail)
     const float crown[4] = {x, y + 1.0f, z, 0.3f};
     drawSphere(crown, leafyCrownResolution(detail));
 
-    if (detail >= kDetailMedium) {
+    if (detail >= DetailLevel::medium) {
         rc::pushMatrix();
         rc::color4fv(darkGrey);
         rc::translatef(x, -0.997f, z);
@@ -72,7 +72,7 @@ void drawLeafyTree(float x, float y, float z, int detail)
     }
 }
 
-void drawTree(const Tree& tree, int detail, int christmas)
+void drawTree(const SceneryRecord& tree, DetailLevel detail, int christmas)
 {
     // On Christmas Day every tree is dressed up as a conifer.
     if (tree.type == 0 || christmas) {
@@ -84,15 +84,14 @@ void drawTree(const Tree& tree, int detail, int christmas)
 
 } // namespace
 
-void drawtrees(const Tree* trees, int count, int gameFrame, int detail, int christmas, int view)
+void drawtrees(std::span<const SceneryRecord> objects, int gameFrame, DetailLevel detail, int christmas, ViewCode view)
 {
     const rc::ShadeModel shadeModel = rc::currentShadeModel();
     const TextureScope textures;
 
-    for (int i = 0; i < count; ++i) {
-        const Tree& tree = trees[i];
+    for (const SceneryRecord& tree : objects) {
         rc::shadeModel(rc::kFlat);
-        if (view != kMapView && !onPlane(tree.x, tree.z)) {
+        if (view != ViewCode::map && !onPlane(tree.x, tree.z)) {
             continue;
         }
         switch (tree.kind) {

@@ -12,16 +12,16 @@ namespace stompwick {
 
 namespace {
 
-bool withPanes(int detail)
+bool withPanes(DetailLevel detail)
 {
-    return detail >= kDetailMedium;
+    return detail >= DetailLevel::medium;
 }
 
 // The list with window panes everywhere but at Low, where its pane-less twin
 // is drawn.
-void callDetailList(unsigned full, unsigned low, int detail)
+void callDetailList(unsigned full, unsigned low, DetailLevel detail)
 {
-    rc::callMesh(detail == kDetailLow ? low : full);
+    rc::callMesh(detail == DetailLevel::low ? low : full);
 }
 
 void drawFlatDisk(float radius)
@@ -87,7 +87,7 @@ bool useTexture(unsigned id)
     return true;
 }
 
-void drawBlock(const float* colour, int detail)
+void drawBlock(const float* colour, DetailLevel detail)
 {
     drawOpenBox(0, 0.4f, 0, 0.3f, 0.4f, 0.3f, colour);
     if (withPanes(detail)) {
@@ -95,7 +95,7 @@ void drawBlock(const float* colour, int detail)
     }
 }
 
-void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, int detail)
+void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, DetailLevel detail)
 {
     drawWalls(0, 0.2f, 0, 0.3f, 0.2f, 0.35f, wallColour);
     makeitPyr(1, roofColour, 0, 0.5f, 0, 0.35f, 0.1f, 0.45f);
@@ -119,7 +119,7 @@ void drawSignShop(int gameFrame, const float* wallColour, const float* roofColou
     }
 }
 
-void drawShed(const float* wallColour, const float* roofColour, int detail)
+void drawShed(const float* wallColour, const float* roofColour, DetailLevel detail)
 {
     drawWalls(0, 0.2f, 0, 0.35f, 0.2f, 0.3f, wallColour);
     makeitPyr(4, roofColour, 0, 0.5f, 0, 0.35f, 0.1f, 0.3f);
@@ -130,7 +130,7 @@ void drawShed(const float* wallColour, const float* roofColour, int detail)
     }
 }
 
-void drawSilo(int detail)
+void drawSilo(DetailLevel detail)
 {
     rc::pushMatrix();
     rc::translatef(-0.3f, 0.5f, -0.3f);
@@ -138,7 +138,7 @@ void drawSilo(int detail)
     drawCylinder(grey60, white, 0, detail);
     rc::popMatrix();
 
-    if (detail != kDetailVector) {
+    if (detail != DetailLevel::vector) {
         // The tank's contents, a little below its open rim.
         rc::pushMatrix();
         rc::color4fv(darkGrey);
@@ -149,7 +149,7 @@ void drawSilo(int detail)
     }
 }
 
-void drawChimneys(int detail)
+void drawChimneys(DetailLevel detail)
 {
     drawOpenBox(0, 0.05f, 0, 0.3f, 0.05f, 0.3f, grey);
     const float chimneyX[2] = {-0.25f, 0.05f};
@@ -162,7 +162,7 @@ void drawChimneys(int detail)
     }
 }
 
-void drawOfficeTower(const float* colour, int bands, bool withSign, int detail)
+void drawOfficeTower(const float* colour, int bands, bool withSign, DetailLevel detail)
 {
     if (bands <= 1) {
         drawOpenBox(0, 0.3f, 0, 0.3f, 0.3f, 0.3f, colour);
@@ -183,7 +183,7 @@ void drawOfficeTower(const float* colour, int bands, bool withSign, int detail)
 
     rc::pushMatrix();
     rc::color4fv(white);
-    const bool textured = detail == kDetailHigh && useTexture(catalogue().lists.texOfficeSign);
+    const bool textured = detail == DetailLevel::high && useTexture(catalogue().lists.texOfficeSign);
     rc::translatef(0.25f, 1.1f, 0.31f);
     rc::scalef(0.5f, 0.3f, 0.01f);
     rc::rotatef(180, 0, 1, 0);
@@ -240,7 +240,7 @@ void drawDish()
     rc::lineWidth(lineWidth);
 }
 
-void drawPictureScreen(int side, int detail)
+void drawPictureScreen(int side, DetailLevel detail)
 {
     const float lineWidth = currentLineWidth();
     rc::color4fv(lightGrey);
@@ -260,7 +260,7 @@ void drawPictureScreen(int side, int detail)
     rc::end();
     drawOpenBox(0, 0.42f, 0.28f, 0.4f, 0.42f, 0.01f, white);
 
-    if (detail == kDetailHigh) {
+    if (detail == DetailLevel::high) {
         const DisplayListIds& lists = catalogue().lists;
         rc::pushMatrix();
         rc::color4fv(white);
@@ -275,7 +275,7 @@ void drawPictureScreen(int side, int detail)
     rc::lineWidth(lineWidth);
 }
 
-void drawFountain(int christmas, int detail)
+void drawFountain(int christmas, DetailLevel detail)
 {
     drawOpenBox(0, 0.05f, 0, 0.3f, 0.05f, 0.3f, white);
     drawOpenBox(0.25f, 0.1f, 0, 0.05f, 0.1f, 0.3f, white);
@@ -286,7 +286,7 @@ void drawFountain(int christmas, int detail)
     if (christmas) {
         return; // drained for the winter
     }
-    const bool blend = detail >= kDetailMedium;
+    const bool blend = detail >= DetailLevel::medium;
     if (blend) {
         rc::enable(rc::kBlend);
     }
@@ -296,11 +296,11 @@ void drawFountain(int christmas, int detail)
     }
 }
 
-void drawFlameColumn(int age, int detail)
+void drawFlameColumn(int age, DetailLevel detail)
 {
     const float colour[4] = {0.98f, 0.17f + 0.025f * age, 0.0f, 1.0f - 0.05f * age};
     const float h = 0.8f - 0.04f * age;
-    const bool blend = detail >= kDetailMedium;
+    const bool blend = detail >= DetailLevel::medium;
     if (blend) {
         rc::enable(rc::kBlend);
     }
@@ -314,7 +314,7 @@ void drawFlameColumn(int age, int detail)
     }
 }
 
-void drawCottage(const float* wallColour, const float* roofColour, int detail)
+void drawCottage(const float* wallColour, const float* roofColour, DetailLevel detail)
 {
     makeitPyr(13, roofColour, 0.1f, 0.54f, 0, 0.3f, 0.25f, 0.297f);
     drawOpenBox(-0.1f, 0.4f, 0, 0.3f, 0.4f, 0.3f, wallColour);
@@ -325,7 +325,7 @@ void drawCottage(const float* wallColour, const float* roofColour, int detail)
     }
 }
 
-void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
+void drawBuilding(const SceneryRecord& tree, int gameFrame, DetailLevel detail, int christmas)
 {
     const DisplayListIds& l = catalogue().lists;
     if (!isBuildingType(tree.type)) {
@@ -358,7 +358,7 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
     }
     case BuildingType::silo:
         rc::pushAttrib(rc::kLightingBit);
-        if (detail <= kDetailLow) {
+        if (detail <= DetailLevel::low) {
             rc::shadeModel(rc::kFlat);
         }
         drawSilo(detail);
@@ -378,11 +378,11 @@ void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas)
         break;
     case BuildingType::waterTower:
         rc::pushAttrib(rc::kLightingBit);
-        if (detail == kDetailVector) {
+        if (detail == DetailLevel::vector) {
             rc::shadeModel(rc::kFlat);
             rc::callMesh(l.dlWaterTankVector);
         } else {
-            if (detail == kDetailLow) {
+            if (detail == DetailLevel::low) {
                 rc::shadeModel(rc::kFlat);
             }
             rc::callMesh(l.dlWaterTank);

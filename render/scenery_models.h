@@ -2,7 +2,7 @@
 // one per model. Shared by the scenery loop, its tests and the gallery.
 #pragma once
 
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -25,23 +25,23 @@ public:
     TextureScope& operator=(const TextureScope&) = delete;
 };
 
-void drawBlock(const float* colour, int detail);
-void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, int detail);
-void drawShed(const float* wallColour, const float* roofColour, int detail);
-void drawSilo(int detail);
-void drawChimneys(int detail);
+void drawBlock(const float* colour, DetailLevel detail);
+void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, DetailLevel detail);
+void drawShed(const float* wallColour, const float* roofColour, DetailLevel detail);
+void drawSilo(DetailLevel detail);
+void drawChimneys(DetailLevel detail);
 // bands 1 to 3; withSign puts the type 37 sign over the top band.
-void drawOfficeTower(const float* colour, int bands, bool withSign, int detail);
+void drawOfficeTower(const float* colour, int bands, bool withSign, DetailLevel detail);
 void drawDish();
 // side 0 the left half of the picture (type 26), 1 the right half (27).
-void drawPictureScreen(int side, int detail);
-void drawFountain(int christmas, int detail);
-void drawFlameColumn(int age, int detail);
+void drawPictureScreen(int side, DetailLevel detail);
+void drawFountain(int christmas, DetailLevel detail);
+void drawFlameColumn(int age, DetailLevel detail);
 void drawWaterTile(int type, int christmas);
 void drawHillTile(int type, int christmas);
 
 // One building of the given type at the current origin, as the scenery loop
 // draws it. Reports unknown types.
-void drawBuilding(const Tree& tree, int gameFrame, int detail, int christmas);
+void drawBuilding(const SceneryRecord& tree, int gameFrame, DetailLevel detail, int christmas);
 
 } // namespace stompwick

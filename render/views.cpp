@@ -11,6 +11,28 @@
 
 namespace stompwick {
 
+namespace {
+
+FrameCamera cameraOfView(const FrameView& v, ViewCode view)
+{
+    switch (view) {
+    case ViewCode::monster:
+        return {ViewCode::monster, static_cast<float>(-v.player.heading), 360.0f};
+    case ViewCode::army:
+    case ViewCode::map:
+        return {view, 0.0f, 0.0f};
+    default:
+        return {ViewCode::overview, v.cameraAzimuth, v.cameraElevation};
+    }
+}
+
+} // namespace
+
+FrameCamera frameCamera(const FrameView& v)
+{
+    return cameraOfView(v, v.shownView);
+}
+
 SurfaceShape surfaceShape(int width, int height)
 {
     SurfaceShape shape;
@@ -49,32 +71,32 @@ OverlayCorner overlayCornerShift()
     return {-kOverlayHalfSide * (shape.wide - 1.0f), kOverlayHalfSide * (shape.tall - 1.0f)};
 }
 
-ViewResult setMonsterView(const GameState& g)
+FrameCamera setMonsterView(const FrameView& v)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
     shapedPerspective(90.0, 0.1, 15.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlMonsterEyeCamera);
-    return cameraForView(g, kMonsterView);
+    return cameraOfView(v, ViewCode::monster);
 }
 
-ViewResult setArmyView(const GameState& g)
+FrameCamera setArmyView(const FrameView& v)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
     shapedPerspective(60.0, 0.1, 20.0);
     rc::matrixMode(rc::kModelView);
-    const double h = g.armyEyeHeight;
-    const double a = g.armyEyeAngle;
-    const double d = g.armyEyeDistance;
+    const double h = v.armyEyeHeight;
+    const double a = v.armyEyeAngle;
+    const double d = v.armyEyeDistance;
     rc::lookAt(std::sin(a) * d, h, std::cos(a) * d, 0.0, h, 0.0, 0.0, 1.0, 0.0);
-    return cameraForView(g, kArmyView);
+    return cameraOfView(v, ViewCode::army);
 }
 
-ViewResult setMapView(const GameState& g)
+FrameCamera setMapView(const FrameView& v)
 {
-    const int s = g.mapScale;
+    const int s = v.mapScale;
     // The scale is the half side of the square the map shows across the
     // shorter side; the longer side shows more of the plane.
     const SurfaceShape shape = viewportShape();
@@ -85,66 +107,65 @@ ViewResult setMapView(const GameState& g)
     rc::ortho(halfWidth, -halfWidth, halfHeight, -halfHeight, 0.1, 50.0);
     rc::matrixMode(rc::kModelView);
     rc::lookAt(0.0, s, 0.0, 0.0, -1.0, 0.0, 0.0, 0.0, 1.0);
-    return cameraForView(g, kMapView);
+    return cameraOfView(v, ViewCode::map);
 }
 
-ViewResult setOverview(const GameState& g)
+FrameCamera setOverview(const FrameView& v)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
     shapedPerspective(60.0, 0.1, 25.0);
     rc::matrixMode(rc::kModelView);
     rc::callMesh(catalogue().lists.dlScreenCamera);
-    return cameraForView(g, kOverview);
+    return cameraOfView(v, ViewCode::overview);
 }
 
-void drawMonster(float x, Monster monster, float z, int isOther, int view)
+void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, ViewCode view)
 {
     if (!onPlane(x, z)) {
         return;
     }
-    const GameState& g = gameState();
     const bool dying = monster.energy <= 0.0f;
     const float dc = static_cast<float>(monster.deathCounter);
     // The player's own Googelon and Techs are cut away in the Monster view,
     // so that the eye is not inside the head.
-    const bool cutaway = isOther == 0 && view == kMonsterView;
+    const bool cutaway = isOther == 0 && view == ViewCode::monster;
     rc::pushMatrix();
     rc::translatef(x, 0, z);
     // Each monster sinks and keels over its own way while it dies.
     switch (monster.type) {
-    case kGoogelon:
+    case MonsterType::googelon:
         if (dying) {
             rc::translatef(0, -dc * 0.015f, 0);
             rc::rotatef(-2.0f * dc, 1, 0, 0);
             rc::rotatef(-2.0f * dc, 0, 1, 0);
         }
         if (cutaway) {
-            drawGoogelonCutaway(monster, g.gameFrame, g.christmas, g.detail);
+            drawGoogelonCutaway(monster, v.gameFrame, v.christmas, v.detail);
         } else {
-            drawGoogelon(monster, g.gameFrame, g.christmas, g.detail);
+            drawGoogelon(monster, v.gameFrame, v.christmas, v.detail);
         }
         break;
-    case kVapour:
-        drawVapour(monster, g.christmas, g.detail);
+    case MonsterType::vapour:
+        drawVapour(monster, v.christmas, v.detail);
         break;
-    case kTechs:
+    case MonsterType::techs:
         if (dying) {
             rc::translatef(0, -dc * 0.015f, 0);
             rc::rotatef(-2.0f * dc, 1, 0, 0);
         }
         if (cutaway) {
-            drawTechsCutaway(monster, g.detail);
+            drawTechsCutaway(monster, v.detail);
         } else {
-            drawTechs(monster, g.detail);
+            drawTechs(monster, v.detail);
         }
         break;
-    case kFlutter:
+    case MonsterType::flutter:
         if (dying) {
             rc::translatef(0, -dc * 0.025f, 0);
             rc::rotatef(-2.5f * dc, 0, 1, 0);
         }
-        drawFlutter(monster, g.gameFrame, g.christmas, g.steer, isOther == 0 ? view : 0, g.detail);
+        drawFlutter(monster, v.gameFrame, v.christmas, v.steer, isOther == 0 ? view : ViewCode::overview, v.detail);
         break;
     default:
         break;
@@ -152,28 +173,28 @@ void drawMonster(float x, Monster monster, float z, int isOther, int view)
     rc::popMatrix();
 }
 
-ViewResult setUpViewCamera(const GameState& g, int view)
+FrameCamera setUpViewCamera(const FrameView& v)
 {
-    ViewResult camera;
-    switch (view) {
-    case kMonsterView:
-        camera = setMonsterView(g);
+    FrameCamera camera;
+    switch (v.shownView) {
+    case ViewCode::monster:
+        camera = setMonsterView(v);
         break;
-    case kArmyView:
-        camera = setArmyView(g);
+    case ViewCode::army:
+        camera = setArmyView(v);
         break;
-    case kMapView:
-        camera = setMapView(g);
+    case ViewCode::map:
+        camera = setMapView(v);
         break;
     default:
-        camera = setOverview(g);
+        camera = setOverview(v);
         break;
     }
-    if (camera.cameraElevation != 0.0f) {
-        rc::rotatef(camera.cameraElevation * 0.1f, 1, 0, 0);
+    if (camera.elevation != 0.0f) {
+        rc::rotatef(camera.elevation * 0.1f, 1, 0, 0);
     }
-    if (camera.cameraAzimuth != 0.0f) {
-        rc::rotatef(camera.cameraAzimuth * 0.1f, 0, 1, 0);
+    if (camera.azimuth != 0.0f) {
+        rc::rotatef(camera.azimuth * 0.1f, 0, 1, 0);
     }
     return camera;
 }

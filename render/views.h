@@ -1,8 +1,7 @@
 // The camera set-ups of the four views and the placement of a monster.
 #pragma once
 
-#include "game/frame_logic.h"
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -36,18 +35,18 @@ struct OverlayCorner {
 OverlayCorner overlayCornerShift();
 
 // Each loads its projection and leaves the model-view matrix with the
-// camera of the view applied; the angles in the result (the game's
-// cameraForView) are still to be applied.
-ViewResult setMonsterView(const GameState& g);
-ViewResult setArmyView(const GameState& g);
-ViewResult setMapView(const GameState& g);
-ViewResult setOverview(const GameState& g);
-// The set-up of `view` (one of the four above), then the camera's own
-// elevation and azimuth turned in, as every frame sets its camera.
-ViewResult setUpViewCamera(const GameState& g, int view);
+// camera of the view applied; the angles in the result (frameCamera) are
+// still to be applied.
+FrameCamera setMonsterView(const FrameView& v);
+FrameCamera setArmyView(const FrameView& v);
+FrameCamera setMapView(const FrameView& v);
+FrameCamera setOverview(const FrameView& v);
+// The set-up of the view's shown view, then the camera's own elevation and
+// azimuth turned in, as every frame sets its camera.
+FrameCamera setUpViewCamera(const FrameView& v);
 
-// Places and draws one monster at (x, z); isOther is 1 for a Target's
+// Places and draws one monster of `v` at (x, z); isOther is 1 for another
 // monster, 0 for the player's own.
-void drawMonster(float x, Monster monster, float z, int isOther, int view);
+void drawMonster(const FrameView& v, float x, Monster monster, float z, int isOther, ViewCode view);
 
 } // namespace stompwick

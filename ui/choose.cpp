@@ -1,7 +1,7 @@
 #include "render/record.h"
 
 #include "game/daily.h"
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/palette.h"
 #include "ui/bound_keys.h"
 #include "ui/font.h"
@@ -16,8 +16,8 @@ constexpr float kModelScale = 0.25f;
 
 } // namespace
 
-void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail, int today,
-                       bool daily)
+void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
+                       DetailLevel detail, int today, bool daily)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     monster = wholeAndAlive(monster);
@@ -28,7 +28,7 @@ void drawChooseMonster(Monster monster, int gameFrame, int christmas, float stee
     rc::color4fv(white);
     drawTextAt(daily ? -3.3f : -2.72f, 1.75f, daily ? "Choose for the daily city:" : "Choose your monster:");
     // Each with the key that starts it, as bound.
-    const Bindings& b = gameState().bindings;
+    const Bindings& b = bindings;
     drawTextAt(-3.72f, -0.6f, ("Googelon-" + boundKeyName(b, Action::startGoogelon, false)).c_str());
     drawTextAt(1.2f, -0.6f, ("Techs-" + boundKeyName(b, Action::startTechs, false)).c_str());
     drawTextAt(-4.0f, -4.0f, ("The Vapour-" + boundKeyName(b, Action::startVapour, false)).c_str());
@@ -45,10 +45,10 @@ void drawChooseMonster(Monster monster, int gameFrame, int christmas, float stee
 
     const float lineWidth = beginPanelModels(detail);
 
-    drawPanelMonster(kGoogelon, monster, -0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kTechs, monster, 0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kVapour, monster, -0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kFlutter, monster, 0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::googelon, monster, -0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::techs, monster, 0.5f, 0.25f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::vapour, monster, -0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::flutter, monster, 0.5f, -0.4f, kModelScale, gameFrame, christmas, steer, detail);
 
     rc::popAttrib();
     rc::lineWidth(lineWidth);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/report.h"
 
 namespace stompwick {

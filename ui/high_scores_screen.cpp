@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/palette.h"
 #include "ui/font.h"
 #include "ui/overlay_parts.h"
@@ -45,7 +45,7 @@ void drawTable(const HighScoreEntry* table, float x, float y)
 void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
                     const HighScoreEntry* vapourTable, const HighScoreEntry* techsTable,
                     const HighScoreEntry* flutterTable, Monster monster, int gameFrame, float steer,
-                    int detail)
+                    DetailLevel detail)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     monster = wholeAndAlive(monster);
@@ -55,10 +55,10 @@ void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
 
     const float lineWidth = beginPanelModels(detail);
 
-    drawPanelMonster(kGoogelon, monster, -0.8f, 0.14f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kVapour, monster, -0.8f, -0.23f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kTechs, monster, 0.14f, 0.1f, kModelScale, gameFrame, christmas, steer, detail);
-    drawPanelMonster(kFlutter, monster, 0.14f, -0.26f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::googelon, monster, -0.8f, 0.14f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::vapour, monster, -0.8f, -0.23f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::techs, monster, 0.14f, 0.1f, kModelScale, gameFrame, christmas, steer, detail);
+    drawPanelMonster(MonsterType::flutter, monster, 0.14f, -0.26f, kModelScale, gameFrame, christmas, steer, detail);
 
     rc::lineWidth(lineWidth);
     rc::color4fv(white);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/geometry.h"
 #include "render/palette.h"
 #include "render/views.h"
@@ -23,20 +23,9 @@ constexpr float kBarTop = 4.81f;
 constexpr float kBarStep = 0.6f;
 constexpr float kScoreRight = 5.0f; // where the score's text may end at most
 
-const char* monsterName(int type)
+const char* monsterName(MonsterType type)
 {
-    switch (type) {
-    case kGoogelon:
-        return "Googelon";
-    case kVapour:
-        return "Vapour";
-    case kTechs:
-        return "Techs";
-    case kFlutter:
-        return "Flutter";
-    default:
-        return nullptr;
-    }
+    return isMonsterType(type) ? monsterInfo(type).name : nullptr;
 }
 
 // One bar at the current matrix: the filled part for the energy, then the
@@ -73,7 +62,7 @@ const float* energyColour(float energy)
     return red;
 }
 
-void drawHud(const Target* targetListHead, float energy, int score, int paused)
+void drawHud(std::span<const MonsterRecord> monsters, float energy, int score, int paused)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
@@ -90,8 +79,8 @@ void drawHud(const Target* targetListHead, float energy, int score, int paused)
     drawEnergyBar(energy);
 
     float offset = 0.0f;
-    for (const Target* t = targetListHead != nullptr ? targetListHead->next : nullptr; t != nullptr;
-         t = t->next) {
+    for (const MonsterRecord& record : monsters) {
+        const MonsterRecord* t = &record;
         if (!onPlane(t->x, t->z)) {
             continue;
         }

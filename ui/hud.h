@@ -1,7 +1,9 @@
 // The in-game overlay: energy bars, score and the pause word.
 #pragma once
 
-#include "game/game_state.h"
+#include <span>
+
+#include "render/frame_view.h"
 
 namespace stompwick {
 
@@ -9,7 +11,7 @@ namespace stompwick {
 // origin, 60 degrees, aspect 1): the player's energy bar with "energy:",
 // "score: N", a named bar for every other monster on the plane, and
 // "<p>aused" while paused. The bars are filled at every detail level.
-void drawHud(const Target* targetListHead, float energy, int score, int paused);
+void drawHud(std::span<const MonsterRecord> monsters, float energy, int score, int paused);
 
 // The colour of an energy bar: grassGreen above 33, brown above 10, red
 // for 10 or less.

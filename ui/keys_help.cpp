@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/bindings.h"
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/keys.h"
 #include "render/palette.h"
 #include "render/record.h"
@@ -101,14 +101,14 @@ std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings)
     return texts;
 }
 
-void drawKeysHelp(const GameState& g)
+void drawKeysHelp(const Bindings& bindings, DetailLevel detail)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
-    drawPanel(kPanelHalfWidth, 1.0f, -1.0f, 7.1f, g.detail);
+    drawPanel(kPanelHalfWidth, 1.0f, -1.0f, 7.1f, detail);
     rc::color4fv(white);
     drawTextAt(-2.4f, 3.6f, "Keys (F1 or Escape: back)");
-    const std::vector<KeysHelpText> texts = keysHelpLayout(g.bindings);
+    const std::vector<KeysHelpText> texts = keysHelpLayout(bindings);
     for (std::size_t t = 0; t < texts.size(); ++t) {
         const KeysHelpText& text = texts[t];
         const float full = textAdvance(text.text.c_str());

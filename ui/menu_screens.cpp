@@ -1,6 +1,6 @@
 #include "ui/menu_screens.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/catalogue.h"
 #include "render/palette.h"
 #include "render/record.h"
@@ -58,7 +58,7 @@ void drawSlider(const MenuItem& it)
 
 } // namespace
 
-void drawMenuPage(const MenuPage& page, int detail, bool backdrop)
+void drawMenuPage(const MenuPage& page, DetailLevel detail, bool backdrop)
 {
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);

@@ -7,10 +7,10 @@
 
 namespace stompwick {
 
-void drawPanel(float halfWidth, float top, float bottom, float z, int detail)
+void drawPanel(float halfWidth, float top, float bottom, float z, DetailLevel detail)
 {
     rc::color4fv(brown);
-    if (detail > kDetailLow) {
+    if (detail > DetailLevel::low) {
         rc::enable(rc::kBlend);
     }
     rc::begin(rc::kQuads);
@@ -22,9 +22,9 @@ void drawPanel(float halfWidth, float top, float bottom, float z, int detail)
     rc::disable(rc::kBlend);
 }
 
-float beginPanelModels(int detail)
+float beginPanelModels(DetailLevel detail)
 {
-    if (detail != kDetailVector) {
+    if (detail != DetailLevel::vector) {
         rc::enable(rc::kDepthTest);
     }
     const float lineWidth = rc::currentLineWidth();
@@ -40,24 +40,24 @@ Monster wholeAndAlive(Monster monster)
     return monster;
 }
 
-void drawPanelMonster(int type, const Monster& monster, float x, float y, float scale, int gameFrame,
-                      int christmas, float steer, int detail)
+void drawPanelMonster(MonsterType type, const Monster& monster, float x, float y, float scale, int gameFrame,
+                      int christmas, float steer, DetailLevel detail)
 {
     rc::pushMatrix();
     rc::translatef(x, y, 7.2f);
     rc::scalef(scale, scale, scale);
     switch (type) {
-    case kGoogelon:
+    case MonsterType::googelon:
         drawGoogelon(monster, gameFrame, christmas, detail);
         break;
-    case kVapour:
+    case MonsterType::vapour:
         drawVapour(monster, christmas, detail);
         break;
-    case kTechs:
+    case MonsterType::techs:
         drawTechs(monster, detail);
         break;
-    case kFlutter:
-        drawFlutter(monster, gameFrame, christmas, steer, 0, detail);
+    case MonsterType::flutter:
+        drawFlutter(monster, gameFrame, christmas, steer, ViewCode::overview, detail);
         break;
     default:
         break;

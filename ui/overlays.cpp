@@ -1,5 +1,8 @@
 #include "ui/overlays.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/clock.h"
 #include "game/daily.h"
 #include "render/palette.h"
@@ -21,31 +24,33 @@ std::string& summaryNote()
 
 // Outside a game the demo monster's walk first shows the high scores, then
 // the help; its death brings the summary after 100 frames.
-void drawAttractScreens(const GameState& g)
+void drawAttractScreens(const FrameView& g)
 {
     const Monster& m = g.player;
     if (m.deadFrames <= 100 && g.choosing == 0) {
         if (m.walkCounter < 150) {
-            drawHighScores(g.christmas, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
-                           g.highScores[kFlutter], m, g.gameFrame, g.steer, g.detail);
+            drawHighScores(g.christmas, g.highScores[monsterTypeIndex(MonsterType::googelon)], g.highScores[monsterTypeIndex(MonsterType::vapour)], g.highScores[monsterTypeIndex(MonsterType::techs)],
+                           g.highScores[monsterTypeIndex(MonsterType::flutter)], m, g.gameFrame, g.steer, g.detail);
         } else {
-            drawHelp(g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
+            drawHelp(g.bindings, g.soundOn, g.soundUnavailable, g.musicOn, g.detail, g.paused, g.christmas);
         }
     }
     drawTitle(g.detail);
     if (g.choosing != 0) {
         // Today's date only shows: the game learns the day from the daily
         // input the platform sends when a monster is chosen for it.
-        drawChooseMonster(m, g.gameFrame, g.christmas, g.steer, g.detail, utcDayOf(clockSeconds()),
+        drawChooseMonster(g.bindings, m, g.gameFrame, g.christmas, g.steer, g.detail, utcDayOf(clockSeconds()),
                           g.dailyChoice != 0);
     } else {
         drawPressSpace();
     }
     if (m.deadFrames > 100 && g.choosing == 0) {
-        auto k = [&g](VehicleType type) { return g.killCount[vehicleTypeIndex(type)]; };
-        using T = VehicleType;
-        doSummary(m.type, m.deadFrames, k(T::tank), k(T::maser), k(T::helo), k(T::hunter), k(T::mechaG), k(T::hero),
-                  k(T::bomber), k(T::launcher), k(T::fighter), g.gameFrame, g.detail, g.monstersJoined);
+        GameSummary summary;
+        summary.monsterType = m.type;
+        summary.deadFrames = m.deadFrames;
+        std::copy(std::begin(g.killCount), std::end(g.killCount), std::begin(summary.kills));
+        summary.monstersJoined = g.monstersJoined;
+        doSummary(summary, g.gameFrame, g.detail);
         if (!summaryNote().empty()) {
             rc::color4fv(yellow);
             drawTextAt(-0.5f * textAdvance(summaryNote().c_str()), -4.9f, summaryNote().c_str());
@@ -59,21 +64,21 @@ class UiOverlays final : public FrameOverlays {
 public:
     void buildFont() override { createFont(); }
 
-    void draw(const GameState& g) override
+    void draw(const FrameView& g) override
     {
         // A screen says itself that the game is paused.
-        drawHud(g.targets, g.player.energy, g.player.score, g.paused && !menuOpen(g));
+        drawHud(g.monsters, g.player.energy, g.player.score, g.paused && !g.menuOpen);
         // The keys' help and the menus cover the attract screens they
         // would mix with.
         if (g.helpShown != 0) {
-            drawKeysHelp(g);
-        } else if (menuOpen(g)) {
-            drawMenuPage(menuPage(g), g.detail, true);
+            drawKeysHelp(g.bindings, g.detail);
+        } else if (g.menuOpen) {
+            drawMenuPage(g.menuPage, g.detail, true);
         } else if (g.playing == 0) {
             drawAttractScreens(g);
         }
-        if (!menuOpen(g) && g.menu.volumeNoteSteps > 0) {
-            drawMenuPage(volumeNotePage(g), g.detail, false);
+        if (!g.menuOpen && g.volumeNoteShown) {
+            drawMenuPage(g.volumeNotePage, g.detail, false);
         }
     }
 };

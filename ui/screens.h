@@ -9,23 +9,24 @@
 #include <vector>
 
 #include "game/bindings.h"
-#include "game/game_state.h"
+#include "render/frame_view.h"
 
 namespace stompwick {
 
 // The STOMPWICK logo for the detail level (filled even at Vector), the
 // credit line and the version in the bottom-right corner.
-void drawTitle(int detail);
+void drawTitle(DetailLevel detail);
 
 // "Press the spacebar to begin", just below the logo.
 void drawPressSpace();
 
-// The keys and the state of the options. Green on 25 December, yellow on
-// other days.
-void drawHelp(int soundOn, int soundUnavailable, int musicOn, int detail, int paused, int christmas);
+// The keys (the first bound to each option) and the state of the options.
+// Green on 25 December, yellow on other days.
+void drawHelp(const Bindings& bindings, int soundOn, int soundUnavailable, int musicOn, DetailLevel detail, int paused,
+              int christmas);
 
 // Every action and its current keys, over the game (F1).
-void drawKeysHelp(const GameState& g);
+void drawKeysHelp(const Bindings& bindings, DetailLevel detail);
 // The keys of `a` as that panel writes them: each by its short name, or the
 // first ones and " ..." where all of them would not fit `room` (of the
 // text's plane) even drawn at half width; "none" for none.
@@ -41,23 +42,30 @@ struct KeysHelpText {
 // in the actions' order.
 std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 
-// The four monsters turning in a panel with the keys that start each one.
-// They all take their pose from `monster`, drawn whole and alive.
-// Below them the daily city's line with `today`'s date (a UTC day of
-// game/daily.h, none if negative); `daily` says the choice is for it.
-void drawChooseMonster(Monster monster, int gameFrame, int christmas, float steer, int detail, int today = -1,
-                       bool daily = false);
+// The four monsters turning in a panel with the keys that start each one
+// (as `bindings` has them). They all take their pose from `monster`, drawn
+// whole and alive. Below them the daily city's line with `today`'s date (a
+// UTC day of game/daily.h, none if negative); `daily` says the choice is
+// for it.
+void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
+                       DetailLevel detail, int today = -1, bool daily = false);
+
+// What a finished game destroyed.
+struct GameSummary {
+    MonsterType monsterType = MonsterType::googelon;
+    int deadFrames = 0;                // how long the monster has been dead: turns the models
+    int kills[kVehicleTypeCount] = {}; // by VehicleType
+    int monstersJoined = 0;            // others joined: "The monsters destroyed"
+};
 
 // What the game's monster (or all the monsters, when others joined)
 // destroyed: one line per vehicle kind and a turning model of each.
-void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
-               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
-               int monstersJoined);
+void doSummary(const GameSummary& summary, int gameFrame, DetailLevel detail);
 
 // The three best scores of each monster beside a model of it.
 void drawHighScores(int christmas, const HighScoreEntry* googelonTable,
                     const HighScoreEntry* vapourTable, const HighScoreEntry* techsTable,
                     const HighScoreEntry* flutterTable, Monster monster, int gameFrame, float steer,
-                    int detail);
+                    DetailLevel detail);
 
 } // namespace stompwick

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "game/report.h"
 #include "render/army.h"
 #include "render/palette.h"
@@ -47,7 +47,7 @@ constexpr Row kTextOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kR
 constexpr Row kModelOrder[kRowCount] = {kRowFighter, kRowTank,   kRowLauncher, kRowMaser, kRowHelo,
                                         kRowBomber,  kRowMechaG, kRowHunter,   kRowHero};
 
-void drawModel(Row row, int gameFrame, int detail)
+void drawModel(Row row, int gameFrame, DetailLevel detail)
 {
     const DisplayListIds& lists = catalogue().lists;
     switch (row) {
@@ -83,44 +83,33 @@ void drawModel(Row row, int gameFrame, int detail)
     }
 }
 
-const char* headlineFormat(int type, int monstersJoined)
+const char* headlineFormat(MonsterType type, int monstersJoined)
 {
     if (monstersJoined) {
         return "The monsters destroyed %s";
     }
-    switch (type) {
-    case kGoogelon:
-        return "Googelon destroyed %s";
-    case kVapour:
-        return "The Vapour destroyed %s";
-    case kTechs:
-        return "Techs destroyed %s";
-    case kFlutter:
-        return "Flutter destroyed %s";
-    default:
-        return nullptr;
-    }
+    return isMonsterType(type) ? monsterInfo(type).headline : nullptr;
 }
 
 } // namespace
 
-void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int hunters, int mechaGs,
-               int heroes, int bombers, int launchers, int fighters, int gameFrame, int detail,
-               int monstersJoined)
+void doSummary(const GameSummary& summary, int gameFrame, DetailLevel detail)
 {
+    auto kills = [&summary](VehicleType type) { return summary.kills[vehicleTypeIndex(type)]; };
+    using T = VehicleType;
     int counts[kRowCount] = {};
-    counts[kRowFighter] = fighters;
-    counts[kRowTank] = tanks;
-    counts[kRowLauncher] = launchers;
-    counts[kRowMaser] = masers;
-    counts[kRowHelo] = helos;
-    counts[kRowBomber] = bombers;
-    counts[kRowMechaG] = mechaGs;
-    counts[kRowHunter] = hunters;
-    counts[kRowHero] = heroes;
+    counts[kRowFighter] = kills(T::fighter);
+    counts[kRowTank] = kills(T::tank);
+    counts[kRowLauncher] = kills(T::launcher);
+    counts[kRowMaser] = kills(T::maser);
+    counts[kRowHelo] = kills(T::helo);
+    counts[kRowBomber] = kills(T::bomber);
+    counts[kRowMechaG] = kills(T::mechaG);
+    counts[kRowHunter] = kills(T::hunter);
+    counts[kRowHero] = kills(T::hero);
 
     rc::pushAttrib(rc::kDepthBufferBit);
-    const int spin = (deadFrames * 10) % 3600;
+    const int spin = (summary.deadFrames * 10) % 3600;
 
     rc::disable(rc::kDepthTest);
     drawPanel(0.97f, 0.25f, -1.05f, 7.0f, detail);
@@ -130,7 +119,7 @@ void doSummary(int type, int deadFrames, int tanks, int masers, int helos, int h
     for (int c : counts) {
         anything = anything || c > 0;
     }
-    if (const char* format = headlineFormat(type, monstersJoined)) {
+    if (const char* format = headlineFormat(summary.monsterType, summary.monstersJoined)) {
         char headline[64];
         std::snprintf(headline, sizeof headline, format, anything ? ":" : " nothing.");
         drawTextAt(-4.25f, 0.5f, headline);

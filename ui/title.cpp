@@ -1,7 +1,7 @@
 #include "render/record.h"
 #include "render/catalogue.h"
 
-#include "game/game_state.h"
+#include "game/records.h"
 #include "render/palette.h"
 #include "ui/font.h"
 #include "ui/screens.h"
@@ -14,12 +14,12 @@ constexpr const char* kCredit = "by the stompwick team";
 
 } // namespace
 
-void drawTitle(int detail)
+void drawTitle(DetailLevel detail)
 {
     const DisplayListIds& lists = catalogue().lists;
-    if (detail > kDetailLow) {
+    if (detail > DetailLevel::low) {
         rc::callMesh(lists.dlTitleLogo);
-    } else if (detail == kDetailLow) {
+    } else if (detail == DetailLevel::low) {
         rc::callMesh(lists.dlTitleLogoLow);
     } else {
         // The scene is all lines at Vector; the logo keeps its solid faces.

@@ -42,13 +42,8 @@ public:
         stompwick::startUp(graphics);
     }
     void beforeStep(const GameState&) override {}
-    void afterStep(GameState& g, bool) override
-    {
-        g.viewportLeft = 0;
-        g.viewportRight = width_ - 1;
-        g.hudLineWidth = 0.0f;
-    }
-    void between(GameState&, float) override {}
+    void afterStep(const GameState&, bool) override {}
+    void between(const GameState&, float) override {}
 
 private:
     int width_ = 0;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "audio/openal_sink.h"
+#include "game/frame_logic.h"
 #include "game/bindings.h"
 #include "game/checksum.h"
 #include "game/game_state.h"
@@ -871,7 +872,7 @@ EMSCRIPTEN_KEEPALIVE void stompwick_report()
     const stompwick::GameState& g = stompwick::gameState();
     char line[200];
     std::snprintf(line, sizeof line, "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx",
-                  stompwick::page().steps, g.playing, g.player.type, g.player.heading, g.player.walkCounter,
+                  stompwick::page().steps, g.playing, stompwick::monsterTypeIndex(g.player.type), g.player.heading, g.player.walkCounter,
                   g.player.score, static_cast<unsigned long long>(stompwick::stateChecksum()));
     stompwick::say(line);
 }

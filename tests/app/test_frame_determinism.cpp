@@ -30,7 +30,7 @@ struct Replay {
 
 // The shipped city from a fixed seed: the demo's Flutter beams away first,
 // then a game of Googelon walks and beams, turning now and then.
-Replay play(OffscreenContext& context, int detail, int view)
+Replay play(OffscreenContext& context, DetailLevel detail, ViewCode view)
 {
     context.makeCurrent();
     testing::ReportCapture quiet; // a crowded plane runs out of fire slots
@@ -57,7 +57,7 @@ Replay play(OffscreenContext& context, int detail, int view)
                 keyPressed(kKeyLeft);
             }
         }
-        const bool beam = g.player.attacking && (g.player.type == kGoogelon || g.player.type == kFlutter);
+        const bool beam = g.player.attacking && (g.player.type == MonsterType::googelon || g.player.type == MonsterType::flutter);
         frameStep();
         run.beamFrames += beam ? 1 : 0;
         run.state.push_back(stateChecksum());
@@ -72,15 +72,15 @@ TEST(FrameDeterminism, EveryDetailAndViewPlaysTheSameGame)
 {
     OffscreenContext context(kSize, kSize);
     ASSERT_TRUE(context.ok());
-    const int details[] = {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh};
-    const int views[] = {kMonsterView, kOverview, kArmyView, kMapView};
+    const DetailLevel details[] = {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high};
+    const ViewCode views[] = {ViewCode::monster, ViewCode::overview, ViewCode::army, ViewCode::map};
 
     // Vector in the Monster view is the reference; each view's Vector run
     // is the reference for the full checksum of that view.
     Replay reference;
-    for (int view : views) {
+    for (ViewCode view : views) {
         Replay first;
-        for (int detail : details) {
+        for (DetailLevel detail : details) {
             SCOPED_TRACE(::testing::Message() << "detail " << detail << " view " << view);
             const Replay run = play(context, detail, view);
             if (detail == details[0]) {

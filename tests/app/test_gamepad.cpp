@@ -92,7 +92,7 @@ TEST_F(GamepadGame, TheVirtualPadStartsWalksTurnsAndAttacks)
     pad.button(SDL_CONTROLLER_BUTTON_X, false);
     frames(1);
     ASSERT_EQ(g.playing, 1);
-    ASSERT_EQ(g.player.type, kTechs);
+    ASSERT_EQ(g.player.type, MonsterType::techs);
 
     // Forward on the left stick: the world moves under the monster.
     const float x0 = g.planeOriginX, z0 = g.planeOriginZ;

@@ -14,6 +14,7 @@
 #include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/record.h"
 #include "render/views.h"
@@ -85,18 +86,20 @@ struct ShapeFixture : ::testing::Test {
 };
 
 // Googelon drawn at (x, z) through the camera of `view`, measured in pixels.
-Box monsterOnScreen(const Shape& s, int view, float x, float z)
+Box monsterOnScreen(const Shape& s, ViewCode view, float x, float z)
 {
     GameState& g = gameState();
     rc::ListCapture capture;
     rc::pushMatrix();
     // As the frame sets the camera of its view.
-    setUpViewCamera(g, view);
+    FrameView v = buildFrameView(g);
+    v.shownView = view;
+    setUpViewCamera(v);
     Monster m;
-    m.type = kGoogelon;
+    m.type = MonsterType::googelon;
     m.energy = 100.0f;
     m.heading = 900; // side on: wider than deep
-    drawMonster(x, m, z, 1, view);
+    drawMonster(v, x, m, z, 1, view);
     rc::popMatrix();
 
     Box box;
@@ -126,14 +129,14 @@ TEST_F(ShapeFixture, AMonsterKeepsItsProportionsAtEveryShapeInEveryView)
     g.armyEyeDistance = 5.0f;
     struct ViewCase {
         const char* name;
-        int view;
+        ViewCode view;
         int mapScale;
         float x, z;
     };
     const ViewCase views[] = {
-        {"Overview", kOverview, 35, 0.0f, 0.0f},    {"Monster view", kMonsterView, 35, 0.0f, 3.0f},
-        {"Army view", kArmyView, 35, 0.0f, 0.0f},   {"Map view", kMapView, 35, 0.0f, 0.0f},
-        {"Map view close", kMapView, 3, 0.0f, 0.0f}, {"Map view closest", kMapView, 1, 0.0f, 0.0f},
+        {"Overview", ViewCode::overview, 35, 0.0f, 0.0f},    {"Monster view", ViewCode::monster, 35, 0.0f, 3.0f},
+        {"Army view", ViewCode::army, 35, 0.0f, 0.0f},   {"Map view", ViewCode::map, 35, 0.0f, 0.0f},
+        {"Map view close", ViewCode::map, 3, 0.0f, 0.0f}, {"Map view closest", ViewCode::map, 1, 0.0f, 0.0f},
     };
     for (const ViewCase& v : views) {
         g.mapScale = v.mapScale;
@@ -171,7 +174,7 @@ TEST_F(ShapeFixture, NoOverlayLeavesTheSurface)
     };
     for (int i = 0; i < 3; ++i) {
         Target* t = newRecord<Target>();
-        t->monster.type = i;
+        t->monster.type = static_cast<MonsterType>(i);
         t->monster.energy = 50.0f;
         t->x = static_cast<float>(i);
         insertAfterHead(g.targets, t);
@@ -186,7 +189,7 @@ TEST_F(ShapeFixture, NoOverlayLeavesTheSurface)
         for (const Shape& s : kShapes) {
             shape(s);
             rc::ListCapture capture;
-            recordFrame(g);
+            recordFrame(buildFrameView(g));
             const DrawList& list = capture.list();
             // The overlays begin where the depth buffer alone is cleared.
             std::size_t first = list.commands.size();

@@ -158,8 +158,8 @@ TEST_F(SoundRun, ALoopSwellsInFromItsChosenSampleAndRunsOnWithoutASeam)
     g.musicOn = 0;
     g.playing = 1;
     std::set<int> offsets;
-    for (const int monster : {kGoogelon, kVapour, kTechs, kFlutter}) {
-        SCOPED_TRACE("monster " + std::to_string(monster));
+    for (const MonsterType monster : kAllMonsterTypes) {
+        SCOPED_TRACE("monster " + std::to_string(monsterTypeIndex(monster)));
         g.player.type = monster;
         updateSound();
         playSound(SoundCue::monsterAttack);
@@ -187,7 +187,7 @@ TEST_F(SoundRun, ALoopSwellsInFromItsChosenSampleAndRunsOnWithoutASeam)
         EXPECT_GT(swelling, 0.2 * full) << "the swell is slower than 10 ms";
         // No step at the end of its first stretch or at any seam after: the
         // biggest step between samples is no bigger than the loop's own.
-        const audio::Sound loop = audio::synthesizeAttack(monster, s.version);
+        const audio::Sound loop = audio::synthesizeAttack(monsterTypeIndex(monster), s.version);
         int ownStep = 0;
         for (size_t i = 1; i < loop.samples.size(); ++i) {
             ownStep = std::max(ownStep, std::abs(loop.samples[i] - loop.samples[i - 1]));
@@ -240,7 +240,7 @@ TEST_F(SoundRun, TheVapoursDeathIsHeardWhereItDies)
     startUp();
     gameState().musicOn = 0;
     Monster vapour{};
-    vapour.type = kVapour;
+    vapour.type = MonsterType::vapour;
     updateSound();
     // The death's frames, up to the one where the cloud gives out.
     for (int f = 0; f < 44; ++f) {

@@ -8,6 +8,7 @@
 #include "audio/listener.h"
 #include "audio/synth.h"
 #include "game/frame_logic.h"
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/views.h"
 #include "sound_run.h"
@@ -133,11 +134,11 @@ TEST_F(SoundRun, LoopsSoundUntilStoppedAndStopWithinAFrame)
     GameState& g = gameState();
     struct Case {
         SoundCue cue;
-        int monster;
+        MonsterType monster;
     };
-    for (const Case c : {Case{SoundCue::armyBeam, 0}, Case{SoundCue::monsterAttack, kGoogelon}, Case{SoundCue::monsterAttack, kVapour},
-                         Case{SoundCue::monsterAttack, kTechs}, Case{SoundCue::monsterAttack, kFlutter}, Case{SoundCue::music, 0}}) {
-        SCOPED_TRACE("cue " + std::string(audio::cueInfo(c.cue).name) + " monster " + std::to_string(c.monster));
+    for (const Case c : {Case{SoundCue::armyBeam, MonsterType::googelon}, Case{SoundCue::monsterAttack, MonsterType::googelon}, Case{SoundCue::monsterAttack, MonsterType::vapour},
+                         Case{SoundCue::monsterAttack, MonsterType::techs}, Case{SoundCue::monsterAttack, MonsterType::flutter}, Case{SoundCue::music, MonsterType::googelon}}) {
+        SCOPED_TRACE("cue " + std::string(audio::cueInfo(c.cue).name) + " monster " + std::to_string(monsterTypeIndex(c.monster)));
         g.player.type = c.monster;
         playSound(c.cue); // once: a loop needs no more than one start
         const Mix on = listen(60); // three seconds, past every loop's length
@@ -168,15 +169,15 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
     GameState& g = gameState();
     g.musicOn = 0;
     struct Camera {
-        int view;
+        ViewCode view;
         float azimuth;
         float elevation;
         float armyAngle;
     };
-    for (const Camera cam : {Camera{kOverview, 0, 0, 0}, Camera{kOverview, 900, 300, 0}, Camera{kOverview, 2500, 100, 0},
-                             Camera{kMonsterView, 0, 360, 0}, Camera{kMonsterView, 1300, 360, 0},
-                             Camera{kArmyView, 0, 0, 0.7f}, Camera{kMapView, 0, 0, 0}}) {
-        SCOPED_TRACE("view " + std::to_string(cam.view) + " azimuth " + std::to_string(cam.azimuth));
+    for (const Camera cam : {Camera{ViewCode::overview, 0, 0, 0}, Camera{ViewCode::overview, 900, 300, 0}, Camera{ViewCode::overview, 2500, 100, 0},
+                             Camera{ViewCode::monster, 0, 360, 0}, Camera{ViewCode::monster, 1300, 360, 0},
+                             Camera{ViewCode::army, 0, 0, 0.7f}, Camera{ViewCode::map, 0, 0, 0}}) {
+        SCOPED_TRACE("view " + std::to_string(viewValue(cam.view)) + " azimuth " + std::to_string(cam.azimuth));
         // The camera as the frame sets it up, read back from the recorder.
         g.armyEyeHeight = 0.5f;
         g.armyEyeDistance = 5.0f;
@@ -186,25 +187,25 @@ TEST_F(SoundRun, ASoundOnTheRightOfThePictureIsLouderOnTheRight)
         rc::matrixMode(rc::kModelView);
         rc::loadIdentity();
         // What the frame step keeps of the view's camera.
-        auto keep = [&g](const ViewResult& r) {
-            g.cameraAzimuth = r.cameraAzimuth;
-            g.cameraElevation = r.cameraElevation;
+        auto keep = [&g](const FrameCamera& r) {
+            g.cameraAzimuth = r.azimuth;
+            g.cameraElevation = r.elevation;
         };
         switch (cam.view) {
-        case kMonsterView:
+        case ViewCode::monster:
             g.player.heading = static_cast<int>(-cam.azimuth);
-            keep(setMonsterView(g));
+            keep(setMonsterView(buildFrameView(g)));
             break;
-        case kArmyView:
-            keep(setArmyView(g));
+        case ViewCode::army:
+            keep(setArmyView(buildFrameView(g)));
             break;
-        case kMapView:
+        case ViewCode::map:
             g.windowWidth = g.windowHeight = 64;
             g.mapScale = 5;
-            keep(setMapView(g));
+            keep(setMapView(buildFrameView(g)));
             break;
         default:
-            setOverview(g);
+            setOverview(buildFrameView(g));
             g.cameraAzimuth = cam.azimuth;
             g.cameraElevation = cam.elevation;
             break;

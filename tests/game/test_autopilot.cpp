@@ -13,7 +13,7 @@ namespace {
 
 using testing::ReportCapture;
 
-void emptyPlane(int type = kGoogelon)
+void emptyPlane(MonsterType type = MonsterType::googelon)
 {
     testing::freshGame(9);
     GameState& g = gameState();
@@ -108,10 +108,10 @@ TEST(Autopilot, BombersAndFightersOnlyWhenATankIsFartherAway)
 TEST(Autopilot, TurnsAtMostThreeQuartersOfTheTurnRate)
 {
     struct Case {
-        int type;
+        MonsterType type;
         int limit;
     };
-    const Case cases[] = {{kGoogelon, 22}, {kVapour, 30}, {kTechs, 26}, {kFlutter, 30}};
+    const Case cases[] = {{MonsterType::googelon, 22}, {MonsterType::vapour, 30}, {MonsterType::techs, 26}, {MonsterType::flutter, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         emptyPlane(c.type);
@@ -147,22 +147,22 @@ TEST(Autopilot, WalksByItsRules)
 {
     struct Case {
         const char* what;
-        int type;
+        MonsterType type;
         float energy;
         bool building; // else a tank, both straight ahead
         float distance;
         int forward, backward;
     };
     const Case cases[] = {
-        {"energy 5 does not start a walk", kGoogelon, 5.0f, false, 2.0f, 0, 0},
-        {"a little more does", kGoogelon, 5.1f, false, 2.0f, 1, 0},
-        {"a far building draws it on", kGoogelon, 50, true, 3.5f, 1, 0},
-        {"at a building it stands", kGoogelon, 50, true, 2.0f, 0, 0},
-        {"too close, it backs off", kTechs, 50, true, 0.5f, 0, 1},
-        {"The Vapour settles on a building", kVapour, 50, true, 0.1f, 0, 0},
-        {"The Vapour drifts on", kVapour, 50, true, 0.3f, 1, 0},
-        {"Flutter hovers over a building", kFlutter, 50, true, 0.9f, 0, 0},
-        {"Flutter flies on otherwise", kFlutter, 50, true, 2.0f, 1, 0},
+        {"energy 5 does not start a walk", MonsterType::googelon, 5.0f, false, 2.0f, 0, 0},
+        {"a little more does", MonsterType::googelon, 5.1f, false, 2.0f, 1, 0},
+        {"a far building draws it on", MonsterType::googelon, 50, true, 3.5f, 1, 0},
+        {"at a building it stands", MonsterType::googelon, 50, true, 2.0f, 0, 0},
+        {"too close, it backs off", MonsterType::techs, 50, true, 0.5f, 0, 1},
+        {"The Vapour settles on a building", MonsterType::vapour, 50, true, 0.1f, 0, 0},
+        {"The Vapour drifts on", MonsterType::vapour, 50, true, 0.3f, 1, 0},
+        {"Flutter hovers over a building", MonsterType::flutter, 50, true, 0.9f, 0, 0},
+        {"Flutter flies on otherwise", MonsterType::flutter, 50, true, 2.0f, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +209,7 @@ TEST(Autopilot, DrivesATargetFromItsOwnPositionAndLeavesThePlayersSteering)
     emptyPlane();
     GameState& g = gameState();
     Target* t = newRecord<Target>();
-    t->monster.type = kTechs;
+    t->monster.type = MonsterType::techs;
     t->monster = setPlayConditions(t->monster);
     t->x = 5;
     t->z = 5;
@@ -236,7 +236,7 @@ TEST(Autopilot, AfterAHundredRefusedStepsWalksAroundWhatStopsItThenGoesBack)
         float x = 0, z = 0;
         if (target) {
             Target* t = newRecord<Target>();
-            t->monster.type = kGoogelon;
+            t->monster.type = MonsterType::googelon;
             t->monster = setPlayConditions(t->monster);
             t->x = x = 20;
             t->z = z = 20;

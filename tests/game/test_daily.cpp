@@ -53,7 +53,7 @@ TEST(DailyCity, TheSeedIsFixedAndNeighbouringDaysDiffer)
 
 TEST(DailyCity, TheInputLineRoundTrips)
 {
-    const Input in = dailyInput(kTechs, 20822);
+    const Input in = dailyInput(monsterTypeIndex(MonsterType::techs), 20822);
     EXPECT_EQ(inputLine(in), "daily 2 2027-01-04");
     std::stringstream file;
     file << "stompwick recording 2\n";
@@ -96,7 +96,7 @@ TEST_F(DailySession, EveryoneMeetsTheSameArmyThatDay)
         testing::SessionScript s;
         s.seed = seed;
         s.start = 20822LL * 86400 + 3600 * (seed % 20);
-        s.inputs.emplace(startFrame, dailyInput(kGoogelon, day));
+        s.inputs.emplace(startFrame, dailyInput(monsterTypeIndex(MonsterType::googelon), day));
         s.walkAndAttackFrom = startFrame + 5;
         const testing::ScriptedSession session = testing::playScripted(s, dir.path());
         ASSERT_TRUE(session.gameEnded);
@@ -110,7 +110,7 @@ TEST_F(DailySession, EveryoneMeetsTheSameArmyThatDay)
         ASSERT_EQ(result.status, CheckResult::kInSync) << checkLine(result);
         EXPECT_TRUE(result.finished);
         EXPECT_EQ(result.dailyDay, day);
-        EXPECT_EQ(result.monster, kGoogelon);
+        EXPECT_EQ(result.monster, monsterTypeIndex(MonsterType::googelon));
         EXPECT_GT(result.score, 0);
         EXPECT_NE(checkLine(result).find("daily city 2027-01-04"), std::string::npos) << checkLine(result);
         // The simulation's checksum at every frame of the game.
@@ -158,7 +158,7 @@ TEST_F(DailySession, TheCheckFindsThePlayedGame)
         EXPECT_EQ(result.finished, c.finished) << c.what;
         EXPECT_EQ(result.dailyDay, -1) << c.what;
         if (c.played) {
-            EXPECT_EQ(result.monster, kTechs) << c.what;
+            EXPECT_EQ(result.monster, monsterTypeIndex(MonsterType::techs)) << c.what;
         }
     }
 }

@@ -57,10 +57,10 @@ std::vector<std::uint64_t> replay(unsigned seed, const testing::TempDir& dir, in
     g.scoreFilePath = dir.path() + "/scores";
     g.playerName = "Replay";
     g.soundUnavailable = 1;
-    g.detail = kDetailMedium;
+    g.detail = DetailLevel::medium;
     g.windowWidth = 800;
     g.windowHeight = 600;
-    g.player.type = kFlutter;
+    g.player.type = MonsterType::flutter;
     levelReset();
 
     std::vector<std::uint64_t> sums;
@@ -68,7 +68,7 @@ std::vector<std::uint64_t> replay(unsigned seed, const testing::TempDir& dir, in
     for (int f = 0; f < frames; ++f) {
         if (f == 1600) { // the 7 key
             g.playing = 1;
-            g.player.type = kTechs;
+            g.player.type = MonsterType::techs;
             levelReset();
         }
         if (g.playing) {

@@ -81,6 +81,7 @@ protected:
     {
         return gameState().highScores[type][place];
     }
+    static const HighScoreEntry& entry(MonsterType type, int place) { return entry(monsterTypeIndex(type), place); }
 
     TempDir dir;
     ScopedCwd cwd{dir.path()};
@@ -113,21 +114,21 @@ TEST_F(HighScoreFile, LinesMapToTablesWithFlutterBeforeTechs)
     writeFile(lines);
     loadHighScores();
 
-    EXPECT_STREQ(entry(kGoogelon, 0).name, "line1");
-    EXPECT_STREQ(entry(kVapour, 2).name, "line6");
-    EXPECT_EQ(entry(kFlutter, 0).score, 93);
-    EXPECT_STREQ(entry(kFlutter, 0).name, "line7");
-    EXPECT_STREQ(entry(kTechs, 0).name, "line10");
-    EXPECT_STREQ(entry(kTechs, 2).name, "line12");
-    EXPECT_EQ(std::string(entry(kVapour, 1).name), std::string(255, 'x'));
+    EXPECT_STREQ(entry(MonsterType::googelon, 0).name, "line1");
+    EXPECT_STREQ(entry(MonsterType::vapour, 2).name, "line6");
+    EXPECT_EQ(entry(MonsterType::flutter, 0).score, 93);
+    EXPECT_STREQ(entry(MonsterType::flutter, 0).name, "line7");
+    EXPECT_STREQ(entry(MonsterType::techs, 0).name, "line10");
+    EXPECT_STREQ(entry(MonsterType::techs, 2).name, "line12");
+    EXPECT_EQ(std::string(entry(MonsterType::vapour, 1).name), std::string(255, 'x'));
     EXPECT_TRUE(reports.messages().empty());
 }
 
 TEST_F(HighScoreFile, TechsAndFlutterScoresLandOnTheirLines)
 {
     loadHighScores();
-    enterHighScore(kPath, kTechs, 40, 1, "Tess");
-    enterHighScore(kPath, kFlutter, 30, 1, "Fay");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::techs), 40, 1, "Tess");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::flutter), 30, 1, "Fay");
     enterHighScore(kPath, 9, 99, 1, "Nobody"); // no such monster
 
     Lines expected = emptyFileLines();
@@ -163,14 +164,14 @@ TEST_P(Placement, EntersTheScoreWhereItBelongs)
     writeFile(file);
     gameState().repeatNames = c.repeatNames;
 
-    enterHighScore(kPath, kGoogelon, c.score, 1, c.name);
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), c.score, 1, c.name);
 
     Lines expected = emptyFileLines();
     std::copy(c.after.begin(), c.after.end(), expected.begin());
     EXPECT_EQ(fileLines(), expected);
     // Memory holds what the file now says.
     for (int place = 0; place < kHighScorePlaces; ++place) {
-        EXPECT_EQ(std::to_string(entry(kGoogelon, place).score) + " " + entry(kGoogelon, place).name,
+        EXPECT_EQ(std::to_string(entry(MonsterType::googelon, place).score) + " " + entry(MonsterType::googelon, place).name,
                   expected[place]);
     }
 }
@@ -211,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HighScoreFile, AttractModeDeathEntersDemo)
 {
     loadHighScores();
-    enterHighScore(kPath, kVapour, 12, 0, "Anonymous");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::vapour), 12, 0, "Anonymous");
     EXPECT_EQ(fileLines()[3], "12 demo");
-    EXPECT_STREQ(entry(kVapour, 0).name, "demo");
+    EXPECT_STREQ(entry(MonsterType::vapour, 0).name, "demo");
 }
 
 TEST_F(HighScoreFile, EntryKeepsScoresAnotherRunWroteMeanwhile)
@@ -223,11 +224,11 @@ TEST_F(HighScoreFile, EntryKeepsScoresAnotherRunWroteMeanwhile)
     other[0] = "80 Rival";
     writeFile(other);
 
-    enterHighScore(kPath, kGoogelon, 20, 1, "Me");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 20, 1, "Me");
 
     EXPECT_EQ(fileLines()[0], "80 Rival");
     EXPECT_EQ(fileLines()[1], "20 Me");
-    EXPECT_STREQ(entry(kGoogelon, 0).name, "Rival");
+    EXPECT_STREQ(entry(MonsterType::googelon, 0).name, "Rival");
 }
 
 TEST_F(HighScoreFile, NamesAreWrittenAsOneWordAndReadBackInPlace)
@@ -244,7 +245,7 @@ TEST_F(HighScoreFile, NamesAreWrittenAsOneWordAndReadBackInPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         writeFile(emptyFileLines());
-        enterHighScore(kPath, kGoogelon, 5, 1, c.name);
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 5, 1, c.name);
         const Lines written = fileLines();
         ASSERT_EQ(written.size(), 12u);
         EXPECT_EQ(written[0], "5 " + c.written);
@@ -252,9 +253,9 @@ TEST_F(HighScoreFile, NamesAreWrittenAsOneWordAndReadBackInPlace)
 
         resetGameState();
         loadHighScores();
-        EXPECT_EQ(entry(kGoogelon, 0).name, c.written);
-        EXPECT_EQ(entry(kGoogelon, 1).score, -1);
-        EXPECT_EQ(entry(kVapour, 0).score, -1);
+        EXPECT_EQ(entry(MonsterType::googelon, 0).name, c.written);
+        EXPECT_EQ(entry(MonsterType::googelon, 1).score, -1);
+        EXPECT_EQ(entry(MonsterType::vapour, 0).score, -1);
     }
     EXPECT_TRUE(reports.messages().empty());
 }
@@ -291,21 +292,21 @@ TEST_F(HighScoreFile, DamagedFileKeepsWhatParsesAndReportsOnce)
         for (int place = 0; place < kHighScorePlaces; ++place) {
             SCOPED_TRACE(place);
             if (place < static_cast<int>(c.kept.size())) {
-                EXPECT_EQ(std::to_string(entry(kGoogelon, place).score) + " " + entry(kGoogelon, place).name,
+                EXPECT_EQ(std::to_string(entry(MonsterType::googelon, place).score) + " " + entry(MonsterType::googelon, place).name,
                           c.kept[place]);
             } else {
-                EXPECT_EQ(entry(kGoogelon, place).score, -1);
-                EXPECT_STREQ(entry(kGoogelon, place).name, "");
+                EXPECT_EQ(entry(MonsterType::googelon, place).score, -1);
+                EXPECT_STREQ(entry(MonsterType::googelon, place).name, "");
             }
         }
-        EXPECT_EQ(entry(kTechs, 2).score, -1);
+        EXPECT_EQ(entry(MonsterType::techs, 2).score, -1);
     }
 }
 
 TEST_F(HighScoreFile, EntryRepairsADamagedFile)
 {
     dir.write(kPath, "9 A\n8 B\n7 C\n4 D\nrubbish");
-    enterHighScore(kPath, kGoogelon, 8, 1, "New");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 8, 1, "New");
 
     Lines expected = emptyFileLines();
     expected[0] = "9 A";
@@ -351,7 +352,7 @@ TEST_F(HighScoreFile, FailedWriteLeavesTheOldFile)
     writeFile(old);
     {
         FileSizeLimit limit(8);
-        enterHighScore(kPath, kGoogelon, 99, 1, "Lost");
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 99, 1, "Lost");
     }
 
     EXPECT_EQ(dir.read(kPath), join(old));
@@ -366,12 +367,12 @@ TEST_F(HighScoreFile, UncreatableFileIsReportedAndEntriesDoNothing)
     loadHighScores();
 
     EXPECT_EQ(reports.count("Couldn't create high score file: " + path), 1);
-    EXPECT_EQ(entry(kGoogelon, 0).score, 0); // still the zeroed start
+    EXPECT_EQ(entry(MonsterType::googelon, 0).score, 0); // still the zeroed start
     EXPECT_FALSE(dir.exists("no-such-dir"));
 
     reports.clear();
-    enterHighScore(path, kGoogelon, 10, 1, "A");
-    EXPECT_EQ(entry(kGoogelon, 0).score, 0);
+    enterHighScore(path, monsterTypeIndex(MonsterType::googelon), 10, 1, "A");
+    EXPECT_EQ(entry(MonsterType::googelon, 0).score, 0);
     EXPECT_TRUE(reports.messages().empty());
 }
 
@@ -392,8 +393,8 @@ TEST_F(HighScoreFile, DamagedTopLineLetsNoLowScorePushAGoodOneOut)
     file[2] = "4000 keep2";
     writeFile(file);
     loadHighScores();
-    enterHighScore(kPath, kGoogelon, 10, 0, "Anonymous");
-    enterHighScore(kPath, kGoogelon, 20, 0, "Anonymous");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 10, 0, "Anonymous");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 20, 0, "Anonymous");
 
     const Lines written = fileLines();
     ASSERT_EQ(written.size(), 12u);
@@ -420,7 +421,7 @@ TEST_F(HighScoreFile, TemporaryFileNeverFollowsALinkNorTakesAnotherRunsFile)
         }
         writeFile(emptyFileLines());
 
-        enterHighScore(kPath, kGoogelon, 42, 1, "Me");
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 42, 1, "Me");
 
         EXPECT_EQ(fileLines()[0], "42 Me");
         EXPECT_FALSE(fs::is_symlink(dir.path() + "/" + kPath));
@@ -446,7 +447,7 @@ TEST_F(HighScoreFile, LinkedScoreFileIsWrittenWhereItPointsAndStaysALink)
     EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + kPath));
     EXPECT_EQ(dir.read("shared/scores"), join(emptyFileLines()));
 
-    enterHighScore(kPath, kVapour, 7, 1, "Vi");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::vapour), 7, 1, "Vi");
     EXPECT_TRUE(fs::is_symlink(dir.path() + "/" + kPath));
     EXPECT_EQ(fs::read_symlink(dir.path() + "/" + kPath), fs::path("shared/scores"));
     EXPECT_EQ(fileLines()[3], "7 Vi");
@@ -464,7 +465,7 @@ TEST_F(HighScoreFile, ScoreFileKeepsItsPermissionBits)
         writeFile(emptyFileLines());
         ASSERT_EQ(chmod((dir.path() + "/" + kPath).c_str(), mode), 0);
 
-        enterHighScore(kPath, kTechs, 3, 1, "T");
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::techs), 3, 1, "T");
 
         struct stat st {};
         ASSERT_EQ(stat((dir.path() + "/" + kPath).c_str(), &st), 0);
@@ -493,7 +494,7 @@ TEST_F(HighScoreFile, ScoreFileThatIsNotARegularFileIsUnreadableAndKept)
         reports.clear();
 
         loadHighScores();
-        enterHighScore(kPath, kGoogelon, 50, 1, "Me");
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 50, 1, "Me");
 
         EXPECT_EQ(reports.count(message), 1);
         EXPECT_EQ(reports.messages().size(), 1u);
@@ -519,9 +520,9 @@ TEST_F(HighScoreFile, ScoreFilePastTheSizeLimitIsDamagedAndNotReadWhole)
 
     loadHighScores();
     EXPECT_EQ(reports.count("High score file damaged: " + kPath), 1);
-    EXPECT_EQ(entry(kGoogelon, 0).score, 9);
+    EXPECT_EQ(entry(MonsterType::googelon, 0).score, 9);
 
-    enterHighScore(kPath, kGoogelon, 5, 1, "B");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 5, 1, "B");
     lines[1] = "5 B";
     EXPECT_EQ(dir.read(kPath), join(lines));
     EXPECT_EQ(reports.messages().size(), 1u);
@@ -570,7 +571,7 @@ TEST_F(HighScoreFile, GamesFinishingTogetherKeepEveryScore)
             writeFile(emptyFileLines());
             ASSERT_EQ(runTogether(runs,
                                   [](int i) {
-                                      enterHighScore(kPath, kVapour, 500, 1, "run" + std::to_string(i));
+                                      enterHighScore(kPath, monsterTypeIndex(MonsterType::vapour), 500, 1, "run" + std::to_string(i));
                                       return 0;
                                   }),
                       runs);
@@ -597,7 +598,7 @@ TEST_F(HighScoreFile, ALockNeverFreedIsReportedAndTheScoreStillWritten)
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX), 0);
 
-    enterHighScore(kPath, kGoogelon, 61, 1, "Late");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 61, 1, "Late");
     close(holder);
 
     EXPECT_EQ(fileLines()[0], "61 Late");
@@ -623,7 +624,7 @@ TEST_F(HighScoreFile, RewriteKeepsOwnerGroupAndMode)
         ASSERT_EQ(chown(file.c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
 
-        enterHighScore(kPath, kTechs, 30, 1, "Root");
+        enterHighScore(kPath, monsterTypeIndex(MonsterType::techs), 30, 1, "Root");
 
         struct stat st {};
         ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -656,7 +657,7 @@ TEST_F(HighScoreFile, GroupPlayerRewritesASharedTableInPlace)
             return 3;
         }
         ReportCapture childReports;
-        enterHighScore(file, kGoogelon, 77, 1, "Member");
+        enterHighScore(file, monsterTypeIndex(MonsterType::googelon), 77, 1, "Member");
         return childReports.messages().empty() ? 0 : 4;
     });
     EXPECT_EQ(ok, 1);
@@ -688,7 +689,7 @@ TEST_F(HighScoreFile, StaleTemporaryFilesOfOursAreRemovedAtTheNextWrite)
     std::filesystem::create_directory(dir.path() + "/" + kPath + ".D1r3ct");
     writeFile(emptyFileLines());
 
-    enterHighScore(kPath, kFlutter, 8, 1, "F");
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::flutter), 8, 1, "F");
 
     EXPECT_EQ(fileLines()[6], "8 F");
     EXPECT_EQ(entries(), (std::set<std::string>{kPath, kPath + ".Qw12er", kPath + ".bak", kPath + ".old-01",
@@ -735,10 +736,10 @@ TEST_F(HighScoreFile, ALongInvalidNameEntersTheTableBoundedAndReadsBack)
 {
     writeFile(emptyFileLines());
     const std::string name = acceptedName("Anonymous", "a" + std::string(1000, '\x80'), kPlayerNameMax);
-    enterHighScore(kPath, kGoogelon, 9, 1, name);
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), 9, 1, name);
     EXPECT_EQ(fileLines()[0], "9 " + name);
     loadHighScores();
-    EXPECT_EQ(std::string(entry(kGoogelon, 0).name), name);
+    EXPECT_EQ(std::string(entry(MonsterType::googelon, 0).name), name);
     EXPECT_TRUE(reports.messages().empty());
 }
 

@@ -3,6 +3,8 @@
 // help that go through the same queue.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -70,10 +72,10 @@ TEST_F(InputStep, EveryDefaultKeyActsAtTheNextStep)
     };
     const Case cases[] = {
         {"Space chooses", kKeySpace, false, [](const GameState& g) { return g.choosing == 1; }},
-        {"6 starts Googelon", '6', false, [](const GameState& g) { return g.playing && g.player.type == kGoogelon; }},
-        {"7 starts Techs", '7', false, [](const GameState& g) { return g.playing && g.player.type == kTechs; }},
-        {"8 starts The Vapour", '8', false, [](const GameState& g) { return g.playing && g.player.type == kVapour; }},
-        {"9 starts Flutter", '9', false, [](const GameState& g) { return g.playing && g.player.type == kFlutter; }},
+        {"6 starts Googelon", '6', false, [](const GameState& g) { return g.playing && g.player.type == MonsterType::googelon; }},
+        {"7 starts Techs", '7', false, [](const GameState& g) { return g.playing && g.player.type == MonsterType::techs; }},
+        {"8 starts The Vapour", '8', false, [](const GameState& g) { return g.playing && g.player.type == MonsterType::vapour; }},
+        {"9 starts Flutter", '9', false, [](const GameState& g) { return g.playing && g.player.type == MonsterType::flutter; }},
         {"Left turns, truncated", kKeyLeft, true, [](const GameState& g) { return g.player.heading == 1017 && g.keyTurned; }},
         {"Right turns", kKeyRight, true, [](const GameState& g) { return g.player.heading == 983; }},
         {"Up walks", kKeyUp, true, [](const GameState& g) { return g.keyForward == 1 && g.keyBackward == 0; }},
@@ -81,16 +83,16 @@ TEST_F(InputStep, EveryDefaultKeyActsAtTheNextStep)
         {"A tilts up", 'A', true, [](const GameState& g) { return g.player.tilt == 15; }},
         {"Z tilts down", 'Z', true, [](const GameState& g) { return g.player.tilt == -15; }},
         {"Ctrl attacks", kKeyCtrl, true, [](const GameState& g) { return g.player.attacking == 1; }},
-        {"1 Monster view", '1', true, [](const GameState& g) { return g.view == kMonsterView; }},
-        {"3 Army view", '3', true, [](const GameState& g) { return g.view == kArmyView; }},
-        {"4 Map view", '4', true, [](const GameState& g) { return g.view == kMapView; }},
+        {"1 Monster view", '1', true, [](const GameState& g) { return g.view == ViewCode::monster; }},
+        {"3 Army view", '3', true, [](const GameState& g) { return g.view == ViewCode::army; }},
+        {"4 Map view", '4', true, [](const GameState& g) { return g.view == ViewCode::map; }},
         {"I raises", 'I', true, [](const GameState& g) { return g.cameraElevation == 292; }},
         {"K lowers", 'K', true, [](const GameState& g) { return g.cameraElevation == 308; }},
         {"J turns the camera", 'J', true, [](const GameState& g) { return g.cameraAzimuth == 108; }},
         {"L turns it back", 'L', true, [](const GameState& g) { return g.cameraAzimuth == 92; }},
         {"Q shows less", 'Q', true, [](const GameState& g) { return g.mapScale == 34; }},
         {"W shows more", 'W', true, [](const GameState& g) { return g.mapScale == 36; }},
-        {"D cycles detail", 'D', true, [](const GameState& g) { return g.detail == kDetailHigh; }},
+        {"D cycles detail", 'D', true, [](const GameState& g) { return g.detail == DetailLevel::high; }},
         {"P pauses", 'P', true, [](const GameState& g) { return g.paused == 1; }},
         {"S switches sound", 'S', true, [](const GameState& g) { return g.soundOn == 0; }},
         {"M switches music", 'M', true, [](const GameState& g) { return g.musicOn == 0; }},
@@ -113,7 +115,7 @@ TEST_F(InputStep, EveryDefaultKeyActsAtTheNextStep)
         g.cameraElevation = 300;
         g.cameraAzimuth = 100;
         g.mapScale = 35;
-        g.detail = kDetailMedium;
+        g.detail = DetailLevel::medium;
         g.soundOn = g.musicOn = 1;
         g.now = 5000;
         queueInput(makeInput(Input::kKey, c.key));
@@ -132,12 +134,12 @@ TEST_F(InputStep, KeysWithoutAMeaningHereDoNothing)
     for (int key : {int('1'), int('3'), int('4'), int('I'), int('J'), int('K'), int('L'), kKeyLeft, kKeyUp}) {
         press(key);
     }
-    EXPECT_EQ(g.view, kOverview);
+    EXPECT_EQ(g.view, ViewCode::overview);
     EXPECT_EQ(g.cameraElevation, 300.0f);
     EXPECT_EQ(g.keyForward, 0);
     startTechs();
     press('6');
-    EXPECT_EQ(g.player.type, kTechs);
+    EXPECT_EQ(g.player.type, MonsterType::techs);
     // Paused, walking keys wait; the views still change.
     g.now = 5000;
     const int tiltBefore = g.player.tilt;
@@ -147,7 +149,7 @@ TEST_F(InputStep, KeysWithoutAMeaningHereDoNothing)
     press('4');
     EXPECT_EQ(g.keyTurned, 0);
     EXPECT_EQ(g.player.tilt, tiltBefore);
-    EXPECT_EQ(g.view, kMapView);
+    EXPECT_EQ(g.view, ViewCode::map);
     // The keypad and the function keys no longer stand in for letters.
     const int tilt = g.player.tilt;
     g.paused = 0;
@@ -180,13 +182,13 @@ TEST_F(InputStep, TogglesAcceptOnePressPerTwoSeconds)
         EXPECT_EQ(g.paused, 1);
         pressAt(start + 2, 'P');
         EXPECT_EQ(g.paused, 0);
-        g.detail = kDetailHigh;
+        g.detail = DetailLevel::high;
         pressAt(start + 1000, 'D');
-        EXPECT_EQ(g.detail, kDetailVector);
+        EXPECT_EQ(g.detail, DetailLevel::vector);
         pressAt(start + 1001, 'D');
-        EXPECT_EQ(g.detail, kDetailVector);
+        EXPECT_EQ(g.detail, DetailLevel::vector);
         pressAt(start + 1002, 'D');
-        EXPECT_EQ(g.detail, kDetailLow);
+        EXPECT_EQ(g.detail, DetailLevel::low);
         TearDown();
     }
 }
@@ -220,17 +222,17 @@ TEST_F(InputStep, OverviewKeyRestoresSavedAnglesOnlyWhenComingBack)
 {
     GameState& g = gameState();
     startTechs();
-    g.view = kOverview;
-    g.previousView = kOverview;
+    g.view = ViewCode::overview;
+    g.previousView = ViewCode::overview;
     g.cameraAzimuth = 700;
     g.savedAzimuth = 100;
     press('2');
     EXPECT_EQ(g.cameraAzimuth, 700);
-    g.view = kMapView;
-    g.previousView = kMapView;
+    g.view = ViewCode::map;
+    g.previousView = ViewCode::map;
     g.savedElevation = 250;
     press('2');
-    EXPECT_EQ(g.view, kOverview);
+    EXPECT_EQ(g.view, ViewCode::overview);
     EXPECT_EQ(g.cameraAzimuth, 100);
     EXPECT_EQ(g.cameraElevation, 250);
 }
@@ -350,7 +352,7 @@ TEST_F(InputStep, EveryDefaultPadControlActsAndHeldOnesActAtEveryStep)
         {"the right stick tilts", makeInput(Input::kPadAxis, 3, -30000), makeInput(Input::kPadAxis, 3, 0),
          [](const GameState& g) { return g.player.tilt > 150; }},
         {"the left shoulder: Monster view", makeInput(Input::kKey, kPadLeftShoulder),
-         makeInput(Input::kKeyUp, kPadLeftShoulder), [](const GameState& g) { return g.view == kMonsterView; }},
+         makeInput(Input::kKeyUp, kPadLeftShoulder), [](const GameState& g) { return g.view == ViewCode::monster; }},
         {"Start pauses", makeInput(Input::kKey, kPadStart), makeInput(Input::kKeyUp, kPadStart),
          [](const GameState& g) { return g.paused == 1; }},
     };
@@ -364,7 +366,7 @@ TEST_F(InputStep, EveryDefaultPadControlActsAndHeldOnesActAtEveryStep)
             g.player.tilt = 150;
             g.player.attacking = 0;
             g.keyForward = g.keyBackward = 0;
-            g.view = kOverview;
+            g.view = ViewCode::overview;
             g.paused = 0;
         };
         reset();
@@ -467,10 +469,10 @@ TEST_F(InputStep, AClickOnAMonsterOfTheChoiceScreenStartsIt)
     EXPECT_EQ(g.playing, 0);
     struct Case {
         float x, y;
-        int type;
+        std::optional<MonsterType> type;
     };
-    const Case cases[] = {{0.35f, 0.45f, kGoogelon}, {0.65f, 0.45f, kTechs}, {0.35f, 0.7f, kVapour},
-                          {0.65f, 0.7f, kFlutter}};
+    const Case cases[] = {{0.35f, 0.45f, MonsterType::googelon}, {0.65f, 0.45f, MonsterType::techs}, {0.35f, 0.7f, MonsterType::vapour},
+                          {0.65f, 0.7f, MonsterType::flutter}};
     for (const Case& c : cases) {
         EXPECT_EQ(choiceUnder(static_cast<int>(c.x * 640), static_cast<int>(c.y * 480), 640, 480), c.type);
     }
@@ -479,7 +481,7 @@ TEST_F(InputStep, AClickOnAMonsterOfTheChoiceScreenStartsIt)
     testing::ReportCapture quiet;
     applyQueuedInputs();
     EXPECT_EQ(g.playing, 1);
-    EXPECT_EQ(g.player.type, kFlutter);
+    EXPECT_EQ(g.player.type, MonsterType::flutter);
 }
 
 TEST_F(InputStep, TheNameAfterAFinishedGameNamesItsScore)
@@ -495,13 +497,13 @@ TEST_F(InputStep, TheNameAfterAFinishedGameNamesItsScore)
         simulateFrame();
     }
     ASSERT_EQ(g.nameWanted, 1);
-    EXPECT_STREQ(g.highScores[kTechs][0].name, "Anonymous");
+    EXPECT_STREQ(g.highScores[monsterTypeIndex(MonsterType::techs)][0].name, "Anonymous");
     // The name field's longest entry is the table's: ten characters.
     queueInput(makeInput(Input::kName, 0, 0, "Stompwicker"));
     applyQueuedInputs();
     EXPECT_EQ(g.nameWanted, 0);
     EXPECT_EQ(g.playerName, "Stompwicke");
-    EXPECT_STREQ(g.highScores[kTechs][0].name, "Stompwicke");
+    EXPECT_STREQ(g.highScores[monsterTypeIndex(MonsterType::techs)][0].name, "Stompwicke");
     const std::string file = [&] {
         std::FILE* f = std::fopen(g.scoreFilePath.c_str(), "r");
         std::string text(4096, '\0');
@@ -515,7 +517,7 @@ TEST_F(InputStep, TheNameAfterAFinishedGameNamesItsScore)
     // A name chosen with no score waiting renames nothing.
     queueInput(makeInput(Input::kName, 0, 0, "Other"));
     applyQueuedInputs();
-    EXPECT_STREQ(g.highScores[kTechs][0].name, "Stompwicke");
+    EXPECT_STREQ(g.highScores[monsterTypeIndex(MonsterType::techs)][0].name, "Stompwicke");
 }
 
 } // namespace

@@ -284,7 +284,7 @@ TEST_F(LevelFixture, ResetPutsBackPacingCameraAndCounters)
     g.monstersJoined = 1;
     g.planeOriginX = 4;
     g.vehicleCount = 12;
-    g.player.type = kFlutter;
+    g.player.type = MonsterType::flutter;
     levelReset();
     EXPECT_EQ(g.cameraElevation, 300);
     EXPECT_EQ(g.savedElevation, 300);
@@ -298,7 +298,7 @@ TEST_F(LevelFixture, ResetPutsBackPacingCameraAndCounters)
     EXPECT_EQ(g.monstersJoined, 0);
     EXPECT_EQ(g.planeOriginX, 0);
     EXPECT_EQ(g.vehicleCount, 0);
-    EXPECT_EQ(g.player.type, kFlutter);
+    EXPECT_EQ(g.player.type, MonsterType::flutter);
     EXPECT_FLOAT_EQ(g.player.reach, 0.5f);
     EXPECT_FLOAT_EQ(g.player.energy, 100);
 }
@@ -307,7 +307,7 @@ TEST(SetPlayConditions, SetsUpEachTypeAndKeepsFieldsForABogusOne)
 {
     testing::freshGame();
     Monster m;
-    m.type = kVapour;
+    m.type = MonsterType::vapour;
     m.swayX = 0.5f;
     m.heading = 900;
     m.dead = 1;
@@ -328,7 +328,7 @@ TEST(SetPlayConditions, SetsUpEachTypeAndKeepsFieldsForABogusOne)
     }
 
     ReportCapture reports;
-    m.type = 7;
+    m.type = static_cast<MonsterType>(7);
     m.energy = 3;
     m = setPlayConditions(m);
     EXPECT_EQ(reports.count("Bogus Monster! (setPlayConditions)"), 1);

@@ -543,7 +543,7 @@ TEST_F(MenuSession, QuitEndsTheGameAndKeepsTheScoreBeforeLeaving)
     press(kKeyEnter);
     EXPECT_EQ(g.quitRequested, 1);
     bool found = false;
-    for (const HighScoreEntry& e : g.highScores[kGoogelon]) {
+    for (const HighScoreEntry& e : g.highScores[monsterTypeIndex(MonsterType::googelon)]) {
         found = found || (e.score == 150 && std::string(e.name) == "Anonymous!");
     }
     EXPECT_TRUE(found);
@@ -632,7 +632,7 @@ TEST_F(MenuSession, OptionsAreKeptWithTheSettings)
     takeFromGame(s, g);
     EXPECT_EQ(s.effectsVolume, 9);
     EXPECT_EQ(s.musicVolume, 7);
-    EXPECT_EQ(g.detail, kDetailLow);
+    EXPECT_EQ(g.detail, DetailLevel::low);
     EXPECT_EQ(g.frameRateCap, 120);
     EXPECT_EQ(s.pointerSteering, 0);
     EXPECT_EQ(g.fullScreen, 1);

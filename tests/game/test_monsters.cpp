@@ -17,7 +17,7 @@ using testing::placeVehicle;
 using testing::ReportCapture;
 
 // A plane with empty lists and a Googelon at the origin.
-void emptyPlane(int type = kGoogelon)
+void emptyPlane(MonsterType type = MonsterType::googelon)
 {
     testing::freshGame(5);
     GameState& g = gameState();
@@ -32,7 +32,7 @@ Tree* placeTree(TreeClass kind, int type, float x, float z)
     return testing::placeTree(kind, type, x, z, buildingHeight(kind, type));
 }
 
-std::vector<const Projectile*> projectilesOfKind(int kind)
+std::vector<const Projectile*> projectilesOfKind(ProjectileKind kind)
 {
     std::vector<const Projectile*> found;
     for (const Projectile* p = gameState().projectiles->next; p != nullptr; p = p->next) {
@@ -66,8 +66,8 @@ TEST(AddMonster, JoinsOnThePositiveSideAndNeverAsAFourth)
             EXPECT_EQ(c, std::floor(c));
         }
         EXPECT_EQ(t->monster.energy, 50.0f);
-        EXPECT_GE(t->monster.type, 0);
-        EXPECT_LT(t->monster.type, 4);
+        EXPECT_GE(monsterTypeIndex(t->monster.type), 0);
+        EXPECT_LT(monsterTypeIndex(t->monster.type), 4);
         // Take one away again now and then so the list fills and empties.
         if (listLength(g.targets) == 3) {
             addMonster();
@@ -85,7 +85,7 @@ TEST(AddMonster, ArrivesInASparkleOwnedByTheNewcomer)
     emptyPlane();
     addMonster();
     const Target* t = gameState().targets->next;
-    const auto sparks = projectilesOfKind(kTechsShot);
+    const auto sparks = projectilesOfKind(ProjectileKind::techsShot);
     // Up to 27 places, two sparks each, each place 75 % likely.
     EXPECT_EQ(sparks.size() % 2, 0u);
     EXPECT_GT(sparks.size(), 20u);
@@ -117,7 +117,7 @@ TEST(UpdateBeam, ScorchPointAndLengthFollowTheTilt)
         SCOPED_TRACE(c.tilt);
         emptyPlane();
         playerBeam(0, c.tilt);
-        const auto scorches = projectilesOfKind(kScorchPoint);
+        const auto scorches = projectilesOfKind(ProjectileKind::scorchPoint);
         ASSERT_EQ(scorches.size(), c.scorch ? 1u : 0u);
         if (c.scorch) {
             EXPECT_NEAR(scorches[0]->z, c.endZ, 1e-4f);
@@ -169,14 +169,14 @@ TEST(UpdateBeam, PlayersBeamHurtsMonstersWithoutScoringTheirsScoresOnThePlayer)
 {
     emptyPlane();
     GameState& g = gameState();
-    Target* ahead = placeTarget(kGoogelon, 0, 2);
+    Target* ahead = placeTarget(MonsterType::googelon, 0, 2);
     g.player.energy = 80;
     playerBeam(0, 100);
     EXPECT_FLOAT_EQ(ahead->monster.energy, 99.0f);
     EXPECT_EQ(g.player.score, 0);
 
     // Now the Target, two behind... a beam from (0, -2) toward the origin.
-    Target* shooter = placeTarget(kGoogelon, 0, -2);
+    Target* shooter = placeTarget(MonsterType::googelon, 0, -2);
     shooter->monster.heading = 0;
     shooter->monster.tilt = 100;
     const float shooterEnergy = shooter->monster.energy;
@@ -209,8 +209,8 @@ TEST(UpdateBeam, UnknownTypesAreReportedAndNeverHit)
     emptyPlane();
     ReportCapture reports;
     Vehicle* bogus = placeVehicle(static_cast<VehicleType>(12), 0, -1, 4.0f);
-    Target* strange = placeTarget(kGoogelon, 0, 2);
-    strange->monster.type = 7;
+    Target* strange = placeTarget(MonsterType::googelon, 0, 2);
+    strange->monster.type = static_cast<MonsterType>(7);
     playerBeam(0, 100);
     EXPECT_EQ(bogus->hitPoints, 1);
     EXPECT_FLOAT_EQ(strange->monster.energy, 100.0f);
@@ -226,8 +226,8 @@ TEST(OddFrameAttacks, TechsAndVapourFireEveryOtherFrame)
         techsShoot(1.0f, 2.0f, 900, 0, frame, &owner);
         vapourDrop(1.0f, 2.0f, frame, &owner);
     }
-    const auto shots = projectilesOfKind(kTechsShot);
-    const auto fires = projectilesOfKind(kBurningSpot);
+    const auto shots = projectilesOfKind(ProjectileKind::techsShot);
+    const auto fires = projectilesOfKind(ProjectileKind::burningSpot);
     ASSERT_EQ(shots.size(), 5u);
     ASSERT_EQ(fires.size(), 5u);
     for (const Projectile* p : shots) {
@@ -272,16 +272,16 @@ TEST(KillMonster, CountsToFortyFiveThenCountsDeadFrames)
 TEST(KillMonster, CollapseLeavesWhatEachTypeLeaves)
 {
     struct Case {
-        int type;
+        MonsterType type;
         size_t fires;
         bool debris;
         float fireY;
     };
     const Case cases[] = {
-        {kGoogelon, 0, false, 0},
-        {kVapour, 0, false, 0},
-        {kTechs, 5, true, -0.8f},
-        {kFlutter, 5, false, -0.75f},
+        {MonsterType::googelon, 0, false, 0},
+        {MonsterType::vapour, 0, false, 0},
+        {MonsterType::techs, 5, true, -0.8f},
+        {MonsterType::flutter, 5, false, -0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -293,14 +293,14 @@ TEST(KillMonster, CollapseLeavesWhatEachTypeLeaves)
         }
         EXPECT_EQ(gameState().projectiles->next, nullptr) << "nothing before step 44";
         killMonster(2.0f, 3.0f, m);
-        const auto fires = projectilesOfKind(kBurningSpot);
+        const auto fires = projectilesOfKind(ProjectileKind::burningSpot);
         EXPECT_EQ(fires.size(), c.fires);
         for (const Projectile* f : fires) {
             EXPECT_FLOAT_EQ(f->y, c.fireY);
             EXPECT_LE(std::fabs(f->x - 2.0f), 0.21f);
             EXPECT_EQ(f->owner, nullptr);
         }
-        EXPECT_EQ(!projectilesOfKind(kBallistic).empty(), c.debris);
+        EXPECT_EQ(!projectilesOfKind(ProjectileKind::ballistic).empty(), c.debris);
         const size_t total = listLength(gameState().projectiles);
         killMonster(2.0f, 3.0f, m);
         EXPECT_EQ(static_cast<size_t>(listLength(gameState().projectiles)), total) << "only once";
@@ -311,17 +311,17 @@ TEST(KillMonster, ThePlayersDeathSwitchesToTheOverview)
 {
     emptyPlane();
     GameState& g = gameState();
-    g.view = kMonsterView;
+    g.view = ViewCode::monster;
     Monster other = g.player;
     killMonster(1.0f, 0.0f, other);
-    EXPECT_EQ(g.view, kMonsterView);
+    EXPECT_EQ(g.view, ViewCode::monster);
     killMonster(0.0f, 0.0f, g.player);
-    EXPECT_EQ(g.view, kOverview);
+    EXPECT_EQ(g.view, ViewCode::overview);
 }
 
 TEST(UpdatePuffs, FrozenPuffsKeepTheirPlacesButKeepPulsing)
 {
-    emptyPlane(kVapour);
+    emptyPlane(MonsterType::vapour);
     Monster m = gameState().player;
     const Monster before = m;
     for (int step = 0; step < 40; ++step) {
@@ -341,7 +341,7 @@ TEST(UpdatePuffs, FrozenPuffsKeepTheirPlacesButKeepPulsing)
 
 TEST(UpdatePuffs, APuffThatEndsItsCycleMovesToASpacedPlace)
 {
-    emptyPlane(kVapour);
+    emptyPlane(MonsterType::vapour);
     Monster m = gameState().player;
     for (int i = 0; i < kPuffCount; ++i) {
         m.puffs[i].phase = i == 0 ? 3.1f : 1.0f;
@@ -360,7 +360,7 @@ TEST(UpdatePuffs, APuffThatEndsItsCycleMovesToASpacedPlace)
 
 TEST(UpdatePuffs, GivesUpOnACrowdedCloudInsteadOfLooping)
 {
-    emptyPlane(kVapour);
+    emptyPlane(MonsterType::vapour);
     Monster m = gameState().player;
     // Every puff in one spot and all ending their cycle at once: no free
     // place can be told from a crowded one by luck alone, yet it returns.
@@ -375,7 +375,7 @@ TEST(UpdatePuffs, GivesUpOnACrowdedCloudInsteadOfLooping)
 
 TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
 {
-    for (int type : {kGoogelon, kVapour}) {
+    for (MonsterType type : {MonsterType::googelon, MonsterType::vapour}) {
         SCOPED_TRACE(type);
         emptyPlane();
         Target* t = placeTarget(type, 3, 3);
@@ -385,7 +385,7 @@ TEST(UpdateTargets, AVapourWalksThroughWhatStopsAGoogelon)
         t->monster.blockedSteps = 5;
         updateTargets();
         const bool moved = t->z > 3.0f;
-        EXPECT_EQ(moved, type == kVapour);
+        EXPECT_EQ(moved, type == MonsterType::vapour);
         EXPECT_EQ(t->monster.blockedSteps, moved ? 0 : 6);
         EXPECT_EQ(t->monster.moved, 1);
         EXPECT_EQ(t->monster.walkCounter, 1);
@@ -414,7 +414,7 @@ TEST(UpdateTargets, WhatStandsInATargetsWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        emptyPlane(c.thing == Thing::PlayerVapour ? kVapour : kGoogelon);
+        emptyPlane(c.thing == Thing::PlayerVapour ? MonsterType::vapour : MonsterType::googelon);
         GameState& g = gameState();
         // The walker stands half a unit behind the player's monster when that
         // is what is tested, out at (3, 3) otherwise; it walks along +z.
@@ -425,7 +425,7 @@ TEST(UpdateTargets, WhatStandsInATargetsWay)
         case Thing::LivingMonster:
         case Thing::DyingMonster:
         case Thing::Vapour: {
-            Target* other = placeTarget(c.thing == Thing::Vapour ? kVapour : kTechs, x, z + 0.5f);
+            Target* other = placeTarget(c.thing == Thing::Vapour ? MonsterType::vapour : MonsterType::techs, x, z + 0.5f);
             other->monster.dead = c.thing == Thing::DyingMonster ? 1 : 0;
             break;
         }
@@ -440,7 +440,7 @@ TEST(UpdateTargets, WhatStandsInATargetsWay)
         default:
             break;
         }
-        Target* walker = placeTarget(kGoogelon, x, z);
+        Target* walker = placeTarget(MonsterType::googelon, x, z);
         walker->monster.heading = 0;
         walker->monster.energy = 50;
         EXPECT_EQ(stepBlocked(g, targetAt(*walker), 0.0f), c.blocks);
@@ -454,15 +454,15 @@ TEST(UpdateTargets, WhatStandsInATargetsWay)
 TEST(UpdateTargets, AttackCostsAndTheOwnerOfWhatItMakes)
 {
     struct Case {
-        int type;
+        MonsterType type;
         float cost;
-        int kind; // projectile it leaves on an odd frame, -1 for the beam
+        ProjectileKind kind; // projectile it leaves on an odd frame
     };
     const Case cases[] = {
-        {kGoogelon, 0.15f, kScorchPoint},
-        {kFlutter, 0.15f, kScorchPoint},
-        {kTechs, 0.09f, kTechsShot},
-        {kVapour, 0.1f, kBurningSpot},
+        {MonsterType::googelon, 0.15f, ProjectileKind::scorchPoint},
+        {MonsterType::flutter, 0.15f, ProjectileKind::scorchPoint},
+        {MonsterType::techs, 0.09f, ProjectileKind::techsShot},
+        {MonsterType::vapour, 0.1f, ProjectileKind::burningSpot},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -477,7 +477,7 @@ TEST(UpdateTargets, AttackCostsAndTheOwnerOfWhatItMakes)
         EXPECT_NEAR(t->monster.energy, 50 - c.cost + t->monster.regen, 1e-4f);
         const auto made = projectilesOfKind(c.kind);
         ASSERT_EQ(made.size(), 1u);
-        if (c.kind != kScorchPoint) {
+        if (c.kind != ProjectileKind::scorchPoint) {
             EXPECT_EQ(made[0]->owner, &t->monster);
         }
     }
@@ -486,8 +486,8 @@ TEST(UpdateTargets, AttackCostsAndTheOwnerOfWhatItMakes)
 TEST(UpdateTargets, EnergyRegainCapsAtAHundredAndZeroStartsTheDeath)
 {
     emptyPlane();
-    Target* healthy = placeTarget(kGoogelon, 3, 3);
-    Target* spent = placeTarget(kTechs, 5, 5);
+    Target* healthy = placeTarget(MonsterType::googelon, 3, 3);
+    Target* spent = placeTarget(MonsterType::techs, 5, 5);
     healthy->monster.energy = 99.95f;
     spent->monster.energy = 0.0f;
     updateTargets();
@@ -500,8 +500,8 @@ TEST(UpdateTargets, ReportsAnUnknownTypeThatAttacks)
 {
     emptyPlane();
     ReportCapture reports;
-    Target* t = placeTarget(kGoogelon, 3, 3);
-    t->monster.type = 9;
+    Target* t = placeTarget(MonsterType::googelon, 3, 3);
+    t->monster.type = static_cast<MonsterType>(9);
     t->monster.attacking = 1;
     const float energy = t->monster.energy = 50;
     updateTargets();

@@ -23,12 +23,12 @@ protected:
         testing::freshGame(7);
         GameState& g = gameState();
         testing::emptyLists();
-        g.player = bodyOf(kGoogelon);
-        g.detail = kDetailMedium;
+        g.player = bodyOf(MonsterType::googelon);
+        g.detail = DetailLevel::medium;
     }
     void TearDown() override { resetGameState(); }
 
-    static Monster bodyOf(int type)
+    static Monster bodyOf(MonsterType type)
     {
         Monster m;
         m.type = type;
@@ -157,7 +157,7 @@ TEST_F(ProjectileTest, SpreadScattersByAtMostFiveOverSpread)
         SCOPED_TRACE(spread);
         float largest = 0;
         for (int i = 0; i < 400; ++i) {
-            addProjectile(0, 0, 0, kStraightShot, 0.1f, -0.2f, 0.3f, spread, nullptr);
+            addProjectile(0, 0, 0, ProjectileKind::straightShot, 0.1f, -0.2f, 0.3f, spread, nullptr);
             const Projectile* p = firstProjectile();
             largest = std::fmax(largest, std::fabs(p->vx - 0.1f));
             largest = std::fmax(largest, std::fabs(p->vy + 0.2f));
@@ -167,20 +167,20 @@ TEST_F(ProjectileTest, SpreadScattersByAtMostFiveOverSpread)
         EXPECT_LE(largest, bound * 1.0001f);
         EXPECT_GT(largest, bound * 0.9f); // it does scatter
     }
-    addProjectile(1, 2, 3, kBallistic, 0.1f, 0.2f, 0.3f, 0, nullptr);
+    addProjectile(1, 2, 3, ProjectileKind::ballistic, 0.1f, 0.2f, 0.3f, 0, nullptr);
     const Projectile* p = firstProjectile();
     EXPECT_EQ(p->vx, 0.1f);
     EXPECT_EQ(p->vy, 0.2f);
     EXPECT_EQ(p->vz, 0.3f);
     EXPECT_EQ(p->age, 0);
-    EXPECT_EQ(p->kind, kBallistic);
+    EXPECT_EQ(p->kind, ProjectileKind::ballistic);
 }
 
 TEST_F(ProjectileTest, NewRecordsGoRightAfterTheHead)
 {
     Monster owner;
-    addProjectile(1, 0, 0, kBallistic, 0, 0, 0, 0, nullptr);
-    addProjectile(2, 0, 0, kHeroShot, 0, 0, 0, 0, &owner);
+    addProjectile(1, 0, 0, ProjectileKind::ballistic, 0, 0, 0, 0, nullptr);
+    addProjectile(2, 0, 0, ProjectileKind::heroShot, 0, 0, 0, 0, &owner);
     EXPECT_EQ(firstProjectile()->x, 2);
     EXPECT_EQ(firstProjectile()->owner, &owner);
     EXPECT_EQ(firstProjectile()->next->x, 1);
@@ -200,7 +200,7 @@ TEST_F(ProjectileTest, NewRecordsGoRightAfterTheHead)
 TEST_F(ProjectileTest, KindTable)
 {
     struct Row {
-        int kind;
+        ProjectileKind kind;
         bool falls;
         bool hurtsMonster;
         bool strikesYoungVehicle; // within its first seven steps
@@ -209,13 +209,13 @@ TEST_F(ProjectileTest, KindTable)
         bool destroysBuilding; // and scores 50 for the owner
     };
     const Row rows[] = {
-        {kBallistic, true, true, false, true, true, false},
-        {kStraightShot, false, true, false, true, true, false},
-        {kTechsShot, false, true, true, true, true, true},
-        {kBurningSpot, false, false, true, true, true, true},
-        {kHeroShot, false, true, false, true, true, true},
-        {kScorchPoint, false, false, false, false, false, false},
-        {kDroplet, true, false, false, false, false, false},
+        {ProjectileKind::ballistic, true, true, false, true, true, false},
+        {ProjectileKind::straightShot, false, true, false, true, true, false},
+        {ProjectileKind::techsShot, false, true, true, true, true, true},
+        {ProjectileKind::burningSpot, false, false, true, true, true, true},
+        {ProjectileKind::heroShot, false, true, false, true, true, true},
+        {ProjectileKind::scorchPoint, false, false, false, false, false, false},
+        {ProjectileKind::droplet, true, false, false, false, false, false},
     };
     GameState& g = gameState();
     Monster owner;
@@ -260,7 +260,7 @@ TEST_F(ProjectileTest, KindTable)
             updateProjectiles();
             const bool destroyed = treeClass == TreeClass::tree ? r.destroysTree : r.destroysBuilding;
             EXPECT_EQ(t->intact, destroyed ? 0 : 1) << "class " << treeClass;
-            const bool struck = r.kind != kScorchPoint && r.kind != kDroplet;
+            const bool struck = r.kind != ProjectileKind::scorchPoint && r.kind != ProjectileKind::droplet;
             EXPECT_EQ(explosions(), struck ? 1 : 0) << "class " << treeClass;
             EXPECT_EQ(projectiles(), struck ? 0 : 1) << "class " << treeClass;
             const bool scores = treeClass == TreeClass::building && r.destroysBuilding;
@@ -275,7 +275,7 @@ TEST_F(ProjectileTest, BuildingScoresOnlyWhileIntact)
     Tree* t = addTreeAt(TreeClass::building, 4, 5, 5, 0.2f);
     t->intact = 0;
     gameState().treeTable[0].intact = 1; // a stale copy does not count
-    addProjectile(5, -0.75f, 5, kHeroShot, 0, 0, 0, 0, &owner);
+    addProjectile(5, -0.75f, 5, ProjectileKind::heroShot, 0, 0, 0, 0, &owner);
     updateProjectiles();
     EXPECT_EQ(owner.score, 0);
 }
@@ -283,16 +283,16 @@ TEST_F(ProjectileTest, BuildingScoresOnlyWhileIntact)
 TEST_F(ProjectileTest, TechsShotSparesItsOwnerOnly)
 {
     GameState& g = gameState();
-    g.player = bodyOf(kTechs);
+    g.player = bodyOf(MonsterType::techs);
     Target* other = newRecord<Target>();
-    other->monster = bodyOf(kTechs);
+    other->monster = bodyOf(MonsterType::techs);
     other->x = 3;
     other->z = 0;
     insertAfterHead(g.targets, other);
 
-    addProjectile(0, 0, 0, kTechsShot, 0, 0, 0, 0, &g.player);
-    addProjectile(3, 0, 0, kTechsShot, 0, 0, 0, 0, &g.player);
-    addProjectile(0, 0, 0, kTechsShot, 0, 0, 0, 0, &other->monster);
+    addProjectile(0, 0, 0, ProjectileKind::techsShot, 0, 0, 0, 0, &g.player);
+    addProjectile(3, 0, 0, ProjectileKind::techsShot, 0, 0, 0, 0, &g.player);
+    addProjectile(0, 0, 0, ProjectileKind::techsShot, 0, 0, 0, 0, &other->monster);
     updateProjectiles();
     EXPECT_EQ(g.player.energy, 98.0f);
     EXPECT_EQ(other->monster.energy, 98.0f);
@@ -301,7 +301,7 @@ TEST_F(ProjectileTest, TechsShotSparesItsOwnerOnly)
 
     // A dead monster is not struck.
     other->monster.dead = 1;
-    addProjectile(3, 0, 0, kBallistic, 0, 0, 0, 0, nullptr);
+    addProjectile(3, 0, 0, ProjectileKind::ballistic, 0, 0, 0, 0, nullptr);
     updateProjectiles();
     EXPECT_EQ(other->monster.energy, 98.0f);
 }
@@ -320,7 +320,7 @@ TEST_F(ProjectileTest, BodyEdgesStrike)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.z);
         g.player.energy = 100;
-        addProjectile(c.x, c.y, c.z, kBallistic, 0, 0, 0, 0, nullptr);
+        addProjectile(c.x, c.y, c.z, ProjectileKind::ballistic, 0, 0, 0, 0, nullptr);
         updateProjectiles();
         EXPECT_EQ(g.player.energy, c.strikes ? 98.0f : 100.0f);
         freeProjectiles(g.projectiles);
@@ -332,8 +332,8 @@ TEST_F(ProjectileTest, SinkingFireBurstsOnlyNearTheMonster)
 {
     GameState& g = gameState();
     // One fire 8 units out, one 8.5 out (still inside the live box).
-    addProjectile(8, -0.86f, 3, kBurningSpot, 0, -0.0005f, 0, 0, nullptr);
-    addProjectile(8.5f, -0.86f, 3, kBurningSpot, 0, -0.0005f, 0, 0, nullptr);
+    addProjectile(8, -0.86f, 3, ProjectileKind::burningSpot, 0, -0.0005f, 0, 0, nullptr);
+    addProjectile(8.5f, -0.86f, 3, ProjectileKind::burningSpot, 0, -0.0005f, 0, 0, nullptr);
     int steps = 0;
     while (projectiles() > 0 && steps < 200) {
         updateProjectiles();
@@ -348,17 +348,17 @@ TEST_F(ProjectileTest, SinkingFireBurstsOnlyNearTheMonster)
 TEST_F(ProjectileTest, LiveBoxFollowsTheTargets)
 {
     GameState& g = gameState();
-    addProjectile(15, 0, 0, kStraightShot, 0, 0, 0, 0, nullptr);
+    addProjectile(15, 0, 0, ProjectileKind::straightShot, 0, 0, 0, 0, nullptr);
     updateProjectiles();
     EXPECT_EQ(projectiles(), 0); // outside [-9, 9]
     EXPECT_EQ(explosions(), 0);
 
     Target* t = newRecord<Target>();
-    t->monster = bodyOf(kGoogelon);
+    t->monster = bodyOf(MonsterType::googelon);
     t->x = 10;
     insertAfterHead(g.targets, t);
-    addProjectile(15, 0, 0, kStraightShot, 0, 0, 0, 0, nullptr);
-    addProjectile(19, 0, 0, kStraightShot, 0, 0, 0, 0, nullptr); // on the edge
+    addProjectile(15, 0, 0, ProjectileKind::straightShot, 0, 0, 0, 0, nullptr);
+    addProjectile(19, 0, 0, ProjectileKind::straightShot, 0, 0, 0, 0, nullptr); // on the edge
     updateProjectiles();
     ASSERT_EQ(projectiles(), 1);
     EXPECT_EQ(firstProjectile()->next, nullptr);
@@ -372,7 +372,7 @@ TEST_F(ProjectileTest, ShellMeetingTwoVehiclesMakesTwoExplosions)
     placeVehicle(VehicleType::tank, 4, -1, 4);
     placeVehicle(VehicleType::tank, 4.2f, -1, 4);
     tableOfTanks();
-    addProjectile(4.1f, -0.85f, 4, kBallistic, 0, 0.05f, 0, 0, &owner);
+    addProjectile(4.1f, -0.85f, 4, ProjectileKind::ballistic, 0, 0.05f, 0, 0, &owner);
     firstProjectile()->age = 8;
     updateProjectiles();
     EXPECT_EQ(projectiles(), 0);
@@ -385,7 +385,7 @@ TEST_F(ProjectileTest, FireTableStopsAt149)
     GameState& g = gameState();
     ReportCapture reports;
     for (int i = 0; i < 80; ++i) {
-        addProjectile(0.05f * i - 2, 5, 4, kBurningSpot, 0, 0, 0, 0, nullptr);
+        addProjectile(0.05f * i - 2, 5, 4, ProjectileKind::burningSpot, 0, 0, 0, 0, nullptr);
     }
     updateProjectiles();
     EXPECT_EQ(g.fireCount, 149);
@@ -403,7 +403,7 @@ TEST_F(ProjectileTest, FireTableStopsAt149)
     // The table is rebuilt, not appended to.
     freeProjectiles(g.projectiles);
     g.projectiles = newRecord<Projectile>();
-    addProjectile(1, 5, 1, kBurningSpot, 0, 0, 0, 0, nullptr);
+    addProjectile(1, 5, 1, ProjectileKind::burningSpot, 0, 0, 0, 0, nullptr);
     updateProjectiles();
     ASSERT_EQ(g.fireCount, 2);
     for (int i = 0; i < 2; ++i) {
@@ -423,14 +423,14 @@ TEST_F(ProjectileTest, FireTableIsTheSameAtEveryDetail)
     GameState& g = gameState();
     std::vector<Fire> first;
     std::uint64_t drawsAfter = 0;
-    for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
         SCOPED_TRACE(detail);
         seedRandom(3);
         g.detail = detail;
         freeProjectiles(g.projectiles);
         g.projectiles = newRecord<Projectile>();
         for (int i = 0; i < 20; ++i) {
-            addProjectile(0.1f * i, 5, 0, kBurningSpot, 0, 0, 0, 0, nullptr);
+            addProjectile(0.1f * i, 5, 0, ProjectileKind::burningSpot, 0, 0, 0, 0, nullptr);
         }
         updateProjectiles();
         ASSERT_EQ(g.fireCount, 40);
@@ -446,7 +446,7 @@ TEST_F(ProjectileTest, FireTableIsTheSameAtEveryDetail)
             EXPECT_EQ(f.height, first[i].height);
             EXPECT_EQ(f.glow, first[i].glow);
         }
-        if (detail == kDetailVector) {
+        if (detail == DetailLevel::vector) {
             drawsAfter = randomState();
         }
         EXPECT_EQ(randomState(), drawsAfter);

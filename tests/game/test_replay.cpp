@@ -425,7 +425,7 @@ public:
     void step() override
     {
         simulateFrame();
-        types.insert(gameState().player.type);
+        types.insert(monsterTypeIndex(gameState().player.type));
         ++frames;
     }
     bool ended() const override { return gameState().quitRequested != 0; }

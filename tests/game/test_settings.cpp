@@ -18,12 +18,12 @@ namespace {
 Settings changed()
 {
     Settings s;
-    s.detail = kDetailVector;
+    s.detail = detailValue(DetailLevel::vector);
     s.sound = 0;
     s.music = 0;
     s.effectsVolume = 3;
     s.musicVolume = 10;
-    s.view = kMapView;
+    s.view = viewValue(ViewCode::map);
     s.pointerSteering = 0;
     s.fullscreen = 1;
     s.windowKnown = true;
@@ -107,7 +107,7 @@ TEST(SettingsFile, DamagedFilesGiveTheDefaultsAndOneReport)
     dir.write("settings", "detail 2\nsound maybe\nbind pause Space P\n");
     testing::ReportCapture reports;
     const Settings s = loadSettings(dir.path() + "/settings");
-    EXPECT_EQ(s.detail, kDetailHigh);
+    EXPECT_EQ(s.detail, detailValue(DetailLevel::high));
     EXPECT_EQ(s.sound, 1);
     EXPECT_EQ(s.bindings.keys(Action::pause), (std::vector<int>{kKeySpace, 'P'}));
     ASSERT_EQ(reports.messages().size(), 1u);
@@ -155,19 +155,19 @@ TEST(SettingsFile, TheGameStateFillsIt)
 {
     auto state = std::make_unique<GameState>(); // its tables are large
     GameState& g = *state;
-    g.detail = kDetailHigh;
+    g.detail = DetailLevel::high;
     g.soundOn = 0;
     g.musicOn = 1;
     g.playing = 1;
-    g.view = kMonsterView;
+    g.view = ViewCode::monster;
     g.pointerSteering = 0;
     g.playerName = "Ada";
     g.bindings.set(Action::quit, {'X'});
     Settings s;
     takeFromGame(s, g);
-    EXPECT_EQ(s.detail, kDetailHigh);
+    EXPECT_EQ(s.detail, detailValue(DetailLevel::high));
     EXPECT_EQ(s.sound, 0);
-    EXPECT_EQ(s.view, kMonsterView);
+    EXPECT_EQ(s.view, viewValue(ViewCode::monster));
     EXPECT_EQ(s.pointerSteering, 0);
     EXPECT_EQ(s.name, "Ada");
     EXPECT_EQ(s.bindings.keys(Action::quit), std::vector<int>{'X'});

@@ -28,7 +28,7 @@ bool isTableOverflow(const std::string& reported)
 
 // An attract run on the shipped city, as start-up leaves it, with the
 // scores in `scoreDir`.
-void startAttractRun(unsigned seed, int monsterType, const std::string& data, const std::string& scoreDir)
+void startAttractRun(unsigned seed, MonsterType monsterType, const std::string& data, const std::string& scoreDir)
 {
     testing::freshGame(seed);
     GameState& g = gameState();
@@ -36,8 +36,8 @@ void startAttractRun(unsigned seed, int monsterType, const std::string& data, co
     g.scoreFilePath = scoreDir + "/stompwick_hiscore";
     g.playerName = "Anonymous";
     g.soundUnavailable = 1;
-    g.detail = kDetailMedium;
-    g.previousView = 99;
+    g.detail = DetailLevel::medium;
+    g.previousView = static_cast<ViewCode>(99);
     g.mapScale = 35;
     g.windowWidth = 800;
     g.windowHeight = 600;
@@ -50,7 +50,7 @@ TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
     ASSERT_TRUE(std::filesystem::exists(data + "DATA/tree.data")) << "the shipped city is missing";
     testing::TempDir scores;
     testing::ScopedCwd cwd(scores.path());
-    startAttractRun(20241225, kGoogelon, data, scores.path());
+    startAttractRun(20241225, MonsterType::googelon, data, scores.path());
     GameState& g = gameState();
     testing::ReportCapture reports;
     levelReset();
@@ -85,7 +85,7 @@ TEST(Soak, AttractModeOnTheShippedCityStaysSoundForThirtyThousandFrames)
         lastFrame = g.gameFrame;
         deaths += !wasDead && g.player.dead ? 1 : 0;
         if (!g.player.dead) {
-            typesPlayed.insert(g.player.type);
+            typesPlayed.insert(monsterTypeIndex(g.player.type));
         }
         levelKills = 0;
         for (int k : g.killCount) {
@@ -147,14 +147,14 @@ TEST(Soak, NoLivingMonsterGoesThreeThousandFramesWithoutScoring)
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         testing::TempDir scores;
         testing::ScopedCwd cwd(scores.path());
-        startAttractRun(seed, static_cast<int>(seed % kMonsterTypeCount), data, scores.path());
+        startAttractRun(seed, static_cast<MonsterType>(seed % kMonsterTypeCount), data, scores.path());
         GameState& g = gameState();
         testing::ReportCapture reports;
         levelReset();
 
         // Per living monster record: its score and the frame it last changed.
         struct Watch {
-            int type;
+            MonsterType type;
             int score;
             int since;
         };

@@ -183,9 +183,9 @@ TEST(ProjectileStepIndex, UnknownVehicleIsReportedByEveryProjectileThatTestsVehi
     g.vehicleCount = 3;
     const float places[][2] = {{2, 2}, {-3, 1}, {6, -6}, {1, 1}};
     for (const auto& at : places) {
-        addProjectile(at[0], 5, at[1], kTechsShot, 0, 0, 0, 0, nullptr);
+        addProjectile(at[0], 5, at[1], ProjectileKind::techsShot, 0, 0, 0, 0, nullptr);
     }
-    addProjectile(0.5f, 5, 0.5f, kScorchPoint, 0, 0, 0, 0, nullptr);
+    addProjectile(0.5f, 5, 0.5f, ProjectileKind::scorchPoint, 0, 0, 0, 0, nullptr);
     testing::ReportCapture reports;
     updateProjectiles();
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (tankHit)"), 4);

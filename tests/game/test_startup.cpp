@@ -240,9 +240,9 @@ TEST_F(StartupFixture, SetsDefaultsInOrderAndCreatesTheScoreFile)
     EXPECT_EQ(g.playerName, "Anonymous");
     EXPECT_EQ(g.viewportLeft, 10);
     EXPECT_EQ(g.viewportRight, 309);
-    EXPECT_EQ(g.detail, kDetailMedium);
-    EXPECT_EQ(g.view, kOverview);
-    EXPECT_EQ(g.previousView, 99);
+    EXPECT_EQ(g.detail, DetailLevel::medium);
+    EXPECT_EQ(g.view, ViewCode::overview);
+    EXPECT_EQ(viewValue(g.previousView), 99);
     EXPECT_EQ(g.mapScale, 35);
     EXPECT_EQ(g.playing, 0);
     EXPECT_EQ(g.soundUnavailable, 1);
@@ -252,8 +252,8 @@ TEST_F(StartupFixture, SetsDefaultsInOrderAndCreatesTheScoreFile)
     EXPECT_TRUE(cwd.exists("stompwick_hiscore"));
     ASSERT_NE(g.roadTable, nullptr);
     EXPECT_EQ(g.roadTable[1].kind, kRoadEndMark);
-    EXPECT_GE(g.player.type, 0);
-    EXPECT_LT(g.player.type, 4);
+    EXPECT_GE(monsterTypeIndex(g.player.type), 0);
+    EXPECT_LT(monsterTypeIndex(g.player.type), 4);
 }
 
 TEST_F(StartupFixture, AScoreFileNamedBeforeStartUpIsTheOneReadAndWritten)
@@ -270,7 +270,7 @@ TEST_F(StartupFixture, AScoreFileNamedBeforeStartUpIsTheOneReadAndWritten)
     startUp(graphics);
 
     EXPECT_EQ(gameState().scoreFilePath, elsewhere.path() + "/scores");
-    EXPECT_EQ(gameState().highScores[kGoogelon][0].score, 42);
+    EXPECT_EQ(gameState().highScores[monsterTypeIndex(MonsterType::googelon)][0].score, 42);
     EXPECT_FALSE(cwd.exists("stompwick_hiscore")) << "the working directory's table was created";
 }
 

@@ -30,7 +30,7 @@ protected:
 
     static void step(int christmas = 0) { updateTrees(gameState().trees, christmas); }
 
-    static int countKind(int kind) { return testing::countProjectiles(kind); }
+    static int countKind(ProjectileKind kind) { return testing::countProjectiles(kind); }
     static int objects() { return listLength(gameState().trees); }
 };
 
@@ -72,7 +72,7 @@ TEST_F(TreeTest, FountainSpraysOneDropAFrameExceptAtChristmas)
     for (int i = 0; i < 5; ++i) {
         step();
     }
-    EXPECT_EQ(countKind(kDroplet), 5);
+    EXPECT_EQ(countKind(ProjectileKind::droplet), 5);
     const Projectile* drop = g.projectiles->next;
     EXPECT_EQ(drop->x, 1.0f);
     EXPECT_EQ(drop->y, -0.4f);
@@ -83,7 +83,7 @@ TEST_F(TreeTest, FountainSpraysOneDropAFrameExceptAtChristmas)
     for (int i = 0; i < 5; ++i) {
         step(1);
     }
-    EXPECT_EQ(countKind(kDroplet), 5);
+    EXPECT_EQ(countKind(ProjectileKind::droplet), 5);
     EXPECT_EQ(fountain->intact, 1);
 }
 
@@ -116,9 +116,9 @@ TEST_F(TreeTest, CollapseLeavesDebrisSprayAndFires)
         step();
         EXPECT_EQ(objects(), 1);
         EXPECT_EQ(g.trees->next, standing);
-        EXPECT_EQ(countKind(kBurningSpot), 3 * n);
-        EXPECT_EQ(countKind(kDroplet), r.spray * n);
-        const int debris = countKind(kBallistic);
+        EXPECT_EQ(countKind(ProjectileKind::burningSpot), 3 * n);
+        EXPECT_EQ(countKind(ProjectileKind::droplet), r.spray * n);
+        const int debris = countKind(ProjectileKind::ballistic);
         const int expected = r.cells * n / 2;
         EXPECT_NEAR(debris, expected, r.cells * n * 0.1);
         if (r.cells > 0) {
@@ -132,7 +132,7 @@ TEST_F(TreeTest, FiresAndDebrisOfACollapse)
     GameState& g = gameState();
     addObject(TreeClass::tree, 3, 2, -4, false);
     step();
-    ASSERT_EQ(countKind(kBurningSpot), 3);
+    ASSERT_EQ(countKind(ProjectileKind::burningSpot), 3);
     std::vector<std::pair<float, float>> spots;
     for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {
         EXPECT_NEAR(p->y, -0.86f, 1e-6);
@@ -150,7 +150,7 @@ TEST_F(TreeTest, FiresAndDebrisOfACollapse)
     addObject(TreeClass::building, 2, 0, 0, false);
     step();
     for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {
-        if (p->kind == kBallistic) {
+        if (p->kind == ProjectileKind::ballistic) {
             EXPECT_GT(p->vy, 0.0f); // thrown up
             EXPECT_LE(std::fabs(p->x), 0.2f + 1e-6);
             EXPECT_GE(p->y, -0.9f - 1e-6);
@@ -168,7 +168,7 @@ TEST_F(TreeTest, FlameColumnBurnsOutAfterTwentyFrames)
     EXPECT_EQ(listLength(gameState().projectiles), 0);
     step();
     EXPECT_EQ(objects(), 0);
-    EXPECT_EQ(countKind(kBurningSpot), 3);
+    EXPECT_EQ(countKind(ProjectileKind::burningSpot), 3);
     EXPECT_EQ(listLength(gameState().projectiles), 3);
 }
 

@@ -21,7 +21,7 @@ using testing::ReportCapture;
 
 // Empty lists, a monster of `type` at the origin facing +z, and a frame on
 // which no vehicle is due.
-void emptyPlane(int type = kGoogelon)
+void emptyPlane(MonsterType type = MonsterType::googelon)
 {
     testing::freshGame(3);
     GameState& g = gameState();
@@ -75,7 +75,7 @@ TEST(DoUpdateWalk, TheWholeWorldMovesUnderTheMonster)
     GameState& g = gameState();
     g.player.heading = 900; // +x
     Tree* w = placeTree(TreeClass::tree, 0, 5, 5);
-    Target* t = placeTarget(kVapour, 4, -4);
+    Target* t = placeTarget(MonsterType::vapour, 4, -4);
     Vehicle* wreck = newRecord<Vehicle>();
     wreck->x = 6;
     wreck->z = 6;
@@ -99,23 +99,23 @@ TEST(DoUpdateWalk, TheWholeWorldMovesUnderTheMonster)
 TEST(DoUpdateWalk, TreesAheadBlockWithinTheNearDistance)
 {
     struct Case {
-        int monster;
+        MonsterType monster;
         TreeClass kind;
         int type, intact;
         float distance;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, TreeClass::tree, 0, 1, 0.79f, true},
-        {kGoogelon, TreeClass::tree, 0, 1, 0.81f, false},
-        {kGoogelon, TreeClass::water, 0, 0, 0.5f, true},     // destroyed, still listed
-        {kVapour, TreeClass::building, 1, 1, 0.3f, false},   // walks through everything
-        {kFlutter, TreeClass::building, 1, 1, 1.19f, true},  // tall
-        {kFlutter, TreeClass::building, 1, 1, 1.21f, false},
-        {kFlutter, TreeClass::tree, 0, 1, 1.0f, true},       // trees stand 0.5 high
-        {kFlutter, TreeClass::building, 5, 1, 1.0f, false},  // low: flown over
-        {kFlutter, TreeClass::building, 3, 1, 1.0f, true},   // a standing pylon
-        {kFlutter, TreeClass::building, 3, 0, 1.0f, false},  // a fallen one
+        {MonsterType::googelon, TreeClass::tree, 0, 1, 0.79f, true},
+        {MonsterType::googelon, TreeClass::tree, 0, 1, 0.81f, false},
+        {MonsterType::googelon, TreeClass::water, 0, 0, 0.5f, true},     // destroyed, still listed
+        {MonsterType::vapour, TreeClass::building, 1, 1, 0.3f, false},   // walks through everything
+        {MonsterType::flutter, TreeClass::building, 1, 1, 1.19f, true},  // tall
+        {MonsterType::flutter, TreeClass::building, 1, 1, 1.21f, false},
+        {MonsterType::flutter, TreeClass::tree, 0, 1, 1.0f, true},       // trees stand 0.5 high
+        {MonsterType::flutter, TreeClass::building, 5, 1, 1.0f, false},  // low: flown over
+        {MonsterType::flutter, TreeClass::building, 3, 1, 1.0f, true},   // a standing pylon
+        {MonsterType::flutter, TreeClass::building, 3, 0, 1.0f, false},  // a fallen one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " object " << c.kind << "/" << c.type
@@ -144,19 +144,19 @@ TEST(DoUpdateWalk, ATreeBesideThePathDoesNotBlock)
 TEST(DoUpdateWalk, VehiclesBlockAtBodyHeightHeroesAndMechaGsAtAnyHeight)
 {
     struct Case {
-        int monster;
+        MonsterType monster;
         VehicleType vehicle;
         float y;
         bool blocks;
     };
     const Case cases[] = {
-        {kGoogelon, VehicleType::tank, -1.0f, true},
-        {kFlutter, VehicleType::tank, -1.0f, false}, // flies over it
-        {kFlutter, VehicleType::helo, 0.0f, true},
-        {kFlutter, VehicleType::hero, -0.42f, true},
-        {kFlutter, VehicleType::mechaG, -0.6f, true},
-        {kGoogelon, VehicleType::bomber, 1.5f, false},
-        {kVapour, VehicleType::hero, -0.42f, false},
+        {MonsterType::googelon, VehicleType::tank, -1.0f, true},
+        {MonsterType::flutter, VehicleType::tank, -1.0f, false}, // flies over it
+        {MonsterType::flutter, VehicleType::helo, 0.0f, true},
+        {MonsterType::flutter, VehicleType::hero, -0.42f, true},
+        {MonsterType::flutter, VehicleType::mechaG, -0.6f, true},
+        {MonsterType::googelon, VehicleType::bomber, 1.5f, false},
+        {MonsterType::vapour, VehicleType::hero, -0.42f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "monster " << c.monster << " vehicle " << c.vehicle);
@@ -185,11 +185,11 @@ TEST(DoUpdateWalk, VehiclesBlockAtBodyHeightHeroesAndMechaGsAtAnyHeight)
 TEST(DoUpdateWalk, OnlyLivingSolidMonstersBlock)
 {
     struct Case {
-        int type;
+        MonsterType type;
         bool dead;
         bool blocks;
     };
-    const Case cases[] = {{kGoogelon, false, true}, {kGoogelon, true, false}, {kVapour, false, false}};
+    const Case cases[] = {{MonsterType::googelon, false, true}, {MonsterType::googelon, true, false}, {MonsterType::vapour, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         emptyPlane();
@@ -219,10 +219,10 @@ TEST(DoUpdateEnergy, RegainCapsAtAHundredAndZeroStartsTheDeath)
 TEST(DoUpdateAttack, EachMonsterPaysForItsAttack)
 {
     struct Case {
-        int type;
+        MonsterType type;
         float cost;
     };
-    const Case cases[] = {{kGoogelon, 0.15f}, {kVapour, 0.1f}, {kTechs, 0.09f}, {kFlutter, 0.15f}};
+    const Case cases[] = {{MonsterType::googelon, 0.15f}, {MonsterType::vapour, 0.1f}, {MonsterType::techs, 0.09f}, {MonsterType::flutter, 0.15f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         emptyPlane(c.type);
@@ -238,7 +238,7 @@ TEST(DoUpdateAttack, AnUnknownMonsterIsReportedAndPaysNothing)
 {
     emptyPlane();
     GameState& g = gameState();
-    g.player.type = 6;
+    g.player.type = static_cast<MonsterType>(6);
     g.player.energy = 50;
     g.player.attacking = 1;
     ReportCapture reports;
@@ -275,7 +275,7 @@ TEST(DoUpdateArrivals, NoFourthMonster)
     emptyPlane();
     GameState& g = gameState();
     for (int i = 0; i < 3; ++i) {
-        placeTarget(kTechs, 3.0f + i, 3);
+        placeTarget(MonsterType::techs, 3.0f + i, 3);
     }
     g.gameFrame = 1500;
     doUpdate();
@@ -326,15 +326,15 @@ TEST(DoUpdateRemoval, AFinishedMonsterLeavesNoPointerToItself)
 {
     emptyPlane();
     GameState& g = gameState();
-    Target* gone = placeTarget(kGoogelon, 4, 4);
-    Target* stays = placeTarget(kTechs, 3, 3);
+    Target* gone = placeTarget(MonsterType::googelon, 4, 4);
+    Target* stays = placeTarget(MonsterType::techs, 3, 3);
     gone->monster.dead = 1;
     gone->monster.deathCounter = 45;
     gone->monster.deadFrames = 251;
 
     Projectile* shot = newRecord<Projectile>();
     shot->owner = &gone->monster;
-    shot->kind = kScorchPoint;
+    shot->kind = ProjectileKind::scorchPoint;
     shot->x = 8.5f; // far from everything, stays live
     shot->y = 0;
     insertAfterHead(g.projectiles, shot);
@@ -365,7 +365,7 @@ TEST(DoUpdateRemoval, AFinishedMonsterLeavesNoPointerToItself)
     // Googelon leaves four fires where it lay.
     int fires = 0;
     for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {
-        fires += p->kind == kBurningSpot ? 1 : 0;
+        fires += p->kind == ProjectileKind::burningSpot ? 1 : 0;
     }
     EXPECT_EQ(fires, 4);
 }
@@ -374,7 +374,7 @@ TEST(DoUpdateRemoval, AVanishedQuarryIsNotChasedThroughAStalePointer)
 {
     emptyPlane();
     GameState& g = gameState();
-    Target* gone = placeTarget(kVapour, 4, 4);
+    Target* gone = placeTarget(MonsterType::vapour, 4, 4);
     gone->monster.dead = 1;
     gone->monster.deathCounter = 45;
     gone->monster.deadFrames = 251;
@@ -396,7 +396,7 @@ TEST(DoUpdateRemoval, AVanishedQuarryIsNotChasedThroughAStalePointer)
 
 TEST(DoUpdateDeath, TheFirstStepOfADeathEntersTheScore)
 {
-    emptyPlane(kTechs);
+    emptyPlane(MonsterType::techs);
     testing::TempDir dir;
     std::string table;
     for (int i = 0; i < 12; ++i) {
@@ -423,7 +423,7 @@ TEST(DoUpdateAttract, TheNextMonsterTakesOverAfterFourHundredDeadFrames)
     testing::TempDir dir;
     dir.write("DATA/tank.data", "0 0 0\n");
     dir.write("DATA/tree.data", "1 1 1 2\n0 0 0 0\n");
-    emptyPlane(kFlutter);
+    emptyPlane(MonsterType::flutter);
     GameState& g = gameState();
     g.dataDir = dir.path() + "/";
     g.player.dead = 1;
@@ -431,9 +431,9 @@ TEST(DoUpdateAttract, TheNextMonsterTakesOverAfterFourHundredDeadFrames)
     g.player.deathCounter = 45;
     g.player.deadFrames = 399;
     doUpdate();
-    EXPECT_EQ(g.player.type, kFlutter) << "400 is not yet more than 400";
+    EXPECT_EQ(g.player.type, MonsterType::flutter) << "400 is not yet more than 400";
     doUpdate();
-    EXPECT_EQ(g.player.type, kGoogelon);
+    EXPECT_EQ(g.player.type, MonsterType::googelon);
     EXPECT_EQ(g.player.dead, 0);
     EXPECT_EQ(g.player.energy, 100.0f);
     EXPECT_EQ(listLength(g.trees), 1);
@@ -445,7 +445,7 @@ TEST(DoUpdateAttract, TheNextMonsterTakesOverAfterFourHundredDeadFrames)
     g.player.deathCounter = 45;
     g.player.deadFrames = 500;
     doUpdate();
-    EXPECT_EQ(g.player.type, kGoogelon);
+    EXPECT_EQ(g.player.type, MonsterType::googelon);
 }
 
 TEST(DoUpdateTables, NearTreeTableStopsAtItsLastSlot)
@@ -484,7 +484,7 @@ void playingPlane()
     emptyPlane();
     GameState& g = gameState();
     g.playing = 1;
-    g.view = kMonsterView;
+    g.view = ViewCode::monster;
     g.windowWidth = 800;
     g.windowHeight = 600;
     g.mouseX = 400;
@@ -550,7 +550,7 @@ TEST(SimulateFrame, ADeadMonsterEndsTheGameAndTheAttractModeCircles)
     GameState& g = gameState();
     g.player.dead = 1;
     g.player.energy = 0;
-    g.view = kOverview;
+    g.view = ViewCode::overview;
     g.cameraAzimuth = 3595;
     g.cameraElevation = 100;
     simulateFrame();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <vector>
 
@@ -33,20 +35,20 @@ protected:
         testing::freshGame(11);
         GameState& g = gameState();
         testing::emptyLists();
-        g.player = bodyOf(kGoogelon);
+        g.player = bodyOf(MonsterType::googelon);
         g.reloadTime = 43;
         g.shellSpread = 200;
     }
     void TearDown() override { resetGameState(); }
 
-    static Monster bodyOf(int type)
+    static Monster bodyOf(MonsterType type)
     {
         Monster m;
         m.type = type;
         m.energy = 100;
-        m.reach = type == kFlutter ? 0.5f : 0.3f;
-        m.bodyTop = type == kFlutter ? 0.4f : 0.3f;
-        m.bodyBottom = type == kFlutter ? -0.1f : -1.0f;
+        m.reach = type == MonsterType::flutter ? 0.5f : 0.3f;
+        m.bodyTop = type == MonsterType::flutter ? 0.4f : 0.3f;
+        m.bodyBottom = type == MonsterType::flutter ? -0.1f : -1.0f;
         return m;
     }
 
@@ -71,7 +73,7 @@ protected:
     }
 
     // Targets are linked in the order given (the list is newest first).
-    static Target* appendTarget(float x, float z, int type = kGoogelon)
+    static Target* appendTarget(float x, float z, MonsterType type = MonsterType::googelon)
     {
         GameState& g = gameState();
         Target* t = newRecord<Target>();
@@ -89,12 +91,10 @@ protected:
     static void step(int frame = 0)
     {
         GameState& g = gameState();
-        updateTanks(g.tanks, g.player.reach, g.player.bodyTop, g.player.bodyBottom, g.player.dead,
-                    g.player.type, g.slagTanks, g.shellSpread, g.reloadTime, frame, &g.player,
-                    g.targets);
+        updateTanks({g.tanks, g.slagTanks, &g.player, g.targets, g.shellSpread, g.reloadTime, frame});
     }
 
-    static int countKind(int kind) { return testing::countProjectiles(kind); }
+    static int countKind(ProjectileKind kind) { return testing::countProjectiles(kind); }
     static int projectiles() { return listLength(gameState().projectiles); }
     static int explosions() { return listLength(gameState().explosions); }
     static int tanks() { return listLength(gameState().tanks); }
@@ -137,15 +137,15 @@ TEST_F(VehicleTest, WeaponsFireOnlyWhileThePlayersMonsterLives)
     struct Row {
         VehicleType type;
         int variant;
-        int kind; // projectile kind fired, -1 none
+        std::optional<ProjectileKind> kind; // projectile kind fired, if any
         bool beam;
     };
     const Row rows[] = {
-        {VehicleType::tank, 0, kBallistic, false},    {VehicleType::maser, 0, -1, true},
-        {VehicleType::helo, 0, kStraightShot, false}, {VehicleType::mechaG, 0, kStraightShot, true},
-        {VehicleType::hunter, 0, kStraightShot, true}, {VehicleType::hero, 0, kHeroShot, false},
-        {VehicleType::hero, 1, -1, true},             {VehicleType::bomber, 0, kBallistic, false},
-        {VehicleType::launcher, 0, kStraightShot, false}, {VehicleType::fighter, 0, kStraightShot, false},
+        {VehicleType::tank, 0, ProjectileKind::ballistic, false},    {VehicleType::maser, 0, std::nullopt, true},
+        {VehicleType::helo, 0, ProjectileKind::straightShot, false}, {VehicleType::mechaG, 0, ProjectileKind::straightShot, true},
+        {VehicleType::hunter, 0, ProjectileKind::straightShot, true}, {VehicleType::hero, 0, ProjectileKind::heroShot, false},
+        {VehicleType::hero, 1, std::nullopt, true},             {VehicleType::bomber, 0, ProjectileKind::ballistic, false},
+        {VehicleType::launcher, 0, ProjectileKind::straightShot, false}, {VehicleType::fighter, 0, ProjectileKind::straightShot, false},
     };
     GameState& g = gameState();
     for (const Row& r : rows) {
@@ -170,9 +170,9 @@ TEST_F(VehicleTest, WeaponsFireOnlyWhileThePlayersMonsterLives)
                 continue;
             }
             EXPECT_EQ(v->target, &quarry->monster);
-            if (r.kind >= 0) {
-                EXPECT_GT(countKind(r.kind), 0);
-                EXPECT_EQ(countKind(r.kind), projectiles()) << "only that kind";
+            if (r.kind) {
+                EXPECT_GT(countKind(*r.kind), 0);
+                EXPECT_EQ(countKind(*r.kind), projectiles()) << "only that kind";
             } else {
                 EXPECT_EQ(projectiles(), 0);
             }
@@ -188,17 +188,17 @@ TEST_F(VehicleTest, WeaponsFireOnlyWhileThePlayersMonsterLives)
 TEST_F(VehicleTest, ContactHurtsBothOnlyWithinTheBody)
 {
     struct Case {
-        int monsterType;
+        MonsterType monsterType;
         VehicleType vehicleType;
         float y;
         bool contact;
         int points; // per frame of contact
     };
     const Case cases[] = {
-        {kGoogelon, VehicleType::tank, -1, true, 5},     {kGoogelon, VehicleType::mechaG, -0.6f, true, 4},
-        {kGoogelon, VehicleType::hunter, 0.3f, true, 3}, {kGoogelon, VehicleType::hero, -0.42f, true, 5},
-        {kGoogelon, VehicleType::helo, 0.31f, false, 0}, {kFlutter, VehicleType::tank, -1, false, 0},
-        {kFlutter, VehicleType::helo, 0, true, 8},
+        {MonsterType::googelon, VehicleType::tank, -1, true, 5},     {MonsterType::googelon, VehicleType::mechaG, -0.6f, true, 4},
+        {MonsterType::googelon, VehicleType::hunter, 0.3f, true, 3}, {MonsterType::googelon, VehicleType::hero, -0.42f, true, 5},
+        {MonsterType::googelon, VehicleType::helo, 0.31f, false, 0}, {MonsterType::flutter, VehicleType::tank, -1, false, 0},
+        {MonsterType::flutter, VehicleType::helo, 0, true, 8},
     };
     GameState& g = gameState();
     for (const Case& c : cases) {
@@ -234,7 +234,7 @@ TEST_F(VehicleTest, TankShellComesDownAtItsQuarry)
     ASSERT_EQ(projectiles(), 1);
     EXPECT_EQ(v->reload, 43);
     Projectile p = *g.projectiles->next;
-    EXPECT_EQ(p.kind, kBallistic);
+    EXPECT_EQ(p.kind, ProjectileKind::ballistic);
     EXPECT_NEAR(p.y, -0.85f, 1e-6);
     while (p.y > -1) {
         p.x += p.vx;
@@ -266,7 +266,7 @@ TEST_F(VehicleTest, HeroFiresFortyFramesThenReloads)
         EXPECT_EQ(v->reload, 43);
         // Frames 11..29 of the burst fire.
         if (variant == 0) {
-            EXPECT_EQ(countKind(kHeroShot), 38);
+            EXPECT_EQ(countKind(ProjectileKind::heroShot), 38);
             EXPECT_EQ(projectiles(), 38);
             EXPECT_EQ(g.player.energy, 100.0f);
         } else {
@@ -305,7 +305,7 @@ TEST_F(VehicleTest, FighterFiresOnceUntilItHasBeenFarAway)
         v->heading = kPi;
     };
     step();
-    EXPECT_EQ(countKind(kStraightShot), 4);
+    EXPECT_EQ(countKind(ProjectileKind::straightShot), 4);
     EXPECT_EQ(v->reload, 1000);
 
     // Back in range without having left: no second volley.
@@ -322,7 +322,7 @@ TEST_F(VehicleTest, FighterFiresOnceUntilItHasBeenFarAway)
     EXPECT_EQ(projectiles(), 4);
     placeAt(4.8f);
     step();
-    EXPECT_EQ(countKind(kStraightShot), 8);
+    EXPECT_EQ(countKind(ProjectileKind::straightShot), 8);
 }
 
 TEST_F(VehicleTest, BomberDropsOnOddFramesWhateverItsReload)
@@ -337,7 +337,7 @@ TEST_F(VehicleTest, BomberDropsOnOddFramesWhateverItsReload)
     }
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 2, 3, 3}));
     const Projectile* bomb = g.projectiles->next;
-    EXPECT_EQ(bomb->kind, kBallistic);
+    EXPECT_EQ(bomb->kind, ProjectileKind::ballistic);
     EXPECT_EQ(bomb->vx, 0.0f);
     EXPECT_EQ(bomb->vy, 0.0f);
     EXPECT_NEAR(bomb->y, 1.4f, 1e-6);
@@ -460,10 +460,10 @@ TEST_F(VehicleTest, WreckLifetimes)
         int steps = 0;
         std::vector<int> burstSteps;
         while (wrecks() > 0 && steps < 100) {
-            const int before = countKind(kBallistic);
+            const int before = countKind(ProjectileKind::ballistic);
             updateSlagTanks(g.slagTanks);
             ++steps;
-            if (countKind(kBallistic) > before) {
+            if (countKind(ProjectileKind::ballistic) > before) {
                 burstSteps.push_back(steps);
             }
         }
@@ -503,10 +503,10 @@ TEST_F(VehicleTest, WreckBurstsThrowTheirPieces)
         EXPECT_EQ(wrecks(), 0);
         EXPECT_EQ(projectiles(), r.pieces);
         if (r.type == VehicleType::hero && r.variant == 0) {
-            EXPECT_EQ(countKind(kHeroShot), 27);
+            EXPECT_EQ(countKind(ProjectileKind::heroShot), 27);
         }
         for (const Projectile* p = g.projectiles->next; p != nullptr; p = p->next) {
-            EXPECT_LE(p->kind, kTechsShot + (r.variant == 0 ? 2 : 0));
+            EXPECT_LE(static_cast<int>(p->kind), static_cast<int>(ProjectileKind::techsShot) + (r.variant == 0 ? 2 : 0));
             EXPECT_GT(p->vy, 0.0f);
         }
     }

@@ -57,12 +57,12 @@ TEST_F(DriverFixture, KeysActAtTheNextFrameAndDetailReachesTheRecorder)
     frameStep();
     EXPECT_EQ(g.player.heading, 1017);
 
-    detailChosen(kDetailVector);
-    EXPECT_EQ(g.detail, kDetailMedium);
+    detailChosen(detailValue(DetailLevel::vector));
+    EXPECT_EQ(g.detail, DetailLevel::medium);
     frameStep();
-    EXPECT_EQ(g.detail, kDetailVector);
+    EXPECT_EQ(g.detail, DetailLevel::vector);
     EXPECT_EQ(rc::currentPolygonMode(), rc::kLine);
-    detailChosen(kDetailHigh);
+    detailChosen(detailValue(DetailLevel::high));
     frameStep();
     EXPECT_EQ(rc::currentPolygonMode(), rc::kFill);
 }

@@ -114,7 +114,7 @@ TEST_F(ShellFixture, MarksSettingsAndTheNameWishComeFromTheSteps)
     ASSERT_EQ(hooks.marks.size(), 1u);
     shell.step(false);
     ASSERT_EQ(hooks.marks.size(), 2u);
-    EXPECT_EQ(hooks.marks.back().detail, kDetailHigh);
+    EXPECT_EQ(hooks.marks.back().detail, detailValue(DetailLevel::high));
     EXPECT_FALSE(hooks.marks.back().music);
     // The file keeps the window's own part and is written only on change.
     EXPECT_EQ(hooks.writes, 1);
@@ -122,9 +122,9 @@ TEST_F(ShellFixture, MarksSettingsAndTheNameWishComeFromTheSteps)
     shell.step(false);
     EXPECT_EQ(hooks.writes, 1);
     EXPECT_EQ(hooks.marks.size(), 2u);
-    detailChosen(kDetailLow);
+    detailChosen(detailValue(DetailLevel::low));
     shell.step(false);
-    EXPECT_EQ(hooks.marks.back().detail, kDetailLow);
+    EXPECT_EQ(hooks.marks.back().detail, detailValue(DetailLevel::low));
     EXPECT_EQ(hooks.writes, 2);
     EXPECT_NE(settingsFile().find("detail 0"), std::string::npos);
 
@@ -246,10 +246,10 @@ TEST_F(ShellFixture, TheChoiceScreensDailyCityStartsTodaysCityWithTheMonsterChos
     keyPressed('7');
     shell.step(false);
     EXPECT_EQ(g.playing, 0) << "the game started before the daily input";
-    EXPECT_EQ(g.dailyWanted, kTechs);
+    EXPECT_EQ(g.dailyWanted, static_cast<int>(MonsterType::techs));
     shell.step(false);
     ASSERT_EQ(g.playing, 1);
-    EXPECT_EQ(g.player.type, kTechs);
+    EXPECT_EQ(g.player.type, MonsterType::techs);
     EXPECT_EQ(g.dailyDay, 20822);
     EXPECT_EQ(g.dailyWanted, -1);
     EXPECT_EQ(g.dailyChoice, 0);
@@ -272,7 +272,7 @@ TEST_F(ShellFixture, AMonsterChosenWithoutTheDailyCityStartsAnOrdinaryGame)
     keyPressed('9');
     shell.step(false);
     ASSERT_EQ(g.playing, 1);
-    EXPECT_EQ(g.player.type, kFlutter);
+    EXPECT_EQ(g.player.type, MonsterType::flutter);
     EXPECT_EQ(g.dailyDay, -1);
 }
 

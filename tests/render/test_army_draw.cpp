@@ -22,6 +22,7 @@
 
 #include "game/game_state.h"
 #include "render/army.h"
+#include "render/frame_view_build.h"
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "support/gl_test_support.h"
@@ -238,11 +239,11 @@ TEST_F(ArmyDrawTest, MechaGPartsDentAtTheirLimits)
         {0, all},
     };
     for (const Case& c : cases) {
-        const Emitted e = feedback([&] { drawMechaG(c.hitPoints, 0, kDetailMedium); });
+        const Emitted e = feedback([&] { drawMechaG(c.hitPoints, 0, DetailLevel::medium); });
         expectDented(e, parts, c.dented, c.hitPoints);
     }
     // The back of the head is never battered: its pointed top stays whole.
-    const Emitted wreck = feedback([] { drawMechaG(0, 0, kDetailMedium); });
+    const Emitted wreck = feedback([] { drawMechaG(0, 0, DetailLevel::medium); });
     const float tip[3] = {0.2f * 0.25f, 0.15f + 0.2f * 0.15f, -0.24f - 0.12f};
     EXPECT_TRUE(hasVertex(wreck, tip, white));
 }
@@ -251,10 +252,10 @@ TEST_F(ArmyDrawTest, MechaGEyeSweepsAcrossTheVisor)
 {
     // Frame 5 puts the eye near its +x end: 0.14 sin(1.57).
     Part eye = {"eye", 0.14f * std::sin(5 * 0.314f), 0.2f, 0.14f, 0.04f, 0.04f, 0.04f, red, 0};
-    const Emitted e = feedback([] { drawMechaG(50, 5, kDetailLow); });
+    const Emitted e = feedback([] { drawMechaG(50, 5, DetailLevel::low); });
     EXPECT_TRUE(hasTop(e, eye, false));
     eye.x = -eye.x;  // frame 15 at the other end
-    EXPECT_TRUE(hasTop(feedback([] { drawMechaG(50, 15, kDetailLow); }), eye, false));
+    EXPECT_TRUE(hasTop(feedback([] { drawMechaG(50, 15, DetailLevel::low); }), eye, false));
 }
 
 TEST_F(ArmyDrawTest, HunterPartsDentAtTheirLimits)
@@ -316,11 +317,11 @@ TEST_F(ArmyDrawTest, HeroRaisesItsArmsDuringABurst)
         float degrees;
     };
     for (const Case c : {Case{0, 0}, Case{5, 45}, Case{10, 90}, Case{20, 90}, Case{32, 72}, Case{40, 0}}) {
-        const Emitted e = feedback([&] { drawHero(0, 100, 0, c.firing, 0, kDetailMedium); });
+        const Emitted e = feedback([&] { drawHero(0, 100, 0, c.firing, 0, DetailLevel::medium); });
         EXPECT_NEAR(rightHandAngle(e, navy), c.degrees, 0.5f) << "firing " << c.firing;
     }
     // The beam thrower keeps its right arm hanging.
-    const Emitted beamer = feedback([] { drawHero(1, 100, 0, 20, 0, kDetailMedium); });
+    const Emitted beamer = feedback([] { drawHero(1, 100, 0, 20, 0, DetailLevel::medium); });
     EXPECT_NEAR(rightHandAngle(beamer, white), 0.0f, 0.5f);
 }
 
@@ -330,10 +331,10 @@ TEST_F(ArmyDrawTest, HeroWreckFadesTowardsWhite)
     // it is dented and its top shows 0.4 of that.
     const float faded[4] = {0.75f, 1.0f, 1.0f, 1.0f};
     const Part chest = {"chest", 0, -0.05f, 0, 0.075f, 0.1f, 0.055f, faded, 0};
-    const Emitted wreck = feedback([] { drawHero(0, 0, 0, 0, 10, kDetailMedium); });
+    const Emitted wreck = feedback([] { drawHero(0, 0, 0, 0, 10, DetailLevel::medium); });
     EXPECT_TRUE(hasTop(wreck, chest, true));
     const Part liveChest = {"chest", 0, -0.05f, 0, 0.075f, 0.1f, 0.055f, navy, 0};
-    EXPECT_TRUE(hasTop(feedback([] { drawHero(0, 100, 0, 0, 0, kDetailMedium); }), liveChest, false));
+    EXPECT_TRUE(hasTop(feedback([] { drawHero(0, 100, 0, 0, 0, DetailLevel::medium); }), liveChest, false));
     for (const auto& poly : wreck.polygons) {
         for (const Vertex& v : poly) {
             ASSERT_FLOAT_EQ(v.c[3], 1.0f);
@@ -376,7 +377,7 @@ TEST_F(ArmyDrawTest, GroundWrecksSinkAndMeltWithAge)
         Vehicle head;
         Vehicle* w = addVehicle(&head, c.type, 1.0f, -1.0f, 0.5f);
         w->reload = c.age;
-        const Emitted e = feedback([&] { drawSlagTanks(&head, 0, kDetailHigh); });
+        const Emitted e = feedback([&] { drawSlagTanks(viewRecords(&head), 0, DetailLevel::high); });
         head.next = nullptr;
         delete w;
         ASSERT_EQ(e.markers, std::vector<int>{c.marker}) << "type " << c.type;
@@ -397,7 +398,7 @@ TEST_F(ArmyDrawTest, WrecksOffThePlaneOrOfUnknownTypeAreSkipped)
     std::vector<Vehicle*> owned = {addVehicle(&head, VehicleType::tank, 8.5f, -1, 0), addVehicle(&head, static_cast<VehicleType>(42), 0, -1, 0),
                                    addVehicle(&head, VehicleType::tank, 0, -1, -8.01f), addVehicle(&head, VehicleType::tank, 8, -1, -8)};
     for (Vehicle* v : owned) v->reload = 1;
-    const Emitted e = feedback([&] { drawSlagTanks(&head, 0, kDetailMedium); });
+    const Emitted e = feedback([&] { drawSlagTanks(viewRecords(&head), 0, DetailLevel::medium); });
     EXPECT_EQ(e.markers, std::vector<int>{kTankSlag});  // only the one at (8, -8)
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (drawSlagTanks)"), 1);
     head.next = nullptr;
@@ -432,9 +433,9 @@ protected:
         return v;
     }
 
-    Emitted draw(int detail, int view = kOverview, const Target* targets = nullptr)
+    Emitted draw(DetailLevel detail, ViewCode view = ViewCode::overview, const Target* targets = nullptr)
     {
-        return feedback([&] { drawTanks(&head_, 0, player_, targets, detail, view, 800); });
+        return feedback([&] { drawTanks(viewRecords(&head_), 0, player_, viewRecords(targets), detail, view, 800); });
     }
 
     Vehicle head_;
@@ -455,12 +456,12 @@ TEST_F(ArmyListTest, ShadowsOnlyAtMediumAndHigh)
     for (VehicleType type : kAllVehicleTypes) {
         add(type, 0.5f * static_cast<float>(vehicleTypeIndex(type)) - 2.0f, 1.0f);
     }
-    for (int detail : {kDetailVector, kDetailLow}) {
+    for (DetailLevel detail : {DetailLevel::vector, DetailLevel::low}) {
         const Emitted e = draw(detail);
         EXPECT_EQ(shadowQuads(e), 0) << "detail " << detail;
         EXPECT_EQ(std::count(e.markers.begin(), e.markers.end(), kTankShadowM), 0);
     }
-    for (int detail : {kDetailMedium, kDetailHigh}) {
+    for (DetailLevel detail : {DetailLevel::medium, DetailLevel::high}) {
         const Emitted e = draw(detail);
         EXPECT_EQ(std::count(e.markers.begin(), e.markers.end(), kTankShadowM), 3);  // tank, maser, launcher
         EXPECT_EQ(std::count(e.markers.begin(), e.markers.end(), kBomberShadowM), 1);
@@ -475,7 +476,7 @@ TEST_F(ArmyListTest, ModelsArePlacedAndTurned)
     Vehicle* tank = add(VehicleType::tank, 1.0f, 2.0f);
     tank->heading = kPi / 2;  // a quarter turn: +z goes to +x
     Vehicle* maser = add(VehicleType::maser, -1.0f, -2.0f);
-    const Emitted e = draw(kDetailLow);
+    const Emitted e = draw(DetailLevel::low);
     ASSERT_EQ(e.markers, (std::vector<int>{kMaserM, kTankM}));  // newest first
     ASSERT_EQ(e.points.size(), 8u);
     const float maserOrigin[3] = {-1.0f, -0.5f, -2.0f};
@@ -492,8 +493,8 @@ TEST_F(ArmyListTest, OffThePlaneOnlyInTheMapView)
     // A camera that takes them in: what is left out is the drawing's choice,
     // not the view volume's.
     testing::orthoCube(kSize, 12.0f);
-    EXPECT_TRUE(draw(kDetailLow).markers.empty());
-    EXPECT_EQ(draw(kDetailLow, kMapView).markers.size(), 2u);
+    EXPECT_TRUE(draw(DetailLevel::low).markers.empty());
+    EXPECT_EQ(draw(DetailLevel::low, ViewCode::map).markers.size(), 2u);
 }
 
 TEST_F(ArmyListTest, UnknownTypeIsReportedForModelAndShadow)
@@ -501,11 +502,11 @@ TEST_F(ArmyListTest, UnknownTypeIsReportedForModelAndShadow)
     add(VehicleType::tank, 0, 1);
     add(static_cast<VehicleType>(11), 0, 2);
     testing::ReportCapture reports;
-    const Emitted low = draw(kDetailLow);
+    const Emitted low = draw(DetailLevel::low);
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (drawTanks)"), 1);
     EXPECT_EQ(low.markers, std::vector<int>{kTankM});
     reports.clear();
-    draw(kDetailHigh);
+    draw(DetailLevel::high);
     EXPECT_EQ(reports.count("Bogus Vehicle in Tank List! (drawTanks)"), 2);
 }
 
@@ -527,7 +528,7 @@ TEST_F(ArmyListTest, MaserFiresOnlyInRangeAtALiveMonster)
         maser->firing = c.firing;
         maser->distance = c.distance;
         player_.dead = c.dead;
-        EXPECT_EQ(draw(kDetailMedium).lines.size(), c.lines)
+        EXPECT_EQ(draw(DetailLevel::medium).lines.size(), c.lines)
             << "firing " << c.firing << " distance " << c.distance << " dead " << c.dead;
     }
 }
@@ -547,7 +548,7 @@ TEST_F(ArmyListTest, BeamGoesToTheNearestMonster)
     other->monster.bodyBottom = -1.0f;
     insertAfterHead(&head, other);
 
-    const Emitted e = draw(kDetailMedium, kOverview, &head);
+    const Emitted e = draw(DetailLevel::medium, ViewCode::overview, &head);
     ASSERT_EQ(e.lines.size(), 2u);
     const float gun[3] = {0.0f, -0.5f + 0.375f, 2.0f};
     const float middle[3] = {1.1f, -0.2f, 3.0f};
@@ -558,12 +559,12 @@ TEST_F(ArmyListTest, BeamGoesToTheNearestMonster)
     // A dead monster nearer than the player still draws the beam's aim, so
     // no beam at all.
     other->monster.dead = 1;
-    EXPECT_TRUE(draw(kDetailMedium, kOverview, &head).lines.empty());
+    EXPECT_TRUE(draw(DetailLevel::medium, ViewCode::overview, &head).lines.empty());
 
     // Moved away, the player's monster at the origin is nearer.
     other->x = 3.0f;
     other->z = 5.0f;
-    const Emitted toPlayer = draw(kDetailMedium, kOverview, &head);
+    const Emitted toPlayer = draw(DetailLevel::medium, ViewCode::overview, &head);
     ASSERT_EQ(toPlayer.lines.size(), 2u);
     const float playerMiddle[3] = {0.1f, 0.2f, 0.0f};
     EXPECT_TRUE(near3(toPlayer.lines[0][1].p, playerMiddle, 1e-3f));
@@ -589,7 +590,7 @@ TEST_F(ArmyListTest, EveryBeamWeaponHasAVisibleGlow)
         v->maxRange = 3.0f;
         v->distance = 2.0f;
         v->firing = 1;
-        const Emitted e = draw(kDetailHigh);
+        const Emitted e = draw(DetailLevel::high);
         testing::freeRecordsAfter(head_);
         head_.next = nullptr;
         ASSERT_EQ(e.lines.size(), 2u) << vehicleTypeIndex(c.type);
@@ -614,7 +615,7 @@ TEST_F(ArmyListTest, HeroThrowsItsBeamMidBurst)
     for (const Case& c : cases) {
         hero->variant = static_cast<signed char>(c.variant);
         hero->firing = c.firing;
-        const Emitted e = draw(kDetailMedium);
+        const Emitted e = draw(DetailLevel::medium);
         // The beam's quads end in white at the middle of the player's body.
         const float middle[3] = {0.0f, 0.2f, 0.0f};
         bool found = false;
@@ -645,15 +646,15 @@ TEST_F(ArmyDrawTest, ExplosionsByAgeAndDetail)
         owned.push_back(e);
     }
     const std::vector<int> all = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailLow); }).markers,
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), DetailLevel::low); }).markers,
               (std::vector<int>{109, 107, 105, 103, 101}));
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailMedium); }).markers, all);
-    EXPECT_EQ(feedback([&] { drawExplosions(&head, kDetailVector); }).markers, all);
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), DetailLevel::medium); }).markers, all);
+    EXPECT_EQ(feedback([&] { drawExplosions(viewRecords(&head), DetailLevel::vector); }).markers, all);
 
     // At High each blast fades with its age, and the shared yellow is
     // handed back as it was for whatever else is drawn in it (the last
     // blast, of age 0, would have left it at 1.1).
-    const Emitted high = feedback([&] { drawExplosions(&head, kDetailHigh); });
+    const Emitted high = feedback([&] { drawExplosions(viewRecords(&head), DetailLevel::high); });
     ASSERT_EQ(high.markers, all);
     ASSERT_EQ(high.points.size(), 40u);
     EXPECT_NEAR(high.points[0].c[3], 0.1f, 1e-3f);   // age 10
@@ -677,10 +678,10 @@ protected:
         l.dlShellCyanSmall = marker(kCyanSmallM);
     }
     ~ProjectileTest() override { testing::freeRecordsAfter(head_); }
-    void add(int kind, float x, float z, float y = 0.0f)
+    void add(ProjectileKind kind, float x, float z, float y = 0.0f)
     {
         Projectile* p = newRecord<Projectile>();
-        p->kind = static_cast<signed char>(kind);
+        p->kind = kind;
         p->x = x;
         p->y = y;
         p->z = z;
@@ -689,21 +690,21 @@ protected:
         while (last->next != nullptr) last = last->next;
         last->next = p;
     }
-    Emitted draw(int detail, int gameFrame = 0, const Fire* fires = nullptr, int fireCount = 0)
+    Emitted draw(DetailLevel detail, int gameFrame = 0, const Fire* fires = nullptr, int fireCount = 0)
     {
-        return feedback([&] { drawProjectiles(&head_, gameFrame, fires, fireCount, 0, detail); });
+        return feedback([&] { drawProjectiles(viewRecords(&head_), gameFrame, std::span<const Fire>(fires, fireCount), 0, detail); });
     }
     Projectile head_;
 };
 
 TEST_F(ProjectileTest, KindsSpinsAndShadows)
 {
-    add(kTechsShot, 1, 1);
-    add(kHeroShot, -1, 1);
-    add(kDroplet, 1, -1);
-    add(kBurningSpot, -1, -1);
-    add(kTechsShot, 8.2f, 0);  // off the plane
-    const Emitted low = draw(kDetailLow, 3);
+    add(ProjectileKind::techsShot, 1, 1);
+    add(ProjectileKind::heroShot, -1, 1);
+    add(ProjectileKind::droplet, 1, -1);
+    add(ProjectileKind::burningSpot, -1, -1);
+    add(ProjectileKind::techsShot, 8.2f, 0);  // off the plane
+    const Emitted low = draw(DetailLevel::low, 3);
     EXPECT_EQ(low.markers, (std::vector<int>{kRedM, kCyanLargeM, kCyanSmallM}));
     EXPECT_EQ(shadowQuads(low), 0);
     // Frame 3: 30 degrees about x, then about y, for the spun shots; the
@@ -714,23 +715,23 @@ TEST_F(ProjectileTest, KindsSpinsAndShadows)
     const float droplet[3] = {1, 1, -1};
     EXPECT_TRUE(near3(low.points[10].p, droplet, 1e-3f));
 
-    EXPECT_EQ(shadowQuads(draw(kDetailMedium, 3)), 2 * 2);  // the two spun shots
+    EXPECT_EQ(shadowQuads(draw(DetailLevel::medium, 3)), 2 * 2);  // the two spun shots
 }
 
 TEST_F(ProjectileTest, UnknownKindIsReportedAndSkipped)
 {
-    add(7, 0, 0);
-    add(kTechsShot, 0, 0);
+    add(static_cast<ProjectileKind>(7), 0, 0);
+    add(ProjectileKind::techsShot, 0, 0);
     testing::ReportCapture reports;
-    EXPECT_EQ(draw(kDetailLow).markers, std::vector<int>{kRedM});
+    EXPECT_EQ(draw(DetailLevel::low).markers, std::vector<int>{kRedM});
     EXPECT_EQ(reports.count("Bogus Projectile in Projectile List! (drawProjectiles)"), 1);
 }
 
 TEST_F(ProjectileTest, ScorchTrailJoinsOnlyNeighbours)
 {
     // A run along x in steps of 0.2, then a jump of 0.35, then one more.
-    for (float x : {0.0f, 0.2f, 0.4f, 0.75f, 0.95f}) add(kScorchPoint, x, 0.5f);
-    const Emitted e = draw(kDetailLow);
+    for (float x : {0.0f, 0.2f, 0.4f, 0.75f, 0.95f}) add(ProjectileKind::scorchPoint, x, 0.5f);
+    const Emitted e = draw(DetailLevel::low);
     ASSERT_EQ(e.lines.size(), 3u);
     for (const auto& line : e.lines) {
         EXPECT_NEAR(line[0].p[1], -0.997f, 1e-3f);
@@ -741,10 +742,10 @@ TEST_F(ProjectileTest, ScorchTrailJoinsOnlyNeighbours)
 
 TEST_F(ProjectileTest, ScorchTrailKeepsFortyNinePoints)
 {
-    for (int i = 0; i < 60; ++i) add(kScorchPoint, -3.0f + 0.1f * static_cast<float>(i), 0);
+    for (int i = 0; i < 60; ++i) add(ProjectileKind::scorchPoint, -3.0f + 0.1f * static_cast<float>(i), 0);
     float before = 3.5f;
     rc::lineWidth(before);
-    const Emitted e = draw(kDetailHigh);
+    const Emitted e = draw(DetailLevel::high);
     EXPECT_EQ(e.lines.size(), 48u);
     float after = 0;
     after = rc::currentLineWidth();
@@ -757,7 +758,7 @@ TEST_F(ProjectileTest, FiresStandOnTheGroundByTheirGlow)
         {1.0f, 2.0f, 0.1f, 0.2f, 0.3f, 0.25f},
         {9.0f, 0.0f, 0.1f, 0.1f, 0.1f, 0.5f},  // off the plane
     };
-    const Emitted e = draw(kDetailMedium, 0, fires, 2);
+    const Emitted e = draw(DetailLevel::medium, 0, fires, 2);
     // Four triangular sides, in (1, glow, 0), apex at twice the height.
     ASSERT_EQ(e.polygons.size(), 4u);
     const float flame[3] = {1.0f, 0.25f, 0.0f};
@@ -776,10 +777,10 @@ TEST_F(ProjectileTest, LowDetailDrawsFiresSmaller)
     // and 0.35 tall (half its flame's height).
     const Fire fires[] = {{1.0f, 2.0f, 0.17f, 0.03f, 0.35f, 0.5f}};
     struct Case {
-        int detail;
+        DetailLevel detail;
         float halfWidth, halfDepth, apex;
     };
-    for (const Case& c : {Case{kDetailMedium, 0.17f, 0.03f, -0.3f}, Case{kDetailLow, 0.13f, 0.01f, -0.4f}}) {
+    for (const Case& c : {Case{DetailLevel::medium, 0.17f, 0.03f, -0.3f}, Case{DetailLevel::low, 0.13f, 0.01f, -0.4f}}) {
         SCOPED_TRACE(c.detail);
         const Emitted e = draw(c.detail, 0, fires, 1);
         ASSERT_FALSE(e.polygons.empty());
@@ -803,7 +804,7 @@ TEST_F(ProjectileTest, LowDetailDrawsFiresSmaller)
 TEST_F(ProjectileTest, ChristmasShellsCarryARibbon)
 {
     catalogue().lists.dlShell = rc::genMeshes(1);
-    add(kBallistic, 0, 0);
+    add(ProjectileKind::ballistic, 0, 0);
     auto redPixels = [&](int christmas) {
         rc::matrixMode(rc::kProjection);
         rc::loadIdentity();
@@ -812,7 +813,7 @@ TEST_F(ProjectileTest, ChristmasShellsCarryARibbon)
         rc::clearColor(0, 0, 0, 1);
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         rc::enable(rc::kDepthTest);
-        drawProjectiles(&head_, 0, nullptr, 0, christmas, kDetailHigh);
+        drawProjectiles(viewRecords(&head_), 0, {}, christmas, DetailLevel::high);
         submitRecorded();
         int reds = 0, whites = 0;
         for (int y = 0; y < kSize; y += 4) {

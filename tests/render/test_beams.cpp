@@ -82,13 +82,13 @@ bool onGround(const Line& l)
 TEST_F(BeamTest, LineCountAndGroundTraceByDetail)
 {
     struct Case {
-        int detail;
+        DetailLevel detail;
         size_t bundle;
         bool trace;
     };
-    for (const Case c : {Case{kDetailVector, 4, false}, Case{kDetailLow, 4, false}, Case{kDetailMedium, 25, true},
-                         Case{kDetailHigh, 40, true}}) {
-        const auto all = lines([&] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, c.detail); });
+    for (const Case c : {Case{DetailLevel::vector, 4, false}, Case{DetailLevel::low, 4, false}, Case{DetailLevel::medium, 25, true},
+                         Case{DetailLevel::high, 40, true}}) {
+        const auto all = lines([&] { drawMonsterBeam(0, 0, 0, 150, MonsterType::googelon, c.detail); });
         const size_t traces = static_cast<size_t>(std::count_if(all.begin(), all.end(), onGround));
         EXPECT_EQ(all.size() - traces, c.bundle) << "detail " << c.detail;
         EXPECT_EQ(traces, c.trace ? 1u : 0u) << "detail " << c.detail;
@@ -113,7 +113,7 @@ TEST_F(BeamTest, ReachAndEndHeightFollowHeadingAndTilt)
         {1.5f, -1, 1800, 0, {1.5f, 0.2f, -5}},  // another monster, backwards
     };
     for (const Case& c : cases) {
-        const auto all = lines([&] { drawMonsterBeam(c.x, c.z, c.heading, c.tilt, kFlutter, kDetailMedium); });
+        const auto all = lines([&] { drawMonsterBeam(c.x, c.z, c.heading, c.tilt, MonsterType::flutter, DetailLevel::medium); });
         for (const Line& l : all) {
             if (onGround(l)) {
                 EXPECT_NEAR(l.a.p[0], c.x, 1e-3f);
@@ -139,8 +139,8 @@ TEST_F(BeamTest, BundleFlickersAndLeavesTheStateAsFound)
 {
     rc::shadeModel(rc::kFlat);
     rc::lineWidth(3.0f);
-    const auto first = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
-    const auto second = lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); });
+    const auto first = lines([] { drawMonsterBeam(0, 0, 0, 150, MonsterType::googelon, DetailLevel::high); });
+    const auto second = lines([] { drawMonsterBeam(0, 0, 0, 150, MonsterType::googelon, DetailLevel::high); });
     ASSERT_EQ(first.size(), second.size());
     int moved = 0;
     for (size_t i = 0; i < first.size(); ++i) {
@@ -168,18 +168,18 @@ TEST_F(BeamTest, FlickerRestartsAtALevelResetAndLeavesTheGamesSequence)
     g.levelResets = 1;
     auto tips = [&] {
         std::vector<float> out;
-        for (const Line& l : lines([] { drawMonsterBeam(0, 0, 0, 150, kGoogelon, kDetailHigh); })) {
+        for (const Line& l : lines([] { drawMonsterBeam(0, 0, 0, 150, MonsterType::googelon, DetailLevel::high); })) {
             out.insert(out.end(), l.a.p, l.a.p + 3);
         }
         return out;
     };
     const std::uint64_t gameSequence = randomState();
-    followLevelReset(g);
+    followLevelReset(g.randomSeed, g.levelResets);
     const auto first = tips();
-    followLevelReset(g); // nothing new: the flicker goes on
+    followLevelReset(g.randomSeed, g.levelResets); // nothing new: the flicker goes on
     const auto second = tips();
     g.levelResets = 2;
-    followLevelReset(g);
+    followLevelReset(g.randomSeed, g.levelResets);
     const auto third = tips();
     EXPECT_EQ(randomState(), gameSequence);
     EXPECT_NE(second, first);
@@ -204,29 +204,30 @@ Widths measure(const OffscreenContext& ctx)
     return w;
 }
 
-TEST_F(BeamTest, MaserWidthsFollowTheWindowAndTheView)
+TEST_F(BeamTest, MaserWidthsFollowTheViewportAndTheView)
 {
     struct Case {
-        int windowWidth, view;
+        int viewportWidth;
+        ViewCode view;
         float core, glow;
     };
     // 800 wide: 4.56 and 8.8 close up, 2.32 and 4.56 from the Overview.
     const Case cases[] = {
-        {800, kMonsterView, 4.56f, 8.8f}, {800, kArmyView, 4.56f, 8.8f},
-        {800, kOverview, 2.32f, 4.56f},   {800, kMapView, 2.32f, 4.56f},
-        {1600, kOverview, 4.64f, 9.12f},
+        {800, ViewCode::monster, 4.56f, 8.8f}, {800, ViewCode::army, 4.56f, 8.8f},
+        {800, ViewCode::overview, 2.32f, 4.56f},   {800, ViewCode::map, 2.32f, 4.56f},
+        {1600, ViewCode::overview, 4.64f, 9.12f},
     };
     for (const Case& c : cases) {
         rc::clearColor(0, 0, 0, 1);
         rc::clear(rc::kColourBuffer);
         rc::lineWidth(1.5f);
         // From the gun straight up to the middle of a body from -1 to 3.
-        drawMaser(0.0f, -4.0f, 0.0f, VehicleType::maser, 0.0f, 0.0f, 3.0f, -1.0f, 0, 0, 0, c.windowWidth, c.view, kDetailMedium);
+        drawMaser({0.0f, -4.0f, 0.0f, VehicleType::maser}, {0.0f, 0.0f, 3.0f, -1.0f}, c.viewportWidth, c.view, DetailLevel::medium);
         submitRecorded();
         const Widths w = measure(ctx_);
         // The rasteriser rounds a line's width to whole pixels.
-        EXPECT_NEAR(w.core, c.core, 0.5f) << c.windowWidth << " view " << c.view;
-        EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.windowWidth << " view " << c.view;
+        EXPECT_NEAR(w.core, c.core, 0.5f) << c.viewportWidth << " view " << viewValue(c.view);
+        EXPECT_NEAR(w.glow, c.glow, 0.5f) << c.viewportWidth << " view " << viewValue(c.view);
         float width = 0;
         width = rc::currentLineWidth();
         EXPECT_FLOAT_EQ(width, 1.5f);
@@ -243,7 +244,7 @@ TEST_F(BeamTest, MaserGlowColourByVehicle)
     testing::ReportCapture reports;
     for (const Case c : {Case{VehicleType::maser, skyBlue}, Case{VehicleType::mechaG, red}, Case{VehicleType::hunter, orange}, Case{VehicleType::tank, white}}) {
         const auto all = lines([&] {
-            drawMaser(0, 0, 0, c.type, 1, 1, 1, 0, 0, 0, 0, 800, kOverview, kDetailLow);
+            drawMaser({0, 0, 0, c.type}, {1, 1, 1, 0}, 800, ViewCode::overview, DetailLevel::low);
         });
         ASSERT_EQ(all.size(), 2u);
         EXPECT_FLOAT_EQ(all[0].a.c[1], white[1]) << "the core is white";

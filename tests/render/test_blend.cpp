@@ -1,5 +1,5 @@
 // The pictures between two game steps: where each kind of record is drawn
-// at a fraction of the step, and that the game gets its own state back.
+// at a fraction of the step, by the views of the game before and after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include "game/checksum.h"
 #include "game/game_state.h"
 #include "render/blend.h"
+#include "render/frame_view_build.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -44,16 +45,17 @@ TEST_F(BlendTest, EachRecordIsDrawnPartWayThroughItsStep)
     turning->x = 3.0f;
     Projectile* wrapping = add(g.projectiles);
     wrapping->x = 7.5f;
+    Explosion* gone = add(g.explosions);
+    gone->x = 1.0f;
     g.player.heading = 100;
     g.planeOriginX = 4.0f;
     g.treeTable[0].x = 2.0f;
     g.treeCount = 1;
 
-    BlendSnapshot before;
-    takeSnapshot(g, before);
+    const FrameView before = buildFrameView(g);
 
     // The step: everything moves, one projectile wraps to the other side
-    // of the plane, one arrives and one explosion is gone.
+    // of the plane, one arrives and the explosion is gone.
     moving->x = 2.0f;
     moving->z = -1.0f;
     moving->heading = 0.1f;
@@ -62,9 +64,14 @@ TEST_F(BlendTest, EachRecordIsDrawnPartWayThroughItsStep)
     wrapping->x = -7.5f;
     Projectile* arrived = add(g.projectiles);
     arrived->x = 5.0f;
+    freeExplosions(g.explosions);
+    g.explosions = newRecord<Explosion>();
     g.player.heading = 3500; // turns 20 degrees the short way, through 0
     g.planeOriginX = 4.5f;   // the player walked: the world and its origin move by 0.5
     g.treeTable[0].x = 2.5f;
+
+    const FrameView after = buildFrameView(g);
+    const std::uint64_t stepped = stateChecksum();
 
     struct Case {
         float t;
@@ -81,68 +88,71 @@ TEST_F(BlendTest, EachRecordIsDrawnPartWayThroughItsStep)
          2.25f},
         {1.0f, 2.0f, -1.0f, 0.1f, 10, 3.5f, -7.5f, 5.0f, 3500, 4.5f, 2.5f},
     };
-    const std::uint64_t stepped = stateChecksum();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        {
-            const BlendedPose pose(g, before, c.t);
-            EXPECT_NEAR(moving->x, c.movingX, 1e-5f);
-            EXPECT_NEAR(moving->z, c.movingZ, 1e-5f);
-            EXPECT_NEAR(moving->heading, c.movingHeading, 1e-4f);
-            EXPECT_EQ(turning->monster.heading, c.turningHeading);
-            EXPECT_NEAR(turning->x, c.turningX, 1e-5f);
-            EXPECT_EQ(wrapping->x, c.wrappingX) << "a wrap is drawn where it landed, not swept across";
-            EXPECT_EQ(arrived->x, c.arrivedX) << "a new record is drawn where it is";
-            EXPECT_EQ(g.player.heading, c.playerHeading);
-            EXPECT_NEAR(g.planeOriginX, c.originX, 1e-5f);
-            EXPECT_NEAR(g.treeTable[0].x, c.treeX, 1e-5f);
-        }
-        EXPECT_EQ(stateChecksum(), stepped) << "the game's state is back as the step left it";
-        EXPECT_EQ(moving->heading, 0.1f);
-        EXPECT_EQ(g.treeTable[0].x, 2.5f);
+        const FrameView v = blend(before, after, c.t);
+        ASSERT_EQ(v.vehicles.size(), 1u);
+        EXPECT_NEAR(v.vehicles[0].x, c.movingX, 1e-5f);
+        EXPECT_NEAR(v.vehicles[0].z, c.movingZ, 1e-5f);
+        EXPECT_NEAR(v.vehicles[0].heading, c.movingHeading, 1e-4f);
+        ASSERT_EQ(v.monsters.size(), 1u);
+        EXPECT_EQ(v.monsters[0].monster.heading, c.turningHeading);
+        EXPECT_NEAR(v.monsters[0].x, c.turningX, 1e-5f);
+        // Newest first, as the game's list.
+        ASSERT_EQ(v.projectiles.size(), 2u);
+        EXPECT_EQ(v.projectiles[1].x, c.wrappingX) << "a wrap is drawn where it landed, not swept across";
+        EXPECT_EQ(v.projectiles[0].x, c.arrivedX) << "a new record is drawn where it is";
+        EXPECT_TRUE(v.blasts.empty()) << "a record that is gone is not drawn";
+        EXPECT_EQ(v.player.heading, c.playerHeading);
+        EXPECT_NEAR(v.planeOriginX, c.originX, 1e-5f);
+        ASSERT_EQ(v.scenery.size(), 1u);
+        EXPECT_NEAR(v.scenery[0].x, c.treeX, 1e-5f);
     }
+    EXPECT_EQ(stateChecksum(), stepped) << "blending never touches the game";
+    EXPECT_EQ(after.vehicles[0].heading, 0.1f) << "nor the views it blends";
+    EXPECT_EQ(after.scenery[0].x, 2.5f);
 }
 
-// A record freed in the step whose memory a new one of another sort took:
-// matched by address alone, it would be swept from the old one's place.
-TEST_F(BlendTest, ARecordInAFreedOnesPlaceIsNotBlendedFromIt)
+// A record freed in the step and a new one of its sort made close by:
+// whatever memory the new one takes, it is a record of its own and is
+// drawn where it is, not swept from the old one's place.
+TEST_F(BlendTest, ANewRecordIsNotBlendedFromAFreedOne)
 {
     GameState& g = gameState();
     Vehicle* v = add(g.tanks);
     v->type = VehicleType::tank;
     v->x = 1.0f;
-    BlendSnapshot before;
-    takeSnapshot(g, before);
-    v->type = VehicleType::helo;
-    v->x = 1.5f;
-    const BlendedPose pose(g, before, 0.5f);
-    EXPECT_EQ(v->x, 1.5f);
+    const FrameView before = buildFrameView(g);
+    freeTanks(g.tanks);
+    g.tanks = newRecord<Vehicle>();
+    Vehicle* next = add(g.tanks);
+    next->type = VehicleType::tank;
+    next->x = 1.5f;
+    const FrameView after = buildFrameView(g);
+    ASSERT_NE(before.vehicles[0].id, after.vehicles[0].id);
+    EXPECT_EQ(blend(before, after, 0.5f).vehicles[0].x, 1.5f);
+
+    // The same record, turned into another type, jumps as well.
+    next->type = VehicleType::helo;
+    next->x = 2.0f;
+    EXPECT_EQ(blend(after, buildFrameView(g), 0.5f).vehicles[0].x, 2.0f);
 }
 
-// No snapshot yet, a level reset in between, or the end of the step: the
-// state is drawn as it is.
-TEST_F(BlendTest, NothingToBlendFromLeavesTheStateAlone)
+// No view before, a level reset in between, or the end of the step: the
+// view after the step is drawn as it is.
+TEST_F(BlendTest, NothingToBlendFromDrawsTheViewAfter)
 {
     GameState& g = gameState();
     Vehicle* v = add(g.tanks);
     v->x = 1.0f;
-    BlendSnapshot none;
-    BlendSnapshot before;
-    takeSnapshot(g, before);
+    const FrameView before = buildFrameView(g);
     v->x = 1.5f;
-    {
-        const BlendedPose pose(g, none, 0.5f);
-        EXPECT_EQ(v->x, 1.5f);
-    }
-    {
-        const BlendedPose pose(g, before, 1.0f);
-        EXPECT_EQ(v->x, 1.5f);
-    }
+    const FrameView after = buildFrameView(g);
+    EXPECT_EQ(blend(FrameView{}, after, 0.5f).vehicles[0].x, 1.5f);
+    EXPECT_EQ(blend(before, after, 1.0f).vehicles[0].x, 1.5f);
+    EXPECT_NEAR(blend(before, after, -1.0f).vehicles[0].x, 1.0f, 1e-6f) << "before the step is as far back as it goes";
     g.levelResets += 1;
-    {
-        const BlendedPose pose(g, before, 0.5f);
-        EXPECT_EQ(v->x, 1.5f);
-    }
+    EXPECT_EQ(blend(before, buildFrameView(g), 0.5f).vehicles[0].x, 1.5f);
 }
 
 TEST(BlendAngle, TurnsTheShortWayRound)

@@ -144,7 +144,7 @@ TEST_F(DisplayListsTest, TheInstalledOverlaysBuildTheFontAfterEveryModel)
             const DisplayListIds& l = catalogue().lists;
             modelsDone = rc::meshExists(l.dlGroundFar) && rc::meshExists(l.dlSmallBall[kBallSizes]);
         }
-        void draw(const GameState&) override {}
+        void draw(const FrameView&) override {}
         int builds = 0;
         bool modelsDone = false;
     } overlays;

@@ -1,5 +1,5 @@
-// Whole frames after the real start-up: the camera of each view, what the
-// frame hands back to the game state, and what it shows.
+// Whole frames after the real start-up, each drawn from the view of the
+// game as it stands: the camera of each view and what it shows.
 #include "render/record.h"
 #include "render/backend.h"
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/startup.h"
 #include "render/frame.h"
+#include "render/frame_view_build.h"
 #include "render/gl_state.h"
 #include "render/overlays.h"
 #include "support/gl_test_support.h"
@@ -45,19 +46,22 @@ protected:
         // In a game (no attract screens) and with a monster type that has
         // no model, the frame shows the plane alone under the HUD.
         g.playing = 1;
-        g.player.type = 99;
+        g.player.type = static_cast<MonsterType>(99);
         setViewport(kSize, kSize);
         rc::takeErrorCount();
         reports.clear();
     }
     void TearDown() override { resetGameState(); }
 
-    FrameResult frame()
+    const FrameView& frame()
     {
-        const FrameResult result = drawFrame(gameState());
+        view = buildFrameView(gameState());
+        drawFrame(view);
         submitRecorded();
-        return result;
+        return view;
     }
+
+    FrameView view;
 
     // Puts water tiles in the frame's tables: `all` in the whole-plane
     // table, `near` in the near table.
@@ -95,8 +99,8 @@ protected:
 
 TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
 {
-    for (int view : {kOverview, kMonsterView, kMapView}) {
-        for (int detail : {kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::map}) {
+        for (DetailLevel detail : {DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
             for (int christmas = 0; christmas <= 1; ++christmas) {
                 SCOPED_TRACE(::testing::Message()
                              << "view " << view << " detail " << detail << " christmas " << christmas);
@@ -121,19 +125,19 @@ TEST_F(FrameTest, GroundUnderTheMonsterInEveryViewAndSeason)
 TEST_F(FrameTest, ViewSetUpsHandBackTheCameraAndFallBackToTheOverview)
 {
     struct Case {
-        int view;
+        ViewCode view;
         float armyEyeHeight;
-        int viewAfter;
+        ViewCode viewAfter;
         float elevationAfter, azimuthAfter;
     };
     const Case cases[] = {
-        {kMonsterView, -9999, kMonsterView, 360, -450},
-        {kArmyView, -9999, kOverview, 300, 123}, // no vehicle to look from
-        {kArmyView, -0.6f, kArmyView, 0, 0},
-        {kMapView, -9999, kMapView, 0, 0},
-        {kOverview, -9999, kOverview, 300, 123},
-        {3, -9999, kOverview, 300, 123},
-        {7, -9999, kOverview, 300, 123},
+        {ViewCode::monster, -9999, ViewCode::monster, 360, -450},
+        {ViewCode::army, -9999, ViewCode::overview, 300, 123}, // no vehicle to look from
+        {ViewCode::army, -0.6f, ViewCode::army, 0, 0},
+        {ViewCode::map, -9999, ViewCode::map, 0, 0},
+        {ViewCode::overview, -9999, ViewCode::overview, 300, 123},
+        {static_cast<ViewCode>(3), -9999, ViewCode::overview, 300, 123},
+        {static_cast<ViewCode>(7), -9999, ViewCode::overview, 300, 123},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "view " << c.view << " army eye " << c.armyEyeHeight);
@@ -145,11 +149,17 @@ TEST_F(FrameTest, ViewSetUpsHandBackTheCameraAndFallBackToTheOverview)
         g.player.heading = 450;
         g.cameraElevation = 300;
         g.cameraAzimuth = 123;
-        const FrameResult r = frame();
-        EXPECT_EQ(r.camera.view, c.viewAfter);
-        EXPECT_FLOAT_EQ(r.camera.cameraElevation, c.elevationAfter);
-        EXPECT_FLOAT_EQ(r.camera.cameraAzimuth, c.azimuthAfter);
-        // The record is only handed back: the state is as the frame found it.
+        const FrameCamera camera = frameCamera(frame());
+        EXPECT_EQ(camera.view, c.viewAfter);
+        EXPECT_FLOAT_EQ(camera.elevation, c.elevationAfter);
+        EXPECT_FLOAT_EQ(camera.azimuth, c.azimuthAfter);
+        rc::pushMatrix();
+        const FrameCamera setUp = setUpViewCamera(view);
+        rc::popMatrix();
+        EXPECT_EQ(setUp.view, camera.view);
+        EXPECT_EQ(setUp.elevation, camera.elevation);
+        EXPECT_EQ(setUp.azimuth, camera.azimuth);
+        // The state is as the frame found it.
         EXPECT_EQ(g.view, c.view);
         EXPECT_FLOAT_EQ(g.cameraElevation, 300);
         EXPECT_FLOAT_EQ(g.cameraAzimuth, 123);
@@ -162,7 +172,7 @@ TEST_F(FrameTest, MonsterViewTurnsTheWorldUnderTheEye)
     // round by 180 degrees the monster looks the other way.
     placeTiles({{0, 2}});
     GameState& g = gameState();
-    g.view = kMonsterView;
+    g.view = ViewCode::monster;
     auto tileInSight = [&] {
         frame();
         const auto pixels = ctx.readPixels();
@@ -184,7 +194,7 @@ TEST_F(FrameTest, MapViewShowsTheWholePlane)
 {
     placeTiles({{0, 0}, {30, 30}, {-30, 30}, {30, -30}, {-30, -30}});
     GameState& g = gameState();
-    g.view = kMapView;
+    g.view = ViewCode::map;
     g.mapScale = 35;
     frame();
     // The map spans +-35 with +x to the right and -z up the picture.
@@ -208,21 +218,56 @@ TEST_F(FrameTest, MapViewShowsTheWholePlane)
 TEST_F(FrameTest, OverlayLineWidthFollowsTheViewport)
 {
     struct Case {
-        int viewportWidth, viewportHeight, detail;
+        int viewportWidth, viewportHeight;
+        DetailLevel detail;
         float width; // a three-hundredth of the shorter side, at least 1
     };
-    for (const Case& c : {Case{900, 600, kDetailMedium, 599.0f / 300}, Case{600, 900, kDetailMedium, 599.0f / 300},
-                          Case{900, kSize, kDetailMedium, 1.01f}, Case{200, kSize, kDetailMedium, 1.01f},
-                          Case{900, 600, kDetailVector, 1.01f}, Case{300, kSize, kDetailHigh, 1.01f}}) {
+    for (const Case& c : {Case{900, 600, DetailLevel::medium, 599.0f / 300}, Case{600, 900, DetailLevel::medium, 599.0f / 300},
+                          Case{900, kSize, DetailLevel::medium, 1.01f}, Case{200, kSize, DetailLevel::medium, 1.01f},
+                          Case{900, 600, DetailLevel::vector, 1.01f}, Case{300, kSize, DetailLevel::high, 1.01f}}) {
         SCOPED_TRACE(::testing::Message() << c.viewportWidth << "x" << c.viewportHeight << " detail " << c.detail);
         GameState& g = gameState();
         g.detail = c.detail;
         setViewport(c.viewportWidth, c.viewportHeight);
-        const FrameResult r = frame();
-        EXPECT_EQ(r.viewportLeft, 0);
-        EXPECT_EQ(r.viewportRight, c.viewportWidth - 1);
-        EXPECT_NEAR(r.hudLineWidth, c.width, 1e-4f);
+        frame();
+        EXPECT_NEAR(overlayLineWidth(c.viewportWidth, c.viewportHeight, c.detail), c.width, 1e-4f);
         EXPECT_NEAR(rc::currentLineWidth(), c.width, 1e-4f);
+    }
+}
+
+// The game learns of a new surface size a step after the picture does: a
+// beam is as wide as the picture's own viewport says, not the game's window.
+TEST_F(FrameTest, BeamsTakeTheirWidthFromThePicturesViewport)
+{
+    GameState& g = gameState();
+    ASSERT_EQ(g.tanks, nullptr);
+    testing::emptyLists();
+    Vehicle* maser = testing::placeVehicle(VehicleType::maser, 1.0f, -0.6f, 1.0f, 10);
+    maser->firing = 1;
+    maser->distance = std::sqrt(2.0f);
+    maser->maxRange = 3.0f;
+    g.view = ViewCode::overview;
+    g.player.bodyTop = 0.3f;
+    g.player.bodyBottom = -1.0f;
+    g.windowWidth = 3 * kSize;
+    for (int width : {kSize, 2 * kSize}) {
+        SCOPED_TRACE(width);
+        setViewport(width, kSize);
+        rc::ListCapture capture;
+        rc::beginList();
+        recordFrame(buildFrameView(g));
+        std::vector<float> widths;
+        for (const DrawCommand& c : capture.list().commands) {
+            if (DrawList::isDraw(c) && c.state.topology == Topology::kLines) {
+                widths.push_back(c.state.lineWidth);
+            }
+        }
+        // The Overview's core and glow: 0.29% and 0.57% of the width.
+        const float core = static_cast<float>(width) * 0.0029f;
+        const float glow = static_cast<float>(width) * 0.0057f;
+        EXPECT_NE(std::find(widths.begin(), widths.end(), core), widths.end());
+        EXPECT_NE(std::find(widths.begin(), widths.end(), glow), widths.end());
+        EXPECT_EQ(std::find(widths.begin(), widths.end(), 3.0f * kSize * 0.0029f), widths.end());
     }
 }
 
@@ -239,7 +284,7 @@ TEST_F(FrameTest, PendingGlErrorIsReportedOnceAtTheNextFrame)
 TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
 {
     const int before = rc::modelViewDepth();
-    for (int view : {kOverview, kMonsterView, kMapView}) {
+    for (ViewCode view : {ViewCode::overview, ViewCode::monster, ViewCode::map}) {
         gameState().view = view;
         frame();
         const int after = rc::modelViewDepth();
@@ -252,10 +297,10 @@ TEST_F(FrameTest, FrameLeavesTheMatrixStacksBalanced)
 class RecordingOverlays final : public FrameOverlays {
 public:
     void buildFont() override {}
-    void draw(const GameState& g) override
+    void draw(const FrameView& v) override
     {
         ++draws;
-        sameState = &g == &gameState();
+        drawnView = &v;
         testing::readProjection(projection);
         testing::readModelView(modelview);
         lineWidth = rc::currentLineWidth();
@@ -285,7 +330,7 @@ public:
     }
 
     int draws = 0;
-    bool sameState = false;
+    const FrameView* drawnView = nullptr;
     float projection[16] = {};
     float modelview[16] = {};
     float lineWidth = 0;
@@ -306,15 +351,14 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     placeTiles({{0, 0}, {0, -1}, {1, 0}, {-1, 0}, {0, 1}});
 
     RecordingOverlays overlays;
-    FrameResult drawn;
     {
         const Installed installed(&overlays);
         EXPECT_EQ(frameOverlays(), &overlays);
-        drawn = frame();
+        frame();
     }
     EXPECT_EQ(frameOverlays(), nullptr);
     EXPECT_EQ(overlays.draws, 1);
-    EXPECT_TRUE(overlays.sameState);
+    EXPECT_EQ(overlays.drawnView, &view) << "the overlays draw the frame's own view";
     expectColour(ctx.pixel(kSize / 2 + 3, kSize / 2 + 3), 1, 0, 0, "the overlay over the scene");
 
     // 60 degrees, aspect 1, depth 0.1 to 20; the camera 9 back from the origin.
@@ -327,12 +371,12 @@ TEST_F(FrameTest, InstalledOverlaysDrawLastInTheOverlaySpace)
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(overlays.modelview[i], lookingFromNine[i], 1e-5f) << i;
     }
-    EXPECT_NEAR(overlays.lineWidth, drawn.hudLineWidth, 1e-4f);
+    EXPECT_NEAR(overlays.lineWidth, overlayLineWidth(kSize, kSize, view.detail), 1e-4f);
     // Nothing of the scene stands in front of the overlays: trees and
     // buildings near the camera would otherwise cover the screens' text.
     EXPECT_TRUE(overlays.sceneDrawn);
     EXPECT_TRUE(overlays.depthCleared);
-    EXPECT_GE(drawn.hudLineWidth, 1.0f);
+    EXPECT_GE(overlays.lineWidth, 1.0f);
 }
 
 } // namespace

@@ -58,13 +58,13 @@ TEST(FixedGlState, EachListStartsWithTheRasterOfItsDetail)
     GlStartupGraphics graphics;
     graphics.setFixedState();
     struct Case {
-        int detail;
+        DetailLevel detail;
         rc::PolygonMode polygon;
         bool depthTest;
     };
     const Case cases[] = {
-        {kDetailVector, rc::kLine, false},  {kDetailLow, rc::kFill, true},   {kDetailVector, rc::kLine, false},
-        {kDetailMedium, rc::kFill, true},   {kDetailHigh, rc::kFill, true},  {kDetailVector, rc::kLine, false},
+        {DetailLevel::vector, rc::kLine, false},  {DetailLevel::low, rc::kFill, true},   {DetailLevel::vector, rc::kLine, false},
+        {DetailLevel::medium, rc::kFill, true},   {DetailLevel::high, rc::kFill, true},  {DetailLevel::vector, rc::kLine, false},
     };
     for (const Case& c : cases) {
         rc::beginList(detailRaster(c.detail));

@@ -1,10 +1,12 @@
 // The ground, the moving grid, the roads and the homing arrow, drawn
 // offscreen from straight above and read back pixel by pixel.
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,12 +50,22 @@ protected:
         extent_ = extent;
     }
 
-    void drawOnce(const std::vector<RoadSegment>& roads, float ox, float oz, int detail, int view,
+    void drawOnce(const std::vector<RoadSegment>& roads, float ox, float oz, DetailLevel detail, ViewCode view,
                   int christmas = 0)
     {
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
         rc::disable(rc::kDepthTest);
-        drawGround(roads.empty() ? nullptr : roads.data(), ox, oz, detail, christmas, view);
+        // The road table as the game keeps it (ending with its mark), seen
+        // through the frame's view of it.
+        GameState& g = gameState();
+        delete[] g.roadTable;
+        g.roadTable = nullptr;
+        if (!roads.empty()) {
+            g.roadTable = new RoadSegment[roads.size() + 1];
+            std::copy(roads.begin(), roads.end(), g.roadTable);
+            g.roadTable[roads.size()] = RoadSegment{0, 0, kRoadEndMark};
+        }
+        drawGround(buildFrameView(g).roads, ox, oz, detail, christmas, view);
         rc::enable(rc::kDepthTest);
         submitRecorded();
     }
@@ -105,30 +117,30 @@ TEST_F(GroundTest, RoadSquaresAndTheirCentreMarks)
 {
     struct Case {
         signed char kind;
-        int detail;
+        DetailLevel detail;
         float x, z; // a point relative to the square's centre
         Rgb colour;
         const char* what;
     };
     const Case cases[] = {
-        {0, kDetailMedium, 0, 0, kYellow, "kind 0 dash"},
-        {0, kDetailMedium, 0.1f, 0, kYellow, "kind 0 dash runs along x"},
-        {0, kDetailMedium, 0, 0.1f, kDarkGrey, "kind 0 dash is narrow in z"},
-        {0, kDetailMedium, 0.22f, 0.22f, kDarkGrey, "asphalt reaches 0.252"},
-        {0, kDetailMedium, 0.27f, 0, kBlack, "and no further"},
-        {1, kDetailMedium, 0, 0.1f, kYellow, "kind 1 dash runs along z"},
-        {1, kDetailMedium, 0.1f, 0, kDarkGrey, "kind 1 dash is narrow in x"},
-        {2, kDetailMedium, 0, 0, kYellow, "kind 2 square mark"},
-        {2, kDetailMedium, 0.08f, 0, kDarkGrey, "kind 2 mark is small"},
-        {0, kDetailLow, 0, 0, kDarkGrey, "no marks at Low"},
-        {3, kDetailMedium, 0, 0, kGrey55, "plain piece"},
-        {7, kDetailMedium, 0.2f, -0.2f, kGrey55, "any kind from 3 up is plain"},
+        {0, DetailLevel::medium, 0, 0, kYellow, "kind 0 dash"},
+        {0, DetailLevel::medium, 0.1f, 0, kYellow, "kind 0 dash runs along x"},
+        {0, DetailLevel::medium, 0, 0.1f, kDarkGrey, "kind 0 dash is narrow in z"},
+        {0, DetailLevel::medium, 0.22f, 0.22f, kDarkGrey, "asphalt reaches 0.252"},
+        {0, DetailLevel::medium, 0.27f, 0, kBlack, "and no further"},
+        {1, DetailLevel::medium, 0, 0.1f, kYellow, "kind 1 dash runs along z"},
+        {1, DetailLevel::medium, 0.1f, 0, kDarkGrey, "kind 1 dash is narrow in x"},
+        {2, DetailLevel::medium, 0, 0, kYellow, "kind 2 square mark"},
+        {2, DetailLevel::medium, 0.08f, 0, kDarkGrey, "kind 2 mark is small"},
+        {0, DetailLevel::low, 0, 0, kDarkGrey, "no marks at Low"},
+        {3, DetailLevel::medium, 0, 0, kGrey55, "plain piece"},
+        {7, DetailLevel::medium, 0.2f, -0.2f, kGrey55, "any kind from 3 up is plain"},
     };
     lookDown(1);
     for (const Case& c : cases) {
         // The plane origin moves the square: a segment at plane (2, -1) seen
         // with the origin at (-2, 1) lies under the monster.
-        drawOnce(roads({RoadSegment{2, -1, c.kind}}), -2, 1, c.detail, kOverview);
+        drawOnce(roads({RoadSegment{2, -1, c.kind}}), -2, 1, c.detail, ViewCode::overview);
         expectAt(c.x, c.z, c.colour, c.what);
     }
 }
@@ -136,11 +148,11 @@ TEST_F(GroundTest, RoadSquaresAndTheirCentreMarks)
 TEST_F(GroundTest, RoadsWithinReachOnly)
 {
     const auto table = roads({RoadSegment{-8.3f, 0, 3}, RoadSegment{-8.2f, 2, 3}, RoadSegment{0, 8.3f, 3}});
-    drawOnce(table, 0, 0, kDetailMedium, kOverview);
+    drawOnce(table, 0, 0, DetailLevel::medium, ViewCode::overview);
     expectAt(-8.3f, 0, kBlack, "beyond 8.25");
     expectAt(-8.2f, 2, kGrey55, "within 8.25");
     expectAt(0, 8.3f, kBlack, "beyond 8.25 in z");
-    drawOnce(table, 0, 0, kDetailMedium, kMapView);
+    drawOnce(table, 0, 0, DetailLevel::medium, ViewCode::map);
     expectAt(-8.3f, 0, kGrey55, "map view reaches 50");
     expectAt(0, 8.3f, kGrey55, "map view reaches 50 in z");
 }
@@ -153,7 +165,7 @@ TEST_F(GroundTest, RoadTableStopsAtItsEndMarkAndAtNineHundredNinetyNine)
         segments.push_back(RoadSegment{static_cast<float>(i % 40 - 20), static_cast<float>(i / 40 - 15), 3});
     }
     lookDown(25);
-    drawOnce(roads(segments), 0, 0, kDetailMedium, kMapView);
+    drawOnce(roads(segments), 0, 0, DetailLevel::medium, ViewCode::map);
     expectAt(segments[0].x, segments[0].z, kGrey55, "first");
     expectAt(segments[998].x, segments[998].z, kGrey55, "999th");
     expectAt(segments[999].x, segments[999].z, kBlack, "1000th is dropped");
@@ -161,7 +173,7 @@ TEST_F(GroundTest, RoadTableStopsAtItsEndMarkAndAtNineHundredNinetyNine)
 
     std::vector<RoadSegment> ended = {RoadSegment{0, 0, 3}, RoadSegment{0, 0, kRoadEndMark},
                                       RoadSegment{5, 5, 3}, RoadSegment{0, 0, kRoadEndMark}};
-    drawOnce(ended, 0, 0, kDetailMedium, kMapView);
+    drawOnce(ended, 0, 0, DetailLevel::medium, ViewCode::map);
     expectAt(0, 0, kGrey55, "before the end mark");
     expectAt(5, 5, kBlack, "after the end mark");
 }
@@ -178,7 +190,7 @@ TEST_F(GroundTest, HomingArrowPointsBackToThePlaneOrigin)
     for (const Case& c : {Case{30, 20, true}, Case{30, 19.9f, true}, Case{30, 19.8f, false}, Case{-40, 0, true}, Case{0, -40, true},
                           Case{0, 40, true}, Case{-25, -30, true}}) {
         SCOPED_TRACE(::testing::Message() << "origin " << c.ox << ", " << c.oz);
-        drawOnce({}, c.ox, c.oz, kDetailMedium, kOverview);
+        drawOnce({}, c.ox, c.oz, DetailLevel::medium, ViewCode::overview);
         const float d = std::sqrt(c.ox * c.ox + c.oz * c.oz);
         const float ux = c.ox / d, uz = c.oz / d;
         if (c.drawn) {
@@ -222,11 +234,11 @@ TEST_F(GroundListsTest, GridMarksSitOnThePlanesIntegerLines)
     };
     struct Case {
         float ox, oz;
-        int detail;
+        DetailLevel detail;
     };
-    for (const Case& c : {Case{2.3f, 0, kDetailMedium}, Case{-2.3f, 1, kDetailHigh}, Case{0.5f, -0.25f, kDetailLow}}) {
+    for (const Case& c : {Case{2.3f, 0, DetailLevel::medium}, Case{-2.3f, 1, DetailLevel::high}, Case{0.5f, -0.25f, DetailLevel::low}}) {
         SCOPED_TRACE(::testing::Message() << "origin " << c.ox << ", " << c.oz << " detail " << c.detail);
-        drawOnce({}, c.ox, c.oz, c.detail, kOverview);
+        drawOnce({}, c.ox, c.oz, c.detail, ViewCode::overview);
         const float fx = gridShift(c.ox), fz = gridShift(c.oz);
         EXPECT_TRUE(yellowNear(fx, fz));
         EXPECT_TRUE(yellowNear(fx + 1, fz + 1));
@@ -234,21 +246,21 @@ TEST_F(GroundListsTest, GridMarksSitOnThePlanesIntegerLines)
             EXPECT_FALSE(yellowNear(0, fz)) << "the unshifted place stays bare";
         }
     }
-    drawOnce({}, 2.3f, 0, kDetailMedium, kMapView);
+    drawOnce({}, 2.3f, 0, DetailLevel::medium, ViewCode::map);
     EXPECT_FALSE(yellowNear(gridShift(2.3f), 0)) << "no grid in the Map view";
 }
 
 TEST_F(GroundListsTest, GroundColourBySeason)
 {
     for (int christmas = 0; christmas <= 1; ++christmas) {
-        for (int detail : {kDetailLow, kDetailHigh}) {
-            drawOnce({}, 0.5f, 0.5f, detail, kOverview, christmas);
+        for (DetailLevel detail : {DetailLevel::low, DetailLevel::high}) {
+            drawOnce({}, 0.5f, 0.5f, detail, ViewCode::overview, christmas);
             const Rgb expected = christmas ? Rgb{0.8f, 0.8f, 0.9f} : Rgb{0.21f, 0.49f, 0};
             expectAt(0.1f, 0.1f, expected, christmas ? "snow" : "grass");
         }
     }
     // Christmas marks are dark grey.
-    drawOnce({}, 0, 0, kDetailMedium, kOverview, 1);
+    drawOnce({}, 0, 0, DetailLevel::medium, ViewCode::overview, 1);
     bool darkMark = false;
     for (float dx = -0.02f; dx <= 0.02f; dx += 0.01f) {
         darkMark = darkMark || same(at(1 + dx, 1), kDarkGrey);

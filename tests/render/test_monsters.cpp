@@ -156,7 +156,7 @@ protected:
 
     // Draws at `detail` under the camera, with the game's raster state for
     // that detail, and reads the picture back.
-    Picture shoot(Camera camera, const std::function<void()>& draw, int detail = kDetailMedium,
+    Picture shoot(Camera camera, const std::function<void()>& draw, DetailLevel detail = DetailLevel::medium,
                   const std::vector<Plane>& keep = {}, const float clear[3] = nullptr)
     {
         rc::viewport(0, 0, kSize, kSize);
@@ -187,12 +187,12 @@ protected:
             }
             rc::appendList(drawn);
         }
-        rc::setRaster(detailRaster(kDetailMedium));
+        rc::setRaster(detailRaster(DetailLevel::medium));
         submitRecorded();
         return Picture(ctx_.readPixels());
     }
 
-    static Monster monster(int type)
+    static Monster monster(MonsterType type)
     {
         Monster m;
         m.type = type;
@@ -209,21 +209,21 @@ const Plane kGroundOnly = {0, -1, 0, -0.99};
 // Each way a monster can be drawn, as the frame chooses among them.
 struct Model {
     const char* name;
-    int type;
-    std::function<void(const Monster&, int detail)> draw;
+    MonsterType type;
+    std::function<void(const Monster&, DetailLevel detail)> draw;
 };
 
 const std::vector<Model>& allModels()
 {
     static const std::vector<Model> models = {
-        {"Googelon", kGoogelon, [](const Monster& m, int d) { drawGoogelon(m, 0, 0, d); }},
-        {"Googelon cutaway", kGoogelon, [](const Monster& m, int d) { drawGoogelonCutaway(m, 0, 0, d); }},
-        {"The Vapour", kVapour, [](const Monster& m, int d) { drawVapour(m, 0, d); }},
-        {"Techs", kTechs, [](const Monster& m, int d) { drawTechs(m, d); }},
-        {"Techs cutaway", kTechs, [](const Monster& m, int d) { drawTechsCutaway(m, d); }},
-        {"Flutter", kFlutter, [](const Monster& m, int d) { drawFlutter(m, 0, 0, 0, kOverview, d); }},
-        {"Flutter in the Monster view", kFlutter,
-         [](const Monster& m, int d) { drawFlutter(m, 0, 0, 0, kMonsterView, d); }},
+        {"Googelon", MonsterType::googelon, [](const Monster& m, DetailLevel d) { drawGoogelon(m, 0, 0, d); }},
+        {"Googelon cutaway", MonsterType::googelon, [](const Monster& m, DetailLevel d) { drawGoogelonCutaway(m, 0, 0, d); }},
+        {"The Vapour", MonsterType::vapour, [](const Monster& m, DetailLevel d) { drawVapour(m, 0, d); }},
+        {"Techs", MonsterType::techs, [](const Monster& m, DetailLevel d) { drawTechs(m, d); }},
+        {"Techs cutaway", MonsterType::techs, [](const Monster& m, DetailLevel d) { drawTechsCutaway(m, d); }},
+        {"Flutter", MonsterType::flutter, [](const Monster& m, DetailLevel d) { drawFlutter(m, 0, 0, 0, ViewCode::overview, d); }},
+        {"Flutter in the Monster view", MonsterType::flutter,
+         [](const Monster& m, DetailLevel d) { drawFlutter(m, 0, 0, 0, ViewCode::monster, d); }},
     };
     return models;
 }
@@ -231,7 +231,7 @@ const std::vector<Model>& allModels()
 TEST_F(MonsterModelsTest, ShadowsOnlyAtMediumAndHighAndNeverForTheDead)
 {
     for (const Model& model : allModels()) {
-        for (const int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+        for (const DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
             for (const int dead : {0, 1}) {
                 Monster m = monster(model.type);
                 m.dead = dead;
@@ -239,7 +239,7 @@ TEST_F(MonsterModelsTest, ShadowsOnlyAtMediumAndHighAndNeverForTheDead)
                 m.deathCounter = dead ? 10 : 0;
                 const Picture p = shoot(Camera::kTop, [&] { model.draw(m, detail); }, detail, {kGroundOnly});
                 // At Vector a shadow would show as its dark grey outline.
-                const bool expected = model.type != kVapour && detail > 0 && !dead;
+                const bool expected = model.type != MonsterType::vapour && detail > DetailLevel::low && !dead;
                 EXPECT_EQ(p.count(isShadow) > 0, expected)
                     << model.name << " detail " << detail << " dead " << dead;
                 if (expected) {
@@ -257,19 +257,19 @@ TEST_F(MonsterModelsTest, ShadowsCoverTheWholeOutlineOfTheModel)
     // Techs' side bars. Top view: screen y is -z.
     struct Case {
         const char* name;
-        int type;
+        MonsterType type;
         Box expected;
     };
     const Case cases[] = {
-        {"Googelon", kGoogelon, {true, -0.3f, 0.3f, -0.2f, 0.7f}},
-        {"Techs", kTechs, {true, -0.23f, 0.23f, -0.2f, 0.2f}},
-        {"Flutter", kFlutter, {true, -0.5f, 0.5f, -0.5f, 0.5f}},
+        {"Googelon", MonsterType::googelon, {true, -0.3f, 0.3f, -0.2f, 0.7f}},
+        {"Techs", MonsterType::techs, {true, -0.23f, 0.23f, -0.2f, 0.2f}},
+        {"Flutter", MonsterType::flutter, {true, -0.5f, 0.5f, -0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
         const Model& model = *std::find_if(allModels().begin(), allModels().end(),
                                             [&](const Model& m) { return m.type == c.type; });
         const Monster m = monster(c.type);
-        const Box got = shoot(Camera::kTop, [&] { model.draw(m, kDetailMedium); }, kDetailMedium, {kGroundOnly})
+        const Box got = shoot(Camera::kTop, [&] { model.draw(m, DetailLevel::medium); }, DetailLevel::medium, {kGroundOnly})
                             .extent(isShadow);
         ASSERT_TRUE(got.any) << c.name;
         EXPECT_NEAR(got.x0, c.expected.x0, 2 * kPixel) << c.name;
@@ -278,13 +278,13 @@ TEST_F(MonsterModelsTest, ShadowsCoverTheWholeOutlineOfTheModel)
         EXPECT_NEAR(got.y1, c.expected.y1, 2 * kPixel) << c.name;
     }
     // Flutter's tail triangle, between the wings at the back.
-    const Monster f = monster(kFlutter);
-    const Picture p = shoot(Camera::kTop, [&] { drawFlutter(f, 0, 0, 0, kOverview, kDetailMedium); }, kDetailMedium,
+    const Monster f = monster(MonsterType::flutter);
+    const Picture p = shoot(Camera::kTop, [&] { drawFlutter(f, 0, 0, 0, ViewCode::overview, DetailLevel::medium); }, DetailLevel::medium,
                             {kGroundOnly});
     EXPECT_TRUE(isShadow(p.at(0.0f, 0.25f)));
     // Techs' round shadow under its ball, clear of the cross of bars.
-    const Monster t = monster(kTechs);
-    const Picture q = shoot(Camera::kTop, [&] { drawTechs(t, kDetailMedium); }, kDetailMedium, {kGroundOnly});
+    const Monster t = monster(MonsterType::techs);
+    const Picture q = shoot(Camera::kTop, [&] { drawTechs(t, DetailLevel::medium); }, DetailLevel::medium, {kGroundOnly});
     EXPECT_TRUE(isShadow(q.at(0.0f, 0.1f)));
     EXPECT_TRUE(isBackground(q.at(0.0f, 0.14f)));
 }
@@ -299,18 +299,18 @@ TEST_F(MonsterModelsTest, GoogelonsLegsStepInOppositePhaseAndTheirShadowsFollowF
     const Leg legs[] = {{"right", {1, 0, 0, 0}, 1.0f}, {"left", {-1, 0, 0, 0}, -1.0f}};
     auto claws = [&](const Monster& m, const Plane& side) {
         // Side view: screen x is -z. Claws are the white below the knees.
-        return shoot(Camera::kSide, [&] { drawGoogelon(m, 0, 0, kDetailMedium); }, kDetailMedium, {side})
+        return shoot(Camera::kSide, [&] { drawGoogelon(m, 0, 0, DetailLevel::medium); }, DetailLevel::medium, {side})
             .extent(isWhitish, -kHalf, kHalf, -kHalf, -0.85f);
     };
     auto footShadow = [&](const Monster& m, float sign) {
         // Beyond x = 0.21 only the foot's shadow lies on the ground.
         const Plane outside = {sign, 0, 0, -0.21};
-        return shoot(Camera::kTop, [&] { drawGoogelon(m, 0, 0, kDetailMedium); }, kDetailMedium,
+        return shoot(Camera::kTop, [&] { drawGoogelon(m, 0, 0, DetailLevel::medium); }, DetailLevel::medium,
                      {kGroundOnly, outside})
             .extent(isShadow);
     };
 
-    Monster still = monster(kGoogelon);
+    Monster still = monster(MonsterType::googelon);
     Monster stepping = still;
     stepping.swayX = 0.02f;
     stepping.swayY = 0.05f;
@@ -333,8 +333,8 @@ TEST_F(MonsterModelsTest, GoogelonsLegsStepInOppositePhaseAndTheirShadowsFollowF
 TEST_F(MonsterModelsTest, GoogelonsTailSwingsWithTheFrameCount)
 {
     for (const int frame : {0, 10, 30}) {
-        const Monster m = monster(kGoogelon);
-        const Picture p = shoot(Camera::kTop, [&] { drawGoogelon(m, frame, 0, kDetailMedium); });
+        const Monster m = monster(MonsterType::googelon);
+        const Picture p = shoot(Camera::kTop, [&] { drawGoogelon(m, frame, 0, DetailLevel::medium); });
         // The tip of the tail is the red farthest back (top of the picture).
         const Box tail = p.extent(isRed);
         ASSERT_TRUE(tail.any);
@@ -351,9 +351,9 @@ TEST_F(MonsterModelsTest, HeadTurnsWithTheTilt)
     // From the side, the white of Googelon's eyes stands out in front of the
     // head. A tilt of 900 turns the head 90 degrees down about x.
     auto eyes = [&](int tilt) {
-        Monster m = monster(kGoogelon);
+        Monster m = monster(MonsterType::googelon);
         m.tilt = tilt;
-        return shoot(Camera::kSide, [&] { drawGoogelon(m, 0, 0, kDetailMedium); })
+        return shoot(Camera::kSide, [&] { drawGoogelon(m, 0, 0, DetailLevel::medium); })
             .extent(isWhitish, -kHalf, -0.05f, -0.3f, kHalf);
     };
     const Box level = eyes(0);
@@ -373,16 +373,16 @@ TEST_F(MonsterModelsTest, CutawaysLeaveOutTheFacesInFrontOfTheEye)
     struct Case {
         const char* name;
         std::function<void(const Monster&)> full, cutaway;
-        int type;
+        MonsterType type;
         float x, y;  // a spot on the body, in the front view
     };
     const Case cases[] = {
-        {"Googelon body", [](const Monster& m) { drawGoogelon(m, 0, 0, kDetailMedium); },
-         [](const Monster& m) { drawGoogelonCutaway(m, 0, 0, kDetailMedium); }, kGoogelon, 0.0f, -0.5f},
-        {"Googelon leg", [](const Monster& m) { drawGoogelon(m, 0, 0, kDetailMedium); },
-         [](const Monster& m) { drawGoogelonCutaway(m, 0, 0, kDetailMedium); }, kGoogelon, 0.25f, -0.85f},
-        {"Techs post", [](const Monster& m) { drawTechs(m, kDetailMedium); },
-         [](const Monster& m) { drawTechsCutaway(m, kDetailMedium); }, kTechs, 0.0f, -0.2f},
+        {"Googelon body", [](const Monster& m) { drawGoogelon(m, 0, 0, DetailLevel::medium); },
+         [](const Monster& m) { drawGoogelonCutaway(m, 0, 0, DetailLevel::medium); }, MonsterType::googelon, 0.0f, -0.5f},
+        {"Googelon leg", [](const Monster& m) { drawGoogelon(m, 0, 0, DetailLevel::medium); },
+         [](const Monster& m) { drawGoogelonCutaway(m, 0, 0, DetailLevel::medium); }, MonsterType::googelon, 0.25f, -0.85f},
+        {"Techs post", [](const Monster& m) { drawTechs(m, DetailLevel::medium); },
+         [](const Monster& m) { drawTechsCutaway(m, DetailLevel::medium); }, MonsterType::techs, 0.0f, -0.2f},
     };
     for (const Case& c : cases) {
         const Monster m = monster(c.type);
@@ -395,25 +395,25 @@ TEST_F(MonsterModelsTest, CutawaysLeaveOutTheFacesInFrontOfTheEye)
     }
     // The cutaway's tail is cut short and casts no shadow: on the ground
     // only the body's and the feet's remain, none behind z = -0.2.
-    const Monster g = monster(kGoogelon);
-    const Box fullShadow = shoot(Camera::kTop, [&] { drawGoogelon(g, 0, 0, kDetailMedium); }, kDetailMedium,
+    const Monster g = monster(MonsterType::googelon);
+    const Box fullShadow = shoot(Camera::kTop, [&] { drawGoogelon(g, 0, 0, DetailLevel::medium); }, DetailLevel::medium,
                                  {kGroundOnly})
                                .extent(isShadow);
-    const Box cutShadow = shoot(Camera::kTop, [&] { drawGoogelonCutaway(g, 0, 0, kDetailMedium); },
-                                kDetailMedium, {kGroundOnly})
+    const Box cutShadow = shoot(Camera::kTop, [&] { drawGoogelonCutaway(g, 0, 0, DetailLevel::medium); },
+                                DetailLevel::medium, {kGroundOnly})
                               .extent(isShadow);
     ASSERT_TRUE(fullShadow.any && cutShadow.any);
     EXPECT_NEAR(fullShadow.y1, 0.7f, 2 * kPixel);  // the tip's triangle
     EXPECT_NEAR(cutShadow.y1, 0.2f, 2 * kPixel);
     // And the tail itself ends at z = -0.4, without its tip.
-    EXPECT_NEAR(shoot(Camera::kTop, [&] { drawGoogelonCutaway(g, 0, 0, kDetailMedium); }).extent(isRed).y1, 0.4f,
+    EXPECT_NEAR(shoot(Camera::kTop, [&] { drawGoogelonCutaway(g, 0, 0, DetailLevel::medium); }).extent(isRed).y1, 0.4f,
                 2 * kPixel);
 
     // No claws on the cutaway's feet.
-    EXPECT_TRUE(shoot(Camera::kFront, [&] { drawGoogelon(g, 0, 0, kDetailMedium); })
+    EXPECT_TRUE(shoot(Camera::kFront, [&] { drawGoogelon(g, 0, 0, DetailLevel::medium); })
                     .extent(isWhitish, -kHalf, kHalf, -kHalf, -0.85f)
                     .any);
-    EXPECT_FALSE(shoot(Camera::kFront, [&] { drawGoogelonCutaway(g, 0, 0, kDetailMedium); })
+    EXPECT_FALSE(shoot(Camera::kFront, [&] { drawGoogelonCutaway(g, 0, 0, DetailLevel::medium); })
                      .extent(isWhitish, -kHalf, kHalf, -kHalf, -0.85f)
                      .any);
 }
@@ -422,7 +422,7 @@ TEST_F(MonsterModelsTest, CutawaysLeaveOutTheFacesInFrontOfTheEye)
 Monster onePuff(float size)
 {
     Monster m;
-    m.type = kVapour;
+    m.type = MonsterType::vapour;
     m.energy = 100;
     m.puffs[0].size = size;
     return m;
@@ -434,17 +434,18 @@ TEST_F(MonsterModelsTest, VapourColourFadesWhenDeadAndTurnsBlueAtChristmas)
     const float blueSky[3] = {0, 0, 1};
     struct Case {
         const char* name;
-        int dead, deathCounter, christmas, detail;
+        int dead, deathCounter, christmas;
+        DetailLevel detail;
         Rgb expected;
     };
     const Case cases[] = {
-        {"alive, Medium: white at alpha 0.2", 0, 0, 0, kDetailMedium, {51, 51, 255}},
-        {"alive, Low: plain white", 0, 0, 0, kDetailLow, {255, 255, 255}},
-        {"Christmas, High: lightBlue40 blended", 0, 0, 1, kDetailHigh, {31, 31, 255}},
-        {"dead 20, Low: darkened to 0.56", 1, 20, 0, kDetailLow, {143, 143, 143}},
-        {"dead 20, High: white at alpha 0.56", 1, 20, 0, kDetailHigh, {143, 143, 255}},
-        {"dead 45, Low: nearly black", 1, 45, 0, kDetailLow, {3, 3, 3}},
-        {"dead 45, Medium: nearly gone", 1, 45, 0, kDetailMedium, {3, 3, 255}},
+        {"alive, Medium: white at alpha 0.2", 0, 0, 0, DetailLevel::medium, {51, 51, 255}},
+        {"alive, Low: plain white", 0, 0, 0, DetailLevel::low, {255, 255, 255}},
+        {"Christmas, High: lightBlue40 blended", 0, 0, 1, DetailLevel::high, {31, 31, 255}},
+        {"dead 20, Low: darkened to 0.56", 1, 20, 0, DetailLevel::low, {143, 143, 143}},
+        {"dead 20, High: white at alpha 0.56", 1, 20, 0, DetailLevel::high, {143, 143, 255}},
+        {"dead 45, Low: nearly black", 1, 45, 0, DetailLevel::low, {3, 3, 3}},
+        {"dead 45, Medium: nearly gone", 1, 45, 0, DetailLevel::medium, {3, 3, 255}},
     };
     for (const Case& c : cases) {
         Monster m = onePuff(0.3f);
@@ -472,7 +473,7 @@ TEST_F(MonsterModelsTest, VapourDrawsThirtyPuffsAtLowDetailAndAllFortyFiveOtherw
         m.puffs[i].y = place(i)[1];
         m.puffs[i].size = 0.09f;
     }
-    for (const int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (const DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
         const Picture p = shoot(Camera::kFront, [&] { drawVapour(m, 0, detail); }, detail);
         int drawn = 0;
         int lastDrawn = -1;
@@ -485,7 +486,7 @@ TEST_F(MonsterModelsTest, VapourDrawsThirtyPuffsAtLowDetailAndAllFortyFiveOtherw
                 lastDrawn = i;
             }
         }
-        const int expected = detail == kDetailLow ? 30 : 45;
+        const int expected = detail == DetailLevel::low ? 30 : 45;
         EXPECT_EQ(drawn, expected) << "detail " << detail;
         EXPECT_EQ(lastDrawn, expected - 1) << "detail " << detail;
     }
@@ -494,16 +495,16 @@ TEST_F(MonsterModelsTest, VapourDrawsThirtyPuffsAtLowDetailAndAllFortyFiveOtherw
 TEST_F(MonsterModelsTest, TechsFallsToItsTwoPanelsWhenItsDeathRunsOut)
 {
     auto shot = [&](int deathCounter, int deadFrames, bool cutaway) {
-        Monster m = monster(kTechs);
+        Monster m = monster(MonsterType::techs);
         m.energy = 0;
         m.dead = 1;
         m.deathCounter = deathCounter;
         m.deadFrames = deadFrames;
         return shoot(Camera::kFront, [&] {
             if (cutaway) {
-                drawTechsCutaway(m, kDetailMedium);
+                drawTechsCutaway(m, DetailLevel::medium);
             } else {
-                drawTechs(m, kDetailMedium);
+                drawTechs(m, DetailLevel::medium);
             }
         });
     };
@@ -551,9 +552,9 @@ TEST_F(MonsterModelsTest, FlutterFlapsAndBanksIntoItsTurn)
     };
     const float deg = 3.14159265f / 180.0f;
     for (const Case c : {Case{0, 0.0f}, Case{5, 0.0f}, Case{0, 1.0f}, Case{15, -0.5f}}) {
-        const Monster m = monster(kFlutter);
+        const Monster m = monster(MonsterType::flutter);
         const Picture p =
-            shoot(Camera::kFront, [&] { drawFlutter(m, c.gameFrame, 0, c.steer, kOverview, kDetailMedium); });
+            shoot(Camera::kFront, [&] { drawFlutter(m, c.gameFrame, 0, c.steer, ViewCode::overview, DetailLevel::medium); });
         const float flap = 15.0f * std::sin(c.gameFrame * 0.3183f);
         const float bank = 10.0f * c.steer;
         const float hingeX = -0.15f * std::sin(bank * deg);
@@ -579,16 +580,17 @@ TEST_F(MonsterModelsTest, FlutterFlapsAndBanksIntoItsTurn)
 TEST_F(MonsterModelsTest, FlutterShadowIsSeenThroughOnlyFromItsOwnEye)
 {
     const float blueSky[3] = {0, 0, 1};
-    const Monster m = monster(kFlutter);
+    const Monster m = monster(MonsterType::flutter);
     struct Case {
-        int view, detail;
+        ViewCode view;
+        DetailLevel detail;
         Rgb expected;
     };
     // darkGrey has alpha 0.95: blended over blue it lets 5 % through.
     const Case cases[] = {
-        {kOverview, kDetailMedium, {51, 51, 51}},
-        {kMonsterView, kDetailMedium, {48, 48, 61}},
-        {kMonsterView, kDetailHigh, {48, 48, 61}},
+        {ViewCode::overview, DetailLevel::medium, {51, 51, 51}},
+        {ViewCode::monster, DetailLevel::medium, {48, 48, 61}},
+        {ViewCode::monster, DetailLevel::high, {48, 48, 61}},
     };
     for (const Case& c : cases) {
         const Picture p = shoot(Camera::kTop, [&] { drawFlutter(m, 0, 0, 0, c.view, c.detail); }, c.detail,
@@ -602,19 +604,19 @@ TEST_F(MonsterModelsTest, FlutterShadowIsSeenThroughOnlyFromItsOwnEye)
 
 TEST_F(MonsterModelsTest, ChristmasDress)
 {
-    const Monster g = monster(kGoogelon);
-    const Monster f = monster(kFlutter);
+    const Monster g = monster(MonsterType::googelon);
+    const Monster f = monster(MonsterType::flutter);
     for (const int christmas : {0, 1}) {
         // A cap above Googelon's head (top at 0.3) and a sack behind it.
-        const Picture front = shoot(Camera::kFront, [&] { drawGoogelon(g, 0, christmas, kDetailHigh); }, kDetailHigh);
+        const Picture front = shoot(Camera::kFront, [&] { drawGoogelon(g, 0, christmas, DetailLevel::high); }, DetailLevel::high);
         EXPECT_EQ(front.extent(isRed, -kHalf, kHalf, 0.35f, kHalf).any, christmas == 1);
         EXPECT_EQ(front.extent(isWhitish, -kHalf, kHalf, 0.31f, kHalf).any, christmas == 1);
-        const Picture side = shoot(Camera::kSide, [&] { drawGoogelon(g, 0, christmas, kDetailHigh); }, kDetailHigh);
+        const Picture side = shoot(Camera::kSide, [&] { drawGoogelon(g, 0, christmas, DetailLevel::high); }, DetailLevel::high);
         EXPECT_EQ(side.count(isTan) > 100, christmas == 1);
 
         // Flutter's cap is green.
         const Picture flutter =
-            shoot(Camera::kFront, [&] { drawFlutter(f, 0, christmas, 0, kOverview, kDetailHigh); }, kDetailHigh);
+            shoot(Camera::kFront, [&] { drawFlutter(f, 0, christmas, 0, ViewCode::overview, DetailLevel::high); }, DetailLevel::high);
         EXPECT_EQ(flutter.count(isGreen) > 100, christmas == 1);
     }
 }
@@ -628,7 +630,7 @@ TEST_F(MonsterModelsTest, EveryModelLeavesTheCallersStateAlone)
     testing::readModelView(before);
     const int depthBefore = rc::modelViewDepth();
     for (const Model& model : allModels()) {
-        for (const int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+        for (const DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
             for (const int dead : {0, 1}) {
                 Monster m = monster(model.type);
                 m.dead = dead;
@@ -640,7 +642,7 @@ TEST_F(MonsterModelsTest, EveryModelLeavesTheCallersStateAlone)
                 float after[16];
                 testing::readModelView(after);
                 const int depth = rc::modelViewDepth();
-                const std::string name = std::string(model.name) + " detail " + std::to_string(detail);
+                const std::string name = std::string(model.name) + " detail " + std::to_string(detailValue(detail));
                 EXPECT_TRUE(std::equal(before, before + 16, after)) << name;
                 EXPECT_EQ(depth, depthBefore) << name;
                 EXPECT_FALSE(rc::isEnabled(rc::kBlend)) << name;

@@ -145,14 +145,14 @@ TEST_F(PrimitivesTest, CylinderSegmentsFollowDetail)
     const float side[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     const float cap[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     struct Case {
-        int detail;
+        int detail; // any value, those of no level too
         int segments;
     };
     for (const Case c : {Case{-1, 12}, Case{0, 12}, Case{1, 12}, Case{2, 20}, Case{3, 0}, Case{-2, 0}}) {
         SCOPED_TRACE(c.detail);
         rc::enable(rc::kCullFace);
         rc::shadeModel(rc::kFlat);
-        const auto polys = feedback([&] { drawCylinder(side, cap, 1, c.detail); });
+        const auto polys = feedback([&] { drawCylinder(side, cap, 1, static_cast<DetailLevel>(c.detail)); });
         EXPECT_EQ(sideQuads(polys), c.segments);
         EXPECT_EQ(capTriangles(polys, 1.0f), c.segments);
         EXPECT_EQ(capTriangles(polys, -1.0f), c.segments);
@@ -163,7 +163,7 @@ TEST_F(PrimitivesTest, CylinderSegmentsFollowDetail)
     }
     rc::disable(rc::kCullFace);
     rc::shadeModel(rc::kSmooth);
-    drawCylinder(side, cap, 1, 2);
+    drawCylinder(side, cap, 1, DetailLevel::high);
     EXPECT_FALSE(rc::isEnabled(rc::kCullFace));
     const int shade = rc::currentShadeModel();
     EXPECT_EQ(shade, rc::kSmooth);
@@ -172,7 +172,7 @@ TEST_F(PrimitivesTest, CylinderSegmentsFollowDetail)
 TEST_F(PrimitivesTest, CylinderWithoutTopKeepsItsBottom)
 {
     const float side[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    const auto polys = feedback([&] { drawCylinder(side, side, 0, 2); });
+    const auto polys = feedback([&] { drawCylinder(side, side, 0, DetailLevel::high); });
     EXPECT_EQ(capTriangles(polys, 1.0f), 0);
     EXPECT_EQ(capTriangles(polys, -1.0f), 20);
 }
@@ -187,7 +187,7 @@ TEST_F(PrimitivesTest, CylinderShadesItsSidesFromFrontToBack)
     rc::shadeModel(rc::kSmooth);
     bool sawFront = false;
     bool sawBack = false;
-    for (const Polygon& p : feedback([&] { drawCylinder(side, cap, 1, 1); })) {
+    for (const Polygon& p : feedback([&] { drawCylinder(side, cap, 1, DetailLevel::medium); })) {
         if (maxY(p) - minY(p) < 1.9f) {
             continue;  // a cap
         }
@@ -211,7 +211,7 @@ TEST_F(PrimitivesTest, VectorCylinderIsAllInTheSideColour)
 {
     const float side[4] = {0.8f, 0.2f, 0.4f, 1.0f};
     const float cap[4] = {0.0f, 1.0f, 0.0f, 1.0f};
-    const auto polys = feedback([&] { drawCylinder(side, cap, 1, -1); });
+    const auto polys = feedback([&] { drawCylinder(side, cap, 1, DetailLevel::vector); });
     ASSERT_FALSE(polys.empty());
     for (const Polygon& p : polys) {
         for (const Vertex& v : p) {

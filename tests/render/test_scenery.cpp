@@ -1,5 +1,6 @@
 // The scenery loop and its models, drawn offscreen: colours read back from
 // the frame, geometry read back from the draw list.
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"
@@ -23,6 +24,16 @@
 
 namespace stompwick {
 namespace {
+
+// The objects as a frame's view holds them.
+std::vector<SceneryRecord> records(const std::vector<Tree>& trees)
+{
+    std::vector<SceneryRecord> out;
+    for (const Tree& t : trees) {
+        out.push_back(viewRecord(t));
+    }
+    return out;
+}
 
 constexpr int kSize = 400;
 constexpr const char* kBogusBuilding = "Bogus Building in Tree List! (drawtrees)";
@@ -56,10 +67,10 @@ protected:
         return ctx.pixel(px, py);
     }
 
-    void draw(const std::vector<Tree>& trees, int detail, int christmas, int view, int frame = 0)
+    void draw(const std::vector<Tree>& trees, DetailLevel detail, int christmas, ViewCode view, int frame = 0)
     {
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
-        drawtrees(trees.data(), static_cast<int>(trees.size()), frame, detail, christmas, view);
+        drawtrees(records(trees), frame, detail, christmas, view);
         submitRecorded();
     }
 
@@ -162,12 +173,12 @@ TEST_F(SceneryTest, ObjectsBeyondEightUnitsAreDrawnOnlyInTheMapView)
     const std::vector<Tree> tiles = {object(TreeClass::water, 0, 8.0f, 0), object(TreeClass::water, 0, -8.01f, 0),
                                      object(TreeClass::water, 0, 0, 8.01f)};
 
-    draw(tiles, kDetailMedium, 0, kOverview);
+    draw(tiles, DetailLevel::medium, 0, ViewCode::overview);
     expectColour(groundPixel(8.0f, 0), 0, 0.25f, 0.5f, "tile at x 8.0");
     expectColour(groundPixel(-8.01f, 0), 0, 0, 0, "tile at x -8.01");
     expectColour(groundPixel(0, 8.01f), 0, 0, 0, "tile at z 8.01");
 
-    draw(tiles, kDetailMedium, 0, kMapView);
+    draw(tiles, DetailLevel::medium, 0, ViewCode::map);
     expectColour(groundPixel(-8.01f, 0), 0, 0.25f, 0.5f, "map: tile at x -8.01");
     expectColour(groundPixel(0, 8.01f), 0, 0.25f, 0.5f, "map: tile at z 8.01");
 }
@@ -184,7 +195,7 @@ TEST_F(SceneryTest, UnknownBuildingsAreReportedOnceALevelAndTheLoopGoesOn)
         object(static_cast<TreeClass>(7), 0, 2, 2),                  // no such kind: silent
         object(TreeClass::water, 0, 3, 0),
     };
-    draw(trees, kDetailMedium, 0, kOverview);
+    draw(trees, DetailLevel::medium, 0, ViewCode::overview);
     EXPECT_EQ(reports.count(kBogusBuilding), 1);
     EXPECT_EQ(reports.messages().size(), 1u);
     expectColour(groundPixel(3, 0), 0, 0.25f, 0.5f, "the object after the bogus ones");
@@ -193,7 +204,7 @@ TEST_F(SceneryTest, UnknownBuildingsAreReportedOnceALevelAndTheLoopGoesOn)
     // Frame after frame the same objects: counted, told with the count at
     // the next level.
     for (int frame = 0; frame < 3; ++frame) {
-        draw(trees, kDetailMedium, 0, kOverview);
+        draw(trees, DetailLevel::medium, 0, ViewCode::overview);
     }
     EXPECT_EQ(reports.messages().size(), 1u);
     flushRepeatedReports();
@@ -221,7 +232,7 @@ TEST_F(SceneryTest, WaterAndHillColoursByTypeAndSeason)
     };
     lookDown(1);
     for (const Case& c : cases) {
-        draw({object(c.kind, c.type, 0, 0)}, kDetailMedium, c.christmas, kOverview);
+        draw({object(c.kind, c.type, 0, 0)}, DetailLevel::medium, c.christmas, ViewCode::overview);
         expectColour(groundPixel(0, 0), c.r, c.g, c.b, c.what);
     }
 }
@@ -237,7 +248,7 @@ TEST_F(SceneryTest, HalfTilesCoverTheirHalfOfTheSquare)
     lookDown(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        draw({object(TreeClass::water, c.type, 0, 0)}, kDetailMedium, 0, kOverview);
+        draw({object(TreeClass::water, c.type, 0, 0)}, DetailLevel::medium, 0, ViewCode::overview);
         expectColour(groundPixel(c.emptyX, c.emptyZ), 0, 0, 0, "missing half");
         expectColour(groundPixel(-c.emptyX, -c.emptyZ), 0, 0.25f, 0.5f, "covered half");
     }
@@ -250,7 +261,7 @@ TEST_F(SceneryTest, ChristmasDressesEveryTreeAsADecoratedConifer)
         SCOPED_TRACE(christmas);
         const std::vector<Tree> leafy = {object(TreeClass::tree, 5, 0, 0)};
         const auto vertices = feedback([&] {
-            drawtrees(leafy.data(), 1, 0, kDetailMedium, christmas, kOverview);
+            drawtrees(records(leafy), 0, DetailLevel::medium, christmas, ViewCode::overview);
         });
         EXPECT_EQ(hasShadeOf(vertices, pineGreen), christmas == 1) << "conifer crown";
         EXPECT_EQ(hasShadeOf(vertices, leafGreen), christmas == 0) << "leafy crown";
@@ -263,14 +274,15 @@ TEST_F(SceneryTest, ChristmasDressesEveryTreeAsADecoratedConifer)
 TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
 {
     struct Case {
-        int type, detail;
+        int type;
+        DetailLevel detail;
         const float* crown;
         bool shadow;
     };
     const Case cases[] = {
-        {0, kDetailVector, leafGreen, false}, {0, kDetailLow, pineGreen, false},
-        {0, kDetailMedium, pineGreen, true},  {5, kDetailLow, leafGreen, false},
-        {5, kDetailHigh, leafGreen, true},
+        {0, DetailLevel::vector, leafGreen, false}, {0, DetailLevel::low, pineGreen, false},
+        {0, DetailLevel::medium, pineGreen, true},  {5, DetailLevel::low, leafGreen, false},
+        {5, DetailLevel::high, leafGreen, true},
     };
     // The catalogue's flat disk, so that the leafy tree has its shadow list.
     catalogue().lists.dlTreeShadow = rc::genMeshes(1);
@@ -283,7 +295,7 @@ TEST_F(SceneryTest, TreeCrownsAndShadowsFollowDetail)
         SCOPED_TRACE(::testing::Message() << "type " << c.type << " detail " << c.detail);
         const std::vector<Tree> tree = {object(TreeClass::tree, c.type, 0, 0)};
         const auto vertices = feedback([&] {
-            drawtrees(tree.data(), 1, 0, c.detail, 0, kOverview);
+            drawtrees(records(tree), 0, c.detail, 0, ViewCode::overview);
         });
         EXPECT_TRUE(hasShadeOf(vertices, c.crown));
         const bool shadow = std::any_of(vertices.begin(), vertices.end(), [](const Vertex& v) {
@@ -328,7 +340,7 @@ TEST_F(SceneryTest, FlameColumnShrinksAndFades)
     };
     for (const Case& c : {Case{0, 1.6f, 1.0f}, Case{10, 0.8f, 0.5f}, Case{19, 0.08f, 0.05f}}) {
         SCOPED_TRACE(c.age);
-        const auto vertices = feedback([&] { drawFlameColumn(c.age, kDetailMedium); });
+        const auto vertices = feedback([&] { drawFlameColumn(c.age, DetailLevel::medium); });
         ASSERT_FALSE(vertices.empty());
         float top = -10, bottom = 10;
         for (const Vertex& v : vertices) {
@@ -344,7 +356,7 @@ TEST_F(SceneryTest, FlameColumnShrinksAndFades)
 TEST_F(SceneryTest, ShopSignTurnsFifteenDegreesPerFrame)
 {
     auto reach = [&](int frame) {
-        const auto vertices = feedback([&] { drawSignShop(frame, red, yellow, kDetailLow); });
+        const auto vertices = feedback([&] { drawSignShop(frame, red, yellow, DetailLevel::low); });
         float maxX = -10;
         for (const Vertex& v : vertices) {
             maxX = std::max(maxX, v.x);
@@ -357,8 +369,8 @@ TEST_F(SceneryTest, ShopSignTurnsFifteenDegreesPerFrame)
     EXPECT_NEAR(reach(6), 0.52f, 0.005f);
     EXPECT_NEAR(reach(12), 0.39f, 0.005f);
     EXPECT_NEAR(reach(24), 0.39f, 0.005f);
-    const auto first = feedback([&] { drawSignShop(1, red, yellow, kDetailLow); });
-    const auto repeat = feedback([&] { drawSignShop(25, red, yellow, kDetailLow); });
+    const auto first = feedback([&] { drawSignShop(1, red, yellow, DetailLevel::low); });
+    const auto repeat = feedback([&] { drawSignShop(25, red, yellow, DetailLevel::low); });
     ASSERT_EQ(first.size(), repeat.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_NEAR(first[i].x, repeat[i].x, 1e-4f);
@@ -382,12 +394,12 @@ TEST_F(SceneryTest, DrawtreesLeavesTheStateAsItFoundIt)
 
     lookDown(5);
     const int depth = rc::modelViewDepth();
-    for (int detail = kDetailVector; detail <= kDetailHigh; ++detail) {
+    for (DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
         for (int christmas = 0; christmas <= 1; ++christmas) {
             SCOPED_TRACE(::testing::Message() << "detail " << detail << " christmas " << christmas);
             rc::shadeModel(rc::kSmooth);
             rc::lineWidth(2.01f);
-            draw(all, detail, christmas, kOverview, 7);
+            draw(all, detail, christmas, ViewCode::overview, 7);
             const int shade = rc::currentShadeModel();
             const int stack = rc::modelViewDepth();
             const float width = rc::currentLineWidth();
@@ -409,10 +421,10 @@ TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
     testing::orthoCamera(-0.25, 0.25, 1.1, 1.4, 0.1, 50); // exactly the sign, seen from the front
     rc::lookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
 
-    for (int detail : {kDetailMedium, kDetailHigh}) {
+    for (DetailLevel detail : {DetailLevel::medium, DetailLevel::high}) {
         Tree tower = object(TreeClass::building, 37, 0, 0);
         tower.y = 0;
-        draw({tower}, detail, 0, kOverview);
+        draw({tower}, detail, 0, ViewCode::overview);
         int dark = 0, bright = 0;
         for (int y = 20; y < kSize - 20; y += 4) {
             for (int x = 20; x < kSize - 20; x += 4) {
@@ -422,7 +434,7 @@ TEST_F(SceneryTest, OfficeSignShowsItsPictureOnlyAtHighDetail)
             }
         }
         EXPECT_GT(bright, 0);
-        if (detail == kDetailHigh) {
+        if (detail == DetailLevel::high) {
             EXPECT_GT(dark, bright / 4) << "a picture: a dark field with bright letters";
         } else {
             EXPECT_EQ(dark, 0) << "a plain white quad";
@@ -440,7 +452,7 @@ TEST_F(SceneryTest, MissingTextureLeavesTheSurfaceInItsPlainColour)
     testing::orthoCamera(-0.5, 0.5, -1, 0.5, 0.1, 50);
     rc::lookAt(0, 0, 5, 0, 0, 0, 0, 1, 0);
     for (int type : {0, 1}) {
-        draw({object(TreeClass::tree, type, 0, 0)}, kDetailHigh, 0, kOverview);
+        draw({object(TreeClass::tree, type, 0, 0)}, DetailLevel::high, 0, ViewCode::overview);
         for (int y : {20, 40, 60}) {
             expectColour(ctx.pixel(kSize / 2, y), brown[0] * 0.8f, brown[1] * 0.8f, 0, "plain brown trunk");
         }
@@ -468,13 +480,13 @@ TEST_F(SceneryTest, EveryTrunkWearsTheWoodTextureWhateverWasDrawnBetween)
         return bright > 0;
     };
     for (int frame = 0; frame < 2; ++frame) {
-        draw(trees, kDetailHigh, 0, kOverview, frame);
+        draw(trees, DetailLevel::high, 0, ViewCode::overview, frame);
         expectColour(ctx.pixel(100, 15), 0, 0, 0, "first trunk");
         expectColour(ctx.pixel(300, 15), 0, 0, 0, "trunk after the sign");
         EXPECT_TRUE(signHasLetters()) << "the sign between the trunks";
     }
     // Below High the trunks are plain brown.
-    draw(trees, kDetailMedium, 0, kOverview);
+    draw(trees, DetailLevel::medium, 0, ViewCode::overview);
     expectColour(ctx.pixel(300, 15), brown[0] * 0.8f, brown[1] * 0.8f, 0, "plain trunk");
 }
 

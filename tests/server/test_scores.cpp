@@ -268,7 +268,7 @@ void checkDailyAndNames(const std::string& db)
         s.seed = seed++;
         s.start = game.day >= 0 ? static_cast<std::int64_t>(game.day) * 86400 + 600 : now;
         s.inputs.emplace(2, makeInput(Input::kName, 0, 0, game.name));
-        s.inputs.emplace(4, game.day >= 0 ? dailyInput(kGoogelon, game.day) : makeInput(Input::kKey, '6'));
+        s.inputs.emplace(4, game.day >= 0 ? dailyInput(monsterTypeIndex(MonsterType::googelon), game.day) : makeInput(Input::kKey, '6'));
         s.walkAndAttackFrom = 8;
         const ScriptedSession session = playScripted(s, dir.path());
         ASSERT_TRUE(session.gameEnded) << game.name;

@@ -167,7 +167,7 @@ void emptyLists()
     g.targets = newRecord<Target>();
 }
 
-Target* placeTarget(int type, float x, float z)
+Target* placeTarget(MonsterType type, float x, float z)
 {
     Target* t = newRecord<Target>();
     t->monster.type = type;
@@ -205,7 +205,7 @@ Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intac
     return t;
 }
 
-int countProjectiles(int kind)
+int countProjectiles(ProjectileKind kind)
 {
     int n = 0;
     for (const Projectile* p = gameState().projectiles->next; p != nullptr; p = p->next) {

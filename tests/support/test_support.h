@@ -24,6 +24,26 @@ inline std::ostream& operator<<(std::ostream& out, VehicleType type)
     return out << static_cast<int>(type);
 }
 
+inline std::ostream& operator<<(std::ostream& out, MonsterType type)
+{
+    return out << static_cast<int>(type);
+}
+
+inline std::ostream& operator<<(std::ostream& out, DetailLevel detail)
+{
+    return out << static_cast<int>(detail);
+}
+
+inline std::ostream& operator<<(std::ostream& out, ViewCode view)
+{
+    return out << static_cast<int>(view);
+}
+
+inline std::ostream& operator<<(std::ostream& out, ProjectileKind kind)
+{
+    return out << static_cast<int>(kind);
+}
+
 inline std::ostream& operator<<(std::ostream& out, TreeClass objectClass)
 {
     return out << static_cast<int>(objectClass);
@@ -142,7 +162,7 @@ void emptyLists();
 
 // Another monster of `type` at (x, z), set up for play as a game's start
 // sets one up, at the head of the game state's list.
-Target* placeTarget(int type, float x, float z);
+Target* placeTarget(MonsterType type, float x, float z);
 
 // A vehicle of `type` at (x, y, z) at the head of the game state's list.
 Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints = 1);
@@ -152,7 +172,7 @@ Vehicle* placeVehicle(VehicleType type, float x, float y, float z, int hitPoints
 Tree* placeTree(TreeClass kind, int type, float x, float z, float top, int intact = 1);
 
 // How many projectiles of `kind` the game state's list holds.
-int countProjectiles(int kind);
+int countProjectiles(ProjectileKind kind);
 
 // Start-up's graphics side with no picture at all: a full-width viewport,
 // a 24-bit depth buffer and 8-bit colour, nothing compiled. For tests that

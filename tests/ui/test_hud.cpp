@@ -1,6 +1,7 @@
 // The HUD in the overlay space, read back from its draw list and turned
 // into object coordinates: bar ends and colours, the stacking of the other
 // monsters' bars, and the texts.
+#include "render/frame_view_build.h"
 #include "render/record.h"
 #include "render/catalogue.h"
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(HudTest, PlayerBarEndsAndColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.energy);
-        const auto all = feedback([&] { drawHud(nullptr, c.energy, 0, 0); });
+        const auto all = feedback([&] { drawHud({}, c.energy, 0, 0); });
         const auto bars = only(all, true);
         // A zero-width quad may be dropped on its way to the feedback buffer.
         if (c.left == c.right) {
@@ -157,7 +158,7 @@ TEST_F(HudTest, BarsStayFilledWhenPolygonsAreLines)
 {
     rc::polygonMode(rc::kLine);
     rc::enable(rc::kDepthTest);
-    const auto bars = only(feedback([] { drawHud(nullptr, 60, 0, 0); }), true);
+    const auto bars = only(feedback([] { drawHud({}, 60, 0, 0); }), true);
     EXPECT_EQ(bars.size(), 1u);
     const int mode[2] = {rc::currentPolygonMode(), rc::currentPolygonMode()};
     EXPECT_EQ(mode[0], rc::kLine);
@@ -173,19 +174,19 @@ TEST_F(HudTest, OtherMonstersStackUnderThePlayerAndTheTextsSitInTheirPlaces)
     a.next = &off;
     off.next = &b;
     b.next = &odd;
-    a.monster.type = kFlutter;
+    a.monster.type = MonsterType::flutter;
     a.monster.energy = 20;
     a.x = -7.9f;
-    b.monster.type = kTechs;
+    b.monster.type = MonsterType::techs;
     b.monster.energy = 90;
     b.z = 8;
-    off.monster.type = kGoogelon;
+    off.monster.type = MonsterType::googelon;
     off.monster.energy = 100;
     off.x = 8.01f;
-    odd.monster.type = 7;
+    odd.monster.type = static_cast<MonsterType>(7);
     odd.monster.energy = 5;
 
-    const auto all = feedback([&] { drawHud(&head, 75, 1234567, 1); });
+    const auto all = feedback([&] { drawHud(viewRecords(&head), 75, 1234567, 1); });
     const auto bars = only(all, true);
     ASSERT_EQ(bars.size(), 4u);
     const float offsets[] = {0, -0.6f, -1.2f, -1.8f};
@@ -224,7 +225,7 @@ TEST_F(HudTest, ScoreTakesTheDigitsItNeedsAndNoPauseWordWhilePlaying)
 {
     for (int score : {0, 7, -40}) {
         SCOPED_TRACE(score);
-        const auto all = feedback([&] { drawHud(nullptr, 100, score, 0); });
+        const auto all = feedback([&] { drawHud({}, 100, score, 0); });
         const auto want = feedback([&] {
             frameAt(0);
             textAt(-3.8f, 4.45f, "energy:");

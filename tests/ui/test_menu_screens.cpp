@@ -57,7 +57,7 @@ std::vector<Case> cases()
     out.push_back({"options at their widest", [](GameState& g) {
                        g.effectsVolume = 10;
                        g.musicVolume = 0;
-                       g.detail = kDetailMedium;
+                       g.detail = DetailLevel::medium;
                        g.frameRateCap = 120;
                        openScreen(g, Screen::options);
                        g.menu.row = 8;
@@ -241,7 +241,7 @@ TEST_F(MenuScreensTest, EveryTextIsDrawnWholeInsideItsBox)
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         const MenuPage page = pageOf(c);
-        const Primitives lines = textLines([&] { drawMenuPage(page, kDetailLow, true); });
+        const Primitives lines = textLines([&] { drawMenuPage(page, DetailLevel::low, true); });
         std::size_t strokes = 0;
         for (const MenuText& t : page.texts) {
             // The game lays text out at six units a character, as the font draws it.
@@ -329,9 +329,9 @@ bool drawnAmong(const Primitives& part, const Primitives& all)
 TEST_F(MenuScreensTest, AttractScreensNameTheKeysAsBound)
 {
     GameState& g = gameState();
-    const auto help = [] { return textLines([] { drawHelp(1, 0, 1, kDetailLow, 0, 0); }); };
+    const auto help = [] { return textLines([] { drawHelp(gameState().bindings, 1, 0, 1, DetailLevel::low, 0, 0); }); };
     const auto choice = [&g] {
-        return textLines([&g] { drawChooseMonster(g.player, 0, 0, 0.0f, kDetailLow); });
+        return textLines([&g] { drawChooseMonster(g.bindings, g.player, 0, 0, 0.0f, DetailLevel::low); });
     };
     const auto at = [](float x, float y, const char* text) {
         return textLines([=] { drawTextAt(x, y, text); });

@@ -180,10 +180,14 @@ protected:
     OffscreenContext ctx_{kSize, kSize};
 };
 
-void summaryOf(int type, const int (&kills)[kVehicleTypeCount], int deadFrames, int joined, int detail = kDetailMedium)
+void summaryOf(MonsterType type, const int (&kills)[kVehicleTypeCount], int deadFrames, int joined, DetailLevel detail = DetailLevel::medium)
 {
-    doSummary(type, deadFrames, kills[vehicleTypeIndex(VehicleType::tank)], kills[vehicleTypeIndex(VehicleType::maser)], kills[vehicleTypeIndex(VehicleType::helo)], kills[vehicleTypeIndex(VehicleType::hunter)], kills[vehicleTypeIndex(VehicleType::mechaG)],
-              kills[vehicleTypeIndex(VehicleType::hero)], kills[vehicleTypeIndex(VehicleType::bomber)], kills[vehicleTypeIndex(VehicleType::launcher)], kills[vehicleTypeIndex(VehicleType::fighter)], 40, detail, joined);
+    GameSummary summary;
+    summary.monsterType = type;
+    summary.deadFrames = deadFrames;
+    std::copy(std::begin(kills), std::end(kills), std::begin(summary.kills));
+    summary.monstersJoined = joined;
+    doSummary(summary, 40, detail);
 }
 
 // Against the same screen with nothing destroyed, only the places of the
@@ -194,8 +198,8 @@ TEST_F(ScreensTest, SummaryModelsOfOneTankAndThreeHelos)
     int kills[kVehicleTypeCount] = {};
     kills[vehicleTypeIndex(VehicleType::tank)] = 1;
     kills[vehicleTypeIndex(VehicleType::helo)] = 3;
-    const auto empty = image([&] { summaryOf(kGoogelon, none, 100, 0); });
-    const auto some = image([&] { summaryOf(kGoogelon, kills, 100, 0); });
+    const auto empty = image([&] { summaryOf(MonsterType::googelon, none, 100, 0); });
+    const auto some = image([&] { summaryOf(MonsterType::googelon, kills, 100, 0); });
     EXPECT_TRUE(differsNear(some, empty, -0.65f, -0.1f, 7.1f, 6)) << "tank";
     EXPECT_TRUE(differsNear(some, empty, 0.65f, 0, 7.1f, 6)) << "helo";
     const float others[][2] = {{-0.65f, -0.3f}, {0.5f, -0.35f}, {-0.1f, -0.42f}, {0, 0},
@@ -204,8 +208,8 @@ TEST_F(ScreensTest, SummaryModelsOfOneTankAndThreeHelos)
         EXPECT_FALSE(differsNear(some, empty, o[0], o[1], 7.1f, 2)) << o[0] << "," << o[1];
     }
     // The spin repeats every 360 dead frames and moves with each of them.
-    EXPECT_EQ(image([&] { summaryOf(kGoogelon, kills, 460, 0); }), some);
-    EXPECT_NE(image([&] { summaryOf(kGoogelon, kills, 101, 0); }), some);
+    EXPECT_EQ(image([&] { summaryOf(MonsterType::googelon, kills, 460, 0); }), some);
+    EXPECT_NE(image([&] { summaryOf(MonsterType::googelon, kills, 101, 0); }), some);
     EXPECT_EQ(rc::takeErrorCount(), 0);
 }
 
@@ -213,20 +217,20 @@ TEST_F(ScreensTest, SummaryHeadlinesAndLines)
 {
     struct Case {
         const char* name;
-        int type;
+        MonsterType type;
         int joined;
         int kills[kVehicleTypeCount];
         std::vector<Placed> want;
         int reports;
     };
     const Case cases[] = {
-        {"one tank and three helos", kGoogelon, 0, {1, 0, 3},
+        {"one tank and three helos", MonsterType::googelon, 0, {1, 0, 3},
          {{-4.25f, 0.5f, "Googelon destroyed :"}, {-4.1f, -1.0f, "1 Tank"}, {2.1f, -1.0f, "3 Helos"}}, 0},
-        {"nothing destroyed", kGoogelon, 0, {}, {{-4.25f, 0.5f, "Googelon destroyed  nothing."}}, 0},
-        {"negative counts are nothing", kTechs, 0, {-1, 0, -3}, {{-4.25f, 0.5f, "Techs destroyed  nothing."}}, 0},
-        {"other monsters joined", kFlutter, 1, {0, 0, 0, 0, 0, 2},
+        {"nothing destroyed", MonsterType::googelon, 0, {}, {{-4.25f, 0.5f, "Googelon destroyed  nothing."}}, 0},
+        {"negative counts are nothing", MonsterType::techs, 0, {-1, 0, -3}, {{-4.25f, 0.5f, "Techs destroyed  nothing."}}, 0},
+        {"other monsters joined", MonsterType::flutter, 1, {0, 0, 0, 0, 0, 2},
          {{-4.25f, 0.5f, "The monsters destroyed :"}, {-4.0f, -4.7f, "2 Heros"}}, 0},
-        {"every kind, in table order", kVapour, 0, {1, 2, 1, 3, 1, 1, 12, 1, 1},
+        {"every kind, in table order", MonsterType::vapour, 0, {1, 2, 1, 3, 1, 1, 12, 1, 1},
          {{-4.25f, 0.5f, "The Vapour destroyed :"},
           {-4.2f, -2.3f, "1 Fighter"},
           {-4.1f, -1.0f, "1 Tank"},
@@ -238,7 +242,7 @@ TEST_F(ScreensTest, SummaryHeadlinesAndLines)
           {-1.3f, -4.7f, "1 Hunter"},
           {-4.0f, -4.7f, "1 Hero"}},
          0},
-        {"unknown monster: no headline, the rest still drawn", 9, 0, {0, 0, 0, 0, 0, 0, 0, 0, 4},
+        {"unknown monster: no headline, the rest still drawn", static_cast<MonsterType>(9), 0, {0, 0, 0, 0, 0, 0, 0, 0, 4},
          {{-4.2f, -2.3f, "4 Fighters"}}, 1},
     };
     forgetModelLists();
@@ -255,7 +259,7 @@ TEST_F(ScreensTest, SummaryHeadlinesAndLines)
 TEST_F(ScreensTest, SummaryWithNothingDestroyedShowsOnlyThePanel)
 {
     const int none[kVehicleTypeCount] = {};
-    const auto rest = textLines(feedback([&] { summaryOf(kGoogelon, none, 500, 0); }), false);
+    const auto rest = textLines(feedback([&] { summaryOf(MonsterType::googelon, none, 500, 0); }), false);
     int panel = 0;
     for (const auto& p : rest) {
         for (const auto& v : p.points) {
@@ -277,18 +281,18 @@ TEST_F(ScreensTest, HighScoreRows)
     }
     // Googelon: empty. The Vapour: one entry. Techs: a wide score. Flutter:
     // full, and a name with bytes the font has no glyph for.
-    tables[kVapour][0] = {150, "ann"};
-    tables[kTechs][0] = {123456, "bo"};
-    tables[kTechs][1] = {0, "cy"};
-    tables[kFlutter][0] = {900, "dee"};
-    tables[kFlutter][1] = {80, "\xe9va"};
-    tables[kFlutter][2] = {7, "fox"};
+    tables[monsterTypeIndex(MonsterType::vapour)][0] = {150, "ann"};
+    tables[monsterTypeIndex(MonsterType::techs)][0] = {123456, "bo"};
+    tables[monsterTypeIndex(MonsterType::techs)][1] = {0, "cy"};
+    tables[monsterTypeIndex(MonsterType::flutter)][0] = {900, "dee"};
+    tables[monsterTypeIndex(MonsterType::flutter)][1] = {80, "\xe9va"};
+    tables[monsterTypeIndex(MonsterType::flutter)][2] = {7, "fox"};
     Monster m;
-    m.type = kTechs;
+    m.type = MonsterType::techs;
     forgetModelLists();
     const auto all = feedback([&] {
-        drawHighScores(0, tables[kGoogelon], tables[kVapour], tables[kTechs], tables[kFlutter], m, 3, 0,
-                       kDetailMedium);
+        drawHighScores(0, tables[monsterTypeIndex(MonsterType::googelon)], tables[monsterTypeIndex(MonsterType::vapour)], tables[monsterTypeIndex(MonsterType::techs)], tables[monsterTypeIndex(MonsterType::flutter)], m, 3, 0,
+                       DetailLevel::medium);
     });
     expectSame(textLines(all), texts({{-2, 1.4f, "High Scores"},
                                       {-4, 0.5f, "  none"},
@@ -303,16 +307,18 @@ TEST_F(ScreensTest, HighScoreRows)
 TEST_F(ScreensTest, HelpShowsTheOptionStates)
 {
     struct Case {
-        int soundOn, soundUnavailable, musicOn, detail, paused;
+        int soundOn, soundUnavailable, musicOn;
+        DetailLevel detail;
+        int paused;
         const char *detailState, *sound, *music, *pause;
     } cases[] = {
-        {1, 1, 1, kDetailVector, 0, " (VEC)", " ( - )", " ( - )", " (OFF)"},
-        {1, 0, 0, kDetailHigh, 1, " (HIGH)", " (ON)", " (OFF)", " (ON)"},
-        {0, 0, 1, 5, 0, nullptr, " (OFF)", " (ON)", " (OFF)"},
+        {1, 1, 1, DetailLevel::vector, 0, " (VEC)", " ( - )", " ( - )", " (OFF)"},
+        {1, 0, 0, DetailLevel::high, 1, " (HIGH)", " (ON)", " (OFF)", " (ON)"},
+        {0, 0, 1, static_cast<DetailLevel>(5), 0, nullptr, " (OFF)", " (ON)", " (OFF)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
-        const auto lines = textLines(feedback([&] { drawHelp(c.soundOn, c.soundUnavailable, c.musicOn, c.detail, c.paused, 0); }));
+        const auto lines = textLines(feedback([&] { drawHelp(gameState().bindings, c.soundOn, c.soundUnavailable, c.musicOn, c.detail, c.paused, 0); }));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.0f, c.sound}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -3.5f, c.music}})));
         EXPECT_TRUE(containsRun(lines, texts({{-2.65f, -4.0f, c.pause}})));
@@ -402,7 +408,7 @@ TEST_F(ScreensTest, KeysHelpFitsEveryRowInsideThePanel)
         // What is drawn is that table: every stroke of every text, each
         // inside its text's box.
         g.bindings = bindings;
-        const auto lines = textLines(feedback([&] { drawKeysHelp(g); }));
+        const auto lines = textLines(feedback([&] { drawKeysHelp(g.bindings, g.detail); }));
         std::size_t strokes = textLines(feedback([&] { drawTextAt(-2.4f, 3.6f, "Keys (F1 or Escape: back)"); })).size();
         for (const KeysHelpText& text : layout) {
             // Alone, small at the left edge, so that none is clipped.
@@ -436,7 +442,7 @@ TEST_F(ScreensTest, KeysHelpFitsEveryRowInsideThePanel)
 TEST_F(ScreensTest, HelpColourFollowsTheDay)
 {
     for (int christmas : {0, 1}) {
-        const auto lines = textLines(feedback([&] { drawHelp(0, 0, 0, 1, 0, christmas); }));
+        const auto lines = textLines(feedback([&] { drawHelp(gameState().bindings, 0, 0, 0, DetailLevel::medium, 0, christmas); }));
         ASSERT_FALSE(lines.empty());
         const float* want = christmas ? groundGreen : yellow;
         for (const auto& l : lines) {
@@ -449,7 +455,7 @@ TEST_F(ScreensTest, HelpColourFollowsTheDay)
 TEST_F(ScreensTest, TitleLogoStaysFilledAtVector)
 {
     rc::polygonMode(rc::kLine);
-    const auto all = feedback([] { drawTitle(kDetailVector); });
+    const auto all = feedback([] { drawTitle(DetailLevel::vector); });
     int filled = 0;
     for (const auto& p : all) {
         filled += p.polygon;
@@ -479,8 +485,8 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
     dying.deathCounter = 80;
     dying.deadFrames = 90;
     rc::lineWidth(3.0f);
-    const auto a = image([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); });
-    const auto b = image([&] { drawChooseMonster(dying, 12, 0, 0.5f, kDetailMedium); });
+    const auto a = image([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, DetailLevel::medium); });
+    const auto b = image([&] { drawChooseMonster(gameState().bindings, dying, 12, 0, 0.5f, DetailLevel::medium); });
     EXPECT_EQ(b, a);
     EXPECT_TRUE(differsNear(a, image([] {}), 0.5f, 0.25f, 7.2f, 10)) << "Techs is drawn";
     float width = 0;
@@ -488,7 +494,7 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
     EXPECT_FLOAT_EQ(width, 3.0f);
     EXPECT_FALSE(rc::isEnabled(rc::kDepthTest));
     forgetModelLists();
-    const auto lines = textLines(feedback([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium); }));
+    const auto lines = textLines(feedback([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, DetailLevel::medium); }));
     expectSame(lines, texts({{-2.72f, 1.75f, "Choose your monster:"},
                              {-3.72f, -0.6f, "Googelon-6"},
                              {1.2f, -0.6f, "Techs-7"},
@@ -496,7 +502,7 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
                              {1.1f, -4, "Flutter-9"}}));
     // With today's date the daily city's line; chosen, it says so twice.
     const auto withDay = [&](bool daily) {
-        return textLines(feedback([&] { drawChooseMonster(alive, 12, 0, 0.5f, kDetailMedium, 20822, daily); }));
+        return textLines(feedback([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, DetailLevel::medium, 20822, daily); }));
     };
     expectSame(withDay(false), texts({{-2.72f, 1.75f, "Choose your monster:"},
                                       {-3.72f, -0.6f, "Googelon-6"},
@@ -524,17 +530,17 @@ TEST_F(ScreensTest, PanelsBlendAboveLow)
     const float scale = static_cast<float>(1.0 / (1.9 * std::tan(M_PI / 6)));
     const int px = static_cast<int>((1 + -0.8f * scale) * kSize / 2);
     const int py = static_cast<int>((1 + -0.95f * scale) * kSize / 2);
-    for (int detail : {kDetailVector, kDetailLow, kDetailMedium, kDetailHigh}) {
+    for (DetailLevel detail : {DetailLevel::vector, DetailLevel::low, DetailLevel::medium, DetailLevel::high}) {
         SCOPED_TRACE(detail);
         rc::clearColor(0, 0, 1, 1);
         rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
-        rc::polygonMode(detail == kDetailVector ? rc::kLine : rc::kFill);
-        drawChooseMonster(Monster{}, 0, 0, 0, detail);
+        rc::polygonMode(detail == DetailLevel::vector ? rc::kLine : rc::kFill);
+        drawChooseMonster(gameState().bindings, Monster{}, 0, 0, 0, detail);
         submitRecorded();
         const auto p = ctx_.pixel(px, py);
-        if (detail == kDetailVector) {
+        if (detail == DetailLevel::vector) {
             EXPECT_EQ(p.b, 255) << "only the panel's outline is drawn";
-        } else if (detail == kDetailLow) {
+        } else if (detail == DetailLevel::low) {
             EXPECT_NEAR(p.r, 0.75 * 255, 2);
             EXPECT_NEAR(p.b, 0, 2);
         } else {

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
+#include "render/frame_view_build.h"
 #include "render/scenery.h"
 #include "backends/offscreen.h"
 #include "tools/shot/sheet.h"
@@ -63,18 +64,19 @@ std::vector<Tree> galleryObjects()
     return objects;
 }
 
-void drawLot(const Tree& object, int index, int detail, int christmas)
+void drawLot(const Tree& object, int index, DetailLevel detail, int christmas)
 {
     clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
     rc::disable(rc::kScissorTest);
     lotCamera(2.3, 1.3, 2.3, 0, -0.35, 0);
     setLotRasterState(detail);
     drawLotGround(detail, 0.7f, christmas ? snowWhite : groundGreen);
-    drawtrees(&object, 1, 3, detail, christmas, kOverview);
+    const SceneryRecord one = viewRecord(object);
+    drawtrees({&one, 1}, 3, detail, christmas, ViewCode::overview);
     rc::popMatrix();
 }
 
-bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
+bool writeSheet(const OffscreenContext& context, const std::string& path, DetailLevel detail, int christmas)
 {
     clearSheet(kSheetWidth, kSheetHeight);
     const std::vector<Tree> objects = galleryObjects();
@@ -98,11 +100,11 @@ std::vector<unsigned char> cityPixels(const OffscreenContext& context)
     return city;
 }
 
-bool writeCityFrame(const OffscreenContext& context, const std::string& path, int view)
+bool writeCityFrame(const OffscreenContext& context, const std::string& path, ViewCode view)
 {
     GameState& g = gameState();
     g.view = view;
-    g.detail = kDetailHigh;
+    g.detail = DetailLevel::high;
     clearSheet(kSheetWidth, kSheetHeight);
     surfaceResized(kCityWidth, kCityHeight);
     frameStep();
@@ -126,19 +128,19 @@ bool writeGallery(const std::string& dir)
     surfaceResized(kCityWidth, kCityHeight);
     surfaceReady(framePictures());
 
-    bool ok = writeDetailSheets(dir, "gallery_", [&](const std::string& path, int detail, int christmas) {
+    bool ok = writeDetailSheets(dir, "gallery_", [&](const std::string& path, DetailLevel detail, int christmas) {
         return writeSheet(*context, path, detail, christmas);
     });
 
     const std::filesystem::path out(dir);
     struct City {
         const char* name;
-        int view;
+        ViewCode view;
     };
-    const City cities[] = {{"city_overview.png", kOverview},
-                           {"city_monster.png", kMonsterView},
-                           {"city_army.png", kArmyView},
-                           {"city_map.png", kMapView}};
+    const City cities[] = {{"city_overview.png", ViewCode::overview},
+                           {"city_monster.png", ViewCode::monster},
+                           {"city_army.png", ViewCode::army},
+                           {"city_map.png", ViewCode::map}};
     for (const City& c : cities) {
         if (!writeCityFrame(*context, (out / c.name).string(), c.view)) {
             std::fprintf(stderr, "stompwick-shot: could not write %s\n", (out / c.name).string().c_str());

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/startup.h"
 #include "render/army.h"
+#include "render/frame_view_build.h"
 #include "render/draw_random.h"
 #include "render/gl_state.h"
 #include "render/palette.h"
@@ -33,7 +34,7 @@ constexpr int kHeroNew = 100;
 
 // One lot: what it draws and how far the camera stands from its centre.
 struct Lot {
-    std::function<void(int detail, int christmas)> draw;
+    std::function<void(DetailLevel detail, int christmas)> draw;
     float distance = 2.0f;
     float lookY = -0.6f;
     float lookX = 0.0f;
@@ -109,13 +110,13 @@ Lot liveVehicle(VehicleType type, int hitPoints, int variant = 0, int steps = 0)
     Lot lot;
     lot.distance = cameraDistance(type);
     lot.lookY = lookHeight(type);
-    lot.draw = [=](int detail, int) {
+    lot.draw = [=](DetailLevel detail, int) {
         OneVehicle one(type, restingHeight(type), hitPoints);
         one.v.variant = static_cast<signed char>(variant);
         one.v.steps = steps;
         one.v.heading = 0.4f;
         const Monster nobody;
-        drawTanks(&one.head, 6, nobody, nullptr, detail, kOverview, kLot);
+        drawTanks(viewRecords(&one.head), 6, nobody, {}, detail, ViewCode::overview, kLot);
     };
     return lot;
 }
@@ -125,32 +126,32 @@ Lot wreck(VehicleType type, int age, int variant = 0)
     Lot lot;
     lot.distance = cameraDistance(type);
     lot.lookY = lookHeight(type);
-    lot.draw = [=](int detail, int) {
+    lot.draw = [=](DetailLevel detail, int) {
         OneVehicle one(type, restingHeight(type), 0);
         one.v.reload = age;
         one.v.variant = static_cast<signed char>(variant);
         one.v.heading = 0.4f;
-        drawSlagTanks(&one.head, 6, detail);
+        drawSlagTanks(viewRecords(&one.head), 6, detail);
     };
     return lot;
 }
 
 // Projectiles of one kind scattered over the lot.
-Lot shots(int kind, int count)
+Lot shots(ProjectileKind kind, int count)
 {
     Lot lot;
     lot.distance = 1.6f;
-    lot.draw = [=](int detail, int christmas) {
+    lot.draw = [=](DetailLevel detail, int christmas) {
         std::vector<Projectile> records(static_cast<size_t>(count) + 1);
         for (int i = 1; i <= count; ++i) {
             Projectile& p = records[static_cast<size_t>(i)];
-            p.kind = static_cast<signed char>(kind);
+            p.kind = kind;
             p.x = -0.5f + 0.33f * static_cast<float>((i - 1) % 4);
             p.z = -0.4f + 0.4f * static_cast<float>((i - 1) / 4);
             p.y = -0.9f + 0.12f * static_cast<float>(i % 5);
             records[static_cast<size_t>(i - 1)].next = &p;
         }
-        drawProjectiles(&records[0], 2, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), 2, {}, christmas, detail);
     };
     return lot;
 }
@@ -161,12 +162,12 @@ Lot closeShell(int gameFrame)
     Lot lot;
     lot.distance = 0.25f;
     lot.lookY = -0.7f;
-    lot.draw = [=](int detail, int christmas) {
+    lot.draw = [=](DetailLevel detail, int christmas) {
         Projectile records[2];
-        records[1].kind = kBallistic;
+        records[1].kind = ProjectileKind::ballistic;
         records[1].y = -0.7f;
         records[0].next = &records[1];
-        drawProjectiles(&records[0], gameFrame, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), gameFrame, {}, christmas, detail);
     };
     return lot;
 }
@@ -175,18 +176,18 @@ Lot scorchTrail()
 {
     Lot lot;
     lot.distance = 1.6f;
-    lot.draw = [](int detail, int christmas) {
+    lot.draw = [](DetailLevel detail, int christmas) {
         // A curved run, a jump of 0.4 (no line across it), and a second run.
         std::vector<Projectile> records(31);
         for (int i = 1; i <= 30; ++i) {
             Projectile& p = records[static_cast<size_t>(i)];
-            p.kind = kScorchPoint;
+            p.kind = ProjectileKind::scorchPoint;
             const float t = static_cast<float>(i) * 0.05f;
             p.x = -0.7f + t + (i > 15 ? 0.4f : 0.0f);
             p.z = 0.3f * std::sin(t * 3.0f);
             records[static_cast<size_t>(i - 1)].next = &p;
         }
-        drawProjectiles(&records[0], 0, nullptr, 0, christmas, detail);
+        drawProjectiles(viewRecords(&records[0]), 0, {}, christmas, detail);
     };
     return lot;
 }
@@ -196,7 +197,7 @@ Lot fires()
     Lot lot;
     lot.distance = 1.7f;
     lot.lookY = -0.7f;
-    lot.draw = [](int detail, int christmas) {
+    lot.draw = [](DetailLevel detail, int christmas) {
         Fire table[5];
         for (int i = 0; i < 5; ++i) {
             table[i].x = -0.6f + 0.3f * static_cast<float>(i);
@@ -206,13 +207,12 @@ Lot fires()
             table[i].height = 0.08f + 0.04f * static_cast<float>(i);
             table[i].glow = 0.2f * static_cast<float>(i);
         }
-        const Projectile none;
-        drawProjectiles(&none, 0, table, 5, christmas, detail);
+        drawProjectiles({}, 0, table, christmas, detail);
     };
     return lot;
 }
 
-void drawBlasts(const std::vector<int>& ages, int detail)
+void drawBlasts(const std::vector<int>& ages, DetailLevel detail)
 {
     std::vector<Explosion> records(ages.size() + 1);
     for (size_t i = 0; i < ages.size(); ++i) {
@@ -224,10 +224,10 @@ void drawBlasts(const std::vector<int>& ages, int detail)
     }
     // The frame draws blasts as points at Vector detail.
     rc::pushAttrib(rc::kPolygonBit);
-    if (detail == kDetailVector) {
+    if (detail == DetailLevel::vector) {
         rc::polygonMode(rc::kPoint);
     }
-    drawExplosions(&records[0], detail);
+    drawExplosions(viewRecords(&records[0]), detail);
     rc::popAttrib();
 }
 
@@ -235,7 +235,7 @@ Lot blast(std::vector<int> ages)
 {
     Lot lot;
     lot.distance = 1.5f;
-    lot.draw = [ages](int detail, int) { drawBlasts(ages, detail); };
+    lot.draw = [ages](DetailLevel detail, int) { drawBlasts(ages, detail); };
     return lot;
 }
 
@@ -245,13 +245,13 @@ void drawStandIn(float x, float z)
     drawShadedBox(x, -0.2f, z, 0.08f, 0.8f, 0.08f, grey);
 }
 
-Lot vehicleBeam(VehicleType type, int view, int variant = 0)
+Lot vehicleBeam(VehicleType type, ViewCode view, int variant = 0)
 {
     Lot lot;
     lot.distance = 2.4f;
     lot.lookX = 0.6f;
     lot.lookY = -0.4f;
-    lot.draw = [=](int detail, int) {
+    lot.draw = [=](DetailLevel detail, int) {
         drawStandIn(0, 0);
         OneVehicle one(type, restingHeight(type), newHitPoints(type));
         one.v.x = 1.2f;
@@ -264,18 +264,18 @@ Lot vehicleBeam(VehicleType type, int view, int variant = 0)
         Monster target;
         target.bodyTop = 0.6f;
         target.bodyBottom = -1.0f;
-        drawTanks(&one.head, 6, target, nullptr, detail, view, kLot * 4);
+        drawTanks(viewRecords(&one.head), 6, target, {}, detail, view, kLot * 4);
     };
     return lot;
 }
 
-Lot monsterBeam(int type, int tilt, float x = 0.0f)
+Lot monsterBeam(MonsterType type, int tilt, float x = 0.0f)
 {
     Lot lot;
     lot.distance = 4.2f;
     lot.lookX = 1.8f + x;
     lot.lookY = -0.5f;
-    lot.draw = [=](int detail, int) {
+    lot.draw = [=](DetailLevel detail, int) {
         drawStandIn(x, 0);
         drawMonsterBeam(x, 0, 900, tilt, type, detail);
     };
@@ -306,13 +306,13 @@ std::vector<Lot> lots()
     all.push_back(wreck(VehicleType::hero, 10));
     all.push_back(wreck(VehicleType::maser, 38));
     // Row 5: projectiles and fires, then the first blasts.
-    all.push_back(shots(kBallistic, 8));
-    all.push_back(shots(kTechsShot, 8));
-    all.push_back(shots(kHeroShot, 8));
-    all.push_back(shots(kDroplet, 8));
+    all.push_back(shots(ProjectileKind::ballistic, 8));
+    all.push_back(shots(ProjectileKind::techsShot, 8));
+    all.push_back(shots(ProjectileKind::heroShot, 8));
+    all.push_back(shots(ProjectileKind::droplet, 8));
     all.push_back(scorchTrail());
     all.push_back(fires());
-    all.push_back(shots(kStraightShot, 12));
+    all.push_back(shots(ProjectileKind::straightShot, 12));
     for (int age = 1; age <= 3; ++age) all.push_back(blast({age}));
     // Row 6: the rest of a blast's life.
     for (int age = 4; age <= 10; ++age) all.push_back(blast({age}));
@@ -320,20 +320,20 @@ std::vector<Lot> lots()
     all.push_back(closeShell(0));
     all.push_back(closeShell(4));
     // Row 7: beams.
-    all.push_back(vehicleBeam(VehicleType::maser, kOverview));
-    all.push_back(vehicleBeam(VehicleType::mechaG, kOverview));
-    all.push_back(vehicleBeam(VehicleType::hunter, kOverview));
-    all.push_back(vehicleBeam(VehicleType::hero, kOverview, 1));
-    all.push_back(vehicleBeam(VehicleType::maser, kMonsterView));
-    all.push_back(monsterBeam(kGoogelon, 150));
-    all.push_back(monsterBeam(kGoogelon, 400));
-    all.push_back(monsterBeam(kFlutter, 150));
-    all.push_back(monsterBeam(kFlutter, -300));
-    all.push_back(monsterBeam(kGoogelon, 200, -0.8f));
+    all.push_back(vehicleBeam(VehicleType::maser, ViewCode::overview));
+    all.push_back(vehicleBeam(VehicleType::mechaG, ViewCode::overview));
+    all.push_back(vehicleBeam(VehicleType::hunter, ViewCode::overview));
+    all.push_back(vehicleBeam(VehicleType::hero, ViewCode::overview, 1));
+    all.push_back(vehicleBeam(VehicleType::maser, ViewCode::monster));
+    all.push_back(monsterBeam(MonsterType::googelon, 150));
+    all.push_back(monsterBeam(MonsterType::googelon, 400));
+    all.push_back(monsterBeam(MonsterType::flutter, 150));
+    all.push_back(monsterBeam(MonsterType::flutter, -300));
+    all.push_back(monsterBeam(MonsterType::googelon, 200, -0.8f));
     return all;
 }
 
-void drawLot(const Lot& lot, int index, int detail, int christmas)
+void drawLot(const Lot& lot, int index, DetailLevel detail, int christmas)
 {
     clearLot(index % kColumns, index / kColumns, kLot, kSheetHeight);
     if (!lot.draw) {
@@ -344,7 +344,7 @@ void drawLot(const Lot& lot, int index, int detail, int christmas)
     const float d = lot.distance;
     lotCamera(lot.lookX + d, lot.lookY + 0.6 * d, d, lot.lookX, lot.lookY, 0);
     setLotRasterState(detail);
-    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::shadeModel(detail < DetailLevel::high ? rc::kFlat : rc::kSmooth);
     rc::pushMatrix();
     rc::translatef(lot.lookX, 0, 0);
     drawLotGround(detail, 1.2f, groundGreen);
@@ -354,7 +354,7 @@ void drawLot(const Lot& lot, int index, int detail, int christmas)
     rc::disable(rc::kScissorTest);
 }
 
-bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
+bool writeSheet(const OffscreenContext& context, const std::string& path, DetailLevel detail, int christmas)
 {
     clearSheet(kSheetWidth, kSheetHeight);
     // The same flicker on every sheet.
@@ -387,7 +387,7 @@ bool writeArmyGallery(const std::string& dir)
     graphics.buildDisplayLists(g.dataDir);
     resetPalette();
 
-    return writeDetailSheets(dir, "army_", [&](const std::string& path, int detail, int christmas) {
+    return writeDetailSheets(dir, "army_", [&](const std::string& path, DetailLevel detail, int christmas) {
         return writeSheet(*context, path, detail, christmas);
     });
 }

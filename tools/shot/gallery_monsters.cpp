@@ -38,7 +38,7 @@ struct Pose {
     Camera camera = Camera::kOutside;
 };
 
-Monster freshMonster(int type)
+Monster freshMonster(MonsterType type)
 {
     Monster m;
     m.type = type;
@@ -68,7 +68,7 @@ void die(Monster& m, int deathCounter, int deadFrames)
     m.deadFrames = deadFrames;
 }
 
-std::vector<Pose> posesOf(int type)
+std::vector<Pose> posesOf(MonsterType type)
 {
     std::vector<Pose> poses;
     Monster m = freshMonster(type);
@@ -105,16 +105,16 @@ void applyDeathFall(const Monster& m)
     }
     const float dc = static_cast<float>(m.deathCounter);
     switch (m.type) {
-    case kGoogelon:
+    case MonsterType::googelon:
         rc::translatef(0, -dc * 0.015f, 0);
         rc::rotatef(-2.0f * dc, 1, 0, 0);
         rc::rotatef(-2.0f * dc, 0, 1, 0);
         break;
-    case kTechs:
+    case MonsterType::techs:
         rc::translatef(0, -dc * 0.015f, 0);
         rc::rotatef(-2.0f * dc, 1, 0, 0);
         break;
-    case kFlutter:
+    case MonsterType::flutter:
         rc::translatef(0, -dc * 0.025f, 0);
         rc::rotatef(-2.5f * dc, 0, 1, 0);
         break;
@@ -123,31 +123,31 @@ void applyDeathFall(const Monster& m)
     }
 }
 
-void drawModel(const Pose& p, int christmas, int detail)
+void drawModel(const Pose& p, int christmas, DetailLevel detail)
 {
     const Monster& m = p.monster;
     rc::pushMatrix();
     applyDeathFall(m);
     switch (m.type) {
-    case kGoogelon:
+    case MonsterType::googelon:
         if (p.ownMonsterView) {
             drawGoogelonCutaway(m, p.gameFrame, christmas, detail);
         } else {
             drawGoogelon(m, p.gameFrame, christmas, detail);
         }
         break;
-    case kVapour:
+    case MonsterType::vapour:
         drawVapour(m, christmas, detail);
         break;
-    case kTechs:
+    case MonsterType::techs:
         if (p.ownMonsterView) {
             drawTechsCutaway(m, detail);
         } else {
             drawTechs(m, detail);
         }
         break;
-    case kFlutter:
-        drawFlutter(m, p.gameFrame, christmas, p.steer, p.ownMonsterView ? kMonsterView : kOverview, detail);
+    case MonsterType::flutter:
+        drawFlutter(m, p.gameFrame, christmas, p.steer, p.ownMonsterView ? ViewCode::monster : ViewCode::overview, detail);
         break;
     default:
         break;
@@ -169,7 +169,7 @@ void eyeCamera(const Monster& m)
     rc::rotatef(-static_cast<float>(m.heading) * 0.1f, 0, 1, 0);
 }
 
-void drawLot(const Pose& pose, int column, int row, int christmas, int detail)
+void drawLot(const Pose& pose, int column, int row, int christmas, DetailLevel detail)
 {
     clearLot(column, row, kLot, kSheetHeight);
     rc::disable(rc::kScissorTest);
@@ -179,19 +179,19 @@ void drawLot(const Pose& pose, int column, int row, int christmas, int detail)
         lotCamera(1.6, 0.5, 2.4, 0, -0.45, 0);
     }
     setLotRasterState(detail);
-    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::shadeModel(detail < DetailLevel::high ? rc::kFlat : rc::kSmooth);
     drawLotGround(detail, pose.camera == Camera::kEye ? 4.0f : 0.9f, groundGreen);
     drawModel(pose, christmas, detail);
     rc::popMatrix();
 }
 
-bool writeSheet(const OffscreenContext& context, const std::string& path, int detail, int christmas)
+bool writeSheet(const OffscreenContext& context, const std::string& path, DetailLevel detail, int christmas)
 {
     clearSheet(kSheetWidth, kSheetHeight);
     for (int row = 0; row < kRows; ++row) {
         // The same monsters on every sheet.
         seedRandom(7u + static_cast<unsigned>(row));
-        const std::vector<Pose> poses = posesOf(row);
+        const std::vector<Pose> poses = posesOf(static_cast<MonsterType>(row));
         for (int column = 0; column < kColumns && column < static_cast<int>(poses.size()); ++column) {
             drawLot(poses[column], column, row, christmas, detail);
         }
@@ -217,7 +217,7 @@ bool writeMonsterGallery(const std::string& dir)
     buildFlutterLists();
     resetPalette();
 
-    return writeDetailSheets(dir, "monsters_", [&](const std::string& path, int detail, int christmas) {
+    return writeDetailSheets(dir, "monsters_", [&](const std::string& path, DetailLevel detail, int christmas) {
         return writeSheet(*context, path, detail, christmas);
     });
 }

@@ -1,4 +1,5 @@
 #include "tools/shot/gallery_screens.h"
+#include "render/frame_view_build.h"
 #include "render/catalogue.h"
 
 #include "render/record.h"
@@ -31,7 +32,7 @@ constexpr int kHeight = 500;
 
 // The overlay space of the frame: a camera of 60 degrees across the shorter side at (0, 0, 9) looking
 // at the origin, and lines as wide as the frame makes them.
-void enterOverlaySpace(int detail)
+void enterOverlaySpace(DetailLevel detail)
 {
     rc::matrixMode(rc::kProjection);
     rc::loadIdentity();
@@ -40,18 +41,19 @@ void enterOverlaySpace(int detail)
     rc::loadIdentity();
     rc::callMesh(catalogue().lists.dlScreenCamera);
     const float width = static_cast<float>(std::min(kWidth, kHeight) - 1) / 300.0f;
-    rc::lineWidth(detail == kDetailVector || width < 1.0f ? 1.01f : width);
-    rc::shadeModel(detail < kDetailHigh ? rc::kFlat : rc::kSmooth);
+    rc::lineWidth(detail == DetailLevel::vector || width < 1.0f ? 1.01f : width);
+    rc::shadeModel(detail < DetailLevel::high ? rc::kFlat : rc::kSmooth);
 }
 
 void demoScores(GameState& g)
 {
     const struct {
-        int type, place, score;
+        MonsterType type;
+        int place, score;
         const char* name;
     } entries[] = {
-        {kGoogelon, 0, 1520, "ada"}, {kGoogelon, 1, 610, "bo"},  {kGoogelon, 2, 95, "cy"},
-        {kVapour, 0, 150, "dee"},    {kTechs, 0, 123456, "eli"}, {kTechs, 1, 3300, "fay"},
+        {MonsterType::googelon, 0, 1520, "ada"}, {MonsterType::googelon, 1, 610, "bo"},  {MonsterType::googelon, 2, 95, "cy"},
+        {MonsterType::vapour, 0, 150, "dee"},    {MonsterType::techs, 0, 123456, "eli"}, {MonsterType::techs, 1, 3300, "fay"},
     };
     for (auto& table : g.highScores) {
         for (auto& e : table) {
@@ -60,13 +62,13 @@ void demoScores(GameState& g)
         }
     }
     for (const auto& e : entries) {
-        HighScoreEntry& slot = g.highScores[e.type][e.place];
+        HighScoreEntry& slot = g.highScores[monsterTypeIndex(e.type)][e.place];
         slot.score = e.score;
         std::strncpy(slot.name, e.name, sizeof slot.name - 1);
     }
 }
 
-bool shoot(OffscreenContext& ctx, const std::string& path, int detail, const std::function<void()>& draw)
+bool shoot(OffscreenContext& ctx, const std::string& path, DetailLevel detail, const std::function<void()>& draw)
 {
     rc::setRaster(detailRaster(detail));
     rc::clearColor(0, 0, 0, 0);
@@ -93,7 +95,7 @@ bool writeScreensGallery(const std::string& dir)
     demoScores(g);
 
     Monster demo;
-    demo.type = kGoogelon;
+    demo.type = MonsterType::googelon;
     demo.heading = 300;
     demo.energy = 100;
     const int frame = 37;
@@ -105,44 +107,53 @@ bool writeScreensGallery(const std::string& dir)
     Target head, flutter, vapour;
     head.next = &flutter;
     flutter.next = &vapour;
-    flutter.monster.type = kFlutter;
+    flutter.monster.type = MonsterType::flutter;
     flutter.monster.energy = 27;
     flutter.x = 3;
-    vapour.monster.type = kVapour;
+    vapour.monster.type = MonsterType::vapour;
     vapour.monster.energy = 8;
     vapour.z = -5;
 
     bool ok = true;
-    for (int detail : {kDetailMedium, kDetailVector}) {
+    for (DetailLevel detail : {DetailLevel::medium, DetailLevel::vector}) {
         resetPalette();
-        const std::string suffix = detail == kDetailVector ? "_vector.png" : "_medium.png";
+        const std::string suffix = detail == DetailLevel::vector ? "_vector.png" : "_medium.png";
         auto path = [&](const char* name) {
             return (std::filesystem::path(dir) / (std::string("screens_") + name + suffix)).string();
         };
         ok &= shoot(ctx, path("title"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
-            drawHelp(0, 1, 0, detail, 0, 0);
+            drawHud({}, 100, 0, 0);
+            drawHelp(g.bindings, 0, 1, 0, detail, 0, 0);
             drawTitle(detail);
             drawPressSpace();
         });
         ok &= shoot(ctx, path("scores"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
-            drawHighScores(0, g.highScores[kGoogelon], g.highScores[kVapour], g.highScores[kTechs],
-                           g.highScores[kFlutter], demo, frame, 0.3f, detail);
+            drawHud({}, 100, 0, 0);
+            drawHighScores(0, g.highScores[monsterTypeIndex(MonsterType::googelon)], g.highScores[monsterTypeIndex(MonsterType::vapour)], g.highScores[monsterTypeIndex(MonsterType::techs)],
+                           g.highScores[monsterTypeIndex(MonsterType::flutter)], demo, frame, 0.3f, detail);
             drawTitle(detail);
             drawPressSpace();
         });
         ok &= shoot(ctx, path("choice"), detail, [&] {
-            drawHud(nullptr, 100, 0, 0);
+            drawHud({}, 100, 0, 0);
             drawTitle(detail);
-            drawChooseMonster(demo, frame, 0, 0.3f, detail, 20822);
+            drawChooseMonster(g.bindings, demo, frame, 0, 0.3f, detail, 20822);
         });
-        ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(&head, 64, 4180, 1); });
+        ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(viewRecords(&head), 64, 4180, 1); });
         ok &= shoot(ctx, path("summary"), detail, [&] {
-            drawHud(nullptr, -2, 2710, 0);
+            drawHud({}, -2, 2710, 0);
             drawTitle(detail);
             drawPressSpace();
-            doSummary(kTechs, 140, 4, 1, 3, 1, 1, 2, 1, 2, 1, frame, detail, 0);
+            GameSummary summary;
+            summary.monsterType = MonsterType::techs;
+            summary.deadFrames = 140;
+            using T = VehicleType;
+            for (const auto& [type, count] : {std::pair{T::tank, 4}, {T::maser, 1}, {T::helo, 3}, {T::hunter, 1},
+                                              {T::mechaG, 1}, {T::hero, 2}, {T::bomber, 1}, {T::launcher, 2},
+                                              {T::fighter, 1}}) {
+                summary.kills[vehicleTypeIndex(type)] = count;
+            }
+            doSummary(summary, frame, detail);
         });
     }
     return ok;

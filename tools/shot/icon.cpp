@@ -33,7 +33,7 @@ constexpr double kFieldOfView = 33.0;
 Monster iconMonster()
 {
     Monster m;
-    m.type = kGoogelon;
+    m.type = MonsterType::googelon;
     m = setPlayConditions(m);
     m.walkCounter = 4;
     return m;
@@ -50,10 +50,10 @@ void drawIcon(int size)
     rc::matrixMode(rc::kModelView);
     rc::loadIdentity();
     rc::lookAt(kEye[0], kEye[1], kEye[2], kCentre[0], kCentre[1], kCentre[2], 0, 1, 0);
-    rc::setRaster(detailRaster(kDetailHigh));
+    rc::setRaster(detailRaster(DetailLevel::high));
     rc::shadeModel(rc::kSmooth);
     rc::enable(rc::kDepthTest);
-    drawGoogelon(iconMonster(), 30, 0, kDetailHigh);
+    drawGoogelon(iconMonster(), 30, 0, DetailLevel::high);
     flushGl();
 }
 
@@ -122,7 +122,7 @@ bool writeIcons(const std::string& dir)
             ok = false;
         }
     }
-    rc::setRaster(detailRaster(kDetailMedium));
+    rc::setRaster(detailRaster(DetailLevel::medium));
     return ok;
 }
 

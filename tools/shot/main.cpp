@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         detailChosen(options.detail);
     }
     if (options.viewGiven) {
-        g.view = options.view;
+        g.view = static_cast<ViewCode>(options.view);
     }
     if (options.screens) {
         settingChosen(Setting::inGameScreens, 1);

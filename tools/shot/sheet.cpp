@@ -51,13 +51,13 @@ void lotCamera(double eyeX, double eyeY, double eyeZ, double centreX, double cen
     rc::lookAt(eyeX, eyeY, eyeZ, centreX, centreY, centreZ, 0, 1, 0);
 }
 
-void setLotRasterState(int detail)
+void setLotRasterState(DetailLevel detail)
 {
     rc::setRaster(detailRaster(detail));
-    rc::lineWidth(detail == kDetailVector ? 1.01f : 2.01f);
+    rc::lineWidth(detail == DetailLevel::vector ? 1.01f : 2.01f);
 }
 
-void drawLotGround(int detail, float half, const float* colour)
+void drawLotGround(DetailLevel detail, float half, const float* colour)
 {
     rc::disable(rc::kDepthTest);
     rc::color3fv(colour);
@@ -67,7 +67,7 @@ void drawLotGround(int detail, float half, const float* colour)
     rc::vertex3f(half, -1, -half);
     rc::vertex3f(-half, -1, -half);
     rc::end();
-    if (detail != kDetailVector) {
+    if (detail != DetailLevel::vector) {
         rc::enable(rc::kDepthTest);
     }
 }
@@ -80,20 +80,21 @@ bool writeFrame(const OffscreenContext& context, const std::string& path)
 
 bool finishSheet(const OffscreenContext& context, const std::string& path)
 {
-    rc::setRaster(detailRaster(kDetailMedium));
+    rc::setRaster(detailRaster(DetailLevel::medium));
     return writeFrame(context, path);
 }
 
 bool writeDetailSheets(const std::string& dir, const std::string& prefix,
-                       const std::function<bool(const std::string& path, int detail, int christmas)>& write)
+                       const std::function<bool(const std::string& path, DetailLevel detail, int christmas)>& write)
 {
     struct Sheet {
         const char* name;
-        int detail, christmas;
+        DetailLevel detail;
+        int christmas;
     };
     const Sheet sheets[] = {
-        {"vector.png", kDetailVector, 0}, {"low.png", kDetailLow, 0},        {"medium.png", kDetailMedium, 0},
-        {"high.png", kDetailHigh, 0},     {"christmas.png", kDetailHigh, 1},
+        {"vector.png", DetailLevel::vector, 0}, {"low.png", DetailLevel::low, 0},        {"medium.png", DetailLevel::medium, 0},
+        {"high.png", DetailLevel::high, 0},     {"christmas.png", DetailLevel::high, 1},
     };
     bool ok = true;
     for (const Sheet& s : sheets) {

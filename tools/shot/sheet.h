@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backends/offscreen.h"
+#include "game/records.h"
 
 namespace stompwick {
 
@@ -31,13 +32,13 @@ void lotCamera(double eyeX, double eyeY, double eyeZ, double centreX, double cen
 
 // The game's raster state for `detail`, with lines twice as wide as at
 // Vector so that they show at the lots' size.
-void setLotRasterState(int detail);
+void setLotRasterState(DetailLevel detail);
 
 // The square of ground of side 2 * half at y = -1 under the lot's subject,
 // in an RGB colour. It is drawn without the depth test, so that nothing
 // standing on it fights with it; the test is on again afterwards except at
 // Vector, which draws everything without it.
-void drawLotGround(int detail, float half, const float* colour);
+void drawLotGround(DetailLevel detail, float half, const float* colour);
 
 // Waits for GL and writes the whole of the context as a PNG.
 bool writeFrame(const OffscreenContext& context, const std::string& path);
@@ -52,6 +53,6 @@ bool finishSheet(const OffscreenContext& context, const std::string& path);
 // are written even when one fails; each failure is said on stderr. Returns
 // false if any failed.
 bool writeDetailSheets(const std::string& dir, const std::string& prefix,
-                       const std::function<bool(const std::string& path, int detail, int christmas)>& write);
+                       const std::function<bool(const std::string& path, DetailLevel detail, int christmas)>& write);
 
 } // namespace stompwick

@@ -36,7 +36,7 @@ std::string stateLogLine()
     std::snprintf(line, sizeof line,
                   "frame %d mode %s monster %d energy %.2f score %d targets %d vehicles %d [%s] wrecks %d "
                   "projectiles %d explosions %d fires %d buildings %d checksum %016" PRIx64,
-                  g.gameFrame, modeName(g), g.player.type, static_cast<double>(g.player.energy), g.player.score,
+                  g.gameFrame, modeName(g), monsterTypeIndex(g.player.type), static_cast<double>(g.player.energy), g.player.score,
                   c.targets, c.vehicleTotal, vehicles, c.wrecks, c.projectiles, c.explosions, c.fires,
                   c.intactBuildings, stateChecksum());
     return line;
