@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -69,10 +70,26 @@ void onSignalPipe(FL_SOCKET fd, void*)
     stompwick::endSignalled(fd);
 }
 
+// glibc raises its threshold for mapping a block on its own to the size
+// of each mapped block freed (up to 32 MB). Once the first large blocks
+// are freed (start-up's buffers, the driver's own), the large blocks of
+// ever different sizes that the GL driver takes for every picture
+// (llvmpipe's copies of the frame's uploads, about 70 a second) come from
+// the heap instead, and fragment it: two windows grew by 35-40 MB in 15
+// minutes. A fixed threshold keeps such blocks mapped, and given back
+// whole when they are freed.
+void keepLargeBlocksOutOfTheHeap()
+{
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    keepLargeBlocksOutOfTheHeap();
     if (stompwick::answerCommandLine(argc, argv)) {
         return 0;
     }

@@ -113,6 +113,12 @@ struct GameState {
     int nameWanted = 0;
     int nameWantedType = 0;
     int nameWantedPlace = 0;
+    // The entry as it went in, to find it again in a table that other
+    // games changed meanwhile: its score and word, and how many entries
+    // just like it stood above it.
+    int nameWantedScore = 0;
+    std::string nameWantedWord;
+    int nameWantedTwinsAbove = 0;
     // The UTC day (game/daily.h) of the daily city being played, -1 for
     // any other game.
     int dailyDay = -1;

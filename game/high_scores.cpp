@@ -121,19 +121,112 @@ constexpr size_t kMaxFileBytes = 64 * 1024;
 void reportDamage(const std::string& path)
 {
     GameState& game = gameState();
-    if (game.scoreFileDamageReported != 0) {
+    if ((game.scoreFileDamageReported & 1) != 0) {
         return;
     }
-    game.scoreFileDamageReported = 1;
+    game.scoreFileDamageReported |= 1;
     reportError("High score file damaged: " + path);
+}
+
+std::string directoryOf(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
+}
+
+// Where a table's name leads. In a directory that others may write to
+// (a score directory shared by a group, a sticky one like /tmp, one of
+// another user's) the name may have been planted: a link there is never
+// followed, and a file there that neither belongs to this player nor to
+// the directory's group is not used, so that no other user can make this
+// game replace one of this player's files, nor feed it a table.
+struct TablePlace {
+    std::string target;  // the file, once links in the player's own directories are followed
+    std::string refused; // why the table may not be used; "" when it may
+    bool shared = false; // the target lies in a directory others may write to
+    gid_t groupOfDirectory = 0;
+};
+
+bool othersMayWrite(const struct stat& dir)
+{
+    return (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (dir.st_uid != geteuid() && dir.st_uid != 0);
+}
+
+bool fileOfOurs(const struct stat& file, const TablePlace& place)
+{
+    return file.st_uid == geteuid() || file.st_gid == place.groupOfDirectory;
+}
+
+TablePlace placeOf(const std::string& path)
+{
+    TablePlace place;
+    place.target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat dir {};
+        place.shared = stat(directoryOf(place.target).c_str(), &dir) == 0 && othersMayWrite(dir);
+        place.groupOfDirectory = dir.st_gid;
+        struct stat named {};
+        if (lstat(place.target.c_str(), &named) != 0) {
+            return place; // nothing there yet
+        }
+        if (!S_ISLNK(named.st_mode)) {
+            if (place.shared && S_ISREG(named.st_mode) && !fileOfOurs(named, place)) {
+                place.refused = "belongs to another user, in a directory others may write to";
+            }
+            return place;
+        }
+        if (place.shared) {
+            place.refused = "is a symbolic link in a directory others may write to";
+            return place;
+        }
+        // The player's own link (to a table kept elsewhere, say): the file
+        // it points to is replaced where it lies, and the link stays.
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(place.target, ec);
+        if (ec) {
+            return place;
+        }
+        place.target = link.is_absolute() ? link.string()
+                                          : (std::filesystem::path(place.target).parent_path() / link).string();
+    }
+    return place;
+}
+
+// Opens the table file for reading, or -1 with errno set. In a shared
+// directory the name may change under us after placeOf looked: the open
+// follows no link, and what it opened is checked again.
+int openTable(const TablePlace& place)
+{
+    const int fd = openRegularFileDescriptor(place.target, place.shared);
+    if (fd < 0 || !place.shared) {
+        return fd;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !fileOfOurs(st, place)) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// Says once per start-up why a table is not used.
+void reportRefused(const std::string& path, const TablePlace& place)
+{
+    GameState& game = gameState();
+    if ((game.scoreFileDamageReported & 2) != 0) {
+        return;
+    }
+    game.scoreFileDamageReported |= 2;
+    reportError("The high score file " + path + " " + place.refused + "; it is neither read nor written");
 }
 
 // Reads the whole file into `table`. In each monster's table the places
 // that parse are kept, best first, and the rest are empty, so a damaged line
 // never leaves a hole above good scores. Damage is reported once.
-ReadResult readTable(const std::string& path, Table& table)
+ReadResult readTable(const std::string& path, const TablePlace& place, Table& table)
 {
-    const int fd = openRegularFileDescriptor(path);
+    const int fd = openTable(place);
     if (fd < 0) {
         return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
     }
@@ -217,38 +310,12 @@ ReadResult readTable(const std::string& path, Table& table)
     return ReadResult::kRead;
 }
 
-// The file a score path names once symbolic links are followed: a linked
-// score file is replaced where it lies, and the link stays a link.
-std::string linkTarget(const std::string& path)
-{
-    namespace fs = std::filesystem;
-    fs::path current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec))) {
-            break;
-        }
-        const fs::path link = fs::read_symlink(current, ec);
-        if (ec) {
-            break;
-        }
-        current = link.is_absolute() ? link : current.parent_path() / link;
-    }
-    return current.string();
-}
-
 // New files get what the process's umask allows, as any file it creates.
 mode_t newFileMode()
 {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-std::string directoryOf(const std::string& target)
-{
-    const size_t slash = target.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
 }
 
 std::string tableText(const Table& table)
@@ -277,48 +344,27 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// Temporary files of ours that a killed run left: "<name>.XXXXXX" as
-// mkostemp makes them. A minute is far longer than any write takes, so a
-// file that old belongs to no run still writing.
-void removeStaleTemporaries(const std::string& target)
-{
-    namespace fs = std::filesystem;
-    const std::string base = fs::path(target).filename().string() + ".";
-    std::error_code ec;
-    fs::directory_iterator it(directoryOf(target), ec);
-    if (ec) {
-        return;
-    }
-    const time_t now = time(nullptr);
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            return;
-        }
-        const std::string name = it->path().filename().string();
-        if (name.size() != base.size() + 6 || name.compare(0, base.size(), base) != 0
-            || !std::all_of(name.begin() + static_cast<long>(base.size()), name.end(),
-                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
-            continue;
-        }
-        struct stat st {};
-        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > 60) {
-            unlink(it->path().c_str());
-        }
-    }
-}
-
 // Rewrites the table in the file itself: for a player who may write a
 // shared table but not give a new file its owner and group (or not create
-// one in its directory). Only ever done under the lock.
-bool rewriteInPlace(const std::string& target, const std::string& text)
+// one in its directory). Only ever done under the lock. The new text is
+// padded with blank lines to the old file's length before the file is cut
+// to it: a run killed between the write and the cut leaves a whole table
+// followed by blank lines, which reads as it is, never the old table's
+// tail after the new one's end.
+bool rewriteInPlace(const TablePlace& place, const std::string& text)
 {
-    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(place.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ok = ok && writeAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!place.shared || fileOfOurs(st, place));
+    std::string padded = text;
+    if (ok && st.st_size > static_cast<off_t>(text.size()) && st.st_size <= static_cast<off_t>(kMaxFileBytes)) {
+        padded.append(static_cast<size_t>(st.st_size) - text.size(), '\n');
+    }
+    ok = ok && writeAll(fd, padded) && fsync(fd) == 0;
+    ok = ok && ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     return ok;
 }
@@ -331,20 +377,20 @@ bool rewriteInPlace(const std::string& target, const std::string& text)
 // own complete file. The new file gets the old one's owner, group and
 // mode; where this process may not give them, the old file is rewritten
 // where it is instead.
-bool writeTable(const std::string& path, const Table& table)
+bool writeTable(const TablePlace& place, const Table& table)
 {
-    const std::string target = linkTarget(path);
+    const std::string& target = place.target;
     const std::string dir = directoryOf(target);
     const std::string text = tableText(table);
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
     removeStaleTemporaries(target);
 
     std::string temp = target + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        return exists && rewriteInPlace(target, text);
+        return exists && rewriteInPlace(place, text);
     }
     bool ok = true;
     if (exists) {
@@ -356,7 +402,7 @@ bool writeTable(const std::string& path, const Table& table)
         if (!ok) {
             close(fd);
             unlink(temp.c_str());
-            return rewriteInPlace(target, text);
+            return rewriteInPlace(place, text);
         }
     }
     // After the owner: a change of owner clears the set-id bits.
@@ -386,18 +432,18 @@ bool writeTable(const std::string& path, const Table& table)
 // better than losing the score.
 class TableLock {
 public:
-    explicit TableLock(const std::string& path)
+    TableLock(const std::string& path, const TablePlace& place)
     {
-        const std::string target = linkTarget(path);
+        const std::string& target = place.target;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         for (;;) {
-            fd_ = openRegularFileDescriptor(target);
+            fd_ = openTable(place);
             if (fd_ < 0) {
                 return; // nothing to lock yet, or nothing we can read
             }
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
                 struct stat held {}, named {};
-                if (fstat(fd_, &held) == 0 && stat(target.c_str(), &named) == 0 && held.st_dev == named.st_dev
+                if (fstat(fd_, &held) == 0 && lstat(target.c_str(), &named) == 0 && held.st_dev == named.st_dev
                     && held.st_ino == named.st_ino) {
                     return;
                 }
@@ -470,11 +516,16 @@ void loadHighScores()
     game.scoreFileDamageReported = 0;
     const std::string path = game.scoreFilePath.empty() ? std::string(kHighScoreFileName)
                                                         : game.scoreFilePath;
+    const TablePlace place = placeOf(path);
+    if (!place.refused.empty()) {
+        reportRefused(path, place);
+        return;
+    }
     // A table rewritten in place is whole only under the lock.
-    const TableLock lock(path);
+    const TableLock lock(path, place);
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
-    switch (readTable(path, table)) {
+    switch (readTable(path, place, table)) {
     case ReadResult::kRead:
         std::memcpy(game.highScores, table, sizeof table);
         return;
@@ -491,7 +542,7 @@ void loadHighScores()
             setEmpty(entry);
         }
     }
-    if (!writeTable(path, table)) {
+    if (!writeTable(place, table)) {
         reportError("Couldn't create high score file: " + path);
         return;
     }
@@ -502,33 +553,96 @@ int enterHighScore(const std::string& path, int type, int score, int playing,
                    const std::string& name)
 {
     GameState& game = gameState();
+    game.nameWantedWord.clear();
+    const TablePlace tablePlace = placeOf(path);
+    if (!tablePlace.refused.empty()) {
+        reportRefused(path, tablePlace);
+        return -1;
+    }
     // Re-read first: another run may have entered scores since start-up.
-    const TableLock lock(path);
+    const TableLock lock(path, tablePlace);
     Table table;
     std::memcpy(table, game.highScores, sizeof table);
-    if (readTable(path, table) != ReadResult::kRead) {
+    if (readTable(path, tablePlace, table) != ReadResult::kRead) {
         return -1;
     }
     std::memcpy(game.highScores, table, sizeof table);
     int place = -1;
     if (type >= 0 && type < kMonsterTypeCount) {
-        place = placeScore(game.highScores[type], score, fileWord(playing != 0 ? name : "demo"),
-                           game.repeatNames != 0);
+        const std::string word = fileWord(playing != 0 ? name : "demo");
+        place = placeScore(game.highScores[type], score, word, game.repeatNames != 0);
+        if (place >= 0) {
+            game.nameWantedType = type;
+            game.nameWantedPlace = place;
+            game.nameWantedScore = score;
+            game.nameWantedWord = word;
+            game.nameWantedTwinsAbove = 0;
+            for (int above = 0; above < place; ++above) {
+                const HighScoreEntry& e = game.highScores[type][above];
+                game.nameWantedTwinsAbove += e.score == score && word == e.name ? 1 : 0;
+            }
+        }
     }
-    if (!writeTable(path, game.highScores)) {
+    if (!writeTable(tablePlace, game.highScores)) {
         reportError("Couldn't write high score file: " + path);
     }
     return place;
 }
 
+namespace {
+
+// The place of the entry that enterHighScore put in, in a table that
+// other runs may have changed since: their scores push it down or out,
+// never reorder what stays, and an equal score goes in below it. So it is
+// the entry of that score and word with as many twins above it as it had,
+// or the last such entry if one of those twins was renamed meanwhile; -1
+// when it has left the table.
+int placeOfEntered(const HighScoreEntry (&places)[kHighScorePlaces], const GameState& game)
+{
+    int found = -1;
+    int twins = 0;
+    for (int place = 0; place < kHighScorePlaces; ++place) {
+        if (places[place].score == game.nameWantedScore && game.nameWantedWord == places[place].name) {
+            found = place;
+            if (twins++ == game.nameWantedTwinsAbove) {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void renameHighScore(const std::string& path, int type, int place, const std::string& name)
 {
-    if (type < 0 || type >= kMonsterTypeCount || place < 0 || place >= kHighScorePlaces) {
+    GameState& game = gameState();
+    if (type < 0 || type >= kMonsterTypeCount || place < 0 || place >= kHighScorePlaces
+        || game.nameWantedWord.empty() || type != game.nameWantedType) {
         return;
     }
-    GameState& game = gameState();
-    setName(game.highScores[type][place], fileWord(name));
-    if (!writeTable(path, game.highScores)) {
+    // Under the lock and from the file as it is now: the table this game
+    // read when its own game ended may have lost other runs' scores since.
+    const TablePlace tablePlace = placeOf(path);
+    if (!tablePlace.refused.empty()) {
+        reportRefused(path, tablePlace);
+        return;
+    }
+    const TableLock lock(path, tablePlace);
+    Table table;
+    std::memcpy(table, game.highScores, sizeof table);
+    if (readTable(path, tablePlace, table) != ReadResult::kRead) {
+        return;
+    }
+    std::memcpy(game.highScores, table, sizeof table);
+    const int now = placeOfEntered(game.highScores[type], game);
+    if (now < 0) {
+        reportError("The score to be named has left the high score table meanwhile: " + path);
+        return;
+    }
+    setName(game.highScores[type][now], fileWord(name));
+    game.nameWantedWord.clear(); // named once
+    if (!writeTable(tablePlace, game.highScores)) {
         reportError("Couldn't write high score file: " + path);
     }
 }
@@ -595,8 +709,13 @@ std::string acceptedName(const std::string& oldName, const std::string& entry, s
 
 bool saveHighScores(const std::string& path)
 {
-    const TableLock lock(path);
-    if (!writeTable(path, gameState().highScores)) {
+    const TablePlace place = placeOf(path);
+    if (!place.refused.empty()) {
+        reportRefused(path, place);
+        return false;
+    }
+    const TableLock lock(path, place);
+    if (!writeTable(place, gameState().highScores)) {
         reportError("Couldn't write high score file: " + path);
         return false;
     }

@@ -19,8 +19,11 @@ void loadHighScores();
 int enterHighScore(const std::string& path, int type, int score, int playing,
                    const std::string& name);
 
-// Gives the entry at that place a new name (the name asked for after the
-// game) and writes the file back.
+// Gives the entry that the last enterHighScore put in at that place a new
+// name (the name asked for after the game). Under the lock, the file is
+// read again and the entry found by its score and name, wherever other
+// runs' scores have moved it since; then the file is written back. An
+// entry pushed out of the table meanwhile is reported and nothing changes.
 void renameHighScore(const std::string& path, int type, int place, const std::string& name);
 
 // Writes the game state's table to `path`; false (reported) if it could

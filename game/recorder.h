@@ -3,6 +3,7 @@
 // costs one test.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "game/replay.h"
@@ -25,14 +26,27 @@ std::string recordingSoFar();
 
 void recordInput(const Input& input);
 
-// Start-up has run: the inputs so far came before it.
+// Start-up has run: the inputs so far came before it. The header is
+// written at once.
 void recordStartUp();
 
-// A frame was stepped: writes the header (the first time), the frame's line,
-// its inputs and its checksums. Flushed at least once a second.
+// A frame was stepped: writes the frame's line, its inputs and its
+// checksums (and the header, had start-up not been marked). Flushed at
+// least once a second.
 void recordFrame();
 
 // Writes the inputs since the last frame, the end line, and closes.
 void finishRecording();
+
+// Writes never wait for the file: what it does not take (a FIFO whose
+// reader is slow or has stopped) waits in memory, up to 4 MB, and goes at
+// the next flush. A reader that takes nothing for `stalled` is given up
+// (reported; recording stops, the game goes on), and at the end the last
+// lines wait for it at most `atEnd`.
+struct RecordingWriteLimits {
+    std::chrono::milliseconds stalled {15000};
+    std::chrono::milliseconds atEnd {2000};
+};
+void setRecordingWriteLimits(const RecordingWriteLimits& limits);
 
 } // namespace stompwick

@@ -745,6 +745,11 @@ bool parseRecording(std::istream& in, Recording& out, std::string& error, std::u
     if (!r.bound().empty()) {
         return fail(r, r.bound(), error);
     }
+    if (sawEnd && r.cutLine()) {
+        // Cut short or not, nothing the writer makes follows its end line.
+        error = "line " + std::to_string(r.number() + 1) + ": a line after the end line";
+        return false;
+    }
     if (open != nullptr) {
         // Cut inside a frame: without its sum it cannot be checked.
         out.frames.pop_back();

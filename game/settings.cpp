@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/file_io.h"
 #include "game/input.h"
+#include "game/replay.h"
 #include "game/report.h"
 
 namespace stompwick {
@@ -143,6 +146,14 @@ bool parseLine(const std::string& line, Settings& s)
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) {
             name.pop_back();
         }
+        // The quoted form, which the game writes for a name the plain
+        // one cannot hold; a plain name that only starts with a quote (as
+        // files of older games may have) is still taken as it stands.
+        std::string unquoted;
+        if (name.front() == '"' && unquoteText(name, unquoted) && !unquoted.empty()) {
+            s.name = unquoted;
+            return true;
+        }
         for (unsigned char c : name) {
             if (c < 0x20 || c == 0x7f) {
                 return false;
@@ -171,6 +182,96 @@ bool parseLine(const std::string& line, Settings& s)
         return true;
     }
     return false;
+}
+
+// The name as the rest of its line: as it stands when it reads back so,
+// else quoted with %XX for each byte the plain form cannot hold (blanks at
+// its ends, control bytes, NUL, and then the quote and '%' themselves).
+// Characters past ASCII stay as they are either way.
+std::string nameText(const std::string& name)
+{
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7f; };
+    const bool plain = name.front() != '"' && name.front() != ' ' && name.front() != '\t'
+                       && name.back() != ' ' && name.back() != '\t'
+                       && std::none_of(name.begin(), name.end(), [&](char c) { return control(static_cast<unsigned char>(c)); });
+    if (plain) {
+        return name;
+    }
+    std::string out = "\"";
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (control(c) || c == '"' || c == '%') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+// The settings files that were there but did not read (or read only in
+// part) at start-up: the first write moves each aside instead of over it.
+std::vector<std::string>& unreadFiles()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+void markUnread(const std::string& path, bool unread)
+{
+    auto& paths = unreadFiles();
+    const auto at = std::find(paths.begin(), paths.end(), path);
+    if (unread && at == paths.end()) {
+        paths.push_back(path);
+    } else if (!unread && at != paths.end()) {
+        paths.erase(at);
+    }
+}
+
+// Renames `from` to `to` unless `to` exists; false with errno set else.
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+#endif
+    // A file system without the flag: the check and the move are two steps.
+    struct stat st {};
+    if (lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the unread file at `path` to "<path>.not-read" (a name the
+// temporary files' clean-up never takes), or .not-read-2 and on
+// when that is taken. The name it got, or "" if it could not be moved.
+std::string moveAside(const std::string& path)
+{
+    for (int n = 1; n <= 100; ++n) {
+        std::string aside = path + ".not-read";
+        if (n > 1) {
+            aside += '-';
+            aside += std::to_string(n);
+        }
+        if (renameNoReplace(path, aside)) {
+            return aside;
+        }
+        if (errno == ENOENT) {
+            return path; // gone meanwhile: nothing is in the way any more
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) {
+            return "";
+        }
+    }
+    return "";
 }
 
 } // namespace
@@ -206,7 +307,7 @@ std::string settingsText(const Settings& s)
                std::to_string(s.windowWidth) + " " + std::to_string(s.windowHeight) + "\n";
     }
     if (!s.name.empty()) {
-        out += "name " + s.name + "\n";
+        out += "name " + nameText(s.name) + "\n";
     }
     line("pad-dead-zone", s.padDeadZone);
     line("frame-rate", s.frameRate);
@@ -254,33 +355,61 @@ Settings loadSettings(const std::string& path)
     if (path.empty()) {
         return Settings();
     }
+    markUnread(path, false);
+    const auto unread = [&](const std::string& why) {
+        markUnread(path, true);
+        reportError("The settings file " + path + " " + why +
+                    "; the game starts with its defaults and keeps the file aside when it next writes its settings");
+        return Settings();
+    };
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
-        return Settings(); // none yet
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return Settings(); // none yet
+        }
+        return unread(std::string("could not be read: ") + std::strerror(errno));
     }
     if (!S_ISREG(st.st_mode)) {
-        reportError("The settings file " + path + " is not a regular file; the game starts with its defaults");
-        return Settings();
+        return unread("is not a regular file");
     }
-    if (st.st_size > kMaxSettingsBytes) {
-        reportError("The settings file " + path + " is larger than 64 KiB; the game starts with its defaults");
-        return Settings();
+    const int fd = openRegularFileDescriptor(path);
+    if (fd < 0) {
+        return unread(errno == EINVAL || errno == EISDIR ? std::string("is not a regular file")
+                                                         : std::string("could not be read: ") + std::strerror(errno));
     }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        reportError("Could not read the settings file " + path + "; the game starts with its defaults");
-        return Settings();
+    // Read to one byte past the bound: the size stat gave may have changed.
+    std::string text;
+    char buffer[4096];
+    bool failed = false;
+    while (text.size() <= static_cast<std::size_t>(kMaxSettingsBytes)) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
     }
-    std::string text(static_cast<std::size_t>(kMaxSettingsBytes) + 1, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    std::fclose(f);
+    const int readError = errno;
+    close(fd);
+    if (failed) {
+        return unread(std::string("could not be read: ") + std::strerror(readError));
+    }
+    if (text.size() > static_cast<std::size_t>(kMaxSettingsBytes)) {
+        return unread("is larger than 64 KiB");
+    }
     int damaged = 0;
     std::string first;
     Settings s = parseSettings(text, damaged, first);
     if (damaged > 0) {
+        // What does read is kept; the whole file is kept aside as well, so
+        // that the lines skipped are not lost at the next write.
+        markUnread(path, true);
         reportError("The settings file " + path + " has " + std::to_string(damaged) + " line" +
                     (damaged == 1 ? "" : "s") + " that do not read (the first: " + first +
-                    "); they are skipped");
+                    "); they are skipped, and the file is kept aside when the game next writes its settings");
     }
     return s;
 }
@@ -291,9 +420,32 @@ bool saveSettings(const std::string& path, const Settings& s)
     if (path.empty()) {
         return false;
     }
+    const auto fail = [&](const std::string& message) {
+        if (failedPath != path) {
+            failedPath = path;
+            reportError(message);
+        }
+        return false;
+    };
+    // A file that did not read is never written over: it may hold what
+    // the player wants back, which this game could not see.
+    if (std::find(unreadFiles().begin(), unreadFiles().end(), path) != unreadFiles().end()) {
+        const std::string aside = moveAside(path);
+        if (aside.empty()) {
+            return fail("The settings file " + path + " did not read and cannot be moved aside (" +
+                        std::strerror(errno) + "); it is left as it is and the settings are not kept");
+        }
+        markUnread(path, false);
+        if (aside != path) {
+            reportError("The settings file " + path + " that did not read is kept as " + aside);
+        }
+    }
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, std::max<std::size_t>(slash, 1));
     bool ok = makeDirectories(dir);
+    if (ok) {
+        removeStaleTemporaries(path);
+    }
     std::string temp = path + ".XXXXXX";
     const int fd = ok ? mkostemp(temp.data(), O_CLOEXEC) : -1;
     ok = fd >= 0;
@@ -308,11 +460,7 @@ bool saveSettings(const std::string& path, const Settings& s)
         }
     }
     if (!ok) {
-        if (failedPath != path) {
-            failedPath = path;
-            reportError("Could not write the settings file " + path + "; the settings are not kept");
-        }
-        return false;
+        return fail("Could not write the settings file " + path + "; the settings are not kept");
     }
     failedPath.clear();
     return true;

@@ -6,8 +6,10 @@
 SITE is the page's build directory: only the page's own files are served
 from it (index.html, .js, .wasm, .data), not the build tree around them.
 EXTRA, when given, is a directory whose files are served as well (the
-tests put recordings there). --port 0 takes a free port; the first line
-printed names the port taken.
+tests put recordings there); a link there to anything outside it is not
+followed. --port 0 takes a free port; the first line printed names the
+port taken. Request lines are logged with control characters and bytes
+past ASCII escaped.
 """
 import argparse
 import functools
@@ -16,6 +18,31 @@ import os
 import sys
 
 PAGE_FILES = {"index.html", "index.js", "index.wasm", "index.data"}
+
+
+def inside(directory, name):
+    """The file NAME in DIRECTORY with its links resolved, or None when it
+    is a link to anything outside DIRECTORY."""
+    real = os.path.realpath(os.path.join(directory, name))
+    if os.path.commonpath([real, directory]) != directory:
+        return None
+    return real
+
+
+def escaped(text):
+    """TEXT with control characters, DEL, bytes past ASCII and the
+    backslash written as \\xNN (\\uNNNN past U+00FF), so that a log line
+    is one line of plain characters."""
+    out = []
+    for c in text:
+        code = ord(c)
+        if 0x20 <= code < 0x7F and c != "\\":
+            out.append(c)
+        elif code <= 0xFF:
+            out.append("\\x%02x" % code)
+        else:
+            out.append("\\u%04x" % code if code <= 0xFFFF else "\\U%08x" % code)
+    return "".join(out)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -34,13 +61,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def translate_path(self, path):
         name = path.split("?", 1)[0].split("#", 1)[0].lstrip("/") or "index.html"
+        missing = os.path.join(self.site, ".missing")
         if "/" in name or name.startswith("."):
-            return os.path.join(self.site, ".missing")
+            return missing
         if name in PAGE_FILES:
-            return os.path.join(self.site, name)
+            return inside(self.site, name) or missing
         if self.extra is not None:
-            return os.path.join(self.extra, name)
-        return os.path.join(self.site, ".missing")
+            return inside(self.extra, name) or missing
+        return missing
 
     def end_headers(self):
         # A rebuilt page is fetched anew, not taken from the cache.
@@ -48,7 +76,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().end_headers()
 
     def log_message(self, format, *args):
-        sys.stderr.write("%s\n" % (format % args))
+        # The request line is the client's: any local program may put
+        # escape sequences there, which must not reach the terminal raw.
+        sys.stderr.write("%s\n" % escaped(format % args))
 
 
 def main():
@@ -59,8 +89,8 @@ def main():
     options = parser.parse_args()
     if not os.path.isfile(os.path.join(options.site, "index.html")):
         sys.exit("serve.py: no index.html in %s" % options.site)
-    handler = functools.partial(Handler, site=os.path.abspath(options.site),
-                                extra=os.path.abspath(options.extra) if options.extra else None)
+    handler = functools.partial(Handler, site=os.path.realpath(options.site),
+                                extra=os.path.realpath(options.extra) if options.extra else None)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
     print("serving the page on http://127.0.0.1:%d/" % server.server_address[1], flush=True)
     try:

@@ -9,7 +9,12 @@
 #include <string>
 #include <sys/resource.h>
 #include <fcntl.h>
+#include <cstddef>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -456,6 +461,76 @@ TEST_F(HighScoreFile, LinkedScoreFileIsWrittenWhereItPointsAndStaysALink)
     EXPECT_TRUE(reports.messages().empty());
 }
 
+TEST_F(HighScoreFile, InADirectoryOthersMayWriteALinkOrAStrangersFileIsNeverUsed)
+{
+    namespace fs = std::filesystem;
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* label;
+        mode_t dirMode;
+        bool link;          // the name is a link to the player's file; else a file of its own
+        uid_t uid;          // the file's or the directory's owner, when root may give it
+        bool ownerIsDir;    // `uid` owns the directory, not the file
+        gid_t gid;          // the file's group
+        bool used;
+    };
+    const uid_t me = geteuid();
+    const gid_t dirGroup = getegid();
+    const Case cases[] = {
+        {"a link in a sticky directory everyone writes", 01777, true, me, false, dirGroup, false},
+        {"a link in a group-writable directory", 02775, true, me, false, dirGroup, false},
+        {"a link in another user's directory", 0755, true, 4242, true, dirGroup, false},
+        {"a stranger's file in a sticky directory", 01777, false, 4242, false, 4343, false},
+        {"a group member's file in a group-writable directory", 02775, false, 4242, false, dirGroup, true},
+        {"the player's own file in a sticky directory", 01777, false, me, false, 4343, true},
+        {"a link in the player's own directory", 0755, true, me, false, dirGroup, true},
+    };
+    const std::string shared = dir.path() + "/shared";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!root && (c.uid != me || c.gid != dirGroup)) {
+            continue; // giving files away needs root
+        }
+        fs::remove_all(shared);
+        fs::create_directory(shared);
+        dir.write("mine/victim", join(emptyFileLines())); // the player's table kept elsewhere
+        const std::string name = shared + "/" + kPath;
+        if (c.link) {
+            fs::create_symlink(dir.path() + "/mine/victim", name);
+        } else {
+            dir.write("shared/" + kPath, join(emptyFileLines()));
+            ASSERT_EQ(lchown(name.c_str(), c.ownerIsDir ? me : c.uid, c.gid), 0);
+            ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+        }
+        if (c.ownerIsDir) {
+            ASSERT_EQ(chown(shared.c_str(), c.uid, dirGroup), 0);
+        }
+        ASSERT_EQ(chmod(shared.c_str(), c.dirMode), 0);
+        resetGameState();
+        gameState().scoreFilePath = name;
+        reports.clear();
+
+        loadHighScores();
+        const int place = enterHighScore(name, monsterTypeIndex(MonsterType::googelon), 33, 1, "Me");
+        renameHighScore(name, monsterTypeIndex(MonsterType::googelon), std::max(place, 0), "Again");
+
+        const std::string wrote = c.link ? dir.read("mine/victim") : dir.read("shared/" + kPath);
+        if (c.used) {
+            EXPECT_EQ(wrote.substr(0, 9), "33 Again\n");
+            EXPECT_TRUE(reports.messages().empty());
+        } else {
+            EXPECT_EQ(place, -1);
+            EXPECT_EQ(wrote, join(emptyFileLines()));
+            const std::string why = c.link ? "is a symbolic link in a directory others may write to"
+                                           : "belongs to another user, in a directory others may write to";
+            EXPECT_EQ(reports.messages(),
+                      Lines{"The high score file " + name + " " + why + "; it is neither read nor written"});
+        }
+        EXPECT_EQ(fs::is_symlink(name), c.link);
+        chmod(shared.c_str(), 0755);
+    }
+}
+
 TEST_F(HighScoreFile, ScoreFileKeepsItsPermissionBits)
 {
     namespace fs = std::filesystem;
@@ -590,6 +665,108 @@ TEST_F(HighScoreFile, GamesFinishingTogetherKeepEveryScore)
     EXPECT_EQ(entries(), std::set<std::string>{kPath});
 }
 
+// Another run's game ends while this one's name dialog is open: what that
+// run does happens wholly between this run's entry and its rename.
+struct RenameCase {
+    const char* label;
+    Lines before;                                   // the Googelon table, best first
+    int score;                                      // this run's, entered as Anonymous
+    std::vector<std::pair<int, std::string>> other; // the other run's entries meanwhile
+    Lines renamed;                                  // and then the table as a rename left it
+    Lines after;                                    // once this run names its entry Alice
+    bool left;                                      // its entry left the table meanwhile
+};
+
+void PrintTo(const RenameCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RenameAfterAnotherRun : public HighScoreFile, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenameAfterAnotherRun, KeepsTheOtherScoresAndNamesItsOwnEntry)
+{
+    const RenameCase& c = GetParam();
+    Lines file = emptyFileLines();
+    std::copy(c.before.begin(), c.before.end(), file.begin());
+    writeFile(file);
+    loadHighScores();
+    const int place = enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), c.score, 1, "Anonymous");
+    ASSERT_GE(place, 0);
+
+    ASSERT_EQ(runTogether(1,
+                          [&](int) {
+                              for (const auto& [score, name] : c.other) {
+                                  enterHighScore(kPath, monsterTypeIndex(MonsterType::googelon), score, 1, name);
+                              }
+                              if (!c.renamed.empty()) {
+                                  Lines table = emptyFileLines();
+                                  std::copy(c.renamed.begin(), c.renamed.end(), table.begin());
+                                  writeFile(table);
+                              }
+                              return 0;
+                          }),
+              1);
+    renameHighScore(kPath, monsterTypeIndex(MonsterType::googelon), place, "Alice");
+
+    Lines expected = emptyFileLines();
+    std::copy(c.after.begin(), c.after.end(), expected.begin());
+    EXPECT_EQ(fileLines(), expected);
+    for (int p = 0; p < kHighScorePlaces; ++p) {
+        EXPECT_EQ(std::to_string(entry(MonsterType::googelon, p).score) + " " + entry(MonsterType::googelon, p).name, expected[p]);
+    }
+    EXPECT_EQ(reports.count("The score to be named has left the high score table meanwhile: " + kPath),
+              c.left ? 1 : 0);
+    EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HighScoreFile, RenameAfterAnotherRun,
+    ::testing::Values(
+        RenameCase{"HigherScoreMovesItDown", {}, 50, {{65, "Anonymous"}}, {},
+                   {"65 Anonymous", "50 Alice", "-1 -"}, false},
+        RenameCase{"EqualScoreGoesBelowIt", {}, 50, {{50, "Anonymous"}}, {},
+                   {"50 Alice", "50 Anonymous", "-1 -"}, false},
+        RenameCase{"TwinAboveItStaysAsItWas", {"50 Anonymous"}, 50, {{60, "Bob"}}, {},
+                   {"60 Bob", "50 Anonymous", "50 Alice"}, false},
+        RenameCase{"TwinsAboveAndBelow", {"50 Anonymous"}, 50, {{60, "Anonymous"}, {50, "Anonymous"}}, {},
+                   {"60 Anonymous", "50 Anonymous", "50 Alice"}, false},
+        RenameCase{"TwinAboveRenamedMeanwhile", {"50 Anonymous"}, 50, {}, {"50 Carol", "50 Anonymous"},
+                   {"50 Carol", "50 Alice", "-1 -"}, false},
+        RenameCase{"LowerScoreStaysBelow", {}, 50, {{20, "Bob"}}, {},
+                   {"50 Alice", "20 Bob", "-1 -"}, false},
+        RenameCase{"PushedOutNamesNothing", {"90 X", "80 Y"}, 50, {{70, "Bob"}}, {},
+                   {"90 X", "80 Y", "70 Bob"}, true}),
+    [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.label); });
+
+TEST_F(HighScoreFile, RenameAndAnotherRunsEntryAtOnceKeepBoth)
+{
+    // The rename and the other run's entry start at the same moment: the
+    // rename must hold the lock from its read to its write.
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        writeFile(emptyFileLines());
+        loadHighScores();
+        const int place = enterHighScore(kPath, monsterTypeIndex(MonsterType::vapour), 50, 1, "Anonymous");
+        ASSERT_EQ(place, 0);
+        ASSERT_EQ(runTogether(2,
+                              [&](int i) {
+                                  if (i == 0) {
+                                      renameHighScore(kPath, monsterTypeIndex(MonsterType::vapour), place, "Alice");
+                                  } else {
+                                      enterHighScore(kPath, monsterTypeIndex(MonsterType::vapour), 65, 1, "Bob");
+                                  }
+                                  return 0;
+                              }),
+                  2);
+        const Lines lines = fileLines();
+        ASSERT_EQ(lines.size(), 12u);
+        EXPECT_EQ(lines[3], "65 Bob");
+        EXPECT_EQ(lines[4], "50 Alice");
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 TEST_F(HighScoreFile, ALockNeverFreedIsReportedAndTheScoreStillWritten)
 {
     // Another run stopped while it held the table.
@@ -670,6 +847,73 @@ TEST_F(HighScoreFile, GroupPlayerRewritesASharedTableInPlace)
     EXPECT_EQ(after.st_mode & 07777, 0660u);
     EXPECT_EQ(fileLines()[0], "77 Member");
     EXPECT_EQ(entries(), std::set<std::string>{kPath});
+}
+
+// From here on the process is killed at its next ftruncate, as a kill
+// between an in-place rewrite's write and its cut would. False if the
+// kernel will not have it.
+bool dieAtTruncate()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ftruncate, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(HighScoreFile, ARunKilledDuringAnInPlaceRewriteLeavesATableThatReads)
+{
+    // A directory the player may not add to, so the table is rewritten in
+    // place; the new table is shorter than the old one.
+    const std::string file = dir.path() + "/" + kPath;
+    const std::string longName(40, 'L');
+    Lines old = emptyFileLines();
+    old[0] = "30 " + longName;
+    old[1] = "20 " + longName;
+    old[2] = "10 " + longName;
+    writeFile(old);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), root ? 0755 : 0555), 0);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(3);
+        }
+        if (!dieAtTruncate()) {
+            _exit(5);
+        }
+        enterHighScore(file, monsterTypeIndex(MonsterType::googelon), 99, 1, "B");
+        _exit(0); // not reached: the rewrite cuts the file
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(dir.path().c_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 5) {
+        GTEST_SKIP() << "no seccomp filter here to kill the run at the cut";
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the rewrite did not reach its cut: status " << status;
+
+    loadHighScores();
+    EXPECT_TRUE(reports.messages().empty()) << reports.messages().front();
+    EXPECT_EQ(entry(MonsterType::googelon, 0).score, 99);
+    EXPECT_STREQ(entry(MonsterType::googelon, 0).name, "B");
+    EXPECT_EQ(entry(MonsterType::googelon, 2).score, 20);
+    EXPECT_EQ(entry(MonsterType::vapour, 0).score, -1);
+    // The next write leaves it exactly twelve lines again.
+    enterHighScore(kPath, monsterTypeIndex(MonsterType::techs), 5, 1, "T");
+    Lines expected = emptyFileLines();
+    expected[0] = "99 B";
+    expected[1] = old[0];
+    expected[2] = old[1];
+    expected[9] = "5 T";
+    EXPECT_EQ(dir.read(kPath), join(expected));
 }
 
 TEST_F(HighScoreFile, StaleTemporaryFilesOfOursAreRemovedAtTheNextWrite)

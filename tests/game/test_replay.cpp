@@ -3,12 +3,17 @@
 // and the recorder puts every input into the frame it reached the game in.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/checksum.h"
@@ -186,6 +191,7 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         {"unclosed name", with(lineOf("name "), "name \"abc\n"), lineOf("name ")},
         {"bad escape", with(lineOf("name "), "name \"a%G1\"\n"), lineOf("name ")},
         {"after the end", good + "frame 4 1798200002\n", static_cast<int>(lines.size()) + 1},
+        {"cut line after the end", good + "0000", static_cast<int>(lines.size()) + 1},
         // An input after a sum belongs to no frame: the sum was its end.
         {"input after a sum", with(sum1, lines[sum1 - 1] + "\nkey 54\n"), sum1 + 1},
         {"key before start-up", with(lineOf("pointer 3 4"), "key 54\n"), lineOf("pointer 3 4")},
@@ -475,6 +481,105 @@ TEST_F(RecordedSession, EveryGoldenStaysInSyncWithoutDrawing)
         EXPECT_GE(result.framesChecked, static_cast<int>(recording.frames.size()) - 1) << name;
         TearDown();
     }
+}
+
+// Quit at once, in the first frame or before it: the recording still
+// holds its header from the moment start-up ran, and replays.
+TEST_F(RecordedSession, ASessionEndedBeforeItsFirstStepLeavesARecordingThatReplays)
+{
+    const std::string path = cwd.path() + "/session.rec";
+    ASSERT_TRUE(startRecording(path));
+    recordInput(makeInput(Input::kResize, 320, 200)); // as the frame driver applies it
+    gameState().windowWidth = 320;
+    gameState().windowHeight = 200;
+    testing::NoGraphics graphics;
+    startUp(graphics);
+    levelReset();
+    recordStartUp();
+    // Before the end: a kill now still leaves the header.
+    Recording early;
+    std::string error;
+    ASSERT_TRUE(readRecordingFile(path, early, error)) << error;
+    EXPECT_FALSE(early.complete);
+    EXPECT_EQ(early.header.width, 320);
+
+    recordInput(makeInput(Input::kKey, 27));
+    finishRecording();
+    Recording r;
+    ASSERT_TRUE(readRecordingFile(path, r, error)) << error;
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.header.seed, early.header.seed);
+    resetGameState();
+    SimulationOnly target;
+    const ReplayResult result = replayAlone(target, r, cwd.path() + "/scores", false);
+    EXPECT_EQ(result.status, ReplayResult::kInSync) << divergenceText(result);
+}
+
+// A FIFO whose reader stops reading: the recorder never waits for it. It
+// gives the reader up, says so, and the game (here a child, so that a
+// recorder that does wait fails the test instead of holding it) goes on
+// and ends.
+TEST_F(RecordedSession, AStalledFifoReaderNeverHoldsTheGame)
+{
+    const std::string fifo = cwd.path() + "/session.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096); // fills within a few seconds of play
+    struct Case {
+        const char* label;
+        bool endsWhilePlaying; // else the reader is given up at the end
+    };
+    for (const Case c : {Case{"while playing", true}, Case{"at the end", false}}) {
+        SCOPED_TRACE(c.label);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(60);
+            testing::ReportCapture reports;
+            setRecordingWriteLimits({std::chrono::milliseconds(c.endsWhilePlaying ? 300 : 60000),
+                                     std::chrono::milliseconds(300)});
+            if (!startRecording(fifo)) {
+                _exit(3);
+            }
+            testing::NoGraphics graphics;
+            startUp(graphics);
+            levelReset();
+            recordStartUp();
+            // Two seconds of play at least, and until the reader is given up.
+            const auto start = std::chrono::steady_clock::now();
+            while (isRecording() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+                for (int i = 0; i < 20; ++i) {
+                    simulateFrame();
+                    recordFrame();
+                }
+                if (!c.endsWhilePlaying && std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) {
+                    break;
+                }
+                usleep(20000);
+            }
+            if (c.endsWhilePlaying && isRecording()) {
+                _exit(4);
+            }
+            finishRecording();
+            for (const std::string& m : reports.messages()) {
+                if (m.rfind("Could not write the recording " + fifo + ": its reader ", 0) == 0
+                    && m.find("; recording stops") != std::string::npos) {
+                    _exit(0);
+                }
+            }
+            _exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << (WIFSIGNALED(status) ? "held by the write, killed by signal " + std::to_string(WTERMSIG(status))
+                                    : "exit status " + std::to_string(WEXITSTATUS(status)));
+        // Empties the pipe for the next case.
+        char sink[4096];
+        while (read(reader, sink, sizeof sink) > 0) {
+        }
+    }
+    close(reader);
 }
 
 } // namespace

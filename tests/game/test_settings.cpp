@@ -4,9 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include "game/high_scores.h"
+#include "game/replay.h"
 
 #include "game/keys.h"
 #include "game/settings.h"
@@ -129,6 +139,154 @@ TEST(SettingsFile, AReadOnlyPlaceIsReportedOnceAndNothingElseHappens)
     EXPECT_FALSE(saveSettings(path, Settings()));
     EXPECT_EQ(reports.messages().size(), 1u);
     EXPECT_EQ(loadSettings(path), Settings());
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> namesIn(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+TEST(SettingsFile, AFileThatDidNotReadIsKeptAsideNotWrittenOver)
+{
+    namespace fs = std::filesystem;
+    // A file the player made by hand, valid but padded past the bound.
+    const std::string kept = "bind quit Escape Q\n" + std::string(70 * 1024, '#') + "\n";
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make; // false: not here
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {"over 64 KiB", [&](const std::string& p) { writeText(p, kept); return true; },
+         "larger than 64 KiB"},
+        {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; }, "not a regular file"},
+        {"a directory", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, "not a regular file"},
+        {"unreadable",
+         [&](const std::string& p) {
+             writeText(p, "sound 0\n");
+             return chmod(p.c_str(), 0) == 0 && access(p.c_str(), R_OK) != 0; // root reads it anyway
+         },
+         "could not be read"},
+        {"lines that do not read", [](const std::string& p) { writeText(p, "sound 0\nsound loud\n"); return true; },
+         "do not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        const std::string path = dir.path() + "/settings";
+        if (!c.make(path)) {
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        testing::ReportCapture reports;
+        loadSettings(path);
+        ASSERT_EQ(reports.messages().size(), 1u);
+        EXPECT_NE(reports.messages()[0].find(c.mentions), std::string::npos) << reports.messages()[0];
+
+        // The first frame writes what the game holds, as the window does.
+        ASSERT_TRUE(saveSettings(path, changed()));
+        struct stat aside {};
+        ASSERT_EQ(lstat((path + ".not-read").c_str(), &aside), 0);
+        EXPECT_EQ(aside.st_ino, before.st_ino);
+        EXPECT_EQ(reports.count("The settings file " + path + " that did not read is kept as " + path + ".not-read"), 1);
+        EXPECT_EQ(dir.read("settings"), settingsText(changed()));
+        if (c.what == std::string("over 64 KiB")) {
+            EXPECT_EQ(dir.read("settings.not-read"), kept);
+        }
+        // The new file reads, and is written over as usual from now on.
+        reports.clear();
+        EXPECT_EQ(loadSettings(path), changed());
+        ASSERT_TRUE(saveSettings(path, Settings()));
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"settings", "settings.not-read"}));
+        EXPECT_TRUE(reports.messages().empty());
+        chmod((path + ".not-read").c_str(), 0600);
+    }
+}
+
+TEST(SettingsFile, AnEarlierFileKeptAsideIsNotReplaced)
+{
+    testing::TempDir dir;
+    const std::string path = dir.path() + "/settings";
+    dir.write("settings.not-read", "first\n");
+    dir.write("settings.not-read-2", "second\n");
+    dir.write("settings", "third is bad\n");
+    testing::ReportCapture reports;
+    loadSettings(path);
+    ASSERT_TRUE(saveSettings(path, Settings()));
+    EXPECT_EQ(dir.read("settings.not-read"), "first\n");
+    EXPECT_EQ(dir.read("settings.not-read-2"), "second\n");
+    EXPECT_EQ(dir.read("settings.not-read-3"), "third is bad\n");
+    EXPECT_EQ(dir.read("settings"), settingsText(Settings()));
+}
+
+TEST(SettingsFile, EveryNameTheGameAcceptsReadsBackExactly)
+{
+    const std::string cases[] = {
+        "Stomper",
+        "   ",
+        " lead",
+        "trail ",
+        "\ttab",
+        std::string("nu\0l", 4),
+        std::string(1, '\0'),
+        "\x1b[31mred",
+        "line\nbreak",
+        "cr\r",
+        "\x7f",
+        "\"quoted\"",
+        "\"",
+        "100%",
+        "%41%",
+        "# not a comment",
+        "Zo\xC3\xAB",
+        "\xFF\xFE bad",
+        "back\\slash",
+    };
+    for (const std::string& entry : cases) {
+        Settings s;
+        s.name = acceptedName("Anonymous", entry, kPlayerNameMax);
+        SCOPED_TRACE(quotedForMessage(s.name));
+        const std::string text = settingsText(s);
+        int damaged = 0;
+        std::string first;
+        EXPECT_EQ(parseSettings(text, damaged, first).name, s.name);
+        EXPECT_EQ(damaged, 0) << first;
+        // One line for the name, whatever it holds.
+        const std::string none = settingsText(Settings());
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(none.begin(), none.end(), '\n') + 1);
+    }
+    // A name that can stand as it is, does, for whoever edits the file.
+    Settings plain;
+    plain.name = "Zo\xC3\xAB the 2nd";
+    EXPECT_NE(settingsText(plain).find("\nname Zo\xC3\xAB the 2nd\n"), std::string::npos);
+}
+
+TEST(SettingsFile, StaleTemporaryFilesOfAKilledWriteAreRemoved)
+{
+    testing::TempDir dir;
+    const auto age = [&](const std::string& name, int seconds) {
+        dir.write(name, "left by a killed run\n");
+        struct utimbuf times {};
+        times.actime = times.modtime = time(nullptr) - seconds;
+        ASSERT_EQ(utime((dir.path() + "/" + name).c_str(), &times), 0);
+    };
+    age("settings.aB3xZ9", 120); // ours and old: goes
+    age("settings.Qw12er", 5);   // another run may be writing it
+    age("settings.bak", 3600);   // not of the pattern
+    age("settings.not-read", 3600);
+    ASSERT_TRUE(saveSettings(dir.path() + "/settings", Settings()));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"settings", "settings.Qw12er", "settings.bak",
+                                                          "settings.not-read"}));
 }
 
 TEST(SettingsFile, ThePlaceFollowsTheEnvironment)
