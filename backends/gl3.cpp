@@ -29,6 +29,7 @@ namespace {
 constexpr GLenum kArrayBuffer = 0x8892;
 constexpr GLenum kElementArrayBuffer = 0x8893;
 constexpr GLenum kStreamDraw = 0x88E0;
+constexpr GLenum kContextLostWebGl = 0x9242;
 constexpr GLenum kFragmentShader = 0x8B30;
 constexpr GLenum kVertexShader = 0x8B31;
 constexpr GLenum kCompileStatus = 0x8B81;
@@ -412,7 +413,9 @@ public:
         }
         gl_.bindVertexArray(0);
         const GLenum code = gl_.getError();
-        if (code != GL_NO_ERROR) {
+        // WebGL's word that its context is gone is no fault of the list: the
+        // page hears of the loss by its event and makes a new backend.
+        if (code != GL_NO_ERROR && code != kContextLostWebGl) {
             error_ = code;
         }
     }

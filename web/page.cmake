@@ -24,5 +24,16 @@ set_target_properties(stompwick-page PROPERTIES
     OUTPUT_NAME index
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
 )
+
+# Installable and offline: the web app manifest, its icons (drawn by
+# `stompwick-shot --icons`), and the service worker, whose version follows
+# the page's files.
+add_custom_command(TARGET stompwick-page POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png ${CMAKE_BINARY_DIR}/icon-192.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png ${CMAKE_BINARY_DIR}/icon-512.png
+    COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/page_version.cmake
+    VERBATIM)

@@ -253,6 +253,47 @@ var stompwickPage = (function () {
         window.addEventListener('mousedown', heard);
     };
 
+    // When the browser gives no WebGL 2 context, or takes it away for a
+    // while, the page says so in words over the canvas, not only on the
+    // console: the player sees a black page otherwise.
+    var glNote = function (text) {
+        var note = $('gl-note');
+        if (note === null) {
+            note = document.createElement('div');
+            note.id = 'gl-note';
+            note.setAttribute('role', 'alert');
+            note.style.cssText = 'position: fixed; left: 50%; top: 50%; transform: translate(-50%, -50%); ' +
+                'max-width: min(34em, 90vw); padding: 14px 18px; background: #1b1d26; border: 1px solid #666; ' +
+                'font: 16px/1.4 sans-serif; color: #ddd; z-index: 5; box-sizing: border-box;';
+            document.body.appendChild(note);
+        }
+        note.hidden = text === '';
+        note.textContent = text;
+    };
+    page.noWebGl = function () {
+        glNote('This browser gives the page no WebGL 2 context, which the game draws with. ' +
+               'Try another browser (a recent Chrome, Edge, Firefox or Safari), switch on hardware ' +
+               'acceleration in its settings, update the graphics driver, or close other tabs that draw ' +
+               'in 3D and reload.');
+    };
+    page.contextLost = function (lost) {
+        glNote(lost ? 'The browser took the picture away for a moment (its WebGL context was lost); ' +
+                      'the game goes on and the picture comes back when the browser gives it back.' : '');
+    };
+
+    // The service worker keeps the page's files for a visit without the
+    // network (sw.js); browsers allow one only in a secure context, which
+    // this machine's own address is.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+        navigator.serviceWorker.register('sw.js').then(function () {
+            return navigator.serviceWorker.ready;
+        }).then(function () {
+            say('the page is kept for offline visits');
+        }).catch(function (error) {
+            say('the page cannot be kept for offline visits: ' + error.message);
+        });
+    }
+
     // The query, as name and value pairs, is what main reads.
     var args = [];
     ['seed', 'replay', 'fast', 'frames', 'record', 'shot', 'bench', 'size'].forEach(function (name) {

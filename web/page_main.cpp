@@ -181,6 +181,7 @@ bool openWebGl()
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         say("error: this browser gives the page no WebGL 2 context");
+        EM_ASM(stompwickPage.noWebGl());
         return false;
     }
     emscripten_webgl_make_context_current(context);
@@ -191,6 +192,44 @@ bool openWebGl()
     }
     installBackend(std::move(backend));
     return true;
+}
+
+// ---------------------------------------------------------------- a lost context
+
+// A browser may take the WebGL context away (a GPU reset, too many
+// contexts, a driver update) and give it back later, empty. The game goes
+// on stepping and recording while it is gone, drawing into nothing; the
+// gl3 backend is let go while the context is lost (its deletions are then
+// no-ops, not errors about names of another context), and a new one
+// builds every object again, the meshes and textures at their first use,
+// when the context comes back.
+EM_BOOL onContextLost(int, const void*, void*)
+{
+    installBackend(nullptr);
+    say("the WebGL context was lost");
+    EM_ASM(stompwickPage.contextLost(true));
+    // Taken (preventDefault), so that the browser may give it back.
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void*)
+{
+    std::unique_ptr<RenderBackend> backend = makeGl3Backend(webGlFunction, true);
+    if (backend == nullptr || !backend->ok()) {
+        say("error: the WebGL 2 renderer could not start again after its context came back");
+        return EM_TRUE;
+    }
+    // Every list sets its own viewport: the surface's size stands.
+    installBackend(std::move(backend));
+    say("the WebGL context came back");
+    EM_ASM(stompwickPage.contextLost(false));
+    return EM_TRUE;
+}
+
+void followContextLoss()
+{
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
 }
 
 // ---------------------------------------------------------------- the surface
@@ -877,6 +916,12 @@ EMSCRIPTEN_KEEPALIVE void stompwick_report()
     stompwick::say(line);
 }
 
+// For tests: the colours of the next step's picture, on the console.
+EMSCRIPTEN_KEEPALIVE void stompwick_picture_next()
+{
+    stompwick::page().options.shotAt = stompwick::page().steps + 1;
+}
+
 // For tests: ends the session as a frames limit would.
 EMSCRIPTEN_KEEPALIVE void stompwick_stop()
 {
@@ -903,6 +948,7 @@ int main(int argc, char** argv)
     if (!openWebGl()) {
         return 1;
     }
+    followContextLoss();
     followCanvasSize();
     setSoundSink(&gestureSink());
 

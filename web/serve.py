@@ -4,7 +4,8 @@
     serve.py [--port N] SITE [EXTRA]
 
 SITE is the page's build directory: only the page's own files are served
-from it (index.html, .js, .wasm, .data), not the build tree around them.
+from it (index.html, .js, .wasm, .data, the service worker sw.js, the
+manifest and its icons), not the build tree around them.
 EXTRA, when given, is a directory whose files are served as well (the
 tests put recordings there); a link there to anything outside it is not
 followed. --port 0 takes a free port; the first line printed names the
@@ -17,7 +18,8 @@ import http.server
 import os
 import sys
 
-PAGE_FILES = {"index.html", "index.js", "index.wasm", "index.data"}
+PAGE_FILES = {"index.html", "index.js", "index.wasm", "index.data", "sw.js", "manifest.webmanifest",
+              "icon-192.png", "icon-512.png"}
 
 
 def inside(directory, name):
@@ -52,6 +54,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".data": "application/octet-stream",
         ".rec": "text/plain",
+        ".webmanifest": "application/manifest+json",
+        ".png": "image/png",
     }
 
     def __init__(self, *args, site, extra, **kwargs):
@@ -71,7 +75,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return missing
 
     def end_headers(self):
-        # A rebuilt page is fetched anew, not taken from the cache.
+        # A rebuilt page is fetched anew, not taken from the HTTP cache; the
+        # service worker keeps its own copy, by the build's version.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 

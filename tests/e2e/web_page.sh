@@ -60,16 +60,7 @@ serverPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\
 waitFor 30 serverPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
 url="http://127.0.0.1:$(serverPort)/"
 
-sandbox=()
-[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
-profile="$work/profile"
-chromium --headless=new "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
-    --enable-logging=stderr --disable-background-networking --disable-component-update --no-first-run \
-    --disable-sync --window-size=1280,800 --remote-debugging-port=0 --user-data-dir="$profile" about:blank \
-    >/dev/null 2>"$work/chromium.log" </dev/null &
-browser_pid=$!
-devtoolsPort() { head -n 1 "$profile/DevToolsActivePort" 2>/dev/null | grep -x '[0-9][0-9]*'; }
-waitFor 60 devtoolsPort >/dev/null || fail "Chromium did not open its DevTools port: $(tail -n 5 "$work/chromium.log")"
+startPageBrowser --window-size=1280,800
 
 # Runs one of the driver's scenarios; its lines are in $work/NAME.out.
 drive() {
@@ -77,8 +68,7 @@ drive() {
     timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
         "$name" "$work" >"$work/$name.out" 2>&1 ||
         fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
-    grep -qx 'driver: uncaught errors: 0' "$work/$name.out" ||
-        fail "uncaught errors in the page's $name run: $(grep -i 'uncaught' "$work/$name.out" | head -n 3)"
+    pageRunClean "$work/$name.out" "$name"
 }
 line() { grep -m 1 "$1" "$work/$2.out"; }
 # Fails with WHAT unless NAME.out has a whole line "driver: LINE" for each

@@ -16,6 +16,16 @@ const [port, pageUrl, scenario, outDir] = process.argv.slice(2);
 
 const say = (text) => process.stdout.write(text + '\n');
 
+// A GL error or a WebGL warning, from the game's backend (reported through
+// reportError), from WebGL itself ("WebGL: INVALID_VALUE: ...") or from the
+// GPU process ("GL_INVALID_OPERATION: ..."): any of them fails the run.
+// WebGL's own word that the context was lost counts only when the run did
+// not lose it on purpose.
+const kGlProblem = new RegExp('^STOMPWICK ERROR: (invalid |out of memory|stack |unknown GL error|context lost)' +
+                              '|WebGL: |WebGL warning|GL_INVALID_|GL_OUT_OF_MEMORY|INVALID_(VALUE|ENUM|OPERATION)' +
+                              '|CONTEXT_LOST_WEBGL');
+const kExpectedLoss = /CONTEXT_LOST_WEBGL: loseContext: context lost/;
+
 async function pageSocket() {
     for (let tries = 0; tries < 100; ++tries) {
         try {
@@ -39,6 +49,10 @@ class Page {
         this.waiting = new Map();
         this.lines = [];
         this.errors = [];
+        this.glProblems = [];
+        // Set by a run that loses the context itself.
+        this.losesContext = false;
+        this.logLive = false;
         this.listeners = [];
         this.context = null;
         this.navigating = false;
@@ -54,6 +68,10 @@ class Page {
         const page = new Page(socket);
         await page.send('Runtime.enable');
         await page.send('Page.enable');
+        // WebGL's warnings reach the log, not the console's API; the
+        // entries it replays on enabling are of pages before this run's.
+        await page.send('Log.enable');
+        page.logLive = true;
         return page;
     }
 
@@ -84,12 +102,15 @@ class Page {
         if (message.method === 'Runtime.consoleAPICalled') {
             const text = message.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
             this.lines.push(text);
+            this.checkGl(text);
             if (text.startsWith('stompwick-page: ')) {
                 say(text);
             }
             if (message.params.type === 'error') {
                 this.errors.push(text);
             }
+        } else if (message.method === 'Log.entryAdded' && this.logLive) {
+            this.checkGl(message.params.entry.text || '');
         } else if (message.method === 'Runtime.exceptionThrown') {
             const details = message.params.exceptionDetails;
             const text = (details.exception && details.exception.description) || details.text;
@@ -97,6 +118,18 @@ class Page {
             say('driver: uncaught exception: ' + text.split('\n')[0]);
         }
         this.listeners.forEach((f) => f());
+    }
+
+    checkGl(text) {
+        if (this.losesContext && kExpectedLoss.test(text)) {
+            // Said, so that a test sees that WebGL's words reach this check.
+            say('driver: WebGL said, as expected: ' + text);
+        } else if (kGlProblem.test(text)) {
+            this.glProblems.push(text);
+            if (this.glProblems.length <= 5) {
+                say('driver: GL error: ' + text.split('\n')[0]);
+            }
+        }
     }
 
     send(method, params = {}) {
@@ -107,6 +140,15 @@ class Page {
 
     async evaluate(expression) {
         const result = await this.send('Runtime.evaluate', {expression, returnByValue: true});
+        if (result.exceptionDetails) {
+            throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+        }
+        return result.result.value;
+    }
+
+    // The value of an expression that may be a promise, once it settles.
+    async settled(expression) {
+        const result = await this.send('Runtime.evaluate', {expression, returnByValue: true, awaitPromise: true});
         if (result.exceptionDetails) {
             throw new Error(`${expression}: ${result.exceptionDetails.text}`);
         }
@@ -252,7 +294,155 @@ async function standInPad(page) {
         };`});
 }
 
+// The colours of the next step's picture, as the page reads them back:
+// "lit 61.2%, ...", said as "driver: picture WHAT: ...".
+async function pictureNow(page, what) {
+    const from = page.lines.length;
+    await page.evaluate('Module._stompwick_picture_next()');
+    const line = await page.waitForLine(/^stompwick-page: picture /, 60, from);
+    await page.waitForLine(/^stompwick-picture-end$/, 30, from);
+    say(`driver: picture ${what}: ${line.replace(/^stompwick-page: picture /, '')}`);
+}
+
+const glNote = '(() => { const n = document.getElementById("gl-note"); return n && !n.hidden ? n.textContent : ""; })()';
+
 const scenarios = {
+    // Whether this browser gives a plain canvas a WebGL 2 context at all:
+    // the harness's check of the browser it started, before any page.
+    async webgl2(page) {
+        const yes = await page.evaluate('!!document.createElement("canvas").getContext("webgl2")');
+        say(`driver: webgl2 ${yes ? 'yes' : 'no'}`);
+    },
+
+    // The first visit: the service worker takes the page's files and is in
+    // charge of the page; the manifest makes it installable.
+    async install(page) {
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForLine(/^stompwick-page: the page is kept for offline visits$/, 120);
+        await page.waitForLine(/^stompwick-page: title drawn /, 60);
+        const caches = await pollUntil(() => page.settled(
+            'caches.keys().then((names) => Promise.all(names.map((n) => caches.open(n).then((c) => c.keys())' +
+            '.then((k) => n + " " + k.length))))'), (v) => v.length > 0, 60, () => 'no cache was made');
+        say(`driver: caches: ${caches.join(', ')}`);
+        const errors = await page.send('Page.getInstallabilityErrors');
+        say(`driver: installability errors: ${errors.installabilityErrors.length}` +
+            errors.installabilityErrors.map((e) => ` ${e.errorId}`).join(''));
+        const manifest = await page.send('Page.getAppManifest');
+        say(`driver: manifest errors: ${manifest.errors.length}` + manifest.errors.map((e) => ` ${e.message}`).join(''));
+        await page.screenshot(path.join(outDir, 'online.png'));
+    },
+
+    // Another visit, while the server may be gone: the title as it draws.
+    async again(page) {
+        await page.goTo(`${pageUrl}?shot=20&size=640x480`);
+        await page.waitForLine(/^stompwick-page: picture /, 120);
+        await page.waitForLine(/^stompwick-picture-end$/, 30);
+        // After a new build: until the new worker's cache is the only one.
+        const wanted = process.env.STOMPWICK_CACHE;
+        const caches = await pollUntil(() => page.settled('caches.keys()'),
+            (v) => wanted === undefined || (v.length === 1 && v[0] === wanted), 60, (v) => `the caches are ${v.join(', ')}`);
+        say(`driver: caches: ${caches.join(', ')}`);
+        if (process.env.STOMPWICK_MARK !== undefined) {
+            const marked = await page.settled(`caches.match("index.html").then((r) => r.text())` +
+                                              `.then((t) => t.includes(${JSON.stringify(process.env.STOMPWICK_MARK)}))`);
+            say(`driver: the kept page is the new one: ${marked}`);
+        }
+        say(`driver: controlled: ${await page.evaluate('navigator.serviceWorker.controller !== null')}`);
+        await page.screenshot(path.join(outDir, 'again.png'));
+    },
+
+    // Pictures to look at, at a phone's two orientations, a tablet's and a
+    // desktop's sizes: the title, the note of a lost context over a game,
+    // and the note of a browser without WebGL 2.
+    async looks(page) {
+        page.losesContext = true;
+        const sizes = [[390, 844, 3, true], [844, 390, 3, true], [768, 1024, 2, true], [1920, 1080, 1, false]];
+        for (const [width, height, deviceScaleFactor, mobile] of sizes) {
+            await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
+            const name = `${width}x${height}`;
+            await page.goTo(pageUrl);
+            await page.waitForSteps(30, 120);
+            await page.screenshot(path.join(outDir, `look_title_${name}.png`));
+            await page.press(...kSpace);
+            await page.waitForSteps((await page.steps()) + 10, 30);
+            await page.press(...kSix);
+            await page.waitForSteps((await page.steps()) + 40, 30);
+            const from = page.lines.length;
+            await page.evaluate('window.loseGl = document.getElementById("canvas").getContext("webgl2")' +
+                                '.getExtension("WEBGL_lose_context"); window.loseGl.loseContext(); true');
+            await page.waitForLine(/^stompwick-page: the WebGL context was lost$/, 30, from);
+            await page.waitForSteps((await page.steps()) + 3, 30);
+            await page.screenshot(path.join(outDir, `look_lost_${name}.png`));
+            await page.evaluate('window.loseGl.restoreContext()');
+            await page.waitForLine(/^stompwick-page: the WebGL context came back$/, 30, from);
+            const script = await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+                HTMLCanvasElement.prototype.getContext = (() => {
+                    const real = HTMLCanvasElement.prototype.getContext;
+                    return function (kind, ...rest) { return kind === 'webgl2' ? null : real.call(this, kind, ...rest); };
+                })();`});
+            await page.goTo(pageUrl);
+            await page.waitForLine(/no WebGL 2 context/, 60);
+            await pollUntil(() => page.evaluate(glNote), (v) => v !== '', 30, () => 'the page shows no note');
+            await page.screenshot(path.join(outDir, `look_nowebgl_${name}.png`));
+            await page.send('Page.removeScriptToEvaluateOnNewDocument', {identifier: script.identifier});
+        }
+        await page.send('Emulation.clearDeviceMetricsOverride');
+    },
+
+    // The check every run rests on: a WebGL call of the page's that WebGL
+    // refuses (on a canvas of its own) is counted as a GL error.
+    async glcheck(page) {
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForSteps(5, 60);
+        await page.evaluate('document.createElement("canvas").getContext("webgl2").bindBuffer(0x1234, null); true');
+        await pollUntil(async () => page.glProblems.length, (n) => n > 0, 30, () => 'no GL error was counted');
+    },
+
+    // A browser without WebGL 2 (its canvases give none): the page says so
+    // in words, with what to try.
+    async nowebgl(page) {
+        await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+            const realGetContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+                return kind === 'webgl2' ? null : realGetContext.call(this, kind, ...rest);
+            };`});
+        await page.goTo(pageUrl);
+        await page.waitForLine(/^stompwick-page: error: this browser gives the page no WebGL 2 context$/, 60);
+        const note = await pollUntil(() => page.evaluate(glNote), (v) => v !== '', 30, () => 'the page shows no note');
+        say(`driver: note: ${note}`);
+        await page.screenshot(path.join(outDir, 'no_webgl.png'));
+    },
+
+    // The context lost in a game and given back a second later: the game
+    // walks on meanwhile, says so on the page, and draws again after it;
+    // the recording is kept for the desktop to replay.
+    async lost(page) {
+        page.losesContext = true;
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await pictureNow(page, 'before the loss');
+        const from = page.lines.length;
+        await page.evaluate('window.loseGl = document.getElementById("canvas").getContext("webgl2")' +
+                            '.getExtension("WEBGL_lose_context"); window.loseGl.loseContext(); true');
+        await page.waitForLine(/^stompwick-page: the WebGL context was lost$/, 30, from);
+        const lostAt = await page.steps();
+        say(`driver: note while lost: ${(await page.evaluate(glNote)) !== '' ? 'shown' : 'none'}`);
+        await page.hold(...kUp, 20);
+        await page.evaluate('window.loseGl.restoreContext()');
+        await page.waitForLine(/^stompwick-page: the WebGL context came back$/, 30, from);
+        say(`driver: steps while the context was lost: ${(await page.steps()) - lostAt}`);
+        await page.hold(...kUp, 10);
+        await pictureNow(page, 'after the context came back');
+        say(`driver: note after: ${(await page.evaluate(glNote)) !== '' ? 'shown' : 'none'}`);
+        await page.screenshot(path.join(outDir, 'context_back.png'));
+        await page.report();
+        await stopAndKeepRecording(page, 'lost.rec');
+    },
+
     // The title, its time and its colours, and a screenshot to look at.
     async title(page) {
         await page.goTo(`${pageUrl}?shot=20&size=1280x720`);
@@ -493,6 +683,7 @@ const scenarios = {
         await scenarios[scenario](page);
     } finally {
         say(`driver: uncaught errors: ${page.errors.length}`);
+        say(`driver: GL errors: ${page.glProblems.length}`);
         page.socket.close();
     }
 })().then(

@@ -6,8 +6,9 @@
 
 namespace stompwick {
 
-// The sizes of the icon files, in pixels (square).
-constexpr int kIconSizes[] = {48, 64, 128, 256};
+// The sizes of the icon files, in pixels (square): the desktop's, and
+// 192 and 512 for the page's web app manifest.
+constexpr int kIconSizes[] = {48, 64, 128, 192, 256, 512};
 
 // Writes stompwick_SIZE.png for every size into DIR (created if needed).
 bool writeIcons(const std::string& dir);

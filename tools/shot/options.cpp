@@ -47,7 +47,7 @@ const char* shotUsage()
            "  --out DIR       directory for the PNG frames (default ./shots)\n"
            "  --log K         print one line of game state every K frames\n"
            "  --gallery DIR   write the model gallery into DIR, list the files and stop\n"
-           "  --icons DIR     write the game's icon at 48, 64, 128 and 256 pixels and stop\n"
+           "  --icons DIR     write the game's icon at 48, 64, 128, 192, 256 and 512 pixels and stop\n"
            "  --audio FILE    write the run's sound to FILE (WAV, 44,100 Hz 16-bit stereo,\n"
            "                  2,205 sample frames a frame), mixed without a sound card,\n"
            "                  so it is written even with STOMPWICKNOSOUND set\n"

@@ -251,3 +251,64 @@ answerNameDialog() {
         || fail "the Name dialog did not close"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window again"
 }
+
+# ------------------------------------------------------------ the page's browser
+
+# Headless Chromium as the page tests run it: WebGL 2 through SwiftShader
+# in its GPU process. On a machine with every core busy that process can
+# take longer to start than its watchdog allows; the browser then kills and
+# restarts it, and after a few such crashes it turns the GPU off for good,
+# and every canvas is refused a WebGL 2 context. The watchdog's flags keep
+# a slow start from counting as a hang; a crash still ends the process.
+pageBrowserFlags() {
+    browser_flags=(--headless=new --use-angle=swiftshader --enable-unsafe-swiftshader
+                   --disable-gpu-watchdog --disable-gpu-process-crash-limit
+                   --enable-logging=stderr --disable-background-networking --disable-component-update
+                   --no-first-run --disable-sync)
+    [ "$(id -u)" -eq 0 ] && browser_flags+=(--no-sandbox)
+}
+
+# Starts the browser (the arguments go on its command line) with its
+# DevTools port, and checks that a plain canvas gets a WebGL 2 context
+# there, before any page of ours is loaded. When the browser does not come
+# up or refuses the context it is started again, up to three times, each
+# retry said on the test's output with its reason and the GPU lines of its
+# log; a page that then fails fails on its own. Sets browser_pid and
+# profile; devtoolsPort prints the port; the log is $work/chromium.log.
+devtoolsPort() { head -n 1 "$profile/DevToolsActivePort" 2>/dev/null | grep -x '[0-9][0-9]*'; }
+startPageBrowser() {
+    local try reason probe
+    pageBrowserFlags
+    for try in 1 2 3; do
+        profile="$work/profile$try"
+        rm -rf "$profile"
+        chromium "${browser_flags[@]}" --remote-debugging-port=0 --user-data-dir="$profile" "$@" about:blank \
+            >/dev/null 2>"$work/chromium.log" </dev/null &
+        browser_pid=$!
+        if ! waitFor 90 devtoolsPort >/dev/null; then
+            reason="it opened no DevTools port within 90 s"
+        else
+            probe=$(timeout 120 node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" \
+                about:blank webgl2 "$work" 2>&1)
+            grep -qx 'driver: webgl2 yes' <<<"$probe" && return 0
+            reason="a plain canvas got no WebGL 2 context ($(tail -n 1 <<<"$probe"))"
+        fi
+        cp "$work/chromium.log" "$work/chromium.try$try.log"
+        stopProcess "$browser_pid"
+        browser_pid=""
+        echo "$smoke_name: the browser's start $try failed: $reason; its GPU lines:" \
+            "$(grep -i 'gpu\|webgl\|angle\|swiftshader' "$work/chromium.try$try.log" | tail -n 3 | tr '\n' ' ')"
+        [ "$try" -lt 3 ] && echo "$smoke_name: retrying the browser's start"
+    done
+    fail "Chromium gave no usable WebGL 2 browser in 3 starts: $reason"
+}
+
+# Fails unless the driver's run in OUT (its output file) ended with no
+# uncaught error and no GL error or WebGL warning on the page's console.
+pageRunClean() {
+    local out=$1 what=$2
+    grep -qx 'driver: uncaught errors: 0' "$out" ||
+        fail "uncaught errors in the page's $what run: $(grep -i 'uncaught' "$out" | head -n 3)"
+    grep -qx 'driver: GL errors: 0' "$out" ||
+        fail "GL errors in the page's $what run: $(grep '^driver: GL error' "$out" | head -n 3)"
+}
