@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "ui/overlays.h"
+
 #include "app/gl_view.h"
 #include "app/window_icon.h"
 #include "platform/frame_driver.h"
@@ -95,6 +97,9 @@ MainWindow::MainWindow(const Geometry& g)
 {
     shell_.readSettings(settingsPath());
     const Settings& kept = shell_.settings();
+#ifdef STOMPWICK_SHARING
+    sharing_.start(kept, scoresSpoolDir());
+#endif
 
     menuBar_ = new Fl_Menu_Bar(0, 0, g.w, kMenuBarHeight);
     // The entries open the game's own screens (game/menu.h), which the
@@ -260,6 +265,12 @@ void MainWindow::stepped(const StepOutputs& out)
             toggleFullscreen();
         }
     }
+#ifdef STOMPWICK_SHARING
+    // A finished game goes to the score service, and its answer to the
+    // summary.
+    sharing_.stepped(out);
+    setSummaryNote(sharing_.note());
+#endif
 }
 
 void MainWindow::screenshotTaken(const std::string&)

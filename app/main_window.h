@@ -3,6 +3,9 @@
 
 #include "platform/sdl_pads.h"
 #include "platform/shell.h"
+#ifdef STOMPWICK_SHARING
+#include "platform/score_sharing.h"
+#endif
 
 #include <FL/Fl_Window.H>
 
@@ -79,6 +82,9 @@ private:
     GlView* view_ = nullptr;
     Gamepads gamepads_;
     Shell shell_{*this};
+#ifdef STOMPWICK_SHARING
+    ScoreSharing sharing_;
+#endif
     bool quitting_ = false;
     bool helpShown_ = false;
     bool screenshotWanted_ = false;

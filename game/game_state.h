@@ -108,6 +108,9 @@ struct GameState {
     int frameRateCap = 60; // pictures a second at most
     int pauseOnFocusLoss = 1;
     int muteOnFocusLoss = 0;
+    // Only kept for the settings file and shown in Options: the platform
+    // shares finished games; the game itself sends nothing.
+    int shareScores = 0;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;
@@ -122,6 +125,12 @@ struct GameState {
     // The UTC day (game/daily.h) of the daily city being played, -1 for
     // any other game.
     int dailyDay = -1;
+    // The choice screen starts the daily city ('0' turns it on and off
+    // there). A monster chosen then is wanted for today's city: the game
+    // does not know the date, so the platform answers with the daily input
+    // of that monster and today (game/daily.h). -1: none wanted.
+    int dailyChoice = 0;
+    int dailyWanted = -1;
 
     // Time and counters
     Seconds now = 0;

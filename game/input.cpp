@@ -46,6 +46,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::inGameScreens, "in-game-screens"},
     {Setting::screen, "screen"},
     {Setting::quit, "quit"},
+    {Setting::shareScores, "share-scores"},
 };
 
 void startGame(GameState& g, MonsterType monsterType)
@@ -55,6 +56,8 @@ void startGame(GameState& g, MonsterType monsterType)
     g.player.type = monsterType;
     g.nameWanted = 0;
     g.dailyDay = -1;
+    g.dailyChoice = 0;
+    g.dailyWanted = -1;
     levelReset();
 }
 
@@ -152,6 +155,17 @@ void noteVolume(GameState& g, bool music)
     g.menu.volumeNoteMusic = music;
 }
 
+// A monster chosen: the game starts at once, or, when the choice screen is
+// for the daily city, waits for the platform's daily input.
+void chooseStart(GameState& g, MonsterType monsterType)
+{
+    if (g.choosing != 0 && g.dailyChoice != 0) {
+        g.dailyWanted = static_cast<int>(monsterType);
+    } else {
+        startGame(g, monsterType);
+    }
+}
+
 void doAction(GameState& g, Action action)
 {
     switch (action) {
@@ -164,7 +178,7 @@ void doAction(GameState& g, Action action)
     case Action::startFlutter:
         for (MonsterType type : kAllMonsterTypes) {
             if (monsterInfo(type).start == action) {
-                startGame(g, type);
+                chooseStart(g, type);
             }
         }
         break;
@@ -305,6 +319,11 @@ void keyDown(GameState& g, int key, bool repeat = false)
         }
         forget(g.menu.swallowed, key);
     }
+    // '0' beside the monsters' keys: the choice screen's daily city.
+    if (key == '0' && !repeat && g.playing == 0 && g.choosing != 0 && !g.helpShown) {
+        g.dailyChoice = g.dailyChoice != 0 ? 0 : 1;
+        return;
+    }
     // Escape keeps its meaning over the help: it closes the help first.
     if (g.helpShown && g.bindings.bound(Action::quit, key)) {
         showHelp(g, false);
@@ -395,8 +414,11 @@ void buttonDown(GameState& g)
         return;
     }
     if (g.playing == 0 && g.choosing != 0) {
-        if (const std::optional<MonsterType> type = choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
-            startGame(g, *type);
+        if (dailyLineUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
+            g.dailyChoice = g.dailyChoice != 0 ? 0 : 1;
+        } else if (const std::optional<MonsterType> type =
+                       choiceUnder(g.mouseX, g.mouseY, g.windowWidth, g.windowHeight)) {
+            chooseStart(g, *type);
         }
         return;
     }
@@ -446,6 +468,9 @@ void applySetting(GameState& g, Setting s, int value)
         break;
     case Setting::muteOnFocusLoss:
         g.muteOnFocusLoss = value != 0 ? 1 : 0;
+        break;
+    case Setting::shareScores:
+        g.shareScores = value != 0 ? 1 : 0;
         break;
     case Setting::inGameScreens:
         g.inGameScreens = value != 0 ? 1 : 0;
@@ -672,6 +697,16 @@ Input bindInput(Action action, const std::vector<int>& keys)
         codes += std::to_string(k);
     }
     return makeInput(Input::kBind, actionIndex(action), 0, codes);
+}
+
+bool dailyLineUnder(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const float fx = static_cast<float>(x) / static_cast<float>(width);
+    const float fy = static_cast<float>(y) / static_cast<float>(height);
+    return fx >= kChoicePanelLeft && fx <= kChoicePanelRight && fy >= kChoiceDailyTop && fy <= kChoicePanelBottom;
 }
 
 std::optional<MonsterType> choiceUnder(int x, int y, int width, int height)

@@ -44,6 +44,7 @@ enum class Setting {
     quit,           // 1: the platform ends the session (a signal, the window closed):
                     // a running game ends as End game ends it, and once its score is
                     // in the table the session ends, without waiting for a name
+    shareScores,    // 0 / 1: finished games go to the score service (a platform's)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);
@@ -68,9 +69,13 @@ constexpr float kChoicePanelRight = 0.89f;
 constexpr float kChoicePanelTop = 0.32f; // below its title
 constexpr float kChoicePanelMiddle = 0.6f;
 constexpr float kChoicePanelBottom = 1.0f;
+// Below the monsters, the daily city's line.
+constexpr float kChoiceDailyTop = 0.9f;
 
 // The monster on the choice screen under a point of a surface of that
-// size, if any.
+// size, if any (none on the daily city's line).
 std::optional<MonsterType> choiceUnder(int x, int y, int width, int height);
+// Whether the point is on the choice screen's daily city line.
+bool dailyLineUnder(int x, int y, int width, int height);
 
 } // namespace stompwick

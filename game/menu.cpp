@@ -173,12 +173,13 @@ MenuPage optionsPage(const GameState& g)
         {MenuItemId::fullScreen, "Full screen", -1, onOff(g.fullScreen)},
         {MenuItemId::pauseOnFocusLoss, "Pause on focus loss", -1, onOff(g.pauseOnFocusLoss)},
         {MenuItemId::muteOnFocusLoss, "Mute on focus loss", -1, onOff(g.muteOnFocusLoss)},
+        {MenuItemId::shareScores, "Share scores", -1, onOff(g.shareScores)},
         {MenuItemId::back, "Back", -1, {}},
     };
     const float scale = 0.5f;
     int row = 0;
     for (const Row& r : rows) {
-        const float y = 3.2f - 0.85f * static_cast<float>(row);
+        const float y = 3.2f - 0.78f * static_cast<float>(row);
         const MenuTone tone = b.toneAt(row, 0);
         if (r.id == MenuItemId::back) {
             const MenuBox box = rowBox(-1.6f, 1.6f, y, scale, 0.2f);
@@ -503,6 +504,9 @@ bool changeValue(GameState& g, const MenuItem& it, int step)
     case MenuItemId::muteOnFocusLoss:
         g.muteOnFocusLoss = !g.muteOnFocusLoss;
         return true;
+    case MenuItemId::shareScores:
+        g.shareScores = !g.shareScores;
+        return true;
     default:
         return false;
     }
@@ -565,6 +569,7 @@ void choose(GameState& g, const MenuItem& it)
     case MenuItemId::fullScreen:
     case MenuItemId::pauseOnFocusLoss:
     case MenuItemId::muteOnFocusLoss:
+    case MenuItemId::shareScores:
         changeValue(g, it, 1);
         break;
     case MenuItemId::bindAlone:

@@ -45,6 +45,7 @@ enum class MenuItemId {
     fullScreen,
     pauseOnFocusLoss,
     muteOnFocusLoss,
+    shareScores,
     bindAlone,     // a Controls row's cells; `index` is the action
     bindAdd,
     bindClear,

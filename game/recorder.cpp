@@ -32,6 +32,9 @@ struct Recorder {
     bool headerWritten = false;
     int frame = 0;
     SteadyClock::time_point lastFlush;
+    // What was written so far, when a platform shares finished games.
+    bool keepText = false;
+    std::string written;
     // The last time the file took a byte, or had none waiting for it.
     SteadyClock::time_point lastTaken;
 };
@@ -83,6 +86,9 @@ void flushBuffer(Recorder& r)
     }
     if (r.fd < 0) {
         return;
+    }
+    if (r.keepText) {
+        r.written.append(r.buffer, 0, done);
     }
     r.buffer.erase(0, done);
     if (r.buffer.empty()) {
@@ -143,7 +149,9 @@ bool startRecording(const std::string& path)
     if (r.fd >= 0) {
         finishRecording();
     }
+    const bool keepText = r.keepText;
     r = Recorder();
+    r.keepText = keepText;
     // Without blocking, now and for every write: a FIFO nobody reads would
     // hold the game before its window ever shows, and one whose reader
     // stops would hold it later.
@@ -166,6 +174,21 @@ bool startRecording(const std::string& path)
         std::atexit(finishAtExit);
     }
     return true;
+}
+
+void keepRecordingText(bool keep)
+{
+    Recorder& r = recorder();
+    r.keepText = keep;
+    if (!keep) {
+        r.written.clear();
+    }
+}
+
+std::string recordingSoFar()
+{
+    const Recorder& r = recorder();
+    return r.fd < 0 ? std::string() : r.written + r.buffer;
 }
 
 bool isRecording()

@@ -15,6 +15,15 @@ namespace stompwick {
 bool startRecording(const std::string& path);
 bool isRecording();
 
+// A platform that shares finished games keeps the text in memory as well
+// (call before startRecording): a session file may be a FIFO, and the
+// frame that ends a game must not wait for the disk. About 72 KB a minute.
+void keepRecordingText(bool keep);
+// The recording up to the last frame recorded (no end line: the score
+// service takes its last finished game); empty when not recording or
+// not kept.
+std::string recordingSoFar();
+
 void recordInput(const Input& input);
 
 // Start-up has run: the inputs so far came before it. The header is

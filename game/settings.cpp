@@ -106,6 +106,17 @@ bool parseLine(const std::string& line, Settings& s)
     if (key == "mute-on-focus-loss") {
         return one(0, 1, s.muteOnFocusLoss);
     }
+    if (key == "share-scores") {
+        return one(0, 1, s.shareScores);
+    }
+    if (key == "scores-server") {
+        // One address, no spaces: "http://host:port" or "https://host".
+        if (words.size() != 1 || (words[0].rfind("http://", 0) != 0 && words[0].rfind("https://", 0) != 0)) {
+            return false;
+        }
+        s.scoresServer = words[0];
+        return true;
+    }
     if (key == "pad-dead-zone") {
         return one(0, 32767, s.padDeadZone);
     }
@@ -302,6 +313,14 @@ std::string settingsText(const Settings& s)
     line("frame-rate", s.frameRate);
     line("pause-on-focus-loss", s.pauseOnFocusLoss);
     line("mute-on-focus-loss", s.muteOnFocusLoss);
+    // Written once the player chose them: a file without them keeps
+    // following the defaults.
+    if (s.shareScores != Settings{}.shareScores) {
+        line("share-scores", s.shareScores);
+    }
+    if (s.scoresServer != Settings{}.scoresServer) {
+        out += "scores-server " + s.scoresServer + "\n";
+    }
     for (int i = 0; i < kActionCount; ++i) {
         const Action a = static_cast<Action>(i);
         out += std::string("bind ") + actionInfo(a).name + " " + s.bindings.keyNames(a) + "\n";
@@ -470,6 +489,7 @@ void takeFromGame(Settings& s, const GameState& g)
     s.padDeadZone = g.padDeadZone;
     s.pauseOnFocusLoss = g.pauseOnFocusLoss;
     s.muteOnFocusLoss = g.muteOnFocusLoss;
+    s.shareScores = g.shareScores;
 }
 
 std::vector<Input> keptSettingsInputs(const Settings& s)
@@ -488,6 +508,10 @@ std::vector<Input> keptSettingsInputs(const Settings& s)
     kept.push_back(setInput(Setting::frameRateCap, s.frameRate));
     kept.push_back(setInput(Setting::pauseOnFocusLoss, s.pauseOnFocusLoss));
     kept.push_back(setInput(Setting::muteOnFocusLoss, s.muteOnFocusLoss));
+    // Only when on: the sessions of players who never shared record as before.
+    if (s.shareScores != 0) {
+        kept.push_back(setInput(Setting::shareScores, s.shareScores));
+    }
     if (!s.name.empty()) {
         kept.push_back(makeInput(Input::kName, 0, 0, s.name));
     }

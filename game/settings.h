@@ -13,6 +13,8 @@
 //   pad-dead-zone 8000        0 - 32767, of the sticks' 32767
 //   frame-rate 60             pictures a second at most
 //   pause-on-focus-loss 1     and mute-on-focus-loss 0
+//   share-scores 0            1: finished games go to the score service
+//   scores-server http://127.0.0.1:8027   its address (the desktop's)
 //   bind turn-left Left J PadDpadLeft PadLeftStickLeft
 //                             key and gamepad names (game/keys.h); "-" for none
 //
@@ -47,6 +49,10 @@ struct Settings {
     // Whether losing the focus pauses the game, and mutes it.
     int pauseOnFocusLoss = 1;
     int muteOnFocusLoss = 0;
+    // Sharing finished games with a score service: off until the player
+    // says yes; the address is stompwick-scores' own default.
+    int shareScores = 0;
+    std::string scoresServer = "http://127.0.0.1:8027";
     Bindings bindings;
 
     bool operator==(const Settings&) const = default;

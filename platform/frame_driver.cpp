@@ -47,6 +47,10 @@ StepOutputs outputsOf(const GameState& g)
     out.screenshotWanted = g.screenshotWanted != 0;
     out.menuOpen = menuOpen(g);
     out.gameRunning = g.playing != 0 && g.player.dead == 0;
+    out.dailyWanted = g.dailyWanted;
+    out.playing = g.playing != 0;
+    // The step the check of a recording takes for the game's end too.
+    out.gameFinished = g.playing != 0 && g.player.dead != 0 && g.player.deathCounter == 1;
     out.marks.detail = detailValue(g.detail);
     out.marks.sound = g.soundOn != 0;
     out.marks.music = g.musicOn != 0;

@@ -91,6 +91,13 @@ struct StepOutputs {
     // a game, and the page's Escape reaches the game only then.
     bool menuOpen = false;
     bool gameRunning = false;
+    // A monster chosen for the daily city (-1 none): the shell answers with
+    // the daily input of today (game/daily.h).
+    int dailyWanted = -1;
+    // A game runs; and this step ended one (its score entered the table):
+    // the recording up to here holds it whole.
+    bool playing = false;
+    bool gameFinished = false;
     MenuMarks marks;
     // The game's part of the settings file (the platform adds its own:
     // the window's place, full screen).

@@ -1,5 +1,8 @@
 #include "platform/shell.h"
 
+#include "game/clock.h"
+#include "game/daily.h"
+
 namespace stompwick {
 
 Shell::Shell(PlatformHooks& hooks)
@@ -108,6 +111,13 @@ void Shell::after(const StepOutputs& out)
     } else if (!askingName_) {
         askingName_ = true;
         hooks_.nameWanted();
+    }
+    // Once per wish: the daily input starts the game, which ends it.
+    if (out.dailyWanted < 0) {
+        dailyAsked_ = false;
+    } else if (!dailyAsked_) {
+        dailyAsked_ = true;
+        queue(dailyInput(out.dailyWanted, utcDayOf(clockSeconds())));
     }
     hooks_.stepped(out);
 }

@@ -92,6 +92,7 @@ private:
     MenuMarks marks_;
     bool marksShown_ = false;
     bool askingName_ = false;
+    bool dailyAsked_ = false;
     bool ended_ = false;
 };
 

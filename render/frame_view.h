@@ -90,6 +90,7 @@ struct FrameView {
     // Mode and screen.
     int playing = 0;
     int choosing = 0;
+    int dailyChoice = 0; // the choice screen is for the daily city
     int paused = 0;
     int helpShown = 0;
     int soundOn = 0;

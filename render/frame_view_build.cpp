@@ -84,6 +84,7 @@ void buildFrameView(const GameState& g, FrameView& v)
     v.built = true;
     v.playing = g.playing;
     v.choosing = g.choosing;
+    v.dailyChoice = g.dailyChoice;
     v.paused = g.paused;
     v.helpShown = g.helpShown;
     v.soundOn = g.soundOn;

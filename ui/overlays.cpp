@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/clock.h"
+#include "game/daily.h"
+#include "render/palette.h"
+#include "render/record.h"
 #include "ui/font.h"
 #include "ui/hud.h"
 #include "ui/menu_screens.h"
@@ -11,6 +15,12 @@
 namespace stompwick {
 
 namespace {
+
+std::string& summaryNote()
+{
+    static std::string note;
+    return note;
+}
 
 // Outside a game the demo monster's walk first shows the high scores, then
 // the help; its death brings the summary after 100 frames.
@@ -27,7 +37,10 @@ void drawAttractScreens(const FrameView& g)
     }
     drawTitle(g.detail);
     if (g.choosing != 0) {
-        drawChooseMonster(g.bindings, m, g.gameFrame, g.christmas, g.steer, g.detail);
+        // Today's date only shows: the game learns the day from the daily
+        // input the platform sends when a monster is chosen for it.
+        drawChooseMonster(g.bindings, m, g.gameFrame, g.christmas, g.steer, g.detail, utcDayOf(clockSeconds()),
+                          g.dailyChoice != 0);
     } else {
         drawPressSpace();
     }
@@ -38,6 +51,10 @@ void drawAttractScreens(const FrameView& g)
         std::copy(std::begin(g.killCount), std::end(g.killCount), std::begin(summary.kills));
         summary.monstersJoined = g.monstersJoined;
         doSummary(summary, g.gameFrame, g.detail);
+        if (!summaryNote().empty()) {
+            rc::color4fv(yellow);
+            drawTextAt(-0.5f * textAdvance(summaryNote().c_str()), -4.9f, summaryNote().c_str());
+        }
     }
 }
 
@@ -67,6 +84,11 @@ public:
 };
 
 } // namespace
+
+void setSummaryNote(const std::string& note)
+{
+    summaryNote() = note;
+}
 
 FrameOverlays& uiOverlays()
 {

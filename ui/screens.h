@@ -44,9 +44,11 @@ std::vector<KeysHelpText> keysHelpLayout(const Bindings& bindings);
 
 // The four monsters turning in a panel with the keys that start each one
 // (as `bindings` has them). They all take their pose from `monster`, drawn
-// whole and alive.
+// whole and alive. Below them the daily city's line with `today`'s date (a
+// UTC day of game/daily.h, none if negative); `daily` says the choice is
+// for it.
 void drawChooseMonster(const Bindings& bindings, Monster monster, int gameFrame, int christmas, float steer,
-                       DetailLevel detail);
+                       DetailLevel detail, int today = -1, bool daily = false);
 
 // What a finished game destroyed.
 struct GameSummary {

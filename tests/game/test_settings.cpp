@@ -46,6 +46,8 @@ Settings changed()
     s.frameRate = 144;
     s.pauseOnFocusLoss = 0;
     s.muteOnFocusLoss = 1;
+    s.shareScores = 1;
+    s.scoresServer = "https://scores.example.org:8443";
     s.bindings.set(Action::turnLeft, {'N', kKeyLeft});
     s.bindings.set(Action::attack, {});
     s.bindings.set(Action::help, {kKeyF1 + 11, kKeyPad0 + 5});
@@ -73,6 +75,11 @@ TEST(SettingsFile, WrittenAndReadBack)
         closedir(d);
     }
     EXPECT_EQ(entries, 1);
+    // The defaults leave the sharing lines out: off, until the player says yes.
+    EXPECT_EQ(settingsText(Settings()).find("share-scores"), std::string::npos);
+    EXPECT_EQ(settingsText(Settings()).find("scores-server"), std::string::npos);
+    EXPECT_NE(settingsText(changed()).find("\nshare-scores 1\nscores-server https://scores.example.org:8443\n"),
+              std::string::npos);
 }
 
 TEST(SettingsFile, DamagedFilesGiveTheDefaultsAndOneReport)
@@ -92,6 +99,7 @@ TEST(SettingsFile, DamagedFilesGiveTheDefaultsAndOneReport)
         {"1 MB", std::string(1 << 20, 'x'), "larger than 64 KiB"},
         {"unknown keys", "colour blue\nbind fly Space\nbind turn-left Hyper\n", "3 lines"},
         {"wrong types", "detail high\nsound 2\nview 3\nwindow 1 2 0 4\nmusic-volume 11\nname\n", "6 lines"},
+        {"not an address", "share-scores 2\nscores-server localhost:8027\nscores-server http://a b\n", "3 lines"},
         {"comments and blank lines", "# mine\n\n   \n", ""},
     };
     for (const Case& c : cases) {

@@ -213,3 +213,68 @@ TEST_F(ShellFixture, AtTwentyAPictureEveryStepIsThatStepsOwn)
 
 } // namespace
 } // namespace stompwick
+
+namespace stompwick {
+namespace {
+
+// The choice screen's daily city: '0' or a click on its line turns the
+// choice to it, and the monster chosen then starts today's city (the day
+// of the platform's clock, which the game never reads) through the one
+// daily input the shell sends; a monster chosen otherwise starts at once.
+TEST_F(ShellFixture, TheChoiceScreensDailyCityStartsTodaysCityWithTheMonsterChosen)
+{
+    clock = Seconds{20822} * 86400 + 3600; // 2027-01-04, 01:00 UTC
+    start();
+    GameState& g = gameState();
+    keyPressed(kKeySpace);
+    shell.step(false);
+    ASSERT_EQ(g.choosing, 1);
+    keyPressed('0');
+    shell.step(false);
+    EXPECT_EQ(g.dailyChoice, 1);
+    pointerMoved(32, 62); // the daily city's line, below the monsters
+    buttonPressed();
+    buttonReleased();
+    shell.step(false);
+    EXPECT_EQ(g.dailyChoice, 0) << "a click on the line did not turn the choice back";
+    pointerMoved(32, 62);
+    buttonPressed();
+    buttonReleased();
+    shell.step(false);
+    ASSERT_EQ(g.dailyChoice, 1);
+
+    keyPressed('7');
+    shell.step(false);
+    EXPECT_EQ(g.playing, 0) << "the game started before the daily input";
+    EXPECT_EQ(g.dailyWanted, static_cast<int>(MonsterType::techs));
+    shell.step(false);
+    ASSERT_EQ(g.playing, 1);
+    EXPECT_EQ(g.player.type, MonsterType::techs);
+    EXPECT_EQ(g.dailyDay, 20822);
+    EXPECT_EQ(g.dailyWanted, -1);
+    EXPECT_EQ(g.dailyChoice, 0);
+}
+
+TEST_F(ShellFixture, AMonsterChosenWithoutTheDailyCityStartsAnOrdinaryGame)
+{
+    clock = Seconds{20822} * 86400;
+    start();
+    GameState& g = gameState();
+    keyPressed(kKeySpace);
+    shell.step(false);
+    keyPressed('0');
+    keyReleased('0');
+    shell.step(false);
+    keyPressed('0');
+    keyReleased('0');
+    shell.step(false);
+    EXPECT_EQ(g.dailyChoice, 0);
+    keyPressed('9');
+    shell.step(false);
+    ASSERT_EQ(g.playing, 1);
+    EXPECT_EQ(g.player.type, MonsterType::flutter);
+    EXPECT_EQ(g.dailyDay, -1);
+}
+
+} // namespace
+} // namespace stompwick

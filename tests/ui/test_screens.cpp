@@ -500,6 +500,22 @@ TEST_F(ScreensTest, ChoiceDrawsLivingMonstersFromADyingOne)
                              {1.2f, -0.6f, "Techs-7"},
                              {-4, -4, "The Vapour-8"},
                              {1.1f, -4, "Flutter-9"}}));
+    // With today's date the daily city's line; chosen, it says so twice.
+    const auto withDay = [&](bool daily) {
+        return textLines(feedback([&] { drawChooseMonster(gameState().bindings, alive, 12, 0, 0.5f, DetailLevel::medium, 20822, daily); }));
+    };
+    expectSame(withDay(false), texts({{-2.72f, 1.75f, "Choose your monster:"},
+                                      {-3.72f, -0.6f, "Googelon-6"},
+                                      {1.2f, -0.6f, "Techs-7"},
+                                      {-4, -4, "The Vapour-8"},
+                                      {1.1f, -4, "Flutter-9"},
+                                      {-3.4f, -4.75f, "Daily city (2027-01-04)-0"}}));
+    expectSame(withDay(true), texts({{-3.3f, 1.75f, "Choose for the daily city:"},
+                                     {-3.72f, -0.6f, "Googelon-6"},
+                                     {1.2f, -0.6f, "Techs-7"},
+                                     {-4, -4, "The Vapour-8"},
+                                     {1.1f, -4, "Flutter-9"},
+                                     {-3.4f, -4.75f, "* Daily city (2027-01-04)-0"}}));
 }
 
 // At Medium and High the panels let the scene show through; below that

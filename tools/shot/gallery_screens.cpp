@@ -137,7 +137,7 @@ bool writeScreensGallery(const std::string& dir)
         ok &= shoot(ctx, path("choice"), detail, [&] {
             drawHud({}, 100, 0, 0);
             drawTitle(detail);
-            drawChooseMonster(g.bindings, demo, frame, 0, 0.3f, detail);
+            drawChooseMonster(g.bindings, demo, frame, 0, 0.3f, detail, 20822);
         });
         ok &= shoot(ctx, path("hud"), detail, [&] { drawHud(viewRecords(&head), 64, 4180, 1); });
         ok &= shoot(ctx, path("summary"), detail, [&] {
