@@ -35,8 +35,8 @@ sendKeys mousemove --sync --window "$window" 296 $((25 + 246)) click 1
 started() { grep -q '^daily 3 ' "$STOMPWICKRECORD"; }
 waitFor 20 started || fail "the click did not start the daily city: $(tail -n 5 "$STOMPWICKRECORD")"
 waitFrames 20
-timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
-expectCleanExit Escape
+# Escape in a game opens Pause; Pause > Quit ends the game and the session.
+quitFromGame
 after=$(date -u +%F)
 
 day=$(grep '^daily 3 ' "$STOMPWICKRECORD" | head -n 1 | cut -d' ' -f3)
@@ -46,8 +46,8 @@ day=$(grep '^daily 3 ' "$STOMPWICKRECORD" | head -n 1 | cut -d' ' -f3)
 log=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --replay "$STOMPWICKRECORD" \
     --every 0 --out shots --log 1 2>&1)
 echo "$log" | grep -q 'replay in sync' || fail "the session does not replay: $(echo "$log" | tail -n 3)"
-last=$(echo "$log" | grep '^frame ' | tail -n 1)
-echo "$last" | grep -q ' mode playing monster 3 ' || fail "the click did not start Flutter: $last"
+echo "$log" | grep '^frame ' | grep -q ' mode playing monster 3 ' ||
+    fail "the click did not start Flutter: $(echo "$log" | grep '^frame ' | tail -n 1)"
 
 line=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --replay "$STOMPWICKRECORD" --check 2>&1)
 echo "$line" | grep -q "^in sync: .*flutter.*daily city $day" || fail "the check does not name the day: $line"
