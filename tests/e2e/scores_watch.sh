@@ -20,11 +20,7 @@ server_pid=""
 browser_pid=""
 trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
 
-page_build="$build_dir/web-page"
-emcmake cmake -S "$source_dir" -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
-cmake --build "$page_build" -j4 --target stompwick-page >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
+buildPage
 
 "$scores" --db "sqlite:$work/scores.sqlite" --listen 127.0.0.1:0 --site "$page_build" \
     --data "$source_dir/stompwick.data" >"$work/server.log" 2>&1 &

@@ -17,8 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
 readSmokeArgs "$@"
 
 requireWebTools gzip curl
-node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
-    skip "this node has no WebSocket for the DevTools driver"
+requirePageDriver
 
 makeWorkDir
 server_pid=""
@@ -27,11 +26,7 @@ trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
 pictures="$build_dir/e2e"
 mkdir -p "$pictures"
 
-page_build="$build_dir/web-page"
-emcmake cmake -S "$source_dir" -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
-cmake --build "$page_build" -j4 --target stompwick-page >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
+buildPage
 # A copy of the page's files, which this test changes as a new build would.
 site="$work/site"
 mkdir -p "$site"

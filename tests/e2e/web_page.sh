@@ -23,8 +23,7 @@ shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
 requireWebTools gzip
-node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
-    skip "this node has no WebSocket for the DevTools driver"
+requirePageDriver
 
 makeWorkDir
 server_pid=""
@@ -35,11 +34,7 @@ mkdir -p "$pictures"
 
 # ------------------------------------------------------------ the build
 
-page_build="$build_dir/web-page"
-emcmake cmake -S "$source_dir" -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
-cmake --build "$page_build" -j4 --target stompwick-page >"$work/build.log" 2>&1 ||
-    { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
+buildPage
 total=0
 for f in index.html index.js index.wasm index.data; do
     [ -s "$page_build/$f" ] || fail "the build made no $f"

@@ -51,6 +51,22 @@ requireWebTools() {
     [ -d "$NODE_PATH/acorn" ] || skip "node-acorn is not installed (make web-deps installs it)"
 }
 
+# The DevTools driver talks to Chromium through node's WebSocket.
+requirePageDriver() {
+    node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null ||
+        skip "this node has no WebSocket for the DevTools driver"
+}
+
+# The page as `make web` builds it, into $build_dir/web-page ($page_build),
+# which the page's tests share (their CTest lock keeps them apart).
+buildPage() {
+    page_build="$build_dir/web-page"
+    emcmake cmake -S "$source_dir" -B "$page_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        >"$work/configure.log" 2>&1 || { tail -n 30 "$work/configure.log" >&2; fail "emcmake cmake failed"; }
+    cmake --build "$page_build" -j4 --target stompwick-page >"$work/build.log" 2>&1 ||
+        { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
+}
+
 stopProcess() {
     local pid=$1
     [ -n "$pid" ] || return 0
@@ -244,7 +260,11 @@ quitFromGame() {
 # the summary (after five seconds of it): types NAME over the name it
 # shows (none: keeps it) and finishes it with Escape.
 answerNameEntry() {
-    waitFrames 450
+    # Five seconds of the game's clock are 100 steps, but pictures outrun
+    # steps (three a step at the cap, more when a loaded machine lets late
+    # steps go); a key before the entry opens would act on the summary,
+    # where Escape quits.
+    waitFrames 900 180
     if [ -n "${1:-}" ]; then
         sendKeys key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
         sendKeys type --delay 40 "$1"
