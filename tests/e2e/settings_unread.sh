@@ -33,7 +33,7 @@ for kind in padded fifo; do
     movedAside() { [ -e "$settings.not-read" ] && [ -s "$settings" ]; }
     waitFor 30 movedAside || fail "$kind: the file was not moved aside: $(ls -la "$config_dir")"
     if [ "$kind" = padded ]; then
-        cmp -s "$work/original" "$settings.not-read" || fail "the padded file kept aside is not the original"
+        cmp -s "$work/original" "$settings.not-read" || fail "the padded file kept aside is not the file as it was"
     else
         [ -p "$settings.not-read" ] || fail "the FIFO kept aside is no longer a FIFO"
     fi
