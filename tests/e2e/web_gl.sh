@@ -29,21 +29,10 @@ mkdir -p "$pictures"
 
 buildPage
 
-python3 -u "$source_dir/web/serve.py" --port 0 "$page_build" >"$work/server.log" 2>&1 &
-server_pid=$!
-serverPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/server.log" | grep .; }
-waitFor 30 serverPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
-url="http://127.0.0.1:$(serverPort)/"
+startPageServer "$page_build"
 
 startPageBrowser --window-size=1280,800
 
-drive() {
-    local name=$1 seconds=$2
-    timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
-        "$name" "$work" >"$work/$name.out" 2>&1 ||
-        fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
-    pageRunClean "$work/$name.out" "$name"
-}
 said() { sed -n "s/^driver: $1//p" "$work/$2.out" | head -n 1; }
 
 # ------------------------------------------------------------ the check
@@ -59,7 +48,7 @@ echo "$smoke_name: a provoked WebGL warning is counted: $(grep -m 1 '^driver: GL
 
 # ------------------------------------------------------------ no WebGL 2
 
-drive nowebgl 120
+drivePage nowebgl 120
 note=$(said 'note: ' nowebgl)
 grep -q 'no WebGL 2' <<<"$note" && grep -q 'Try another browser' <<<"$note" ||
     fail "the page without WebGL 2 does not say so with what to try: '$note'"
@@ -68,7 +57,7 @@ echo "$smoke_name: without WebGL 2 the page says: $note"
 
 # ------------------------------------------------------------ a lost context
 
-drive lost 300
+drivePage lost 300
 lit() { sed -n 's/.*: lit \([0-9.]*\)%.*/\1/p' <<<"$1"; }
 before=$(said 'picture before the loss: ' lost)
 after=$(said 'picture after the context came back: ' lost)
@@ -92,7 +81,7 @@ echo "$smoke_name: the context lost for $while_lost steps; the picture before: $
 
 # The title, the note of a lost context and the note without WebGL 2 at a
 # phone's two orientations, a tablet's and a desktop's sizes.
-drive looks 600
+drivePage looks 600
 for f in "$work"/look_*.png; do
     cp "$f" "$pictures/web_${f##*/}"
 done

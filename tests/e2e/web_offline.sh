@@ -39,11 +39,7 @@ for f in "${files[@]}"; do
 done
 echo "$smoke_name: the page's files gzipped, with the service worker, the manifest and its icons: $total bytes"
 
-python3 -u "$source_dir/web/serve.py" --port 0 "$site" >"$work/server.log" 2>&1 &
-server_pid=$!
-serverPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/server.log" | grep .; }
-waitFor 30 serverPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
-url="http://127.0.0.1:$(serverPort)/"
+startPageServer "$site"
 
 # ------------------------------------------------------------ the server
 
@@ -63,20 +59,13 @@ echo "$smoke_name: the server gives the page's files their types and no-cache"
 
 startPageBrowser --window-size=800,600
 
-drive() {
-    local name=$1 seconds=$2
-    timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
-        "$name" "$work" >"$work/$name.out" 2>&1 ||
-        fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
-    pageRunClean "$work/$name.out" "$name"
-}
 said() { sed -n "s/^driver: $1//p" "$work/$2.out" | tail -n 1; }
 
 # ------------------------------------------------------------ the first visit
 
 version=$(sed -n "s/^const kCache = '\(stompwick-page-[0-9a-f]*\)';$/\1/p" "$site/sw.js")
 [ -n "$version" ] || fail "sw.js names no versioned cache"
-drive install 300
+drivePage install 300
 [ "$(said 'caches: ' install)" = "$version ${#files[@]}" ] ||
     fail "the service worker did not keep the page's ${#files[@]} files in $version: $(said 'caches: ' install)"
 [ "$(said 'installability errors: ' install)" = 0 ] ||
@@ -89,7 +78,7 @@ echo "$smoke_name: the first visit keeps the ${#files[@]} files in $version; ins
 # What a rebuild changes: the page, and so sw.js's version.
 sed -i "s/^const kCache = '$version';$/const kCache = '$version-next';/" "$site/sw.js"
 echo '<!-- the next build -->' >>"$site/index.html"
-STOMPWICK_CACHE="$version-next" STOMPWICK_MARK='<!-- the next build -->' drive again 300
+STOMPWICK_CACHE="$version-next" STOMPWICK_MARK='<!-- the next build -->' drivePage again 300
 [ "$(said 'the kept page is the new one: ' again)" = true ] || fail "the new build's page was not kept"
 echo "$smoke_name: a new build replaces the kept files and the old cache: $(said 'caches: ' again)"
 
@@ -98,7 +87,7 @@ echo "$smoke_name: a new build replaces the kept files and the old cache: $(said
 stopProcess "$server_pid"
 server_pid=""
 curl -sS --max-time 10 -o /dev/null "$url" 2>/dev/null && fail "the server still answers"
-drive again 300
+drivePage again 300
 picture=$(grep -m 1 '^stompwick-page: picture ' "$work/again.out")
 lit=$(sed -n 's/.*: lit \([0-9.]*\)%.*/\1/p' <<<"$picture")
 awk -v lit="${lit:-0}" 'BEGIN { exit !(lit > 40) }' || fail "the offline visit drew no title: $picture"

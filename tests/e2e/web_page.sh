@@ -49,22 +49,10 @@ site="$work/site"
 mkdir -p "$site"
 cp "$source_dir/tests/replays/googelon.rec" "$site/"
 sed '3s/.*/seed many/' "$source_dir/tests/replays/attract.rec" >"$site/damaged.rec"
-python3 -u "$source_dir/web/serve.py" --port 0 "$page_build" "$site" >"$work/server.log" 2>&1 &
-server_pid=$!
-serverPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/server.log" | grep .; }
-waitFor 30 serverPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
-url="http://127.0.0.1:$(serverPort)/"
+startPageServer "$page_build" "$site"
 
 startPageBrowser --window-size=1280,800
 
-# Runs one of the driver's scenarios; its lines are in $work/NAME.out.
-drive() {
-    local name=$1 seconds=$2
-    timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
-        "$name" "$work" >"$work/$name.out" 2>&1 ||
-        fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
-    pageRunClean "$work/$name.out" "$name"
-}
 line() { grep -m 1 "$1" "$work/$2.out"; }
 # Fails with WHAT unless NAME.out has a whole line "driver: LINE" for each
 # LINE given; GREP_FLAGS say how a LINE matches (x: a pattern, xF: as it is).
@@ -79,7 +67,7 @@ driverSaid() {
 
 # ------------------------------------------------------------ the title
 
-drive title 120
+drivePage title 120
 picture=$(line '^stompwick-page: picture ' title)
 echo "$smoke_name: $(line 'title drawn' title | sed 's/^stompwick-page: //') (goal 2 s)"
 echo "$smoke_name: ${picture#stompwick-page: }"
@@ -94,7 +82,7 @@ echo "$smoke_name: pictures: $pictures/web_title_canvas.png, $pictures/web_title
 
 # ------------------------------------------------------------ the surface
 
-drive surface 120
+drivePage surface 120
 # "width height cssWidth cssHeight ratio": the buffer is the CSS size times
 # the ratio, at the window's first size and at 900 x 600 (less the bar) at 2.
 mapfile -t canvases < <(sed -n 's/^driver: canvas //p' "$work/surface.out")
@@ -108,7 +96,7 @@ echo "$smoke_name: the canvas follows the page: ${canvases[0]} then ${canvases[1
 
 # ------------------------------------------------------------ the keys
 
-drive keys 240
+drivePage keys 240
 [ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/keys.out")" -eq 3 ] ||
     fail "Space and 6 did not start a game with Googelon: $(grep 'state at' "$work/keys.out" | head -n 1)"
 desktopReplay() {
@@ -131,7 +119,7 @@ inSyncAndMoved() {
 }
 inSyncAndMoved "$work/page.rec" 'key 3[78]\|up 3[78]' "arrow keys"
 
-drive pad 240
+drivePage pad 240
 [ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/pad.out")" -eq 3 ] ||
     fail "the gamepad's Back and A did not start a game with Googelon: $(grep 'state at' "$work/pad.out" | head -n 1)"
 grep -qx 'key 1004' "$work/pad.rec" && grep -qx 'key 1000' "$work/pad.rec" ||
@@ -140,7 +128,7 @@ inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick
 
 # ------------------------------------------------------------ the Keys dialog
 
-drive controls 300
+drivePage controls 300
 driverSaid controls "the Keys dialog did not show" xF \
     'Turn left: Left PadDpadLeft PadLeftStickLeft W | also Map shows more' 'Turn left: - | ' \
     'waiting: press a key... | ' 'dialog hidden after Escape: true'
@@ -162,7 +150,7 @@ echo "$smoke_name: pictures: $pictures/web_keys_dialog.png"
 
 # ------------------------------------------------------------ a kept score
 
-drive score 420
+drivePage score 420
 before=$(line 'table before the reload' score)
 after=$(line 'table after the reload' score)
 grep -q ' Webby |' <<<"$before" || fail "the name typed into the page did not reach the table: $before"
@@ -172,7 +160,7 @@ echo "$smoke_name: the table after a reload: ${after#*reload: }"
 
 # ------------------------------------------------------------ ?replay=
 
-STOMPWICK_REPLAY=googelon.rec drive replay 600
+STOMPWICK_REPLAY=googelon.rec drivePage replay 600
 want="stompwick-page: replay in sync: $(grep -c '^sum ' "$site/googelon.rec") frames"
 grep -qx "$want" "$work/replay.out" || fail "the page's ?replay=googelon.rec: not '$want': $(tail -n 3 "$work/replay.out")"
 # The tab answered while it replayed, and showed how far it was.
@@ -180,7 +168,7 @@ progress=$(line '^driver: replay progress shown' replay)
 shown=$(sed -n 's/^driver: replay progress shown \([0-9]*\) times.*/\1/p' <<<"$progress")
 [ "${shown:-0}" -ge 3 ] || fail "the page froze or showed no progress while it replayed: '$progress'"
 echo "$smoke_name: ?replay=googelon.rec: ${want#stompwick-page: }; ${progress#driver: }"
-STOMPWICK_REPLAY=damaged.rec drive replay 120
+STOMPWICK_REPLAY=damaged.rec drivePage replay 120
 told=$(line '^stompwick-page: replay.rec: ' replay)
 desktop=$("$shot" --replay "$site/damaged.rec" 2>&1 >/dev/null)
 [ -n "$told" ] && [ "${told#*replay.rec: }" = "${desktop#*damaged.rec: }" ] ||
@@ -199,7 +187,7 @@ while True:
 silent_pid=$!
 silentPort() { grep -x '[0-9][0-9]*' "$work/silent.port"; }
 waitFor 30 silentPort >/dev/null || fail "the silent server did not start"
-STOMPWICK_REPLAY="http://127.0.0.1:$(silentPort)/never.rec" drive replay 120
+STOMPWICK_REPLAY="http://127.0.0.1:$(silentPort)/never.rec" drivePage replay 120
 stopProcess "$silent_pid"
 told=$(line 'the recording could not be fetched' replay)
 [ "$told" = "stompwick-page: the recording could not be fetched: no answer within 20 s" ] ||
@@ -210,7 +198,7 @@ echo "$smoke_name: ?replay= from a server that never answers: ${told#stompwick-p
 
 # ------------------------------------------------------------ the sound
 
-drive sound 240
+drivePage sound 240
 driverSaid sound "the page's sound is not" x 'sound before a key: no device' \
     'sound note after Shift: shown' 'sound after a key: running, [1-9][0-9]* playing' \
     'sound note after a key: hidden' 'sound with sound and music off: running, 0 playing' \
@@ -219,11 +207,11 @@ echo "$smoke_name: the sound opens at the first key and follows the bar's boxes:
 
 # ------------------------------------------------------------ attract and the bench
 
-drive attract 900
+drivePage attract 900
 grep -q '^stompwick-page: stopped after 5000 steps' "$work/attract.out" ||
     fail "the attract run did not reach 5,000 frames: $(tail -n 3 "$work/attract.out")"
 echo "$smoke_name: 5,000 attract frames without an uncaught error"
-drive bench 300
+drivePage bench 300
 echo "$smoke_name: $(line '^stompwick-page: bench: ' bench | sed 's/^stompwick-page: bench: //') (goal under 16.7 ms)"
 
 echo "$smoke_name: PASS"

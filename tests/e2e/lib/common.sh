@@ -57,6 +57,26 @@ requirePageDriver() {
         skip "this node has no WebSocket for the DevTools driver"
 }
 
+# web/serve.py on a free loopback port, serving DIR... as it takes them
+# (the page's files, then an extra directory): sets server_pid and url.
+startPageServer() {
+    python3 -u "$source_dir/web/serve.py" --port 0 "$@" >"$work/server.log" 2>&1 &
+    server_pid=$!
+    pageServerPort() { sed -n 's|^serving the page on http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/server.log" | grep .; }
+    waitFor 30 pageServerPort >/dev/null || fail "the page server did not start: $(cat "$work/server.log")"
+    url="http://127.0.0.1:$(pageServerPort)/"
+}
+
+# Runs the DevTools driver's scenario NAME on $url for at most SECONDS; its
+# lines are in $work/NAME.out, and a GL error or WebGL warning fails it.
+drivePage() {
+    local name=$1 seconds=$2
+    timeout "$seconds" node --experimental-websocket "$source_dir/tests/web/page_driver.js" "$(devtoolsPort)" "$url" \
+        "$name" "$work" >"$work/$name.out" 2>&1 ||
+        fail "the page's $name run failed: $(tail -n 5 "$work/$name.out")"
+    pageRunClean "$work/$name.out" "$name"
+}
+
 # The page as `make web` builds it, into $build_dir/web-page ($page_build),
 # which the page's tests share (their CTest lock keeps them apart).
 buildPage() {
