@@ -46,38 +46,9 @@ for tree in old new; do
     done
 done
 
-python3 - "$out" <<'PY'
-import glob, os, struct, sys, zlib
-
-def rows(path):
-    data = open(path, 'rb').read()
-    at, idat = 8, b''
-    while at < len(data):
-        size, tag = struct.unpack('>I4s', data[at:at + 8])
-        body = data[at + 8:at + 8 + size]
-        if tag == b'IHDR':
-            width, height, depth, kind = struct.unpack('>IIBB', body[:10])
-        elif tag == b'IDAT':
-            idat += body
-        at += 12 + size
-    step = 3 if kind == 2 else 4
-    raw, stride, out, prev = zlib.decompress(idat), width * step, [], bytearray(width * step)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - step] if i >= step else 0
-            b = prev[i]
-            c = prev[i - step] if i >= step else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out.append(bytes(line))
-        prev = line
-    return width, height, step, out
+PYTHONPATH="$root/tests/e2e/lib" python3 - "$out" <<'PY'
+import glob, os, sys
+from png_rows import rows
 
 out = sys.argv[1]
 results = []

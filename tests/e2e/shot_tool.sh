@@ -87,35 +87,14 @@ for renderer in gl11 gl3; do
     "$shot" --frames 40 --seed 3 --size 160x120 --detail 2 --renderer "$renderer" --out "r_$renderer" >/dev/null 2>&1 \
         || fail "--renderer $renderer failed"
 done
-python3 - r_gl11/frame_00040.png r_gl3/frame_00040.png <<'PY' || fail "gl11 and gl3 draw different frames"
-import struct, sys, zlib
-def rows(path):
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        n = struct.unpack(">I", data[pos:pos + 4])[0]
-        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-        if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
-        elif kind == b"IDAT":
-            idat += body
-    raw, stride, out, prev = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - 3] if x >= 3 else 0
-            b, c = prev[x], prev[x - 3] if x >= 3 else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2, a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)][f]
-            line[x] = (line[x] + pred) & 255
-        out.append(line)
-        prev = line
-    return out
-a, b = rows(sys.argv[1]), rows(sys.argv[2])
+PYTHONPATH="$source_dir/tests/e2e/lib" python3 - r_gl11/frame_00040.png r_gl3/frame_00040.png <<'PY' || fail "gl11 and gl3 draw different frames"
+import sys
+from png_rows import rows
+_, _, step, a = rows(sys.argv[1])
+_, _, _, b = rows(sys.argv[2])
 lit = sum(1 for r in a for v in r if v > 40)
-differ = sum(1 for ra, rb in zip(a, b) for x in range(0, len(ra), 3) if max(abs(ra[x + k] - rb[x + k]) for k in range(3)) > 8)
-share = differ / (len(a) * len(a[0]) / 3)
+differ = sum(1 for ra, rb in zip(a, b) for x in range(0, len(ra), step) if max(abs(ra[x + k] - rb[x + k]) for k in range(3)) > 8)
+share = differ / (len(a) * len(a[0]) / step)
 print("renderers differ on %.2f%% of the pixels" % (100 * share))
 sys.exit(0 if lit > 1000 and share < 0.02 else 1)
 PY
