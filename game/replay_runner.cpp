@@ -7,9 +7,13 @@
 
 #include "game/checksum.h"
 #include "game/clock.h"
+#include "game/frame_logic.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
+#include "game/input.h"
+#include "game/level.h"
 #include "game/random.h"
+#include "game/startup.h"
 
 namespace stompwick {
 
@@ -193,6 +197,32 @@ std::string divergenceText(const ReplayResult& r)
                       r.divergedAt, r.actualChecksum, r.expectedSession, r.actualSession);
     }
     return text;
+}
+
+void SimulationTarget::apply(const Input& input)
+{
+    queueInput(input);
+}
+
+void SimulationTarget::startUp(int width, int height)
+{
+    GameState& g = gameState();
+    g.windowWidth = width;
+    g.windowHeight = height;
+    applyQueuedInputs();
+    NoPictureGraphics graphics;
+    stompwick::startUp(graphics);
+    levelReset();
+}
+
+void SimulationTarget::step()
+{
+    simulateFrame();
+}
+
+bool SimulationTarget::ended() const
+{
+    return gameState().quitRequested != 0;
 }
 
 } // namespace stompwick

@@ -27,6 +27,18 @@ public:
     virtual bool ended() const = 0;
 };
 
+// The game alone, as the frame driver runs its game half: inputs queued,
+// start-up without a picture, the simulation stepped, nothing drawn. For
+// the checker, the score service and tests; a subclass that follows the
+// game further calls SimulationTarget::step() in its own.
+class SimulationTarget : public ReplayTarget {
+public:
+    void apply(const Input& input) override;
+    void startUp(int width, int height) override;
+    void step() override;
+    bool ended() const override;
+};
+
 struct ReplayResult {
     // kRefused: the recording cannot be a session of this game (it goes
     // on after the game ended); refusal names the line.

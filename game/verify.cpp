@@ -22,29 +22,18 @@ constexpr const char* kMonsterSlugs[kMonsterTypeCount] = {"googelon", "vapour", 
 // the simulation stepped, nothing drawn. Drawing never changes the game,
 // which is what lets this follow a recording made in a window. It also
 // follows the games the player starts.
-class GameOnlyTarget final : public ReplayTarget {
+class GameOnlyTarget final : public SimulationTarget {
 public:
     explicit GameOnlyTarget(CheckResult& result)
         : result_(result)
     {
-    }
-    void apply(const Input& in) override { queueInput(in); }
-    void startUp(int width, int height) override
-    {
-        GameState& g = gameState();
-        g.windowWidth = width;
-        g.windowHeight = height;
-        applyQueuedInputs();
-        NoPictureGraphics graphics;
-        stompwick::startUp(graphics);
-        levelReset();
     }
     void step() override
     {
         GameState& g = gameState();
         const int wasPlaying = g.playing;
         const int resets = g.levelResets;
-        simulateFrame();
+        SimulationTarget::step();
         ++frame_;
         if (g.quitRequested) {
             return;
@@ -70,8 +59,6 @@ public:
             }
         }
     }
-    bool ended() const override { return gameState().quitRequested != 0; }
-
     // After each step, before its check: a frame of the played game
     // goes into its key.
     void afterFrame()

@@ -290,7 +290,7 @@ struct MenuSession : ::testing::Test {
         EXPECT_EQ(recording.header.format, kRecordingFormat);
         const int frames = static_cast<int>(recording.frames.size());
         resetGameState();
-        Replayer target;
+        SimulationTarget target;
         ReplayOptions options;
         options.scoreFile = cwd.path() + "/replayed-scores";
         ReplayResult result = runReplay(recording, target, options);
@@ -298,21 +298,6 @@ struct MenuSession : ::testing::Test {
         return result;
     }
 
-    class Replayer final : public ReplayTarget {
-    public:
-        void apply(const Input& in) override { queueInput(in); }
-        void startUp(int width, int height) override
-        {
-            gameState().windowWidth = width;
-            gameState().windowHeight = height;
-            applyQueuedInputs();
-            NoPictureGraphics graphics;
-            stompwick::startUp(graphics);
-            levelReset();
-        }
-        void step() override { simulateFrame(); }
-        bool ended() const override { return gameState().quitRequested != 0; }
-    };
 };
 
 // One device alone, start to finish: open Pause, turn the effects down two
@@ -877,7 +862,7 @@ TEST_F(MenuSession, WithoutTheScreensEscapeKeepsItsOldMeaning)
         std::istringstream read(*recorded);
         ASSERT_TRUE(parseRecording(read, recording, error)) << error;
         resetGameState();
-        Replayer target;
+        SimulationTarget target;
         ReplayOptions options;
         options.scoreFile = cwd.path() + "/replayed";
         const ReplayResult result = runReplay(recording, target, options);

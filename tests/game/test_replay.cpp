@@ -416,25 +416,14 @@ TEST(NoonOfDate, FindsLocalNoonOfDatesBeforeAndAfter2038)
 
 // The simulation alone: every recorded input goes through the game's own
 // input step, keys included, as the window's frame driver hands them over.
-class SimulationOnly final : public ReplayTarget {
+class SimulationOnly final : public SimulationTarget {
 public:
-    void apply(const Input& in) override { queueInput(in); }
-    void startUp(int width, int height) override
-    {
-        gameState().windowWidth = width;
-        gameState().windowHeight = height;
-        applyQueuedInputs();
-        NoPictureGraphics graphics;
-        stompwick::startUp(graphics);
-        levelReset();
-    }
     void step() override
     {
-        simulateFrame();
+        SimulationTarget::step();
         types.insert(monsterTypeIndex(gameState().player.type));
         ++frames;
     }
-    bool ended() const override { return gameState().quitRequested != 0; }
 
     std::set<int> types;
     int frames = 0;
