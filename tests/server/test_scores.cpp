@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -92,9 +93,9 @@ TEST(ScoresService, ContentHashIsSha256)
 // Everything a server on one database must do; run over each database.
 void checkTheService(const std::string& db)
 {
-    ScoresServer server(db, {"--rate", "1000"});
-    ASSERT_TRUE(server.ok()) << "the server did not start on " << db;
-    const int port = server.port();
+    auto server = std::make_unique<ScoresServer>(db, std::vector<std::string> {"--rate", "1000"});
+    ASSERT_TRUE(server->ok()) << "the server did not start on " << db;
+    int port = server->port();
 
     // The golden sessions: the two played to the end are runs with their
     // scores; the attract mode and a game left unfinished are not.
@@ -166,7 +167,10 @@ void checkTheService(const std::string& db)
     }
 
     // Names are data: stored and shown byte for byte, whatever they look like.
+    // They go straight into the store with the server stopped, since its
+    // workers would otherwise claim these jobs before the test does.
     {
+        server.reset();
         std::string error;
         auto store = scores::Store::open(db, 2, error);
         ASSERT_NE(store, nullptr) << error;
@@ -187,6 +191,9 @@ void checkTheService(const std::string& db)
             std::int64_t id = 0;
             ASSERT_TRUE(store->accept(claimed, run, id, error)) << error;
         }
+        server = std::make_unique<ScoresServer>(db, std::vector<std::string> {"--rate", "1000"});
+        ASSERT_TRUE(server->ok()) << "the server did not start again on " << db;
+        port = server->port();
         const Answer vapour = get(port, "/api/v1/scores?board=all&monster=vapour&limit=10");
         ASSERT_EQ(vapour.status, 200);
         ASSERT_EQ(vapour.body["runs"].size(), std::size(names));
