@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-
 namespace stompwick {
 
 // The graphics steps of start-up. The game library knows no GL; the

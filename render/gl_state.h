@@ -2,6 +2,7 @@
 // driver itself stays free of GL calls.
 #pragma once
 
+#include "game/records.h"
 #include "game/startup.h"
 #include "render/frame_list.h"
 
