@@ -616,13 +616,9 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         }
         nameEntered(g, in.text);
         break;
-    case Input::kSet: {
-        Setting s {};
-        if (settingFromName(in.text.c_str(), s)) {
-            applySetting(g, s, in.a);
-        }
+    case Input::kSet:
+        applySetting(g, in.setting, in.a);
         break;
-    }
     case Input::kDaily:
         // Where a monster key would start a game; the day's seed makes the
         // day's city, whatever came before in the session.
@@ -635,12 +631,7 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         break;
     case Input::kBind: {
         if (in.a >= 0 && in.a < kActionCount) {
-            std::vector<int> keys;
-            std::istringstream words(in.text);
-            for (int k = 0; words >> k;) {
-                keys.push_back(k);
-            }
-            g.bindings.set(static_cast<Action>(in.a), keys);
+            g.bindings.set(static_cast<Action>(in.a), in.keys);
         }
         break;
     }
@@ -684,19 +675,16 @@ bool settingFromName(const char* name, Setting& s)
 
 Input setInput(Setting s, int value)
 {
-    return makeInput(Input::kSet, value, 0, settingName(s));
+    Input in = makeInput(Input::kSet, value);
+    in.setting = s;
+    return in;
 }
 
 Input bindInput(Action action, const std::vector<int>& keys)
 {
-    std::string codes;
-    for (int k : keys) {
-        if (!codes.empty()) {
-            codes += ' ';
-        }
-        codes += std::to_string(k);
-    }
-    return makeInput(Input::kBind, actionIndex(action), 0, codes);
+    Input in = makeInput(Input::kBind, actionIndex(action));
+    in.keys = keys;
+    return in;
 }
 
 bool dailyLineUnder(int x, int y, int width, int height)

@@ -16,6 +16,7 @@
 #include "game/clock.h"
 #include "game/daily.h"
 #include "game/file_io.h"
+#include "game/input.h"
 #include "game/random.h"
 #include "game/version.h"
 
@@ -278,8 +279,7 @@ bool parseInput(const LineReader& r, Input& input)
     }
     if (k == "set" && w.size() == 3) {
         input.kind = Input::kSet;
-        input.text = w[1];
-        return toInt(w[2], -1000000, 1000000, input.a);
+        return settingFromName(w[1].c_str(), input.setting) && toInt(w[2], -1000000, 1000000, input.a);
     }
     if (k == "bind" && w.size() >= 2) {
         input.kind = Input::kBind;
@@ -293,10 +293,7 @@ bool parseInput(const LineReader& r, Input& input)
             if (!toInt(w[i], -1000, 100000, code)) {
                 return false;
             }
-            if (i > 2) {
-                input.text += ' ';
-            }
-            input.text += w[i];
+            input.keys.push_back(code);
         }
         return true;
     }
@@ -615,14 +612,14 @@ std::string inputLine(const Input& in)
     case Input::kDaily:
         return "daily " + std::to_string(in.a) + " " + dayText(in.b);
     case Input::kSet:
-        return "set " + in.text + " " + std::to_string(in.a);
+        return std::string("set ") + settingName(in.setting) + " " + std::to_string(in.a);
     case Input::kBind: {
         // By name, so that a recording outlives a change in the actions' order.
         std::string line = "bind ";
         line += in.a >= 0 && in.a < kActionCount ? actionInfo(static_cast<Action>(in.a)).name : "?";
-        if (!in.text.empty()) {
+        for (int k : in.keys) {
             line += ' ';
-            line += in.text;
+            line += std::to_string(k);
         }
         return line;
     }

@@ -49,6 +49,9 @@ constexpr int kOldestRecordingFormat = 1;
 constexpr std::uint64_t kMaxRecordingBytes = 256ULL << 20;
 constexpr int kMaxRecordingLine = 4096;
 
+// The settings a `set` input changes (game/input.h names them).
+enum class Setting;
+
 // One input that reached the game between two frames, as the platform
 // translated it (game/input.h gives each its meaning).
 struct Input {
@@ -63,8 +66,8 @@ struct Input {
         kName,          // text = the name entered in the dialog
         kKeyUp,         // a = code of the key that went up
         kLeave,         // the pointer left the surface
-        kSet,           // text = setting name, a = value
-        kBind,          // a = action, text = its key codes, space-separated
+        kSet,           // setting, a = value
+        kBind,          // a = action, keys = its key codes
         kPadAxis,       // a = axis, b = value
         kChar,          // a = a printable character typed (format 3)
         kDaily,         // a = monster type, b = the UTC day (game/daily.h)
@@ -72,7 +75,9 @@ struct Input {
     Kind kind = kKey;
     int a = 0;
     int b = 0;
-    std::string text;
+    Setting setting {};     // kSet
+    std::vector<int> keys;  // kBind
+    std::string text;       // kName: the name as typed
 
     bool operator==(const Input&) const = default;
 };

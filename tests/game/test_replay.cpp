@@ -58,9 +58,8 @@ std::vector<Input> sampleInputs()
             makeInput(Input::kRelease), makeInput(Input::kPointer, -2, 900), makeInput(Input::kButtonPress),
             makeInput(Input::kButtonRelease), makeInput(Input::kDetail, -1),
             makeInput(Input::kName, 0, 0, "a b\t\"c\"%"), makeInput(Input::kKeyUp, 37),
-            makeInput(Input::kLeave), makeInput(Input::kSet, 0, 0, "sound"),
-            makeInput(Input::kBind, actionIndex(Action::turnLeft), 0, "78 1013"),
-            makeInput(Input::kBind, actionIndex(Action::quit), 0, ""), makeInput(Input::kPadAxis, 1, -32768)};
+            makeInput(Input::kLeave), setInput(Setting::sound, 0),
+            bindInput(Action::turnLeft, {78, 1013}), bindInput(Action::quit, {}), makeInput(Input::kPadAxis, 1, -32768)};
 }
 
 std::string sampleText()
@@ -185,6 +184,7 @@ TEST(RecordingText, DamagedOrForeignFilesNameTheLine)
         {"garbled input", with(key, "key fifty-four\n"), key},
         {"unknown line", with(key, "teleport 3 4\n"), key},
         {"bind of no action", with(key, "bind fly 32\n"), key},
+        {"set of no setting", with(key, "set gravity 1\n"), key},
         {"axis out of range", with(key, "pad-axis 1 40000\n"), key},
         {"sum missing", with(sum1, ""), frame2 - 1},
         {"short sum", with(sum1, "sum fedcba98 2a\n"), sum1},
