@@ -1,12 +1,13 @@
 // An offscreen GL context (EGL on a surfaceless display, with a pbuffer)
-// carrying one of the renderer's backends, and PNG output, for tests and
-// tools.
+// carrying one of the renderer's backends, for tests and tools; their PNG
+// output is game/png_file.h.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/png_file.h"
 #include "render/backend.h"
 
 namespace stompwick {
@@ -65,13 +66,5 @@ private:
     bool backendOk_ = false;
     OffscreenContext* previous_ = nullptr;
 };
-
-// Writes RGBA rows (bottom row first, as GL reads them) as a PNG with the
-// top row first. Returns false if the file could not be written.
-bool writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgbaBottomUp);
-// The same with each pixel's alpha kept.
-bool writeRgbaPng(const std::string& path, int width, int height,
-                  const std::vector<unsigned char>& rgbaBottomUp);
 
 } // namespace stompwick
