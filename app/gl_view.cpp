@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace stompwick {
 
@@ -178,9 +179,27 @@ void GlView::draw()
     // The frame clears the surface itself.
     shell_->picture(steadyMicros());
     pictureAsked_ = false;
+    keepScreenshot();
     if (!shell_->ended()) {
         wakeAtNextDeadline();
     }
+}
+
+void GlView::keepScreenshot()
+{
+    auto* main = dynamic_cast<MainWindow*>(top_window());
+    if (main == nullptr || !main->screenshotWanted() || shell_->ended()) {
+        return;
+    }
+    // The back buffer holds the picture just drawn, overlays and all, at
+    // the surface's real pixel size; the toolkit swaps it after draw().
+    const int width = std::clamp(pixel_w(), 1, maxWidth_);
+    const int height = std::clamp(pixel_h(), 1, maxHeight_);
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    main->screenshotTaken(width, height, rgba);
 }
 
 int GlView::handle(int event)

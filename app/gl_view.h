@@ -30,6 +30,8 @@ protected:
 private:
     static void onFrameTimer(void* self);
     void wakeAtNextDeadline();
+    // After a picture: the screenshot a step asked for, from the picture.
+    void keepScreenshot();
 
     Shell* shell_ = nullptr;
     int maxWidth_ = 4096; // until the context tells

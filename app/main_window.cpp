@@ -5,6 +5,7 @@
 #include "app/gl_view.h"
 #include "app/window_icon.h"
 #include "platform/frame_driver.h"
+#include "platform/screenshot.h"
 #include "platform/window_place.h"
 
 #include <FL/Fl.H>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -273,9 +275,15 @@ void MainWindow::stepped(const StepOutputs& out)
 #endif
 }
 
-void MainWindow::screenshotTaken(const std::string&)
+void MainWindow::screenshotTaken(int width, int height, const std::vector<unsigned char>& rgbaBottomUp)
 {
     screenshotWanted_ = false;
+    // Read afresh each time: a player may move the pictures folder while
+    // the game runs.
+    const PicturesEnvironment env = PicturesEnvironment::fromEnvironment();
+    const ScreenshotResult shot =
+        writeScreenshot(screenshotFolder(env), width, height, rgbaBottomUp, std::time(nullptr));
+    setPlatformNote(screenshotNote(shot, env.home), 4.0);
 }
 
 void MainWindow::mark(const char* path, bool on)

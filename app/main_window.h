@@ -10,6 +10,7 @@
 #include <FL/Fl_Window.H>
 
 #include <string>
+#include <vector>
 
 class Fl_Menu_Bar;
 struct Fl_Menu_Item;
@@ -40,7 +41,9 @@ public:
     void focusChanged(bool focused);
     // The picture just drawn is to be kept as a screenshot.
     bool screenshotWanted() const { return screenshotWanted_; }
-    void screenshotTaken(const std::string& where);
+    // The picture as shown, read back (RGBA rows, bottom row first): it
+    // goes into the pictures folder, and a line on screen says where.
+    void screenshotTaken(int width, int height, const std::vector<unsigned char>& rgbaBottomUp);
 
     // Full screen on or off (Alt+Enter, or File > Full Screen). The menu
     // bar is hidden in full screen and comes back when it ends. The surface

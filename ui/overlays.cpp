@@ -1,6 +1,7 @@
 #include "ui/overlays.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 #include "game/clock.h"
@@ -19,6 +20,17 @@ namespace {
 std::string& summaryNote()
 {
     static std::string note;
+    return note;
+}
+
+struct PlatformNote {
+    std::string text;
+    std::chrono::steady_clock::time_point until;
+};
+
+PlatformNote& platformNote()
+{
+    static PlatformNote note;
     return note;
 }
 
@@ -80,6 +92,14 @@ public:
         if (!g.menuOpen && g.volumeNoteShown) {
             drawMenuPage(g.volumeNotePage, g.detail, false);
         }
+        PlatformNote& note = platformNote();
+        if (!note.text.empty()) {
+            if (std::chrono::steady_clock::now() < note.until) {
+                drawMenuPage(platformNotePage(note.text), g.detail, false);
+            } else {
+                note.text.clear();
+            }
+        }
     }
 };
 
@@ -88,6 +108,36 @@ public:
 void setSummaryNote(const std::string& note)
 {
     summaryNote() = note;
+}
+
+void setPlatformNote(const std::string& text, double seconds)
+{
+    PlatformNote& note = platformNote();
+    note.text = text;
+    note.until = std::chrono::steady_clock::now() +
+                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+MenuPage platformNotePage(const std::string& text)
+{
+    MenuPage page;
+    if (text.empty()) {
+        return page;
+    }
+    // Above the volume's note, which keeps the bottom line.
+    const float pad = 0.15f;
+    const float room = 2.0f * (kOverlayHalf - 0.2f - pad);
+    const float y = -4.0f;
+    MenuText t;
+    t.text = text;
+    t.scale = std::min(0.45f, room / menuTextWidth(text));
+    t.x = -0.5f * t.width();
+    t.y = y;
+    MenuItem box;
+    box.box = {t.x - pad, y - pad, t.x + t.width() + pad, y + kMenuGlyphHeight * t.scale + pad};
+    page.items.push_back(box);
+    page.texts.push_back(t);
+    return page;
 }
 
 FrameOverlays& uiOverlays()

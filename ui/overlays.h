@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/menu.h"
 #include "render/overlays.h"
 
 namespace stompwick {
@@ -15,5 +16,13 @@ FrameOverlays& uiOverlays();
 // service's "world rank N of M"); "" for none. Only drawn: the game never
 // sees it, so it changes no checksum.
 void setSummaryNote(const std::string& note);
+
+// A line of the platform's own over every screen for `seconds` (where a
+// screenshot went, or why it failed); "" takes it away. Only drawn, like
+// the summary's note: nothing of the game's sees it or records it.
+void setPlatformNote(const std::string& text, double seconds);
+// The note as it is laid out: one line near the bottom of the overlays'
+// square, made smaller when it would not fit across it.
+MenuPage platformNotePage(const std::string& text);
 
 } // namespace stompwick
