@@ -17,6 +17,8 @@ target_link_options(stompwick-page PRIVATE
     -lidbfs.js
     -lopenal
     --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/page.js
+    # Quoted whole: CMake would drop a second --pre-js as a repeat.
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js"
     --shell-file ${CMAKE_CURRENT_SOURCE_DIR}/shell.html
     --preload-file ${CMAKE_SOURCE_DIR}/stompwick.data@/stompwick.data
 )
@@ -24,7 +26,7 @@ set_target_properties(stompwick-page PROPERTIES
     OUTPUT_NAME index
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
 )
 
 # Installable and offline: the web app manifest, its icons (drawn by

@@ -50,6 +50,7 @@
 #include "platform/pad_tracker.h"
 #include "platform/shell.h"
 #include "render/backend.h"
+#include "ui/overlays.h"
 #include "page_keys.h"
 
 namespace stompwick {
@@ -110,6 +111,7 @@ struct Page {
     double lastTime = -1.0;
     bool stopped = false;
     bool titleShown = false;
+    bool screenshotWanted = false;
     // The pointer's place while the pointer is locked and only moves.
     double lockedX = 0.0, lockedY = 0.0;
     int cssWidth = 0, cssHeight = 0;
@@ -473,10 +475,11 @@ void reportPicture();
 // IDBFS lives in memory until it is synced; every change of the scores or
 // the settings is written through at once, so that closing the tab loses
 // nothing.
-void PageHooks::stepped(const StepOutputs&)
+void PageHooks::stepped(const StepOutputs& out)
 {
     Page& p = page();
     ++p.steps;
+    p.screenshotWanted = p.screenshotWanted || out.screenshotWanted;
     if (!p.titleShown) {
         p.titleShown = true;
         EM_ASM(stompwickPage.titleDrawn());
@@ -669,6 +672,17 @@ void benchFrame(double time)
     }
 }
 
+// The screenshot a step asked for, from the picture just drawn: the page
+// downloads the canvas (web/screenshot.js), which says where it went.
+void keepScreenshot()
+{
+    Page& p = page();
+    if (p.screenshotWanted && !p.stopped) {
+        p.screenshotWanted = false;
+        EM_ASM(stompwickScreenshot.take());
+    }
+}
+
 EM_BOOL onAnimationFrame(double time, void*)
 {
     Page& p = page();
@@ -694,6 +708,7 @@ EM_BOOL onAnimationFrame(double time, void*)
         // the last step that the clock has gone, as the desktop window does.
         p.shell.picture(static_cast<Micros>(std::llround(time * 1000.0)));
     }
+    keepScreenshot();
     p.lastTime = time;
     return p.stopped ? EM_FALSE : EM_TRUE;
 }
@@ -920,6 +935,12 @@ EMSCRIPTEN_KEEPALIVE void stompwick_report()
 EMSCRIPTEN_KEEPALIVE void stompwick_picture_next()
 {
     stompwick::page().options.shotAt = stompwick::page().steps + 1;
+}
+
+// The line web/screenshot.js has for the screen.
+EMSCRIPTEN_KEEPALIVE void stompwick_platform_note(const char* text)
+{
+    stompwick::setPlatformNote(text, 4.0);
 }
 
 // For tests: ends the session as a frames limit would.

@@ -640,6 +640,31 @@ const scenarios = {
         await page.screenshot(path.join(outDir, 'score_reloaded.png'));
     },
 
+    // F12 in a game: the canvas's picture is downloaded as a PNG into
+    // OUT_DIR/downloads, and the page says so; the canvas's drawing
+    // buffer size is said for the test to compare.
+    async screenshot(page) {
+        const downloads = path.join(outDir, 'downloads');
+        fs.mkdirSync(downloads, {recursive: true});
+        await page.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 30, 60);
+        const from = page.lines.length;
+        await page.press(123, 'F12', 'F12');
+        const line = await page.waitForLine(/^stompwick-page: Screenshot /, 60, from);
+        say(`driver: ${line.replace(/^stompwick-page: /, '')}`);
+        const file = await pollUntil(() => fs.readdirSync(downloads), (names) => names.some((n) => n.endsWith('.png')),
+            60, (names) => `no PNG downloaded within 60 s (${names.join(', ') || 'nothing'})`);
+        say(`driver: downloaded ${file.filter((n) => n.endsWith('.png')).join(', ')}`);
+        const size = await page.evaluate('(() => { const c = document.getElementById("canvas"); return c.width + "x" + c.height; })()');
+        say(`driver: canvas ${size}`);
+        // The line on screen, for the eye.
+        await page.waitForSteps((await page.steps()) + 5, 30);
+        await page.screenshot(path.join(outDir, 'screenshot_note.png'));
+    },
+
     // A long attract run, faster than real time.
     async attract(page) {
         await page.goTo(`${pageUrl}?fast=25&frames=5000&size=640x480`);
