@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screenshot.h"
+#include "ui/overlays.h"
 #include "support/test_support.h"
 
 namespace stompwick {
@@ -261,6 +262,34 @@ TEST(Screenshot, TheNoteSaysWhereItWent)
     r.saved = true;
     r.path = "/home/pat/Pictures/stompwick/stompwick-2027-01-04-183512.png";
     EXPECT_EQ(screenshotNote(r, "/home/pat"), "Screenshot saved: ~/Pictures/stompwick/stompwick-2027-01-04-183512.png");
+}
+
+// The note is one line that stays whole inside the overlays' square, over
+// its own box, clear of the volume's note at the bottom, however long the
+// path it names.
+TEST(Screenshot, TheNoteFitsTheSquareAtAnyLength)
+{
+    EXPECT_TRUE(platformNotePage("").texts.empty());
+    const MenuBox square{-kOverlayHalf, -kOverlayHalf, kOverlayHalf, kOverlayHalf};
+    for (const std::string& text : {std::string("Screenshot saved: ~/Pictures/stompwick/stompwick-2027-01-04-183512.png"),
+                                    std::string("Screenshot not saved: no pictures folder (HOME is not set)"),
+                                    "Screenshot saved: " + std::string(180, 'K') + ".png", std::string("ok")}) {
+        const MenuPage page = platformNotePage(text);
+        ASSERT_EQ(page.texts.size(), 1u) << text;
+        ASSERT_EQ(page.items.size(), 1u) << text;
+        const MenuBox t = page.texts[0].box();
+        const MenuBox b = page.items[0].box;
+        EXPECT_EQ(page.texts[0].text, text);
+        EXPECT_LE(page.texts[0].scale, 0.45f) << text;
+        // Centred, inside its box, and the box inside the square.
+        EXPECT_NEAR(t.left + t.right, 0.0f, 1e-4f) << text;
+        EXPECT_TRUE(b.left < t.left && t.right < b.right && b.bottom < t.bottom && t.top < b.top) << text;
+        EXPECT_TRUE(square.left < b.left && b.right < square.right && square.bottom < b.bottom && b.top < square.top)
+            << text << ": " << b.left << " " << b.right;
+        // The volume's note keeps the line under it (its box reaches up to
+        // 0.15 above its glyphs at -4.7, drawn at 0.45).
+        EXPECT_GT(b.bottom, -4.7f + kMenuGlyphHeight * 0.45f + 0.15f) << text;
+    }
 }
 
 } // namespace
