@@ -210,7 +210,13 @@ std::string screenshotFileName(std::tm when, int n)
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "stompwick-%04d-%02d-%02d-%02d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
                   when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
-    return std::string(stamp) + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+    std::string name = stamp;
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    name += ".png";
+    return name;
 }
 
 std::string shownPath(const std::string& path, const std::string& home)
@@ -219,7 +225,9 @@ std::string shownPath(const std::string& path, const std::string& home)
     if (h.empty() || h == "/" || path.compare(0, h.size(), h) != 0 || (path.size() > h.size() && path[h.size()] != '/')) {
         return path;
     }
-    return "~" + path.substr(h.size());
+    std::string shown = "~";
+    shown.append(path, h.size(), std::string::npos);
+    return shown;
 }
 
 ScreenshotResult writeScreenshot(const std::string& folder, int width, int height,
