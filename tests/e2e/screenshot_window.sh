@@ -2,8 +2,9 @@
 # The screenshot key in the desktop window: F12 in a game writes the
 # picture as shown into $XDG_PICTURES_DIR/stompwick/ (made for it), a PNG
 # of the surface's size, top row first, with the game in it; a second F12
-# makes a second file, never the first one again; and a pictures folder
-# that cannot be made is reported while the game goes on.
+# makes a second file, never the first one again; the session's recording
+# holds none of it and replays in sync; and a pictures folder that cannot
+# be made is reported while the game goes on.
 #
 # Usage: bash screenshot_window.sh BUILD_DIR SOURCE_DIR
 # Needs Xvfb, xdotool, xwininfo and python3.
@@ -48,6 +49,10 @@ print(width, height, len(colours), 100 * max(colours.values()) // (width * heigh
 PY
 }
 
+shot="$build_dir/stompwick-shot"
+[ -x "$shot" ] || fail "the tool was not built: $shot"
+# The session with its screenshots is recorded, and replays in sync.
+export STOMPWICKRECORD="$work/session.rec"
 startGame 1
 timeout 10 xdotool windowsize --sync "$window" 456 353 || fail "could not size the window to 456 x 353"
 timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
@@ -88,6 +93,16 @@ if [ -n "${KEEP_SHOTS:-}" ]; then
     cp "$first" "$second" "$KEEP_SHOTS/"
 fi
 quitFromGame
+
+# Only the key is the game's: the recording holds no path and no word of
+# the note, and replays in sync with the pictures taken out of it.
+rec="$STOMPWICKRECORD"
+[ "$(tail -n 1 "$rec")" = end ] || fail "the recording has no end line"
+grep -q "$work\|Screenshot\|stompwick-20" "$rec" && fail "the recording holds the screenshot's path or note"
+frames=$(grep -c '^sum ' "$rec")
+out=$(cd "$work" && STOMPWICKDATADIR="$source_dir/stompwick.data" "$shot" --replay "$rec" --size 96x72 --out "$work/replayed" 2>&1)
+grep -qx "replay in sync: $frames frames" <<<"$out" || fail "not in sync over $frames frames: $(echo "$out" | tail -n 2)"
+unset STOMPWICKRECORD
 
 # A pictures folder that cannot be made: reported, and the game goes on.
 printf 'a file\n' >"$work/blocker"
