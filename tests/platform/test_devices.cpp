@@ -1,0 +1,416 @@
+// The in-game screens driven through the platform core as a desktop drives
+// them: keys and the pointer through the frame driver's input functions,
+// a pad through SDL (a virtual pad, no hardware) and the core's pad
+// tracker, the steps through the shell and its hooks. Each device runs the
+// same script on a real game of the shipped city, recorded; the picture is
+// read back where it shows what a step changed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/offscreen.h"
+#include "game/bindings.h"
+#include "game/clock.h"
+#include "game/game_state.h"
+#include "game/high_scores.h"
+#include "game/keys.h"
+#include "game/menu.h"
+#include "game/random.h"
+#include "game/recorder.h"
+#include "game/replay.h"
+#include "game/verify.h"
+#include "platform/frame_driver.h"
+#include "platform/frame_pictures.h"
+#include "platform/sdl_pads.h"
+#include "platform/shell.h"
+#include "support/test_support.h"
+
+namespace stompwick {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+struct VirtualPad {
+    int index = -1;
+    SDL_Joystick* joystick = nullptr;
+
+    VirtualPad()
+    {
+        SDL_VirtualJoystickDesc desc {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "stompwick device-table pad";
+        index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) {
+            joystick = SDL_JoystickOpen(index);
+        }
+    }
+    ~VirtualPad()
+    {
+        if (joystick != nullptr) {
+            SDL_JoystickClose(joystick);
+            SDL_JoystickDetachVirtual(index);
+        }
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+    void button(int control, bool down)
+    {
+        SDL_JoystickSetVirtualButton(joystick, control - kPadButton0, down ? 1 : 0);
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
+};
+
+struct Hooks final : PlatformHooks {
+    int quits = 0;
+    int nameWishes = 0;
+    StepOutputs last;
+    void quit() override { ++quits; }
+    void nameWanted() override { ++nameWishes; }
+    void stepped(const StepOutputs& out) override { last = out; }
+};
+
+enum class Device { keyboard, mouse, pad };
+
+const char* deviceName(Device d)
+{
+    switch (d) {
+    case Device::keyboard:
+        return "keyboard";
+    case Device::mouse:
+        return "mouse";
+    case Device::pad:
+        return "pad";
+    }
+    return "?";
+}
+
+// A desktop session in a fresh working directory (its own high-score file
+// and settings), recorded, with a virtual pad plugged in.
+struct DeviceSession : ::testing::Test {
+    OffscreenContext context{kWidth, kHeight};
+    testing::TempDir cwd;
+    testing::ScopedCwd inCwd{cwd.path()};
+    testing::ScopedEnv dataDir{"STOMPWICKDATADIR", testing::sourceDir() + "/stompwick.data/"};
+    testing::ScopedEnv fps{"STOMPWICKFPS", std::nullopt};
+    testing::ReportCapture quiet; // a crowded plane's full tables
+    Seconds clock = 1780315200;   // 2026-06-01, noon UTC
+    int stepsTaken = 0;
+    Hooks hooks;
+    std::unique_ptr<Shell> shell;
+    Gamepads pads;
+    std::unique_ptr<VirtualPad> pad;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        ASSERT_TRUE(pads.start());
+    }
+    void TearDown() override
+    {
+        finishRecording();
+        pad.reset();
+        pads.stop();
+        setStartupSeedOverride(false);
+        setClockSource({});
+        resetGameState();
+    }
+
+    // A fresh session (another row of a table starts one again).
+    void start()
+    {
+        finishRecording();
+        resetGameState();
+        setClockSource([this] { return clock; });
+        setStartupSeedOverride(true, 5);
+        std::remove(kHighScoreFileName);
+        std::remove("settings");
+        hooks = Hooks{};
+        shell = std::make_unique<Shell>(hooks);
+        ASSERT_TRUE(startRecording(cwd.path() + "/session.rec"));
+        shell->readSettings(cwd.path() + "/settings");
+        surfaceResized(kWidth, kHeight);
+        shell->start(framePictures());
+        // What the desktop window says once its surface is up.
+        settingChosen(Setting::inGameScreens, 1);
+        pointerMoved(kWidth / 2, kHeight / 2);
+        if (!pad) {
+            pad = std::make_unique<VirtualPad>();
+            ASSERT_NE(pad->joystick, nullptr) << SDL_GetError();
+        }
+        step(2);
+        ASSERT_EQ(pads.connected(), 1) << "the virtual pad was not taken as a game controller";
+    }
+
+    void step(int n = 1, bool drawn = false)
+    {
+        for (int i = 0; i < n && !shell->ended(); ++i) {
+            if (++stepsTaken % 20 == 0) {
+                ++clock;
+            }
+            pads.poll();
+            shell->step(drawn);
+        }
+    }
+
+    // A control of the device pressed and let go, a step each.
+    void press(Device d, int code)
+    {
+        if (d == Device::pad || isPadCode(code)) {
+            pad->button(code, true);
+            step();
+            pad->button(code, false);
+            step();
+        } else {
+            keyPressed(code);
+            step();
+            keyReleased(code);
+            step();
+        }
+    }
+
+    static void pixelOf(float x, float y, int& px, int& py)
+    {
+        const float half = 0.5f * static_cast<float>(std::min(kWidth, kHeight));
+        px = static_cast<int>(std::lround(0.5f * kWidth + x / kOverlayHalf * half));
+        py = static_cast<int>(std::lround(0.5f * kHeight - y / kOverlayHalf * half));
+    }
+    // A click: the mouse comes from a corner across what lies between.
+    void clickAt(float x, float y)
+    {
+        pointerMoved(0, 0);
+        step();
+        int px = 0, py = 0;
+        pixelOf(x, y, px, py);
+        pointerMoved(px, py);
+        step();
+        buttonPressed();
+        step();
+        buttonReleased();
+        step();
+    }
+
+    using Wanted = std::function<bool(const MenuItem&)>;
+    static Wanted is(MenuItemId id)
+    {
+        return [id](const MenuItem& it) { return it.id == id; };
+    }
+    static Wanted cell(MenuItemId id, Action a)
+    {
+        return [id, a](const MenuItem& it) { return it.id == id && it.index == actionIndex(a); };
+    }
+    static int find(const MenuPage& page, const Wanted& wanted)
+    {
+        for (std::size_t i = 0; i < page.items.size(); ++i) {
+            if (wanted(page.items[i])) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // Moves the focus there by the device's own moves (the arrows; the
+    // pad's d-pad, and its stick up and down).
+    bool focus(Device d, const Wanted& wanted)
+    {
+        for (int tries = 0; tries < 80; ++tries) {
+            const MenuPage page = menuPage(gameState());
+            const int target = find(page, wanted);
+            if (target < 0) {
+                return false;
+            }
+            if (page.focus == target) {
+                return true;
+            }
+            const MenuItem& t = page.items[static_cast<std::size_t>(target)];
+            const MenuState& m = gameState().menu;
+            if (t.row != m.row) {
+                const bool down = t.row > m.row;
+                if (d == Device::pad && tries % 2 == 0) {
+                    pad->axis(SDL_CONTROLLER_AXIS_LEFTY, down ? 32767 : -32768);
+                    step();
+                    pad->axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+                    step();
+                } else if (d == Device::pad) {
+                    press(d, down ? kPadDpadDown : kPadDpadUp);
+                } else {
+                    press(d, down ? kKeyDown : kKeyUp);
+                }
+            } else if (d == Device::pad) {
+                press(d, t.col > m.col ? kPadDpadRight : kPadDpadLeft);
+            } else {
+                press(d, t.col > m.col ? kKeyRight : kKeyLeft);
+            }
+        }
+        return false;
+    }
+
+    void choose(Device d, const Wanted& wanted)
+    {
+        if (d != Device::mouse) {
+            ASSERT_TRUE(focus(d, wanted)) << deviceName(d);
+            press(d, d == Device::pad ? kPadA : kKeyEnter);
+            return;
+        }
+        MenuPage page = menuPage(gameState());
+        int target = find(page, wanted);
+        ASSERT_GE(target, 0);
+        // A Controls row out of view: the arrows scroll to it.
+        for (int tries = 0; tries < 10 && !page.items[static_cast<std::size_t>(target)].shown; ++tries) {
+            const bool below = page.items[static_cast<std::size_t>(target)].row >= gameState().menu.controlsTop;
+            const int arrow = find(page, is(below ? MenuItemId::scrollDown : MenuItemId::scrollUp));
+            ASSERT_GE(arrow, 0);
+            const MenuBox& a = page.items[static_cast<std::size_t>(arrow)].box;
+            clickAt(0.5f * (a.left + a.right), 0.5f * (a.bottom + a.top));
+            page = menuPage(gameState());
+            target = find(page, wanted);
+        }
+        ASSERT_TRUE(page.items[static_cast<std::size_t>(target)].shown);
+        const MenuBox& b = page.items[static_cast<std::size_t>(target)].box;
+        clickAt(0.5f * (b.left + b.right), 0.5f * (b.bottom + b.top));
+    }
+
+    // The lit steps of the slider as the last picture shows it: the middle
+    // of each of its ten steps, read back from the surface.
+    int litSteps(MenuItemId id)
+    {
+        const MenuPage page = menuPage(gameState());
+        const int at = find(page, is(id));
+        if (at < 0) {
+            return -1;
+        }
+        const MenuItem& it = page.items[static_cast<std::size_t>(at)];
+        const std::vector<unsigned char> pixels = context.readPixels();
+        const float stepWidth = (it.track.right - it.track.left) / 10.0f;
+        int lit = 0;
+        for (int i = 0; i < 10; ++i) {
+            int px = 0, py = 0;
+            pixelOf(it.track.left + stepWidth * (static_cast<float>(i) + 0.5f), 0.5f * (it.track.bottom + it.track.top),
+                    px, py);
+            const std::size_t o = 4 * (static_cast<std::size_t>(kHeight - 1 - py) * kWidth + px);
+            // Bright green: lit; the unlit steps are grey.
+            const int r = pixels[o], g = pixels[o + 1], b = pixels[o + 2];
+            if (g > 150 && r < 100 && b < 100) {
+                ++lit;
+            }
+        }
+        return lit;
+    }
+
+    // The session as recorded so far, checked by the game library alone.
+    CheckResult check()
+    {
+        finishRecording();
+        Recording recording;
+        std::string error;
+        EXPECT_TRUE(readRecordingFile(cwd.path() + "/session.rec", recording, error)) << error;
+        testing::TempDir scratch;
+        CheckOptions options;
+        options.scratchDir = scratch.path();
+        return checkRecording(recording, options);
+    }
+
+    static std::string fileText(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// The steps around the end of a game whose energy runs out: the monster
+// drains its last energy attacking, and the player leaves at each step from
+// two before its death to a few after: Escape, the pad's Start, or the
+// window closed. Escape and Start open Pause before the death and the name
+// entry after it, and never end the session; closing the window ends it,
+// but only once the score is in the table.
+TEST_F(DeviceSession, LeavingAroundTheEndOfAGameNeverLosesItsScore)
+{
+    enum class Leave { escape, padStart, windowClosed };
+    const auto leaveName = [](Leave l) {
+        return l == Leave::escape ? "Escape" : l == Leave::padStart ? "Start" : "the window closed";
+    };
+    int deathStep = -1;
+    const auto playToTheEnd = [&](Leave leave, int leaveAt) {
+        start();
+        GameState& g = gameState();
+        press(Device::keyboard, '6');
+        ASSERT_EQ(g.playing, 1);
+        step(5);
+        g.player.energy = 0.6f;
+        keyPressed(kKeyCtrl); // the attack, held: each step costs energy
+        for (int i = 0; i < 80 && !shell->ended(); ++i) {
+            if (i == leaveAt) {
+                if (leave == Leave::escape) {
+                    keyPressed(kKeyEscape);
+                    keyReleased(kKeyEscape);
+                } else if (leave == Leave::padStart) {
+                    pad->button(kPadStart, true);
+                } else {
+                    sessionEndWanted();
+                }
+            } else if (i == leaveAt + 1 && leave == Leave::padStart) {
+                pad->button(kPadStart, false);
+            }
+            step();
+            if (leaveAt < 0 && deathStep < 0 && g.player.dead) {
+                deathStep = i;
+            }
+        }
+        keyReleased(kKeyCtrl);
+        step();
+    };
+    // Where the death falls: the same session left alone.
+    playToTheEnd(Leave::escape, -1);
+    ASSERT_GE(deathStep, 2) << "the energy did not run out";
+    for (Leave leave : {Leave::escape, Leave::padStart, Leave::windowClosed}) {
+        for (int at = deathStep - 2; at <= deathStep + 3; ++at) {
+            SCOPED_TRACE(std::string(leaveName(leave)) + " at the death's step " + std::to_string(at - deathStep));
+            playToTheEnd(leave, at);
+            GameState& g = gameState();
+            if (leave == Leave::windowClosed) {
+                EXPECT_EQ(hooks.quits, 1);
+            } else {
+                EXPECT_EQ(hooks.quits, 0);
+                ASSERT_TRUE(menuOpen(g));
+                // The leaving step comes before the step that counts the
+                // death: the game still ran then.
+                EXPECT_EQ(menuScreen(g), at <= deathStep ? Screen::pause : Screen::nameEntry);
+                if (at <= deathStep) {
+                    press(Device::keyboard, kKeyEscape); // Resume, and attack on
+                    keyPressed(kKeyCtrl);
+                    for (int i = 0; i < 200 && !g.player.dead; ++i) {
+                        step();
+                    }
+                    keyReleased(kKeyCtrl);
+                    step();
+                }
+                EXPECT_EQ(hooks.quits, 0);
+            }
+            ASSERT_EQ(g.player.dead, 1);
+            const int score = g.player.score;
+            ASSERT_GT(score, 0);
+            bool inTable = false;
+            for (const HighScoreEntry& e : g.highScores[monsterTypeIndex(MonsterType::googelon)]) {
+                inTable = inTable || e.score == score;
+            }
+            EXPECT_TRUE(inTable) << "the score " << score << " is not in the table";
+            EXPECT_NE(("\n" + fileText(kHighScoreFileName)).find("\n" + std::to_string(score) + " "), std::string::npos)
+                << fileText(kHighScoreFileName);
+        }
+    }
+}
+
+} // namespace
+} // namespace stompwick
