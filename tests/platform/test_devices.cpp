@@ -412,5 +412,155 @@ TEST_F(DeviceSession, LeavingAroundTheEndOfAGameNeverLosesItsScore)
     }
 }
 
+// The fields of the game behind the screens that a control reaching it
+// would change (a turn, a tilt, an attack, the camera, the views).
+std::vector<int> gameBehind(const GameState& g)
+{
+    return {g.player.heading, g.player.tilt, g.player.attacking, static_cast<int>(g.cameraElevation),
+            static_cast<int>(g.cameraAzimuth), static_cast<int>(g.view), g.keyForward, g.keyBackward};
+}
+
+// One device alone, the same script for each: open Pause, two steps down
+// the effects volume (the step outputs carry it to the settings file, the
+// picture shows the slider's level), bind an action to a key alone (its
+// pad control stays) and another to a pad control while its row waits,
+// end the game, enter a name and find it in the table; the recording
+// checks in sync. The pad is SDL's virtual pad through the core's tracker;
+// the keyboard's row presses the pad's button to bind it too, as a player
+// with both would.
+TEST_F(DeviceSession, EachDevicePlaysTheScreensThroughTheCore)
+{
+    const struct Row {
+        Device device;
+        const char* name;
+    } rows[] = {{Device::keyboard, "KEYS1"}, {Device::mouse, "MOUSE2"}, {Device::pad, "PAD3"}};
+    for (const Row& row : rows) {
+        const Device d = row.device;
+        SCOPED_TRACE(deviceName(d));
+        start();
+        GameState& g = gameState();
+        // A mouse has no monster key: the player starts with the keyboard.
+        press(d, d == Device::pad ? kPadA : '6');
+        ASSERT_EQ(g.playing, 1);
+        step(10);
+
+        // Escape and Start open Pause; a mouse has the window's menu.
+        if (d == Device::mouse) {
+            settingChosen(Setting::screen, 0);
+            step();
+        } else {
+            press(d, d == Device::pad ? kPadStart : kKeyEscape);
+        }
+        ASSERT_TRUE(hooks.last.menuOpen);
+        ASSERT_EQ(menuScreen(g), Screen::pause);
+        EXPECT_EQ(hooks.quits, 0);
+        EXPECT_TRUE(hooks.last.gameRunning);
+
+        choose(d, is(MenuItemId::options));
+        ASSERT_EQ(menuScreen(g), Screen::options);
+        const int effects = hooks.last.settings.effectsVolume;
+        ASSERT_GE(effects, 2);
+        if (d == Device::mouse) {
+            const MenuPage page = menuPage(g);
+            const MenuItem& slider = page.items[static_cast<std::size_t>(find(page, is(MenuItemId::effectsVolume)))];
+            // The middle of the step that the level two lower fills last.
+            const float share = (static_cast<float>(effects - 2)) / 10.0f;
+            clickAt(slider.track.left + share * (slider.track.right - slider.track.left),
+                    0.5f * (slider.track.bottom + slider.track.top));
+        } else {
+            ASSERT_TRUE(focus(d, is(MenuItemId::effectsVolume)));
+            press(d, d == Device::pad ? kPadDpadLeft : kKeyLeft);
+            press(d, d == Device::pad ? kPadDpadLeft : kKeyLeft);
+        }
+        EXPECT_EQ(hooks.last.settings.effectsVolume, effects - 2);
+        EXPECT_NE(fileText("settings").find("effects-volume " + std::to_string(effects - 2) + "\n"),
+                  std::string::npos)
+            << fileText("settings");
+        step(1, true);
+        EXPECT_EQ(litSteps(MenuItemId::effectsVolume), effects - 2) << "the slider drawn";
+        choose(d, is(MenuItemId::back));
+        ASSERT_EQ(menuScreen(g), Screen::pause);
+
+        const std::vector<int> behind = gameBehind(g);
+        choose(d, is(MenuItemId::controls));
+        ASSERT_EQ(menuScreen(g), Screen::controls);
+        choose(d, cell(MenuItemId::bindAlone, Action::tiltUp));
+        ASSERT_EQ(g.menu.waiting, actionIndex(Action::tiltUp));
+        press(Device::keyboard, 'T');
+        EXPECT_EQ(g.menu.waiting, -1);
+        EXPECT_EQ(g.bindings.keys(Action::tiltUp), (std::vector<int>{kPadRightStickUp, 'T'}))
+            << "a key bound alone took the pad's control away";
+        choose(d, cell(MenuItemId::bindAlone, Action::cameraUp));
+        ASSERT_EQ(g.menu.waiting, actionIndex(Action::cameraUp));
+        const int focusRow = g.menu.row, focusCol = g.menu.col;
+        // A: the attack behind, and the menu's choice; here only the
+        // control the row waits for.
+        press(Device::pad, kPadA);
+        EXPECT_EQ(g.bindings.keys(Action::cameraUp), (std::vector<int>{'I', kPadA}));
+        EXPECT_EQ(g.menu.waiting, -1) << "the press also chose the row's cell again";
+        EXPECT_EQ(g.menu.row, focusRow);
+        EXPECT_EQ(g.menu.col, focusCol);
+        EXPECT_EQ(menuScreen(g), Screen::controls);
+        EXPECT_EQ(gameBehind(g), behind) << "a control reached the game behind the screens";
+        choose(d, is(MenuItemId::back));
+        ASSERT_EQ(menuScreen(g), Screen::pause);
+        EXPECT_EQ(gameBehind(g), behind);
+
+        choose(d, is(MenuItemId::endGame));
+        EXPECT_FALSE(hooks.last.gameRunning);
+        for (int i = 0; i < 400 && !(menuOpen(g) && menuScreen(g) == Screen::nameEntry); ++i) {
+            step();
+        }
+        ASSERT_TRUE(menuOpen(g));
+        ASSERT_EQ(menuScreen(g), Screen::nameEntry);
+        EXPECT_TRUE(hooks.last.nameWanted);
+        const int type = g.nameWantedType;
+        const int place = g.nameWantedPlace;
+        const int score = g.highScores[type][place].score;
+
+        // The name shown is the last one: erased, then typed or picked.
+        for (int tries = 0; tries < 20 && !g.menu.name.empty(); ++tries) {
+            if (d == Device::mouse) {
+                choose(d, is(MenuItemId::erase));
+            } else {
+                press(d, d == Device::pad ? kPadB : kKeyBackspace);
+            }
+        }
+        ASSERT_EQ(g.menu.name, "");
+        for (const char* c = row.name; *c != '\0'; ++c) {
+            if (d == Device::keyboard) {
+                keyPressed(*c);
+                characterTyped(*c);
+                step();
+                keyReleased(*c);
+                step();
+            } else {
+                const char wanted = *c;
+                choose(d, [wanted](const MenuItem& it) { return it.id == MenuItemId::letter && it.index == wanted; });
+            }
+        }
+        ASSERT_EQ(g.menu.name, row.name);
+        if (d == Device::mouse) {
+            choose(d, is(MenuItemId::done));
+        } else {
+            press(d, d == Device::pad ? kPadStart : kKeyEnter);
+        }
+        EXPECT_FALSE(menuOpen(g));
+        EXPECT_FALSE(hooks.last.nameWanted);
+        EXPECT_STREQ(g.highScores[type][place].name, row.name);
+        EXPECT_NE(("\n" + fileText(kHighScoreFileName)).find("\n" + std::to_string(score) + " " + row.name + "\n"),
+                  std::string::npos)
+            << fileText(kHighScoreFileName);
+        step(20);
+        EXPECT_EQ(hooks.quits, 0);
+
+        const CheckResult result = check();
+        EXPECT_EQ(result.status, CheckResult::kInSync) << checkLine(result);
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.score, score);
+        EXPECT_EQ(result.name, row.name);
+    }
+}
+
 } // namespace
 } // namespace stompwick
