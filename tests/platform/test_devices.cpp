@@ -562,5 +562,111 @@ TEST_F(DeviceSession, EachDevicePlaysTheScreensThroughTheCore)
     }
 }
 
+// A key held down in the game when a screen opens goes on repeating (X11
+// sends a release the key is still down for, then the press again): those
+// repeats belong to the walk or the turn, not to the screen. Only a fresh
+// press moves its focus.
+TEST_F(DeviceSession, AKeyHeldFromTheGameDoesNotRunAcrossAScreen)
+{
+    const struct {
+        const char* what;
+        int held;
+        Screen screen;
+    } cases[] = {
+        {"walking back into Pause", kKeyDown, Screen::pause},
+        {"turning while the name entry opens", kKeyLeft, Screen::nameEntry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        GameState& g = gameState();
+        press(Device::keyboard, '6');
+        keyPressed(c.held);
+        step(3);
+        if (c.screen == Screen::pause) {
+            press(Device::keyboard, kKeyEscape);
+        } else {
+            settingChosen(Setting::screen, 0);
+            step();
+            choose(Device::mouse, is(MenuItemId::endGame));
+            for (int i = 0; i < 400 && !menuOpen(g); ++i) {
+                keyReleased(c.held, true);
+                keyPressed(c.held);
+                step();
+            }
+        }
+        ASSERT_TRUE(menuOpen(g));
+        ASSERT_EQ(menuScreen(g), c.screen);
+        const int row = g.menu.row, col = g.menu.col;
+        for (int i = 0; i < 10; ++i) {
+            keyReleased(c.held, true);
+            keyPressed(c.held);
+            step();
+        }
+        EXPECT_EQ(g.menu.row, row) << "the held key's repeats moved the focus";
+        EXPECT_EQ(g.menu.col, col);
+        // Let go and pressed afresh, it moves.
+        keyReleased(c.held);
+        step();
+        press(Device::keyboard, c.held);
+        EXPECT_NE(std::make_pair(g.menu.row, g.menu.col), std::make_pair(row, col));
+    }
+}
+
+// While a Controls row waits for a control, Escape keeps the row as it
+// was; Start, the pad's Escape, does the same for a pad, which otherwise
+// could only leave the row by binding something to it.
+TEST_F(DeviceSession, StartKeepsAWaitingRowAsEscapeDoes)
+{
+    start();
+    GameState& g = gameState();
+    press(Device::pad, kPadA);
+    ASSERT_EQ(g.playing, 1);
+    press(Device::pad, kPadStart);
+    ASSERT_EQ(menuScreen(g), Screen::pause);
+    choose(Device::pad, is(MenuItemId::controls));
+    ASSERT_EQ(menuScreen(g), Screen::controls);
+    for (int cancel : {kKeyEscape, kPadStart}) {
+        SCOPED_TRACE(cancel == kKeyEscape ? "Escape" : "Start");
+        const std::vector<int> before = g.bindings.keys(Action::tiltDown);
+        choose(Device::pad, cell(MenuItemId::bindAlone, Action::tiltDown));
+        ASSERT_EQ(g.menu.waiting, actionIndex(Action::tiltDown));
+        press(isPadCode(cancel) ? Device::pad : Device::keyboard, cancel);
+        EXPECT_EQ(g.menu.waiting, -1);
+        EXPECT_EQ(g.bindings.keys(Action::tiltDown), before);
+        EXPECT_TRUE(menuOpen(g));
+        EXPECT_EQ(menuScreen(g), Screen::controls);
+    }
+    // Not waiting, Start leaves the screens as it does from any of them.
+    press(Device::pad, kPadStart);
+    EXPECT_FALSE(menuOpen(g));
+    EXPECT_EQ(hooks.quits, 0);
+}
+
+// At the defaults no action shares a control with another that acts in
+// the same mode: no row of any page of the Controls screen is marked.
+TEST_F(DeviceSession, TheControlsScreenAtDefaultsShowsNoConflict)
+{
+    start();
+    GameState& g = gameState();
+    press(Device::keyboard, '6');
+    press(Device::keyboard, kKeyEscape);
+    choose(Device::keyboard, is(MenuItemId::controls));
+    ASSERT_EQ(menuScreen(g), Screen::controls);
+    std::vector<int> tops;
+    for (int a = 0; a < kActionCount; ++a) {
+        ASSERT_TRUE(focus(Device::keyboard, cell(MenuItemId::bindAlone, static_cast<Action>(a))));
+        if (tops.empty() || tops.back() != g.menu.controlsTop) {
+            tops.push_back(g.menu.controlsTop);
+        }
+        EXPECT_TRUE(g.bindings.conflicts(static_cast<Action>(a)).empty()) << actionInfo(static_cast<Action>(a)).label;
+        for (const MenuText& t : menuPage(g).texts) {
+            EXPECT_NE(t.tone, MenuTone::warning) << "marked: " << t.text << " (" << actionInfo(static_cast<Action>(a)).label << ")";
+        }
+    }
+    EXPECT_GT(tops.size(), 1u) << "the list never scrolled";
+    EXPECT_EQ(hooks.last.settings.bindings, Bindings{}) << "the walk through the rows changed a binding";
+}
+
 } // namespace
 } // namespace stompwick
