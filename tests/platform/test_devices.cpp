@@ -20,6 +20,7 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/high_scores.h"
+#include "game/input.h"
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/random.h"
@@ -666,6 +667,104 @@ TEST_F(DeviceSession, TheControlsScreenAtDefaultsShowsNoConflict)
     }
     EXPECT_GT(tops.size(), 1u) << "the list never scrolled";
     EXPECT_EQ(hooks.last.settings.bindings, Bindings{}) << "the walk through the rows changed a binding";
+}
+
+// Every other control of the defaults (the ones the screens do not use to
+// move, choose or go back) pressed on each screen: the screen stays as it
+// was, and neither the game behind nor its settings hear of it. The pad's
+// through SDL, sticks and triggers pushed all the way and let go.
+TEST_F(DeviceSession, NoOtherControlReachesTheGameBehindAnyScreen)
+{
+    const std::vector<int> menuControls = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyEnter, kKeyEscape,
+                                           kKeyBackspace, kKeySpace, kKeyF1, kPadA, kPadB, kPadStart,
+                                           kPadDpadUp, kPadDpadDown, kPadDpadLeft, kPadDpadRight,
+                                           kPadLeftStickLeft, kPadLeftStickRight, kPadLeftStickUp,
+                                           kPadLeftStickDown};
+    std::vector<int> others;
+    const Bindings defaults;
+    for (int a = 0; a < kActionCount; ++a) {
+        for (int code : defaults.keys(static_cast<Action>(a))) {
+            if (std::find(menuControls.begin(), menuControls.end(), code) == menuControls.end() &&
+                std::find(others.begin(), others.end(), code) == others.end()) {
+                others.push_back(code);
+            }
+        }
+    }
+    ASSERT_GT(others.size(), 30u);
+    const auto pushAll = [&](int code) {
+        if (code >= kPadAxisCodes) {
+            const int axis = code >= kPadLeftTrigger ? 4 + (code - kPadLeftTrigger) : (code - kPadAxisCodes) / 2;
+            const bool negative = code < kPadLeftTrigger && (code - kPadAxisCodes) % 2 == 0;
+            pad->axis(static_cast<SDL_GameControllerAxis>(axis), negative ? -32768 : 32767);
+            step();
+            pad->axis(static_cast<SDL_GameControllerAxis>(axis), 0);
+            step();
+        } else {
+            press(Device::keyboard, code); // a pad's button goes to the pad
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } screens[] = {
+        {"Pause", [&] { press(Device::keyboard, kKeyEscape); }},
+        {"Options", [&] {
+             press(Device::keyboard, kKeyEscape);
+             choose(Device::keyboard, is(MenuItemId::options));
+         }},
+        {"Controls", [&] {
+             press(Device::keyboard, kKeyEscape);
+             choose(Device::keyboard, is(MenuItemId::controls));
+         }},
+        {"Help over Pause", [&] {
+             press(Device::keyboard, kKeyEscape);
+             choose(Device::keyboard, is(MenuItemId::help));
+         }},
+        {"Quit's question", [&] {
+             press(Device::keyboard, kKeyEscape);
+             choose(Device::keyboard, is(MenuItemId::quit));
+         }},
+        {"the name entry", [&] {
+             press(Device::keyboard, kKeyEscape);
+             choose(Device::keyboard, is(MenuItemId::endGame));
+             for (int i = 0; i < 400 && !menuOpen(gameState()); ++i) {
+                 step();
+             }
+         }},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        start();
+        GameState& g = gameState();
+        press(Device::keyboard, '6');
+        step(3);
+        screen.open();
+        ASSERT_TRUE(menuOpen(g));
+        const std::uint64_t menu = menuDigest(g);
+        const int help = g.helpShown;
+        const std::vector<int> behind = gameBehind(g);
+        const int frame = g.gameFrame;
+        const Settings settings = hooks.last.settings;
+        for (int code : others) {
+            SCOPED_TRACE("control " + keyName(code));
+            pushAll(code);
+            ASSERT_TRUE(menuOpen(g));
+            EXPECT_EQ(menuDigest(g), menu);
+            EXPECT_EQ(g.helpShown, help);
+            EXPECT_EQ(gameBehind(g), behind);
+            EXPECT_EQ(g.gameFrame, frame);
+            EXPECT_TRUE(hooks.last.settings == settings);
+        }
+        // A click where no item is.
+        pointerMoved(1, 1);
+        step();
+        buttonPressed();
+        buttonReleased();
+        step();
+        EXPECT_EQ(menuDigest(g), menu);
+        EXPECT_EQ(gameBehind(g), behind);
+        EXPECT_EQ(hooks.quits, 0);
+    }
 }
 
 } // namespace
