@@ -767,5 +767,75 @@ TEST_F(DeviceSession, NoOtherControlReachesTheGameBehindAnyScreen)
     }
 }
 
+// Each device alone gets out of every screen back to the game: the
+// keyboard with Escape, the pad with B (Start where B would be bound or
+// erase a letter), the mouse with a click on the screen's way back (on the
+// help and on a waiting row, anywhere).
+TEST_F(DeviceSession, EachDeviceLeavesEveryScreen)
+{
+    const struct {
+        const char* what;
+        std::vector<MenuItemId> path; // chosen from Pause
+        bool waiting;
+    } screens[] = {
+        {"Pause", {}, false},
+        {"Options", {MenuItemId::options}, false},
+        {"Controls", {MenuItemId::controls}, false},
+        {"a Controls row waiting", {MenuItemId::controls}, true},
+        {"Help over Pause", {MenuItemId::help}, false},
+        {"Quit's question", {MenuItemId::quit}, false},
+        {"the name entry", {MenuItemId::endGame}, false},
+    };
+    for (Device d : {Device::keyboard, Device::mouse, Device::pad}) {
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::string(deviceName(d)) + ", " + screen.what);
+            start();
+            GameState& g = gameState();
+            press(Device::keyboard, '6');
+            step(3);
+            press(Device::keyboard, kKeyEscape);
+            for (MenuItemId id : screen.path) {
+                choose(Device::keyboard, is(id));
+            }
+            const bool naming = screen.path == std::vector<MenuItemId>{MenuItemId::endGame};
+            for (int i = 0; naming && i < 400 && !menuOpen(g); ++i) {
+                step();
+            }
+            if (screen.waiting) {
+                choose(Device::keyboard, cell(MenuItemId::bindAlone, Action::detail));
+                ASSERT_GE(g.menu.waiting, 0);
+            }
+            ASSERT_TRUE(menuOpen(g));
+            const Bindings bindings = g.bindings;
+            for (int tries = 0; tries < 8 && (menuOpen(g) || g.helpShown); ++tries) {
+                if (d == Device::keyboard) {
+                    press(d, kKeyEscape);
+                } else if (d == Device::pad) {
+                    const bool bBinds = g.menu.waiting >= 0 || menuScreen(g) == Screen::nameEntry;
+                    press(d, bBinds ? kPadStart : kPadB);
+                } else if (g.helpShown || g.menu.waiting >= 0) {
+                    clickAt(0.0f, 0.0f);
+                } else {
+                    const MenuPage page = menuPage(g);
+                    const MenuItemId back = page.screen == Screen::pause       ? MenuItemId::resume
+                                            : page.screen == Screen::nameEntry ? MenuItemId::done
+                                                                               : MenuItemId::back;
+                    choose(d, is(back));
+                }
+            }
+            EXPECT_FALSE(menuOpen(g));
+            EXPECT_EQ(g.helpShown, 0);
+            EXPECT_EQ(g.paused, 0);
+            EXPECT_EQ(g.bindings, bindings) << "leaving bound a control";
+            EXPECT_EQ(hooks.quits, 0);
+            if (naming) {
+                EXPECT_EQ(g.nameWanted, 0);
+            } else {
+                EXPECT_EQ(hooks.last.gameRunning, true);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace stompwick
