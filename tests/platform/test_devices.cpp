@@ -321,6 +321,19 @@ struct DeviceSession : ::testing::Test {
         return checkRecording(recording, options);
     }
 
+    // Whether a line of the file is `line`, or starts with it when
+    // `prefix`.
+    static bool hasLine(const std::string& path, const std::string& line, bool prefix = false)
+    {
+        std::ifstream in(path);
+        for (std::string l; std::getline(in, l);) {
+            if (prefix ? l.compare(0, line.size(), line) == 0 : l == line) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static std::string fileText(const std::string& path)
     {
         std::ifstream in(path);
@@ -407,8 +420,7 @@ TEST_F(DeviceSession, LeavingAroundTheEndOfAGameNeverLosesItsScore)
                 inTable = inTable || e.score == score;
             }
             EXPECT_TRUE(inTable) << "the score " << score << " is not in the table";
-            EXPECT_NE(("\n" + fileText(kHighScoreFileName)).find("\n" + std::to_string(score) + " "), std::string::npos)
-                << fileText(kHighScoreFileName);
+            EXPECT_TRUE(hasLine(kHighScoreFileName, std::to_string(score) + " ", true)) << fileText(kHighScoreFileName);
         }
     }
 }
@@ -474,9 +486,7 @@ TEST_F(DeviceSession, EachDevicePlaysTheScreensThroughTheCore)
             press(d, d == Device::pad ? kPadDpadLeft : kKeyLeft);
         }
         EXPECT_EQ(hooks.last.settings.effectsVolume, effects - 2);
-        EXPECT_NE(fileText("settings").find("effects-volume " + std::to_string(effects - 2) + "\n"),
-                  std::string::npos)
-            << fileText("settings");
+        EXPECT_TRUE(hasLine("settings", "effects-volume " + std::to_string(effects - 2))) << fileText("settings");
         step(1, true);
         EXPECT_EQ(litSteps(MenuItemId::effectsVolume), effects - 2) << "the slider drawn";
         choose(d, is(MenuItemId::back));
@@ -549,9 +559,7 @@ TEST_F(DeviceSession, EachDevicePlaysTheScreensThroughTheCore)
         EXPECT_FALSE(menuOpen(g));
         EXPECT_FALSE(hooks.last.nameWanted);
         EXPECT_STREQ(g.highScores[type][place].name, row.name);
-        EXPECT_NE(("\n" + fileText(kHighScoreFileName)).find("\n" + std::to_string(score) + " " + row.name + "\n"),
-                  std::string::npos)
-            << fileText(kHighScoreFileName);
+        EXPECT_TRUE(hasLine(kHighScoreFileName, std::to_string(score) + " " + row.name)) << fileText(kHighScoreFileName);
         step(20);
         EXPECT_EQ(hooks.quits, 0);
 
