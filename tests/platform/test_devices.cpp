@@ -164,10 +164,11 @@ struct DeviceSession : ::testing::Test {
         }
     }
 
-    // A control of the device pressed and let go, a step each.
-    void press(Device d, int code)
+    // A control pressed and let go, a step each: a key on the keyboard, a
+    // pad's button on the virtual pad (the device names the row's player).
+    void press(Device, int code)
     {
-        if (d == Device::pad || isPadCode(code)) {
+        if (isPadCode(code)) {
             pad->button(code, true);
             step();
             pad->button(code, false);
@@ -640,7 +641,7 @@ TEST_F(DeviceSession, StartKeepsAWaitingRowAsEscapeDoes)
         const std::vector<int> before = g.bindings.keys(Action::tiltDown);
         choose(Device::pad, cell(MenuItemId::bindAlone, Action::tiltDown));
         ASSERT_EQ(g.menu.waiting, actionIndex(Action::tiltDown));
-        press(isPadCode(cancel) ? Device::pad : Device::keyboard, cancel);
+        press(Device::pad, cancel);
         EXPECT_EQ(g.menu.waiting, -1);
         EXPECT_EQ(g.bindings.keys(Action::tiltDown), before);
         EXPECT_TRUE(menuOpen(g));
