@@ -560,7 +560,8 @@ TEST_F(DeviceSession, EachDevicePlaysTheScreensThroughTheCore)
         EXPECT_FALSE(menuOpen(g));
         EXPECT_FALSE(hooks.last.nameWanted);
         EXPECT_STREQ(g.highScores[type][place].name, row.name);
-        EXPECT_TRUE(hasLine(kHighScoreFileName, std::to_string(score) + " " + row.name)) << fileText(kHighScoreFileName);
+        EXPECT_TRUE(hasLine(kHighScoreFileName, std::to_string(score) + " " + row.name))
+            << fileText(kHighScoreFileName);
         step(20);
         EXPECT_EQ(hooks.quits, 0);
 
@@ -671,7 +672,8 @@ TEST_F(DeviceSession, TheControlsScreenAtDefaultsShowsNoConflict)
         }
         EXPECT_TRUE(g.bindings.conflicts(static_cast<Action>(a)).empty()) << actionInfo(static_cast<Action>(a)).label;
         for (const MenuText& t : menuPage(g).texts) {
-            EXPECT_NE(t.tone, MenuTone::warning) << "marked: " << t.text << " (" << actionInfo(static_cast<Action>(a)).label << ")";
+            EXPECT_NE(t.tone, MenuTone::warning)
+                << "marked: " << t.text << " (" << actionInfo(static_cast<Action>(a)).label << ")";
         }
     }
     EXPECT_GT(tops.size(), 1u) << "the list never scrolled";
