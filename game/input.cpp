@@ -295,6 +295,11 @@ void doAction(GameState& g, Action action)
 void keyDown(GameState& g, int key, bool repeat = false)
 {
     if (menuOpen(g)) {
+        // The repeats of a key held since the game behind are not the
+        // screen's (game/menu.cpp, openScreen).
+        if (repeat && holds(g.menu.swallowed, key)) {
+            return;
+        }
         // A screenshot shows the screens too; nothing else reaches the game.
         if (g.bindings.bound(Action::screenshot, key) && !repeat) {
             doAction(g, Action::screenshot);

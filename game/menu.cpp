@@ -232,7 +232,7 @@ MenuPage controlsPage(const GameState& g)
     const float scale = 0.42f;
     if (m.waiting >= 0) {
         const std::string label = actionInfo(static_cast<Action>(m.waiting)).label;
-        b.text(centred("Press a key or pad control for " + label + " (Escape: keep)", 0.0f, 3.65f, 0.33f,
+        b.text(centred("Press a key or pad control for " + label + " (Escape / Start: keep)", 0.0f, 3.65f, 0.33f,
                        MenuTone::warning));
     } else {
         b.text(centred("Set: a key or pad control alone   Add: one more   Clear: none", 0.0f, 3.65f, 0.33f,
@@ -656,6 +656,11 @@ void openScreen(GameState& g, Screen s)
     if (m.stack.empty()) {
         m.pausedBefore = g.paused;
         g.paused = 1;
+        // A key held in the game goes on repeating for the walk or the turn
+        // it was pressed for: the screen takes it only pressed afresh.
+        for (const MenuState::HeldKey& k : m.keysHeld) {
+            pushHeldInto(m.swallowed, {k.code});
+        }
     } else {
         m.rowsBelow.push_back(m.row);
     }
@@ -750,7 +755,9 @@ void menuKey(GameState& g, int code, bool repeat)
         if (repeat || code == kKeyUnmapped) {
             return;
         }
-        if (code == kKeyEscape) {
+        // Start is the pad's Escape: without it a pad could leave the row
+        // only by binding something to it.
+        if (code == kKeyEscape || code == kPadStart) {
             m.waiting = -1;
             m.sounds.push_back(MenuSound::back);
         } else {

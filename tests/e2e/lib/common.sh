@@ -353,3 +353,52 @@ pageRunClean() {
     grep -qx 'driver: GL errors: 0' "$out" ||
         fail "GL errors in the page's $what run: $(grep '^driver: GL error' "$out" | head -n 3)"
 }
+
+# ------------------------------------------------------------ the game's own screens
+
+# The steps the session's recording ($STOMPWICKRECORD) holds so far (it is
+# flushed at least once a second).
+recordedSteps() {
+    [ -f "$STOMPWICKRECORD" ] || { echo 0; return; }
+    awk '/^frame / {n++} END {print n + 0}' "$STOMPWICKRECORD"
+}
+
+# Waits until the recording holds $1 more steps (up to $2 seconds, 120 by
+# default): game time, however slowly the machine gives it.
+waitSteps() {
+    local seconds=${2:-120} target
+    target=$(($(recordedSteps) + $1))
+    stepsReached() { [ "$(recordedSteps)" -ge "$target" ]; }
+    waitFor "$seconds" stepsReached || {
+        gameRunning || fail "the game ended while $1 steps were awaited"
+        fail "the recording reached only $(recordedSteps) of $target steps within $seconds s"
+    }
+}
+
+# The GL surface in the game's window, under its menu bar: sets surface_x,
+# surface_y (from the window's top left), surface_w and surface_h.
+surfaceGeometry() {
+    read -r surface_w surface_h surface_x surface_y < <(xwininfo -tree -id "$window" 2>/dev/null |
+        sed -n 's/^ *0x[0-9a-f]* [^:]*: *([^)]*) *\([0-9]*\)x\([0-9]*\)+\([0-9]*\)+\([0-9]*\) .*/\1 \2 \3 \4/p' |
+        head -n 1)
+    [ -n "${surface_y:-}" ] || fail "no GL surface in the game's window"
+}
+
+# A click on an item of one of the game's screens where the game lays it
+# out (tests/e2e/helpers/menu_point.cpp): clickItem SCREEN ITEM [ARG].
+# surfaceGeometry must have run.
+clickItem() {
+    local at px py
+    at=$("$build_dir/tests/stompwick_menu_point" "$surface_w" "$surface_h" "$@") ||
+        fail "no place for the item: $*"
+    read -r px py <<<"$at"
+    # A move with --sync to where the pointer already is waits for ever.
+    local wx wy
+    read -r wx wy < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
+    if [ "$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')" = \
+         "$((wx + surface_x + px)) $((wy + surface_y + py))" ]; then
+        sendKeys click 1
+    else
+        sendKeys mousemove --sync --window "$window" $((surface_x + px)) $((surface_y + py)) click 1
+    fi
+}
