@@ -29,7 +29,7 @@ void steerByPointer(GameState& g)
     Monster& m = g.player;
     m.forward = g.keyForward ? 1 : 0;
     m.backward = g.keyBackward ? 1 : 0;
-    if (g.playing && !g.paused && g.pointerSteering && g.pointerInside && g.windowWidth > 0 &&
+    if (g.playing && !g.paused && g.pointerSteering && !touchControlsShown(g) && g.pointerInside && g.windowWidth > 0 &&
         g.windowHeight > 0) {
         const float steer = (static_cast<float>(g.mouseX) / static_cast<float>(g.windowWidth) - 0.5f) * 2.0f;
         const float v = (static_cast<float>(g.mouseY) / static_cast<float>(g.windowHeight) - 0.5f) * 2.0f;

@@ -39,6 +39,7 @@
 #include "game/clock.h"
 #include "game/menu.h"
 #include "game/records.h"
+#include "game/touch.h"
 #include "game/vehicle_types.h"
 
 namespace stompwick {
@@ -86,6 +87,8 @@ struct GameState {
     // dead zone (of the axes' 32767).
     std::vector<int> padHeld;
     int padDeadZone = 8000;
+    // The fingers on the surface and the touch controls' settings.
+    TouchState touch;
     // The help over the game (it pauses, and gives the pause back).
     int helpShown = 0;
     int pausedBeforeHelp = 0;

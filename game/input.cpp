@@ -47,6 +47,8 @@ constexpr SettingName kSettingNames[] = {
     {Setting::screen, "screen"},
     {Setting::quit, "quit"},
     {Setting::shareScores, "share-scores"},
+    {Setting::touchControls, "touch-controls"},
+    {Setting::touchScale, "touch-scale"},
 };
 
 void startGame(GameState& g, MonsterType monsterType)
@@ -477,6 +479,12 @@ void applySetting(GameState& g, Setting s, int value)
     case Setting::shareScores:
         g.shareScores = value != 0 ? 1 : 0;
         break;
+    case Setting::touchControls:
+        g.touch.mode = std::clamp(value, 0, 2);
+        break;
+    case Setting::touchScale:
+        g.touch.scale = std::clamp(value, 50, 800);
+        break;
     case Setting::inGameScreens:
         g.inGameScreens = value != 0 ? 1 : 0;
         if (!g.inGameScreens) {
@@ -547,6 +555,7 @@ void applyQueuedInputs()
             keyDown(g, code, true);
         }
     }
+    touchStep(g);
     menuStep(g);
 }
 
@@ -589,23 +598,25 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         keyUp(g);
         break;
     case Input::kPointer:
-        g.mouseX = in.a;
-        g.mouseY = in.b;
-        g.pointerInside = 1;
-        if (menuOpen(g) && !g.helpShown) {
-            menuPointerMoved(g);
-        }
+        pointerAt(g, in.a, in.b);
+        break;
+    case Input::kTouchDown:
+        touchDown(g, in.a, in.b, in.c);
+        break;
+    case Input::kTouchMove:
+        touchMoved(g, in.a, in.b, in.c);
+        break;
+    case Input::kTouchUp:
+        touchUp(g, in.a);
         break;
     case Input::kLeave:
         g.pointerInside = 0;
         break;
     case Input::kButtonPress:
-        buttonDown(g);
+        pointerButton(g, true);
         break;
     case Input::kButtonRelease:
-        if (g.playing == 1) {
-            g.player.attacking = 0;
-        }
+        pointerButton(g, false);
         break;
     case Input::kResize:
         g.windowWidth = in.a;
@@ -640,6 +651,32 @@ void applyInput(GameState& g, const Input& in, std::vector<int>& pressedNow)
         }
         break;
     }
+    }
+}
+
+void touchAction(GameState& g, Action action)
+{
+    if (inScope(g, actionInfo(action).scope)) {
+        doAction(g, action);
+    }
+}
+
+void pointerAt(GameState& g, int x, int y)
+{
+    g.mouseX = x;
+    g.mouseY = y;
+    g.pointerInside = 1;
+    if (menuOpen(g) && !g.helpShown) {
+        menuPointerMoved(g);
+    }
+}
+
+void pointerButton(GameState& g, bool down)
+{
+    if (down) {
+        buttonDown(g);
+    } else if (g.playing == 1) {
+        g.player.attacking = 0;
     }
 }
 

@@ -45,6 +45,8 @@ enum class Setting {
                     // a running game ends as End game ends it, and once its score is
                     // in the table the session ends, without waiting for a name
     shareScores,    // 0 / 1: finished games go to the score service (a platform's)
+    touchControls,  // a TouchMode (game/touch.h): 0 auto, 1 on, 2 off
+    touchScale,     // surface pixels per CSS pixel, times 100
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);
@@ -61,6 +63,13 @@ Input charInput(int character);
 void showKeysHelp(GameState& g, bool show);
 // The name entered for the score the finished game put in the table.
 void nameEntered(GameState& g, const std::string& text);
+
+// What a touch does where a key or the mouse would (game/touch.cpp): an
+// action as its key does it, if it acts now; the pointer moved to a
+// point; the button pressed or released there.
+void touchAction(GameState& g, Action action);
+void pointerAt(GameState& g, int x, int y);
+void pointerButton(GameState& g, bool down);
 
 // Where the choice screen's panel lies, as shares of the surface's width
 // and height (top down), and the height that parts its two rows.

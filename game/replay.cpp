@@ -18,6 +18,7 @@
 #include "game/file_io.h"
 #include "game/input.h"
 #include "game/random.h"
+#include "game/touch.h"
 #include "game/version.h"
 
 namespace stompwick {
@@ -273,6 +274,15 @@ bool parseInput(const LineReader& r, Input& input)
         input.kind = Input::kDaily;
         return toInt(w[1], 0, kMonsterTypeCount - 1, input.a) && dayFromText(w[2], input.b);
     }
+    if ((k == "touch-down" || k == "touch-move") && w.size() == 4) {
+        input.kind = k == "touch-down" ? Input::kTouchDown : Input::kTouchMove;
+        return toInt(w[1], 0, 1000000, input.a) && toInt(w[2], -kCoordinateMax, kCoordinateMax, input.b) &&
+               toInt(w[3], -kCoordinateMax, kCoordinateMax, input.c);
+    }
+    if (k == "touch-up" && w.size() == 2) {
+        input.kind = Input::kTouchUp;
+        return toInt(w[1], 0, 1000000, input.a);
+    }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;
         return true;
@@ -304,7 +314,8 @@ bool isInputKeyword(const std::string& k)
 {
     return k == "key" || k == "release" || k == "pointer" || k == "button" || k == "resize" ||
            k == "detail" || k == "name" || k == "up" || k == "leave" || k == "set" || k == "bind" ||
-           k == "pad-axis" || k == "char" || k == "daily";
+           k == "pad-axis" || k == "char" || k == "daily" || k == "touch-down" || k == "touch-move" ||
+           k == "touch-up";
 }
 
 bool fail(const LineReader& r, const std::string& what, std::string& error)
@@ -483,6 +494,9 @@ std::uint64_t sessionDigest()
     if (const std::uint64_t menu = menuDigest(g); menu != 0) {
         h.add(menu);
     }
+    if (const std::uint64_t touch = touchDigest(g); touch != 0) {
+        h.add(touch);
+    }
     for (const auto& type : g.highScores) {
         for (const HighScoreEntry& e : type) {
             h.add(e.score);
@@ -611,6 +625,12 @@ std::string inputLine(const Input& in)
         return "char " + std::to_string(in.a);
     case Input::kDaily:
         return "daily " + std::to_string(in.a) + " " + dayText(in.b);
+    case Input::kTouchDown:
+    case Input::kTouchMove:
+        return std::string(in.kind == Input::kTouchDown ? "touch-down " : "touch-move ") + std::to_string(in.a) + " " +
+               std::to_string(in.b) + " " + std::to_string(in.c);
+    case Input::kTouchUp:
+        return "touch-up " + std::to_string(in.a);
     case Input::kSet:
         return std::string("set ") + settingName(in.setting) + " " + std::to_string(in.a);
     case Input::kBind: {

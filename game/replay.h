@@ -23,6 +23,13 @@
 // refuses such a recording ("unknown line"), as it should: it could not
 // replay it. Every recording without the line is what it always was.
 //
+// Format 4 adds the touches: "touch-down ID X Y" (a finger, by an id
+// the platform keeps while it is down, touched the surface there),
+// "touch-move ID X Y" and "touch-up ID", and the settings "touch-controls"
+// (0 auto, 1 on, 2 off) and "touch-scale" (surface pixels per CSS pixel,
+// times 100) of game/touch.h. Formats 1 to 3 still read: they are format 4
+// without the new lines.
+//
 // The "game" line names the version of the game that made the recording;
 // every format has it, so there is no recording without a version (a file
 // without the line is refused as not a recording). The simulation may
@@ -40,7 +47,7 @@
 
 namespace stompwick {
 
-constexpr int kRecordingFormat = 3;
+constexpr int kRecordingFormat = 4;
 // The oldest format this build still reads.
 constexpr int kOldestRecordingFormat = 1;
 
@@ -71,10 +78,14 @@ struct Input {
         kPadAxis,       // a = axis, b = value
         kChar,          // a = a printable character typed (format 3)
         kDaily,         // a = monster type, b = the UTC day (game/daily.h)
+        kTouchDown,     // a = finger id, b, c = x, y (format 4)
+        kTouchMove,     // a = finger id, b, c = x, y
+        kTouchUp,       // a = finger id
     };
     Kind kind = kKey;
     int a = 0;
     int b = 0;
+    int c = 0;
     Setting setting {};     // kSet
     std::vector<int> keys;  // kBind
     std::string text;       // kName: the name as typed
@@ -89,6 +100,13 @@ inline Input makeInput(Input::Kind kind, int a = 0, int b = 0, std::string text 
     in.a = a;
     in.b = b;
     in.text = std::move(text);
+    return in;
+}
+
+inline Input touchInput(Input::Kind kind, int id, int x = 0, int y = 0)
+{
+    Input in = makeInput(kind, id, x);
+    in.c = y;
     return in;
 }
 

@@ -149,6 +149,21 @@ void buttonReleased()
     queue(makeInput(Input::kButtonRelease));
 }
 
+void touchBegan(int id, int x, int y)
+{
+    queue(touchInput(Input::kTouchDown, id, x, y));
+}
+
+void touchMovedTo(int id, int x, int y)
+{
+    queue(touchInput(Input::kTouchMove, id, x, y));
+}
+
+void touchEnded(int id)
+{
+    queue(touchInput(Input::kTouchUp, id));
+}
+
 void surfaceResized(int width, int height)
 {
     queue(makeInput(Input::kResize, width, height));

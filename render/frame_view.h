@@ -17,6 +17,7 @@
 #include "game/bindings.h"
 #include "game/menu.h"
 #include "game/records.h"
+#include "game/touch.h"
 
 namespace stompwick {
 
@@ -137,6 +138,8 @@ struct FrameView {
     MenuPage menuPage;
     bool volumeNoteShown = false;
     MenuPage volumeNotePage;
+    // The touch controls over a game (game/touch.h).
+    TouchPicture touch;
 
     // What the overlays write.
     int killCount[kVehicleTypeCount] = {};

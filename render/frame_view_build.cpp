@@ -134,6 +134,7 @@ void buildFrameView(const GameState& g, FrameView& v)
 
     v.menuOpen = menuOpen(g);
     v.menuPage = v.menuOpen ? menuPage(g) : MenuPage{};
+    v.touch = touchPicture(g);
     v.volumeNoteShown = !v.menuOpen && g.menu.volumeNoteSteps > 0;
     v.volumeNotePage = v.volumeNoteShown ? volumeNotePage(g) : MenuPage{};
 

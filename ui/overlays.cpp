@@ -12,6 +12,7 @@
 #include "ui/hud.h"
 #include "ui/menu_screens.h"
 #include "ui/screens.h"
+#include "ui/touch_controls.h"
 
 namespace stompwick {
 
@@ -80,6 +81,7 @@ public:
     {
         // A screen says itself that the game is paused.
         drawHud(g.monsters, g.player.energy, g.player.score, g.paused && !g.menuOpen);
+        drawTouchControls(g.touch);
         // The keys' help and the menus cover the attract screens they
         // would mix with.
         if (g.helpShown != 0) {
