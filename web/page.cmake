@@ -4,6 +4,7 @@
 # build tree: index.html, index.js, index.wasm and index.data.
 add_executable(stompwick-page
     page_main.cpp
+    page_touch.cpp
 )
 target_link_libraries(stompwick-page PRIVATE stompwick_driver stompwick_audio stompwick_backends)
 target_compile_options(stompwick-page PRIVATE -ffp-contract=off)
@@ -19,6 +20,7 @@ target_link_options(stompwick-page PRIVATE
     --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/page.js
     # Quoted whole: CMake would drop a second --pre-js as a repeat.
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/touch.js"
     --shell-file ${CMAKE_CURRENT_SOURCE_DIR}/shell.html
     --preload-file ${CMAKE_SOURCE_DIR}/stompwick.data@/stompwick.data
 )
@@ -26,7 +28,7 @@ set_target_properties(stompwick-page PROPERTIES
     OUTPUT_NAME index
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js;${CMAKE_CURRENT_SOURCE_DIR}/touch.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
 )
 
 # Installable and offline: the web app manifest, its icons (drawn by

@@ -702,6 +702,8 @@ const scenarios = {
     },
 };
 
+Object.assign(scenarios, require('./touch_scenarios.js')({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}));
+
 (async () => {
     const page = await Page.open(await pageSocket());
     try {
