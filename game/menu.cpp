@@ -148,6 +148,11 @@ const char* detailName(DetailLevel detail)
     }
 }
 
+const char* touchModeName(int mode)
+{
+    return mode == 1 ? "on" : (mode == 2 ? "off" : "auto");
+}
+
 std::string frameRateName(int cap)
 {
     return std::to_string(cap) + " a second";
@@ -174,12 +179,13 @@ MenuPage optionsPage(const GameState& g)
         {MenuItemId::pauseOnFocusLoss, "Pause on focus loss", -1, onOff(g.pauseOnFocusLoss)},
         {MenuItemId::muteOnFocusLoss, "Mute on focus loss", -1, onOff(g.muteOnFocusLoss)},
         {MenuItemId::shareScores, "Share scores", -1, onOff(g.shareScores)},
+        {MenuItemId::touchControls, "Touch controls", -1, touchModeName(g.touch.mode)},
         {MenuItemId::back, "Back", -1, {}},
     };
     const float scale = 0.5f;
     int row = 0;
     for (const Row& r : rows) {
-        const float y = 3.2f - 0.78f * static_cast<float>(row);
+        const float y = 3.2f - 0.7f * static_cast<float>(row);
         const MenuTone tone = b.toneAt(row, 0);
         if (r.id == MenuItemId::back) {
             const MenuBox box = rowBox(-1.6f, 1.6f, y, scale, 0.2f);
@@ -507,6 +513,9 @@ bool changeValue(GameState& g, const MenuItem& it, int step)
     case MenuItemId::shareScores:
         g.shareScores = !g.shareScores;
         return true;
+    case MenuItemId::touchControls:
+        g.touch.mode = cycle(g.touch.mode, {0, 1, 2}, step);
+        return true;
     default:
         return false;
     }
@@ -570,6 +579,7 @@ void choose(GameState& g, const MenuItem& it)
     case MenuItemId::pauseOnFocusLoss:
     case MenuItemId::muteOnFocusLoss:
     case MenuItemId::shareScores:
+    case MenuItemId::touchControls:
         changeValue(g, it, 1);
         break;
     case MenuItemId::bindAlone:

@@ -46,6 +46,7 @@ enum class MenuItemId {
     pauseOnFocusLoss,
     muteOnFocusLoss,
     shareScores,
+    touchControls, // auto, on, off
     bindAlone,     // a Controls row's cells; `index` is the action
     bindAdd,
     bindClear,

@@ -109,6 +109,9 @@ bool parseLine(const std::string& line, Settings& s)
     if (key == "share-scores") {
         return one(0, 1, s.shareScores);
     }
+    if (key == "touch-controls") {
+        return one(0, 2, s.touchControls);
+    }
     if (key == "scores-server") {
         // One address, no spaces: "http://host:port" or "https://host".
         if (words.size() != 1 || (words[0].rfind("http://", 0) != 0 && words[0].rfind("https://", 0) != 0)) {
@@ -318,6 +321,9 @@ std::string settingsText(const Settings& s)
     if (s.shareScores != Settings{}.shareScores) {
         line("share-scores", s.shareScores);
     }
+    if (s.touchControls != Settings{}.touchControls) {
+        line("touch-controls", s.touchControls);
+    }
     if (s.scoresServer != Settings{}.scoresServer) {
         out += "scores-server " + s.scoresServer + "\n";
     }
@@ -490,6 +496,7 @@ void takeFromGame(Settings& s, const GameState& g)
     s.pauseOnFocusLoss = g.pauseOnFocusLoss;
     s.muteOnFocusLoss = g.muteOnFocusLoss;
     s.shareScores = g.shareScores;
+    s.touchControls = g.touch.mode;
 }
 
 std::vector<Input> keptSettingsInputs(const Settings& s)
@@ -511,6 +518,9 @@ std::vector<Input> keptSettingsInputs(const Settings& s)
     // Only when on: the sessions of players who never shared record as before.
     if (s.shareScores != 0) {
         kept.push_back(setInput(Setting::shareScores, s.shareScores));
+    }
+    if (s.touchControls != 0) {
+        kept.push_back(setInput(Setting::touchControls, s.touchControls));
     }
     if (!s.name.empty()) {
         kept.push_back(makeInput(Input::kName, 0, 0, s.name));

@@ -14,6 +14,7 @@
 //   frame-rate 60             pictures a second at most
 //   pause-on-focus-loss 1     and mute-on-focus-loss 0
 //   share-scores 0            1: finished games go to the score service
+//   touch-controls 0          0 auto (at the first touch), 1 on, 2 off
 //   scores-server http://127.0.0.1:8027   its address (the desktop's)
 //   bind turn-left Left J PadDpadLeft PadLeftStickLeft
 //                             key and gamepad names (game/keys.h); "-" for none
@@ -52,6 +53,7 @@ struct Settings {
     // Sharing finished games with a score service: off until the player
     // says yes; the address is stompwick-scores' own default.
     int shareScores = 0;
+    int touchControls = 0; // a TouchMode (game/touch.h)
     std::string scoresServer = "http://127.0.0.1:8027";
     Bindings bindings;
 

@@ -3,6 +3,7 @@
 // played by touch alone that replays in sync.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/menu.h"
 #include "game/replay.h"
 #include "game/replay_runner.h"
+#include "game/settings.h"
 #include "game/startup.h"
 #include "game/touch.h"
 #include "support/scripted_session.h"
@@ -399,6 +401,51 @@ TEST_F(TouchStep, WithTheControlsShownThePointerDoesNotSteer)
     simulateFrame();
     EXPECT_EQ(g.player.heading, 1000);
     EXPECT_EQ(g.player.forward, 0);
+}
+
+// Options has the setting, tapped like any row: auto, on, off, and auto
+// again; the settings file keeps it, and gives it back at the next start.
+TEST_F(TouchStep, OptionsCyclesTheSettingAndTheFileKeepsIt)
+{
+    GameState& g = gameState();
+    send(setInput(Setting::screen, 1));
+    step();
+    ASSERT_EQ(menuScreen(g), Screen::options);
+    const float half = 0.5f * static_cast<float>(std::min(kWidth, kHeight));
+    for (int want : {1, 2, 0, 1}) {
+        const MenuPage page = menuPage(g);
+        const MenuItem* row = nullptr;
+        for (const MenuItem& it : page.items) {
+            if (it.id == MenuItemId::touchControls) {
+                row = &it;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        const int x = static_cast<int>(0.5f * kWidth + 0.5f * (row->box.left + row->box.right) / kOverlayHalf * half);
+        const int y = static_cast<int>(0.5f * kHeight - 0.5f * (row->box.bottom + row->box.top) / kOverlayHalf * half);
+        down(9, x, y);
+        up(9);
+        step();
+        EXPECT_EQ(g.touch.mode, want);
+    }
+    EXPECT_TRUE(touchControlsShown(g));
+    Settings kept;
+    takeFromGame(kept, g);
+    const std::string text = settingsText(kept);
+    EXPECT_NE(text.find("\ntouch-controls 1\n"), std::string::npos) << text;
+    int damaged = 0;
+    std::string firstDamage;
+    const Settings read = parseSettings(text, damaged, firstDamage);
+    EXPECT_EQ(damaged, 0) << firstDamage;
+    const std::vector<Input> inputs = keptSettingsInputs(read);
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), setInput(Setting::touchControls, 1)), inputs.end());
+    // At auto the file and the start-up say nothing of it.
+    g.touch.mode = 0;
+    takeFromGame(kept, g);
+    EXPECT_EQ(settingsText(kept).find("touch-controls"), std::string::npos);
+    for (const Input& in : keptSettingsInputs(kept)) {
+        EXPECT_FALSE(in.kind == Input::kSet && in.setting == Setting::touchControls);
+    }
 }
 
 // A digest of the touch state: none before a touch (old sessions keep
