@@ -276,12 +276,12 @@ bool parseInput(const LineReader& r, Input& input)
     }
     if ((k == "touch-down" || k == "touch-move") && w.size() == 4) {
         input.kind = k == "touch-down" ? Input::kTouchDown : Input::kTouchMove;
-        return toInt(w[1], 0, 1000000, input.a) && toInt(w[2], -kCoordinateMax, kCoordinateMax, input.b) &&
+        return toInt(w[1], 0, kMaxTouchId, input.a) && toInt(w[2], -kCoordinateMax, kCoordinateMax, input.b) &&
                toInt(w[3], -kCoordinateMax, kCoordinateMax, input.c);
     }
     if (k == "touch-up" && w.size() == 2) {
         input.kind = Input::kTouchUp;
-        return toInt(w[1], 0, 1000000, input.a);
+        return toInt(w[1], 0, kMaxTouchId, input.a);
     }
     if (k == "leave" && w.size() == 1) {
         input.kind = Input::kLeave;

@@ -90,6 +90,9 @@ TouchRect hudScoreArea(int width, int height);
 
 // One finger on the surface, and the control it went down on (-1: none,
 // it acts as the pointer and its button do).
+// The ids a platform may give its fingers (a recording reads no other).
+constexpr int kMaxTouchId = 1000000;
+
 struct TouchFinger {
     int id = 0;
     int control = -1;

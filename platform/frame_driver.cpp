@@ -149,19 +149,26 @@ void buttonReleased()
     queue(makeInput(Input::kButtonRelease));
 }
 
+// An id no recording could hold is no finger of the game's.
 void touchBegan(int id, int x, int y)
 {
-    queue(touchInput(Input::kTouchDown, id, x, y));
+    if (id >= 0 && id <= kMaxTouchId) {
+        queue(touchInput(Input::kTouchDown, id, x, y));
+    }
 }
 
 void touchMovedTo(int id, int x, int y)
 {
-    queue(touchInput(Input::kTouchMove, id, x, y));
+    if (id >= 0 && id <= kMaxTouchId) {
+        queue(touchInput(Input::kTouchMove, id, x, y));
+    }
 }
 
 void touchEnded(int id)
 {
-    queue(touchInput(Input::kTouchUp, id));
+    if (id >= 0 && id <= kMaxTouchId) {
+        queue(touchInput(Input::kTouchUp, id));
+    }
 }
 
 void surfaceResized(int width, int height)

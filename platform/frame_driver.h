@@ -55,7 +55,7 @@ void buttonPressed();
 void buttonReleased();
 // A finger touched the surface, moved on it, and left it (or the platform
 // lost it: a cancel is an end). `id` stays the finger's while it is down;
-// x, y in the surface's pixels, as the pointer's. The first touch shows
+// x, y in the surface's pixels, as the pointer's; ids 0 to kMaxTouchId. The first touch shows
 // the game's touch controls (game/touch.h).
 void touchBegan(int id, int x, int y);
 void touchMovedTo(int id, int x, int y);
