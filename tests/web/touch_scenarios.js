@@ -130,14 +130,16 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
             await page.screenshot(path.join(outDir, `touch_${s.name}.png`));
             await fingers.lift(1);
             await stepsOn(page, 4);
-            // The attack's finger still down: the walk's release let go of
-            // the walk alone (the game's tests see the attack held).
             await fingers.lift(2);
             await stepsOn(page, 2);
             const walked = await report(page);
             say(`driver: touch ${s.name}: walked ${walked.walked} turned ${started.heading} -> ${walked.heading} score ${walked.score}`);
             if (walked.walked <= started.walked || walked.heading === started.heading) {
-                throw new Error(`the stick neither walked nor turned: ${walked.line}`);
+                throw new Error(`the stick did not both walk and turn: ${walked.line}`);
+            }
+            // Googelon's beam scores only while the attack is held.
+            if (walked.score <= started.score) {
+                throw new Error(`the held attack scored nothing: ${walked.line}`);
             }
 
             await tap(page, fingers, 3, await waitTarget(page, 'pause'));
