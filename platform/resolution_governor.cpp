@@ -1,0 +1,116 @@
+#include "platform/resolution_governor.h"
+
+#include <algorithm>
+#include <bitset>
+
+namespace stompwick {
+
+namespace {
+
+using S = PictureScale;
+
+constexpr PictureScaleInfo kPictureScales[kPictureScaleCount] = {
+    // scale             name    fixed
+    {S::automatic,       "auto", 0.0},
+    {S::full,            "100",  1.0},
+    {S::threeQuarters,   "75",   0.75},
+    {S::half,            "50",   0.5},
+};
+
+constexpr bool rowsInScaleOrder()
+{
+    for (int i = 0; i < kPictureScaleCount; ++i) {
+        if (static_cast<int>(kPictureScales[i].scale) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(rowsInScaleOrder(), "kPictureScales must list the scales in their enum's order");
+
+constexpr unsigned kWindowMask = (1u << ResolutionGovernor::kDownWindow) - 1;
+static_assert(ResolutionGovernor::kDownWindow < 32 && ResolutionGovernor::kDownSlow <= ResolutionGovernor::kDownWindow);
+
+} // namespace
+
+const PictureScaleInfo& pictureScaleInfo(PictureScale scale)
+{
+    return kPictureScales[static_cast<int>(scale)];
+}
+
+std::optional<PictureScale> pictureScaleNamed(const std::string& name)
+{
+    for (const PictureScaleInfo& info : kPictureScales) {
+        if (name == info.name) {
+            return info.scale;
+        }
+    }
+    return std::nullopt;
+}
+
+ResolutionGovernor::ResolutionGovernor(Micros target, PictureScale setting)
+    : target_(target)
+    , setting_(setting)
+{
+}
+
+void ResolutionGovernor::setSetting(PictureScale setting)
+{
+    if (setting == setting_) {
+        return;
+    }
+    setting_ = setting;
+    upBackoff_ = 1;
+    sinceUp_.reset();
+    changeTo(0);
+}
+
+double ResolutionGovernor::scale() const
+{
+    const double fixed = pictureScaleInfo(setting_).fixed;
+    return fixed > 0.0 ? fixed : kSteps[step_];
+}
+
+void ResolutionGovernor::changeTo(int step)
+{
+    step_ = step;
+    window_ = 0;
+    roomyRun_ = 0;
+    settle_ = kSettle;
+}
+
+bool ResolutionGovernor::picture(Micros interval, Micros work)
+{
+    if (setting_ != PictureScale::automatic) {
+        return false;
+    }
+    if (sinceUp_ && ++*sinceUp_ >= kSettledUp) {
+        // The step up held: the next one may come as early as the first.
+        sinceUp_.reset();
+        upBackoff_ = 1;
+    }
+    if (settle_ > 0) {
+        --settle_;
+        return false;
+    }
+    window_ = ((window_ << 1) | (slow(interval) ? 1u : 0u)) & kWindowMask;
+    roomyRun_ = roomy(interval, work) ? roomyRun_ + 1 : 0;
+
+    if (static_cast<int>(std::bitset<32>(window_).count()) >= kDownSlow && step_ + 1 < kStepCount) {
+        if (sinceUp_ && *sinceUp_ <= kFailedUpWithin) {
+            // The step up did not hold: wait longer before the next try.
+            upBackoff_ = std::min(upBackoff_ * 2, kMaxUpBackoff);
+        }
+        sinceUp_.reset();
+        changeTo(step_ + 1);
+        return true;
+    }
+    if (step_ > 0 && roomyRun_ >= kUpRun * upBackoff_) {
+        sinceUp_ = 0;
+        changeTo(step_ - 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace stompwick
