@@ -4,6 +4,7 @@
 # build tree: index.html, index.js, index.wasm and index.data.
 add_executable(stompwick-page
     page_main.cpp
+    page_scale.cpp
     page_touch.cpp
 )
 target_link_libraries(stompwick-page PRIVATE stompwick_driver stompwick_audio stompwick_backends)

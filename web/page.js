@@ -339,5 +339,18 @@ var stompwickPage = (function () {
         }
     });
     Module.onRuntimeInitialized = setUpBar;
+    // The picture's scale (auto, 100, 75 or 50 per cent of the canvas's
+    // size in device pixels): ?scale= chooses it, and this browser keeps
+    // it for the visits after.
+    Module.postRun = Module.postRun || [];
+    Module.postRun.push(function () {
+        var kept = 'stompwick-picture-scale';
+        var chosen = params.get('scale') || localStorage.getItem(kept) || 'auto';
+        if (Module.ccall('stompwick_picture_scale_setting', 'number', ['string'], [chosen]) === 1) {
+            localStorage.setItem(kept, chosen);
+        } else {
+            say('no picture scale ' + chosen + ' (auto, 100, 75 or 50)');
+        }
+    });
     return page;
 })();

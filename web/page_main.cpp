@@ -52,6 +52,7 @@
 #include "render/backend.h"
 #include "ui/overlays.h"
 #include "page_keys.h"
+#include "page_scale.h"
 
 namespace stompwick {
 
@@ -243,7 +244,8 @@ void followCanvasSize()
     Page& p = page();
     double cssW = 0.0, cssH = 0.0;
     emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    // At the scale the pictures can afford (page_scale.h).
+    const double ratio = emscripten_get_device_pixel_ratio() * pictureScale();
     int width = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
     int height = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
     if (p.options.width > 0) {
@@ -706,7 +708,9 @@ EM_BOOL onAnimationFrame(double time, void*)
     } else {
         // Every animation frame shows the world the part of the way through
         // the last step that the clock has gone, as the desktop window does.
+        const double drawFrom = emscripten_get_now();
         p.shell.picture(static_cast<Micros>(std::llround(time * 1000.0)));
+        pictureDrawn(time, emscripten_get_now() - drawFrom);
     }
     keepScreenshot();
     p.lastTime = time;
@@ -987,6 +991,7 @@ int main(int argc, char** argv)
     // reach only the page's own.
     p.shell.readSettings(settingsPath());
     p.shell.start(framePictures());
+    pictureScaleTarget(p.shell.pacing().picturePeriod());
     p.scoresPath = gameState().scoreFilePath;
     p.scoresText = fileText(p.scoresPath);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);

@@ -677,6 +677,95 @@ const scenarios = {
         await page.waitForLine(/^stompwick-page: bench: /, 300);
     },
 
+    // The picture's scale: fixed at 50 the canvas's backing store is half
+    // its CSS size in device pixels and the title and a game are still
+    // drawn; the setting is kept over a visit without ?scale=; on auto,
+    // pictures made slow step the scale down to half, and back up once
+    // they are quick again.
+    async scale(page) {
+        await page.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 640, deviceScaleFactor: 2, mobile: false});
+        const size = '(() => { const c = document.getElementById("canvas"); const r = c.getBoundingClientRect();' +
+            ' return `css ${r.width}x${r.height} dpr ${devicePixelRatio} backing ${c.width}x${c.height}' +
+            ' scale ${Module._stompwick_picture_scale().toFixed(2)}`; })()';
+        const sizeNow = async (what) => say(`driver: ${what}: ${await page.evaluate(size)}`);
+        await page.goTo(`${pageUrl}?scale=50`);
+        await page.waitForSteps(30, 120);
+        await sizeNow('fixed 50');
+        await pictureNow(page, 'fixed 50');
+        await page.screenshot(path.join(outDir, 'scale50_title.png'));
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 60, 60);
+        await page.hold(...kUp, 20);
+        await pictureNow(page, 'fixed 50 in a game');
+        await page.screenshot(path.join(outDir, 'scale50_game.png'));
+
+        // The same title at the full scale, to set beside it.
+        await page.goTo(`${pageUrl}?scale=100`);
+        await page.waitForSteps(30, 120);
+        await page.screenshot(path.join(outDir, 'scale100_title.png'));
+
+        await page.goTo(`${pageUrl}?scale=75`);
+        await page.waitForSteps(10, 120);
+        await page.goTo(pageUrl);
+        await page.waitForSteps(10, 120);
+        await sizeNow('kept 75');
+
+        await page.goTo(`${pageUrl}?scale=auto`);
+        await page.waitForSteps(30, 120);
+        await sizeNow('auto before');
+        // From the top, whatever this machine's own pictures did so far.
+        await page.evaluate('Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["100"])');
+        let from = page.lines.length;
+        await page.evaluate('Module._stompwick_slow_pictures(60); ' +
+                            'Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["auto"])');
+        await page.waitForLine(/^stompwick-page: picture scale 0\.50 \(auto, pictures late\)$/, 120, from);
+        // The canvas follows at the next animation frame.
+        await pollUntil(() => page.evaluate(size), (v) => / scale 0\.50$/.test(v), 30, (v) => v);
+        await page.waitForSteps((await page.steps()) + 2, 30);
+        await sizeNow('auto slow');
+        say(`driver: steps down: ${page.lines.slice(from).filter((l) => / \(auto, pictures late\)$/.test(l))
+            .map((l) => l.replace(/^stompwick-page: picture scale ([0-9.]*) .*/, '$1')).join(' ')}`);
+        from = page.lines.length;
+        // Quick again: aiming at a picture a second, which a busy machine
+        // keeps too.
+        await page.evaluate('Module._stompwick_slow_pictures(0); Module._stompwick_picture_target(1000)');
+        await page.waitForLine(/^stompwick-page: picture scale 0\.60 \(auto, room again\)$/, 180, from);
+        await pollUntil(() => page.evaluate(size), (v) => / scale 0\.60$/.test(v), 30, (v) => v);
+        await sizeNow('auto quick again');
+        await page.send('Emulation.clearDeviceMetricsOverride');
+    },
+
+    // Pictures a second in attract at 1280 x 720 with the CPU throttled
+    // STOMPWICK_THROTTLE times, at the scale STOMPWICK_SCALE: after a
+    // warm-up long enough for the automatic scale to settle, the
+    // pictures drawn over STOMPWICK_SECONDS.
+    async rate(page) {
+        const throttle = Number(process.env.STOMPWICK_THROTTLE || 4);
+        const seconds = Number(process.env.STOMPWICK_SECONDS || 10);
+        await page.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720, deviceScaleFactor: 1, mobile: false});
+        await page.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+        try {
+            await page.goTo(`${pageUrl}?scale=${process.env.STOMPWICK_SCALE || 'auto'}`);
+            await page.waitForSteps(20, 300);
+            await new Promise((r) => setTimeout(r, 8000));
+            const count = '[Module._stompwick_pictures_drawn(), Module._stompwick_steps(), performance.now()]';
+            const [p0, s0, t0] = await page.evaluate(count);
+            await new Promise((r) => setTimeout(r, seconds * 1000));
+            const [p1, s1, t1] = await page.evaluate(count);
+            const canvas = await page.evaluate('(() => { const c = document.getElementById("canvas"); ' +
+                'return `${c.width}x${c.height} of ${c.clientWidth}x${c.clientHeight}`; })()');
+            const scale = await page.evaluate('Module._stompwick_picture_scale().toFixed(2)');
+            const span = (t1 - t0) / 1000;
+            say(`driver: rate: ${(1000 * (p1 - p0) / (t1 - t0)).toFixed(1)} pictures a second, ` +
+                `${((s1 - s0) / span).toFixed(1)} steps a second, over ${span.toFixed(1)} s; scale ${scale}, backing ${canvas}`);
+        } finally {
+            await page.send('Emulation.setCPUThrottlingRate', {rate: 1});
+            await page.send('Emulation.clearDeviceMetricsOverride');
+        }
+    },
+
     // A recording checked in the page; QUERY names it. While it runs the
     // page answers (it replays in slices between animation frames): the
     // progress it shows is read as it goes, each new one once.

@@ -1,0 +1,118 @@
+// The page's side of the resolution governor. What the page can see of a
+// picture is the interval between its animation frames and the CPU time
+// of the draw call: WebGL 2 shows no GPU time without an extension, but a
+// browser gives the page its next animation frame only when the
+// compositor has taken the last one, so pictures the GPU cannot finish in
+// time stretch the interval, and fewer pixels shorten it again. The
+// scale is a page setting (auto, 100, 75 or 50), which page.js keeps in
+// the browser's local storage.
+#include "page_scale.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/resolution_governor.h"
+
+namespace stompwick {
+
+namespace {
+
+struct PageScale {
+    ResolutionGovernor governor{16667};
+    double lastFrameMs = -1.0;
+    int pictures = 0;
+    // A test's slow GPU: every picture keeps the page this long.
+    double slowMs = 0.0;
+};
+
+PageScale& pageScale()
+{
+    static PageScale s;
+    return s;
+}
+
+void sayScale(const char* why)
+{
+    const PageScale& s = pageScale();
+    std::printf("stompwick-page: picture scale %.2f (%s, %s)\n", s.governor.scale(),
+                pictureScaleInfo(s.governor.setting()).name, why);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void pictureScaleTarget(Micros period)
+{
+    pageScale().governor.setTarget(period);
+}
+
+void pictureDrawn(double frameMs, double drawMs)
+{
+    PageScale& s = pageScale();
+    ++s.pictures;
+    if (s.slowMs > 0.0) {
+        // Outside the draw call's time, as a GPU's would be.
+        const double until = emscripten_get_now() + s.slowMs;
+        while (emscripten_get_now() < until) {
+        }
+    }
+    const double interval = s.lastFrameMs >= 0.0 ? frameMs - s.lastFrameMs : -1.0;
+    s.lastFrameMs = frameMs;
+    if (interval < 0.0) {
+        return;
+    }
+    const Micros was = static_cast<Micros>(std::llround(s.governor.scale() * 100));
+    if (s.governor.picture(static_cast<Micros>(std::llround(interval * 1000.0)),
+                           static_cast<Micros>(std::llround(drawMs * 1000.0)))) {
+        sayScale(static_cast<Micros>(std::llround(s.governor.scale() * 100)) < was ? "pictures late" : "room again");
+    }
+}
+
+double pictureScale()
+{
+    return pageScale().governor.scale();
+}
+
+} // namespace stompwick
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double stompwick_picture_scale()
+{
+    return stompwick::pictureScale();
+}
+
+// Returns 0 for a name that is no setting (the setting stays).
+EMSCRIPTEN_KEEPALIVE int stompwick_picture_scale_setting(const char* name)
+{
+    using namespace stompwick;
+    const std::optional<PictureScale> setting = pictureScaleNamed(name);
+    if (!setting) {
+        return 0;
+    }
+    pageScale().governor.setSetting(*setting);
+    sayScale("set");
+    return 1;
+}
+
+// Tests: every picture from now on keeps the page `ms` longer (0: none).
+EMSCRIPTEN_KEEPALIVE void stompwick_slow_pictures(double ms)
+{
+    stompwick::pageScale().slowMs = ms;
+}
+
+// Tests: the interval the pictures aim at, in milliseconds (a machine
+// whose every core is busy keeps no 60 a second, however few the pixels).
+EMSCRIPTEN_KEEPALIVE void stompwick_picture_target(double ms)
+{
+    stompwick::pictureScaleTarget(static_cast<stompwick::Micros>(std::llround(ms * 1000.0)));
+}
+
+EMSCRIPTEN_KEEPALIVE int stompwick_pictures_drawn()
+{
+    return stompwick::pageScale().pictures;
+}
+
+} // extern "C"
