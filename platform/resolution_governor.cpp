@@ -1,7 +1,6 @@
 #include "platform/resolution_governor.h"
 
 #include <algorithm>
-#include <bitset>
 
 namespace stompwick {
 
@@ -28,8 +27,7 @@ constexpr bool rowsInScaleOrder()
 }
 static_assert(rowsInScaleOrder(), "kPictureScales must list the scales in their enum's order");
 
-constexpr unsigned kWindowMask = (1u << ResolutionGovernor::kDownWindow) - 1;
-static_assert(ResolutionGovernor::kDownWindow < 32 && ResolutionGovernor::kDownSlow <= ResolutionGovernor::kDownWindow);
+static_assert(ResolutionGovernor::kDownSlow <= ResolutionGovernor::kDownWindow);
 
 } // namespace
 
@@ -74,7 +72,7 @@ double ResolutionGovernor::scale() const
 void ResolutionGovernor::changeTo(int step)
 {
     step_ = step;
-    window_ = 0;
+    judged_ = 0;
     roomyRun_ = 0;
     settle_ = kSettle;
 }
@@ -93,10 +91,19 @@ bool ResolutionGovernor::picture(Micros interval, Micros work)
         --settle_;
         return false;
     }
-    window_ = ((window_ << 1) | (slow(interval) ? 1u : 0u)) & kWindowMask;
+    window_[judged_ % kDownWindow] = interval;
+    ++judged_;
     roomyRun_ = roomy(interval, work) ? roomyRun_ + 1 : 0;
 
-    if (static_cast<int>(std::bitset<32>(window_).count()) >= kDownSlow && step_ + 1 < kStepCount) {
+    const int n = std::min(judged_, kDownWindow);
+    Micros span = 0;
+    int late = 0;
+    for (int i = 0; i < n; ++i) {
+        span += window_[i];
+        late += slow(window_[i]) ? 1 : 0;
+    }
+    const bool behind = late >= kDownSlow && span * 7 > target_ * n * 8;
+    if (behind && step_ + 1 < kStepCount) {
         if (sinceUp_ && *sinceUp_ <= kFailedUpWithin) {
             // The step up did not hold: wait longer before the next try.
             upBackoff_ = std::min(upBackoff_ * 2, kMaxUpBackoff);

@@ -14,9 +14,10 @@
 // leaves no room to raise the scale).
 //
 // Rules, with hysteresis so that the scale does not flap between steps:
-// a step down once most of the last kDownWindow pictures were slow, a
-// single late picture (a page's garbage collection, a tab switch) being
-// no reason; a step up only after a long run of pictures with room, and a
+// a step down once the last kDownWindow pictures came at less than 7/8 of
+// the target's rate and at least kDownSlow of them were late, so that a
+// single long picture (a page's garbage collection, a tab switch) is no
+// reason; a step up only after a long run of pictures with room, and a
 // longer one each time a step up had to be taken back soon after. A
 // change resets the counts, since the pictures before it were drawn at
 // the old scale, and the first ones after it pay for the new buffer.
@@ -53,7 +54,7 @@ public:
     // Pictures looked back on for a step down, and how many of them must
     // have been slow.
     static constexpr int kDownWindow = 20;
-    static constexpr int kDownSlow = 12;
+    static constexpr int kDownSlow = 5;
     // Pictures with room in a row before a step up, at first; doubled for
     // every step up taken back within kFailedUpWithin pictures, at most
     // kMaxUpBackoff times over; a step up that holds kSettledUp pictures
@@ -97,8 +98,10 @@ private:
     Micros target_;
     PictureScale setting_;
     int step_ = 0;
-    // The last kDownWindow pictures, slow or not, as bits (newest lowest).
-    unsigned window_ = 0;
+    // The last kDownWindow pictures (since the last change): their
+    // intervals, and how many were slow.
+    Micros window_[kDownWindow] = {};
+    int judged_ = 0;
     int settle_ = 0;
     int roomyRun_ = 0;
     int upBackoff_ = 1;

@@ -10,8 +10,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/resolution_governor.h"
 
@@ -19,10 +22,14 @@ namespace stompwick {
 
 namespace {
 
+// The last pictures' times, for the figures (stompwick_picture_times).
+constexpr int kTimesKept = 120;
+
 struct PageScale {
     ResolutionGovernor governor{16667};
     double lastFrameMs = -1.0;
     int pictures = 0;
+    std::array<double, kTimesKept> intervals{}, draws{};
     // A test's slow GPU: every picture keeps the page this long.
     double slowMs = 0.0;
 };
@@ -63,6 +70,8 @@ void pictureDrawn(double frameMs, double drawMs)
     if (interval < 0.0) {
         return;
     }
+    s.intervals[s.pictures % kTimesKept] = interval;
+    s.draws[s.pictures % kTimesKept] = drawMs;
     const Micros was = static_cast<Micros>(std::llround(s.governor.scale() * 100));
     if (s.governor.picture(static_cast<Micros>(std::llround(interval * 1000.0)),
                            static_cast<Micros>(std::llround(drawMs * 1000.0)))) {
@@ -108,6 +117,27 @@ EMSCRIPTEN_KEEPALIVE void stompwick_slow_pictures(double ms)
 EMSCRIPTEN_KEEPALIVE void stompwick_picture_target(double ms)
 {
     stompwick::pictureScaleTarget(static_cast<stompwick::Micros>(std::llround(ms * 1000.0)));
+}
+
+// The medians of the last pictures' intervals and draw times, in
+// milliseconds: "interval I draw D".
+EMSCRIPTEN_KEEPALIVE const char* stompwick_picture_times()
+{
+    using namespace stompwick;
+    const PageScale& s = pageScale();
+    const auto median = [&](std::array<double, kTimesKept> v) {
+        const int n = std::min(s.pictures - 1, kTimesKept);
+        if (n <= 0) {
+            return 0.0;
+        }
+        std::sort(v.begin(), v.begin() + n);
+        return v[n / 2];
+    };
+    static std::string text;
+    char line[80];
+    std::snprintf(line, sizeof line, "interval %.2f draw %.2f", median(s.intervals), median(s.draws));
+    text = line;
+    return text.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int stompwick_pictures_drawn()

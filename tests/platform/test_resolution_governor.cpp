@@ -58,20 +58,30 @@ TEST(ResolutionGovernor, SequencesOfPictureTimesGiveTheseSteps)
         int endStep;
     };
     const int upRun = G::kUpRun;
+    // A while in time, then one late picture (by `late`) in every
+    // `every`, for `times` rounds.
+    const auto lateOneIn = [](int every, int times, Micros late = kLate) {
+        std::vector<Pictures> runs = {{3000, kFast}};
+        for (int i = 0; i < times; ++i) {
+            runs.push_back({1, late});
+            runs.push_back({every - 1, kFast});
+        }
+        return runs;
+    };
     const Case cases[] = {
         {"steady pictures in time stay at the top", {{5000, kFast}}, {}, 0},
         {"pictures a little late (jitter) are not slow", {{5000, 19000}}, {}, 0},
         {"sustained slow pictures step down to half and no further", {{2000, kLate}}, {1, 2, 3, 4}, 4},
         {"a single late picture does nothing", {{300, kFast}, {1, 200000}, {300, kFast}}, {}, 0},
-        {"one slow picture short of most of the window does nothing",
+        {"one slow picture too few in the window does nothing",
          {{300, kFast}, {G::kDownSlow - 1, kLate}, {300, kFast}}, {}, 0},
-        {"most of the window slow is one step down",
+        {"enough slow pictures in the window are one step down",
          {{300, kFast}, {G::kDownSlow, kLate}, {G::kSettle, kFast}}, {1}, 1},
-        {"slow pictures spread out (one in three) never add up",
-         {{3000, kFast}, {1, kLate}, {2, kFast}, {1, kLate}, {2, kFast}, {1, kLate}, {2, kFast},
-          {1, kLate}, {2, kFast}, {1, kLate}, {2, kFast}, {1, kLate}, {2, kFast}, {1, kLate}, {2, kFast}},
-         {},
-         0},
+        {"one late picture in ten is jitter, not a step", lateOneIn(10, 100), {}, 0},
+        {"one late picture in four (48 a second) steps down", lateOneIn(4, 5), {1}, 1},
+        {"one picture in four a little late, the rate still 57 a second, is no step", lateOneIn(4, 100, 21000), {}, 0},
+        {"a few long pictures in a row (a pause for the garbage) are not enough",
+         {{300, kFast}, {G::kDownSlow - 1, 200000}, {300, kFast}}, {}, 0},
         {"after a slow spell, room steps up one step at a time",
          {{2000, kLate}, {5 * (upRun + G::kSettle), kFast}}, {1, 2, 3, 4, 3, 2, 1, 0}, 0},
         {"in time but with the CPU nearly full there is no room to step up",
@@ -91,7 +101,7 @@ TEST(ResolutionGovernor, SequencesOfPictureTimesGiveTheseSteps)
 TEST(ResolutionGovernor, StepsDownAfterMostOfTheWindowAndUpOnlyAfterTheLongerRun)
 {
     G governor(kTarget);
-    // The 12th slow picture is the step down, the 11th is not.
+    // The kDownSlow-th slow picture is the step down, the one before is not.
     Trail trail = drive(governor, {{G::kDownSlow, kLate}});
     EXPECT_EQ(trail.at, std::vector<int>({G::kDownSlow}));
     EXPECT_DOUBLE_EQ(governor.scale(), 0.85);
@@ -164,7 +174,8 @@ TEST(ResolutionGovernor, ATargetOfThirtyTakesThirtyAsInTime)
     // A cap of 30 a second: pictures at 30 are in time, at 20 slow.
     G governor(33333);
     EXPECT_TRUE(drive(governor, {{2000, kLate}}).changes.empty());
-    EXPECT_EQ(drive(governor, {{G::kDownSlow, 50000}}).changes, std::vector<int>({1}));
+    G slower(33333);
+    EXPECT_EQ(drive(slower, {{G::kDownSlow, 50000}}).changes, std::vector<int>({1}));
 }
 
 TEST(ResolutionGovernor, TheSettingsReadByName)

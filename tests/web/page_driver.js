@@ -737,14 +737,16 @@ const scenarios = {
         await page.send('Emulation.clearDeviceMetricsOverride');
     },
 
-    // Pictures a second in attract at 1280 x 720 with the CPU throttled
-    // STOMPWICK_THROTTLE times, at the scale STOMPWICK_SCALE: after a
+    // Pictures a second in attract at 1280 x 720 (STOMPWICK_DPR device
+    // pixels to one) with the CPU throttled STOMPWICK_THROTTLE times, at
+    // the scale STOMPWICK_SCALE: after a
     // warm-up long enough for the automatic scale to settle, the
     // pictures drawn over STOMPWICK_SECONDS.
     async rate(page) {
         const throttle = Number(process.env.STOMPWICK_THROTTLE || 4);
         const seconds = Number(process.env.STOMPWICK_SECONDS || 10);
-        await page.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720, deviceScaleFactor: 1, mobile: false});
+        const deviceScaleFactor = Number(process.env.STOMPWICK_DPR || 1);
+        await page.send('Emulation.setDeviceMetricsOverride', {width: 1280, height: 720, deviceScaleFactor, mobile: false});
         await page.send('Emulation.setCPUThrottlingRate', {rate: throttle});
         try {
             await page.goTo(`${pageUrl}?scale=${process.env.STOMPWICK_SCALE || 'auto'}`);
@@ -757,9 +759,10 @@ const scenarios = {
             const canvas = await page.evaluate('(() => { const c = document.getElementById("canvas"); ' +
                 'return `${c.width}x${c.height} of ${c.clientWidth}x${c.clientHeight}`; })()');
             const scale = await page.evaluate('Module._stompwick_picture_scale().toFixed(2)');
+            const times = await page.evaluate('Module.ccall("stompwick_picture_times", "string", [], [])');
             const span = (t1 - t0) / 1000;
             say(`driver: rate: ${(1000 * (p1 - p0) / (t1 - t0)).toFixed(1)} pictures a second, ` +
-                `${((s1 - s0) / span).toFixed(1)} steps a second, over ${span.toFixed(1)} s; scale ${scale}, backing ${canvas}`);
+                `${((s1 - s0) / span).toFixed(1)} steps a second, over ${span.toFixed(1)} s; scale ${scale}, backing ${canvas}; medians: ${times} ms`);
         } finally {
             await page.send('Emulation.setCPUThrottlingRate', {rate: 1});
             await page.send('Emulation.clearDeviceMetricsOverride');
