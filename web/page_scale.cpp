@@ -43,7 +43,7 @@ PageScale& pageScale()
 void sayScale(const char* why)
 {
     const PageScale& s = pageScale();
-    std::printf("stompwick-page: picture scale %.2f (%s, %s)\n", s.governor.scale(),
+    std::printf("stompwick-page: drawing at scale %.2f (%s, %s)\n", s.governor.scale(),
                 pictureScaleInfo(s.governor.setting()).name, why);
     std::fflush(stdout);
 }

@@ -7,8 +7,8 @@
 # slow by the page's test hook step the scale down through every step to
 # half, the canvas following, and once they are quick again it steps back
 # up. The screenshots at half scale (and the title at full scale beside
-# them) are kept in BUILD_DIR/e2e/ to be looked
-# at (the HUD and the text must read there).
+# them) are kept in BUILD_DIR/e2e/ to be looked at: the HUD and the text
+# must read there.
 # Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
 # `make web-deps` installs them.
 set -u

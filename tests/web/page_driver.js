@@ -720,18 +720,18 @@ const scenarios = {
         let from = page.lines.length;
         await page.evaluate('Module._stompwick_slow_pictures(60); ' +
                             'Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["auto"])');
-        await page.waitForLine(/^stompwick-page: picture scale 0\.50 \(auto, pictures late\)$/, 120, from);
+        await page.waitForLine(/^stompwick-page: drawing at scale 0\.50 \(auto, pictures late\)$/, 120, from);
         // The canvas follows at the next animation frame.
         await pollUntil(() => page.evaluate(size), (v) => / scale 0\.50$/.test(v), 30, (v) => v);
         await page.waitForSteps((await page.steps()) + 2, 30);
         await sizeNow('auto slow');
         say(`driver: steps down: ${page.lines.slice(from).filter((l) => / \(auto, pictures late\)$/.test(l))
-            .map((l) => l.replace(/^stompwick-page: picture scale ([0-9.]*) .*/, '$1')).join(' ')}`);
+            .map((l) => l.replace(/^stompwick-page: drawing at scale ([0-9.]*) .*/, '$1')).join(' ')}`);
         from = page.lines.length;
         // Quick again: aiming at a picture a second, which a busy machine
         // keeps too.
         await page.evaluate('Module._stompwick_slow_pictures(0); Module._stompwick_picture_target(1000)');
-        await page.waitForLine(/^stompwick-page: picture scale 0\.60 \(auto, room again\)$/, 180, from);
+        await page.waitForLine(/^stompwick-page: drawing at scale 0\.60 \(auto, room again\)$/, 180, from);
         await pollUntil(() => page.evaluate(size), (v) => / scale 0\.60$/.test(v), 30, (v) => v);
         await sizeNow('auto quick again');
         await page.send('Emulation.clearDeviceMetricsOverride');
