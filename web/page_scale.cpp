@@ -29,6 +29,8 @@ struct PageScale {
     ResolutionGovernor governor{16667};
     double lastFrameMs = -1.0;
     int pictures = 0;
+    // The pictures timed (all but the first), the last kTimesKept kept.
+    int timed = 0;
     std::array<double, kTimesKept> intervals{}, draws{};
     // A test's slow GPU: every picture keeps the page this long.
     double slowMs = 0.0;
@@ -70,12 +72,13 @@ void pictureDrawn(double frameMs, double drawMs)
     if (interval < 0.0) {
         return;
     }
-    s.intervals[s.pictures % kTimesKept] = interval;
-    s.draws[s.pictures % kTimesKept] = drawMs;
-    const Micros was = static_cast<Micros>(std::llround(s.governor.scale() * 100));
+    s.intervals[s.timed % kTimesKept] = interval;
+    s.draws[s.timed % kTimesKept] = drawMs;
+    ++s.timed;
+    const int was = s.governor.step();
     if (s.governor.picture(static_cast<Micros>(std::llround(interval * 1000.0)),
                            static_cast<Micros>(std::llround(drawMs * 1000.0)))) {
-        sayScale(static_cast<Micros>(std::llround(s.governor.scale() * 100)) < was ? "pictures late" : "room again");
+        sayScale(s.governor.step() > was ? "pictures late" : "room again");
     }
 }
 
@@ -126,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE const char* stompwick_picture_times()
     using namespace stompwick;
     const PageScale& s = pageScale();
     const auto median = [&](std::array<double, kTimesKept> v) {
-        const int n = std::min(s.pictures - 1, kTimesKept);
+        const int n = std::min(s.timed, kTimesKept);
         if (n <= 0) {
             return 0.0;
         }
