@@ -688,6 +688,11 @@ const scenarios = {
             ' return `css ${r.width}x${r.height} dpr ${devicePixelRatio} backing ${c.width}x${c.height}' +
             ' scale ${Module._stompwick_picture_scale().toFixed(2)}`; })()';
         const sizeNow = async (what) => say(`driver: ${what}: ${await page.evaluate(size)}`);
+        // The canvas follows a new scale at its next animation frame.
+        const fitted = (scale) => pollUntil(() => page.evaluate('(() => { const c = document.getElementById("canvas");' +
+            ' const r = c.getBoundingClientRect(); const s = Module._stompwick_picture_scale();' +
+            ' return s.toFixed(2) + (c.width === Math.round(r.width * devicePixelRatio * s) ? " fitted" : ""); })()'),
+            (v) => v === `${scale} fitted`, 30, (v) => `the canvas is not fitted to the scale ${scale}: ${v}`);
         await page.goTo(`${pageUrl}?scale=50`);
         await page.waitForSteps(30, 120);
         await sizeNow('fixed 50');
@@ -721,9 +726,7 @@ const scenarios = {
         await page.evaluate('Module._stompwick_slow_pictures(60); ' +
                             'Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["auto"])');
         await page.waitForLine(/^stompwick-page: drawing at scale 0\.50 \(auto, pictures late\)$/, 120, from);
-        // The canvas follows at the next animation frame.
-        await pollUntil(() => page.evaluate(size), (v) => / scale 0\.50$/.test(v), 30, (v) => v);
-        await page.waitForSteps((await page.steps()) + 2, 30);
+        await fitted('0.50');
         await sizeNow('auto slow');
         say(`driver: steps down: ${page.lines.slice(from).filter((l) => / \(auto, pictures late\)$/.test(l))
             .map((l) => l.replace(/^stompwick-page: drawing at scale ([0-9.]*) .*/, '$1')).join(' ')}`);
@@ -732,7 +735,7 @@ const scenarios = {
         // keeps too.
         await page.evaluate('Module._stompwick_slow_pictures(0); Module._stompwick_picture_target(1000)');
         await page.waitForLine(/^stompwick-page: drawing at scale 0\.60 \(auto, room again\)$/, 180, from);
-        await pollUntil(() => page.evaluate(size), (v) => / scale 0\.60$/.test(v), 30, (v) => v);
+        await fitted('0.60');
         await sizeNow('auto quick again');
         await page.send('Emulation.clearDeviceMetricsOverride');
     },
