@@ -60,6 +60,7 @@ void ResolutionGovernor::setSetting(PictureScale setting)
     setting_ = setting;
     upBackoff_ = 1;
     sinceUp_.reset();
+    holdDown_ = 0;
     changeTo(0);
 }
 
@@ -73,6 +74,7 @@ void ResolutionGovernor::changeTo(int step)
 {
     step_ = step;
     judged_ = 0;
+    downFrom_.reset();
     roomyRun_ = 0;
     settle_ = kSettle;
 }
@@ -86,6 +88,9 @@ bool ResolutionGovernor::picture(Micros interval, Micros work)
         // The step up held: the next one may come as early as the first.
         sinceUp_.reset();
         upBackoff_ = 1;
+    }
+    if (holdDown_ > 0) {
+        --holdDown_;
     }
     if (settle_ > 0) {
         --settle_;
@@ -103,14 +108,35 @@ bool ResolutionGovernor::picture(Micros interval, Micros work)
         late += slow(window_[i]) ? 1 : 0;
     }
     const bool behind = late >= kDownSlow && span * 7 > target_ * n * 8;
-    if (behind && step_ + 1 < kStepCount) {
+    if (behind && downFrom_ && span * 16 > *downFrom_ * n * 15) {
+        // Fewer pixels did not help: back to the scale before, and a
+        // while before the next try.
+        holdDown_ = kNoGainHold;
+        sinceUp_.reset();
+        changeTo(step_ - 1);
+        return true;
+    }
+    if (behind && holdDown_ == 0 && step_ + 1 < kStepCount) {
         if (sinceUp_ && *sinceUp_ <= kFailedUpWithin) {
             // The step up did not hold: wait longer before the next try.
             upBackoff_ = std::min(upBackoff_ * 2, kMaxUpBackoff);
         }
         sinceUp_.reset();
+        // The pictures that made it fall behind, not the good ones the
+        // window may still hold from before.
+        const int recent = std::min(n, kDownSlow);
+        Micros recentSpan = 0;
+        for (int i = 1; i <= recent; ++i) {
+            recentSpan += window_[(judged_ - i) % kDownWindow];
+        }
         changeTo(step_ + 1);
+        downFrom_ = recentSpan / recent;
         return true;
+    }
+    if (judged_ >= kDownWindow) {
+        // A whole window after the step down without falling behind: the
+        // step helped; later windows are judged by the rate alone.
+        downFrom_.reset();
     }
     if (step_ > 0 && roomyRun_ >= kUpRun * upBackoff_) {
         sinceUp_ = 0;

@@ -18,9 +18,13 @@
 // the target's rate and at least kDownSlow of them were late, so that a
 // single long picture (a page's garbage collection, a tab switch) is no
 // reason; a step up only after a long run of pictures with room, and a
-// longer one each time a step up had to be taken back soon after. A
-// change resets the counts, since the pictures before it were drawn at
-// the old scale, and the first ones after it pay for the new buffer.
+// longer one each time a step up had to be taken back soon after. A step
+// down that bought nothing (the pictures came no sooner than before it:
+// the CPU, or the display, is what holds them back, not the pixels) is
+// taken back, and no step down is tried for a while, so that a page bound
+// by its CPU keeps its full picture. A change resets the counts, since the
+// pictures before it were drawn at the old scale, and the first ones after
+// it pay for the new buffer.
 #pragma once
 
 #include <optional>
@@ -65,6 +69,9 @@ public:
     static constexpr int kSettledUp = 1200;
     // Pictures after a change that are not judged.
     static constexpr int kSettle = 3;
+    // A step down must make the pictures come at least 1/16 sooner, else
+    // it is taken back and no step down comes for kNoGainHold pictures.
+    static constexpr int kNoGainHold = 1200;
 
     // `target`: the interval the platform means to draw at (its cap's, or
     // the display's).
@@ -107,6 +114,10 @@ private:
     int upBackoff_ = 1;
     // Pictures since the last step up, while it may still be taken back.
     std::optional<int> sinceUp_;
+    // The mean interval of the last pictures before the last step down,
+    // until the next change or a whole window without falling behind.
+    std::optional<Micros> downFrom_;
+    int holdDown_ = 0;
 };
 
 } // namespace stompwick

@@ -32,7 +32,8 @@ struct PageScale {
     // The pictures timed (all but the first), the last kTimesKept kept.
     int timed = 0;
     std::array<double, kTimesKept> intervals{}, draws{};
-    // A test's slow GPU: every picture keeps the page this long.
+    // A test's slow GPU: every picture keeps the page this long at the
+    // full scale, less with the square of the scale (the pixels filled).
     double slowMs = 0.0;
 };
 
@@ -63,7 +64,8 @@ void pictureDrawn(double frameMs, double drawMs)
     ++s.pictures;
     if (s.slowMs > 0.0) {
         // Outside the draw call's time, as a GPU's would be.
-        const double until = emscripten_get_now() + s.slowMs;
+        const double share = s.governor.scale();
+        const double until = emscripten_get_now() + s.slowMs * share * share;
         while (emscripten_get_now() < until) {
         }
     }
@@ -109,7 +111,8 @@ EMSCRIPTEN_KEEPALIVE int stompwick_picture_scale_setting(const char* name)
     return 1;
 }
 
-// Tests: every picture from now on keeps the page `ms` longer (0: none).
+// Tests: every picture from now on keeps the page `ms` longer at the full
+// scale, as a GPU too slow for the pixels would (0: none).
 EMSCRIPTEN_KEEPALIVE void stompwick_slow_pictures(double ms)
 {
     stompwick::pageScale().slowMs = ms;

@@ -4,9 +4,9 @@
 # ?scale=50 the canvas's backing store is half of its CSS size times the
 # device pixel ratio, and the title and a game are drawn into it; a scale
 # chosen once is kept for a visit without ?scale=; on auto, pictures made
-# slow by the page's test hook step the scale down through every step to
-# half, the canvas following, and once they are quick again it steps back
-# up. The screenshots at half scale (and the title at full scale beside
+# slow by the page's test hook (as a GPU too slow for the pixels: the
+# fewer, the sooner) step the scale down through every step to half, the
+# canvas following, and once they are quick again it steps back up. The screenshots at half scale (and the title at full scale beside
 # them) are kept in BUILD_DIR/e2e/ to be looked at: the HUD and the text
 # must read there.
 # Skipped (status 77) where emscripten, node-acorn or Chromium is missing:

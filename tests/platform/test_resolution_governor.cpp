@@ -3,6 +3,8 @@
 // flapping, and the fixed settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,19 @@ constexpr Micros kTarget = 16667; // 60 pictures a second
 constexpr Micros kFast = 16667;
 constexpr Micros kLate = 33333;   // every other display frame missed
 constexpr Micros kLightWork = 4000;
+// A GPU whose pictures at the full scale take six display frames: still
+// late at half.
+constexpr Micros kWeakGpu = 100000;
 
 // A run of `count` pictures, each `interval` after the last and costing
-// `work` of the CPU.
+// `work` of the CPU; or, where `pixels` is given, later if the GPU's
+// filling of the pixels takes longer: `pixels` at the full scale, less
+// with the square of the scale.
 struct Pictures {
     int count;
     Micros interval;
     Micros work = kLightWork;
+    Micros pixels = 0;
 };
 
 // The step after every change, in order, and where the governor ends.
@@ -40,7 +48,9 @@ Trail drive(G& governor, const std::vector<Pictures>& runs)
     for (const Pictures& run : runs) {
         for (int i = 0; i < run.count; ++i) {
             ++n;
-            if (governor.picture(run.interval, run.work)) {
+            const double s = governor.scale();
+            const Micros interval = std::max(run.interval, static_cast<Micros>(std::llround(run.pixels * s * s)));
+            if (governor.picture(interval, run.work)) {
                 trail.changes.push_back(governor.step());
                 trail.at.push_back(n);
             }
@@ -71,7 +81,18 @@ TEST(ResolutionGovernor, SequencesOfPictureTimesGiveTheseSteps)
     const Case cases[] = {
         {"steady pictures in time stay at the top", {{5000, kFast}}, {}, 0},
         {"pictures a little late (jitter) are not slow", {{5000, 19000}}, {}, 0},
-        {"sustained slow pictures step down to half and no further", {{2000, kLate}}, {1, 2, 3, 4}, 4},
+        {"a GPU too slow even at half steps down to half and no further", {{2000, kFast, kLightWork, kWeakGpu}},
+         {1, 2, 3, 4},
+         4},
+        {"a GPU that keeps the rate at 0.7 stops there", {{200, kFast, kLightWork, kLate}}, {1, 2}, 2},
+        {"slow whatever the scale (the CPU is the limit): the step down is taken back, and tried again later",
+         {{2000, kLate}},
+         {1, 0, 1, 0},
+         0},
+        {"where fewer pixels stop helping the scale goes back to the last step that helped",
+         {{1000, 25000, kLightWork, 40000}},
+         {1, 2, 3, 2},
+         2},
         {"a single late picture does nothing", {{300, kFast}, {1, 200000}, {300, kFast}}, {}, 0},
         {"one slow picture too few in the window does nothing",
          {{300, kFast}, {G::kDownSlow - 1, kLate}, {300, kFast}}, {}, 0},
@@ -83,9 +104,9 @@ TEST(ResolutionGovernor, SequencesOfPictureTimesGiveTheseSteps)
         {"a few long pictures in a row (a pause for the garbage) are not enough",
          {{300, kFast}, {G::kDownSlow - 1, 200000}, {300, kFast}}, {}, 0},
         {"after a slow spell, room steps up one step at a time",
-         {{2000, kLate}, {5 * (upRun + G::kSettle), kFast}}, {1, 2, 3, 4, 3, 2, 1, 0}, 0},
+         {{2000, kFast, kLightWork, kWeakGpu}, {5 * (upRun + G::kSettle), kFast}}, {1, 2, 3, 4, 3, 2, 1, 0}, 0},
         {"in time but with the CPU nearly full there is no room to step up",
-         {{100, kLate}, {5000, kFast, 15000}}, {1, 2, 3, 4}, 4},
+         {{100, kFast, kLightWork, kWeakGpu}, {5000, kFast, 15000}}, {1, 2, 3, 4}, 4},
         {"a run of room broken by a spike starts over",
          {{G::kDownSlow, kLate}, {upRun - 10, kFast}, {1, kLate}, {upRun - 10, kFast}}, {1}, 1},
     };
@@ -147,6 +168,29 @@ TEST(ResolutionGovernor, AStepUpTakenBackSoonWaitsLongerBeforeTheNextTry)
     EXPECT_EQ(again.changes, std::vector<int>({0}));
 }
 
+TEST(ResolutionGovernor, AStepDownThatBoughtNothingIsHeldOffForAWhile)
+{
+    // Pictures late whatever the scale: each try is a step down and the
+    // step back, the tries at least kNoGainHold pictures apart.
+    G governor(kTarget);
+    const Trail trail = drive(governor, {{5000, kLate}});
+    ASSERT_GE(trail.changes.size(), 4u);
+    for (std::size_t i = 0; i < trail.changes.size(); ++i) {
+        EXPECT_EQ(trail.changes[i], i % 2 == 0 ? 1 : 0) << "change " << i;
+        if (i >= 2 && i % 2 == 0) {
+            EXPECT_GE(trail.at[i] - trail.at[i - 1], G::kNoGainHold) << "change " << i;
+        }
+    }
+    EXPECT_LE(trail.changes.size(), 2u * (5000 / G::kNoGainHold + 1));
+
+    // A step that helped stays, even when the pictures get slower again
+    // later (more for the GPU to do, not the scale's fault): that is a
+    // step further down.
+    G helped(kTarget);
+    EXPECT_EQ(drive(helped, {{200, kFast, kLightWork, kLate}}).changes, std::vector<int>({1, 2}));
+    EXPECT_EQ(drive(helped, {{150, kFast, kLightWork, 3 * kLate}}).changes, std::vector<int>({3, 4}));
+}
+
 TEST(ResolutionGovernor, AFixedSettingNeverMoves)
 {
     const std::vector<Pictures> everything = {{500, kLate}, {3000, kFast}, {500, 100000}, {3000, kFast}};
@@ -161,7 +205,7 @@ TEST(ResolutionGovernor, AFixedSettingNeverMoves)
     // A setting chosen after the automatic scale stepped down stands at
     // once; auto again starts from the top.
     G governor(kTarget);
-    drive(governor, {{200, kLate}});
+    drive(governor, {{200, kFast, kLightWork, kWeakGpu}});
     ASSERT_EQ(governor.scale(), 0.5);
     governor.setSetting(PictureScale::threeQuarters);
     EXPECT_DOUBLE_EQ(governor.scale(), 0.75);

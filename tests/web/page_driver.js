@@ -723,7 +723,7 @@ const scenarios = {
         // From the top, whatever this machine's own pictures did so far.
         await page.evaluate('Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["100"])');
         let from = page.lines.length;
-        await page.evaluate('Module._stompwick_slow_pictures(60); ' +
+        await page.evaluate('Module._stompwick_slow_pictures(200); ' +
                             'Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["auto"])');
         await page.waitForLine(/^stompwick-page: drawing at scale 0\.50 \(auto, pictures late\)$/, 120, from);
         await fitted('0.50');
