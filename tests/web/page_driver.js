@@ -474,7 +474,9 @@ const scenarios = {
     // The canvas's drawing buffer follows the page's size and the device
     // pixel ratio: before and after the page becomes 900 x 600 at 2.
     async surface(page) {
-        await page.goTo(pageUrl);
+        // At the full scale: the automatic one may lower the buffer on a
+        // busy machine (the scale's own test checks that).
+        await page.goTo(`${pageUrl}?scale=100`);
         await page.waitForSteps(5, 60);
         const sizes = '(() => { const c = document.getElementById("canvas"); ' +
             'return [c.width, c.height, c.clientWidth, c.clientHeight, devicePixelRatio].join(" "); })()';
