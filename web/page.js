@@ -345,11 +345,23 @@ var stompwickPage = (function () {
     Module.postRun = Module.postRun || [];
     Module.postRun.push(function () {
         var kept = 'stompwick-picture-scale';
-        var chosen = params.get('scale') || localStorage.getItem(kept) || 'auto';
-        if (Module.ccall('stompwick_picture_scale_setting', 'number', ['string'], [chosen]) === 1) {
-            localStorage.setItem(kept, chosen);
-        } else {
+        // A browser that keeps no local storage for the page (it throws
+        // then) still takes ?scale= for this visit.
+        var stored = null;
+        try {
+            stored = localStorage.getItem(kept);
+        } catch (e) {
+            stored = null;
+        }
+        var chosen = params.get('scale') || stored || 'auto';
+        if (Module.ccall('stompwick_picture_scale_setting', 'number', ['string'], [chosen]) !== 1) {
             say('no picture scale ' + chosen + ' (auto, 100, 75 or 50)');
+        } else if (chosen !== stored) {
+            try {
+                localStorage.setItem(kept, chosen);
+            } catch (e) {
+                say('the picture scale cannot be kept: ' + e.message);
+            }
         }
     });
     return page;
