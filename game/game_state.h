@@ -114,6 +114,10 @@ struct GameState {
     // Only kept for the settings file and shown in Options: the platform
     // shares finished games; the game itself sends nothing.
     int shareScores = 0;
+    // Whether to ask the player once to share (Setting::shareQuestion); a
+    // session that never said so, every recording from before the
+    // question among them, never shows it.
+    ShareQuestion shareQuestion = ShareQuestion::never;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;

@@ -49,6 +49,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::shareScores, "share-scores"},
     {Setting::touchControls, "touch-controls"},
     {Setting::touchScale, "touch-scale"},
+    {Setting::shareQuestion, "share-question"},
 };
 
 void startGame(GameState& g, MonsterType monsterType)
@@ -484,6 +485,11 @@ void applySetting(GameState& g, Setting s, int value)
         break;
     case Setting::touchScale:
         g.touch.scale = std::clamp(value, 50, 800);
+        break;
+    case Setting::shareQuestion:
+        if (value != 0 && g.shareQuestion == ShareQuestion::never) {
+            g.shareQuestion = ShareQuestion::wanted;
+        }
         break;
     case Setting::inGameScreens:
         g.inGameScreens = value != 0 ? 1 : 0;

@@ -47,6 +47,8 @@ enum class Setting {
     shareScores,    // 0 / 1: finished games go to the score service (a platform's)
     touchControls,  // a TouchMode (game/touch.h): 0 auto, 1 on, 2 off
     touchScale,     // surface pixels per CSS pixel, times 100
+    shareQuestion,  // 1: the player was never asked; the game asks once, at the
+                    // summary of a finished game (game/menu.h), whether to share
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

@@ -371,6 +371,27 @@ MenuPage confirmPage(const GameState& g)
     return b.finish();
 }
 
+// Asked once, after a game: Yes opens the world table to the player's
+// games (this one first), No keeps them here; Options changes it later.
+MenuPage shareQuestionPage(const GameState& g)
+{
+    PageBuilder b(g, Screen::shareQuestion);
+    b.text(centred("Share your scores", 0.0f, 2.6f, 0.9f, MenuTone::heading));
+    b.text(centred("with the world table?", 0.0f, 1.75f, 0.9f, MenuTone::heading));
+    b.text(centred("The score service replays each finished game to check it.", 0.0f, 0.9f, 0.36f,
+                   MenuTone::hint));
+    b.text(centred("Options can change this later.", 0.0f, 0.45f, 0.36f, MenuTone::hint));
+    const float scale = 0.7f;
+    const MenuBox yes = rowBox(-3.5f, -0.5f, -0.9f, scale, 0.3f);
+    const MenuBox no = rowBox(0.5f, 3.5f, -0.9f, scale, 0.3f);
+    b.item(MenuItemId::shareYes, 0, 0, yes);
+    b.text(inBox("Yes", yes, scale, b.toneAt(0, 0)));
+    b.item(MenuItemId::shareNo, 0, 1, no);
+    b.text(inBox("No", no, scale, b.toneAt(0, 1)));
+    b.text(centred("Left / Right: pick   Return: choose   Escape: no", 0.0f, -3.2f, 0.33f, MenuTone::hint));
+    return b.finish();
+}
+
 // ------------------------------------------------------------ state
 
 MenuState& state(GameState& g)
@@ -534,6 +555,13 @@ void finishName(GameState& g)
     popScreen(g);
 }
 
+void answerShare(GameState& g, bool yes)
+{
+    g.shareScores = yes ? 1 : 0;
+    g.shareQuestion = ShareQuestion::answered;
+    popScreen(g);
+}
+
 void choose(GameState& g, const MenuItem& it)
 {
     MenuState& m = state(g);
@@ -613,6 +641,10 @@ void choose(GameState& g, const MenuItem& it)
     case MenuItemId::done:
         finishName(g);
         break;
+    case MenuItemId::shareYes:
+    case MenuItemId::shareNo:
+        answerShare(g, it.id == MenuItemId::shareYes);
+        break;
     }
 }
 
@@ -681,6 +713,9 @@ void openScreen(GameState& g, Screen s)
     if (s == Screen::controls) {
         m.controlsTop = 0;
     }
+    if (s == Screen::shareQuestion) {
+        m.col = 1; // on No: sharing is the player's own choice, never a key pressed in passing
+    }
     if (s == Screen::nameEntry) {
         m.name = acceptedName("", g.playerName, kPlayerNameMax);
         m.lowerCase = false;
@@ -731,6 +766,8 @@ MenuPage menuPage(const GameState& g)
         return nameEntryPage(g);
     case Screen::confirmQuit:
         return confirmPage(g);
+    case Screen::shareQuestion:
+        return shareQuestionPage(g);
     }
     return pausePage(g);
 }
@@ -803,6 +840,11 @@ void menuKey(GameState& g, int code, bool repeat)
         } else if (code == kKeyEscape || code == kPadStart) {
             finishName(g);
         }
+    } else if (screen == Screen::shareQuestion &&
+               (code == kKeyEscape || code == kKeyBackspace || code == kPadB || code == kPadStart)) {
+        // Leaving the question answers it: asked once means once.
+        m.sounds.push_back(MenuSound::back);
+        answerShare(g, false);
     } else if (code == kKeyEscape || code == kKeyBackspace || code == kPadB) {
         m.sounds.push_back(MenuSound::back);
         popScreen(g);
@@ -858,6 +900,33 @@ void menuChar(GameState& g, int character)
     }
 }
 
+namespace {
+
+// After the name: a game that finished makes the question due, and its
+// summary asks it. A game started before the summary came puts it off to
+// the next one; a player who turned sharing on meanwhile was asked.
+void shareQuestionStep(GameState& g)
+{
+    ShareQuestion& q = g.shareQuestion;
+    if (q == ShareQuestion::never || q == ShareQuestion::answered) {
+        return;
+    }
+    if (g.shareScores != 0) {
+        q = ShareQuestion::answered;
+        return;
+    }
+    if (g.playing != 0) {
+        q = g.player.dead != 0 ? ShareQuestion::due : ShareQuestion::wanted;
+        return;
+    }
+    if (q == ShareQuestion::due && !menuOpen(g) && !g.nameWanted && !g.menu.quitAfterGame && g.choosing == 0 &&
+        g.player.dead != 0 && g.player.deadFrames > 100) {
+        openScreen(g, Screen::shareQuestion);
+    }
+}
+
+} // namespace
+
 void menuStep(GameState& g)
 {
     MenuState& m = state(g);
@@ -883,6 +952,7 @@ void menuStep(GameState& g)
     if (m.quitAfterGame && !menuOpen(g) && !g.nameWanted && g.player.dead && g.player.deathCounter >= 1) {
         g.quitRequested = 1;
     }
+    shareQuestionStep(g);
 }
 
 void menuOrQuit(GameState& g, bool fromPad)

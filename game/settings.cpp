@@ -112,6 +112,9 @@ bool parseLine(const std::string& line, Settings& s)
     if (key == "touch-controls") {
         return one(0, 2, s.touchControls);
     }
+    if (key == "share-asked") {
+        return one(0, 1, s.shareAsked);
+    }
     if (key == "scores-server") {
         // One address, no spaces: "http://host:port" or "https://host".
         if (words.size() != 1 || (words[0].rfind("http://", 0) != 0 && words[0].rfind("https://", 0) != 0)) {
@@ -324,6 +327,9 @@ std::string settingsText(const Settings& s)
     if (s.touchControls != Settings{}.touchControls) {
         line("touch-controls", s.touchControls);
     }
+    if (s.shareAsked != Settings{}.shareAsked) {
+        line("share-asked", s.shareAsked);
+    }
     if (s.scoresServer != Settings{}.scoresServer) {
         out += "scores-server " + s.scoresServer + "\n";
     }
@@ -497,6 +503,9 @@ void takeFromGame(Settings& s, const GameState& g)
     s.muteOnFocusLoss = g.muteOnFocusLoss;
     s.shareScores = g.shareScores;
     s.touchControls = g.touch.mode;
+    if (g.shareQuestion == ShareQuestion::answered || g.shareScores != 0) {
+        s.shareAsked = 1;
+    }
 }
 
 std::vector<Input> keptSettingsInputs(const Settings& s)
@@ -518,6 +527,8 @@ std::vector<Input> keptSettingsInputs(const Settings& s)
     // Only when on: the sessions of players who never shared record as before.
     if (s.shareScores != 0) {
         kept.push_back(setInput(Setting::shareScores, s.shareScores));
+    } else if (s.shareAsked == 0) {
+        kept.push_back(setInput(Setting::shareQuestion, 1));
     }
     if (s.touchControls != 0) {
         kept.push_back(setInput(Setting::touchControls, s.touchControls));

@@ -15,6 +15,7 @@
 //   pause-on-focus-loss 1     and mute-on-focus-loss 0
 //   share-scores 0            1: finished games go to the score service
 //   touch-controls 0          0 auto (at the first touch), 1 on, 2 off
+//   share-asked 0             1: the player was asked whether to share
 //   scores-server http://127.0.0.1:8027   its address (the desktop's)
 //   bind turn-left Left J PadDpadLeft PadLeftStickLeft
 //                             key and gamepad names (game/keys.h); "-" for none
@@ -54,6 +55,9 @@ struct Settings {
     // says yes; the address is stompwick-scores' own default.
     int shareScores = 0;
     int touchControls = 0; // a TouchMode (game/touch.h)
+    // The game asks once (game/menu.h ShareQuestion); a player who shared
+    // was asked.
+    int shareAsked = 0;
     std::string scoresServer = "http://127.0.0.1:8027";
     Bindings bindings;
 

@@ -375,6 +375,163 @@ TEST_F(MenuSession, EachDeviceAlonePlaysThroughTheScreens)
     }
 }
 
+// The sharing question, by each device: asked once, at the summary of the
+// first finished game after the name, on No until the player moves; the
+// answer is share-scores and the settings keep that it was asked; the
+// next game's end asks nothing; the session replays in sync.
+TEST_F(MenuSession, TheShareQuestionIsAskedOnceAfterTheFirstGame)
+{
+    struct Case {
+        Device device;
+        bool yes;
+        bool byEscape; // leaving the question answers No
+    };
+    const Case cases[] = {{Device::keyboard, true, false}, {Device::mouse, false, false},
+                          {Device::pad, true, false},      {Device::touch, true, false},
+                          {Device::keyboard, false, true}, {Device::pad, false, true}};
+    for (const Case& c : cases) {
+        const Device d = c.device;
+        SCOPED_TRACE(std::string(deviceName(d)) + (c.yes ? " yes" : " no") + (c.byEscape ? " by leaving" : ""));
+        SetUp();
+        steps = 0;
+        std::remove(kHighScoreFileName);
+
+        start();
+        GameState& g = gameState();
+        send(setInput(Setting::shareQuestion, 1));
+        step(5);
+        EXPECT_FALSE(menuOpen(g)) << "asked before any game";
+        for (int game = 0; game < 2; ++game) {
+            press(d == Device::pad ? kPadA : '6');
+            ASSERT_EQ(g.playing, 1);
+            step(10);
+            openPause(d);
+            choose(d, MenuItemId::endGame);
+            for (int i = 0; i < 400 && !menuOpen(g); ++i) {
+                step();
+            }
+            if (menuOpen(g) && menuScreen(g) == Screen::nameEntry) {
+                enterName(d, "Q");
+            }
+            step();
+            if (game == 1) {
+                // Answered: the second game's summary asks nothing.
+                step(60);
+                EXPECT_FALSE(menuOpen(g));
+                break;
+            }
+            ASSERT_TRUE(menuOpen(g));
+            ASSERT_EQ(menuScreen(g), Screen::shareQuestion);
+            EXPECT_GT(g.player.deadFrames, 100);
+            const MenuPage page = menuPage(g);
+            ASSERT_GE(page.focus, 0);
+            EXPECT_EQ(page.items[static_cast<std::size_t>(page.focus)].id, MenuItemId::shareNo);
+            if (c.byEscape) {
+                press(d == Device::pad ? kPadB : kKeyEscape);
+            } else {
+                choose(d, c.yes ? MenuItemId::shareYes : MenuItemId::shareNo);
+            }
+            EXPECT_FALSE(menuOpen(g));
+            EXPECT_EQ(g.paused, 0);
+            EXPECT_EQ(g.shareScores, c.yes ? 1 : 0);
+            Settings kept;
+            takeFromGame(kept, g);
+            EXPECT_EQ(kept.shareAsked, 1);
+            EXPECT_EQ(kept.shareScores, c.yes ? 1 : 0);
+            // Whatever the answer, the next start asks nothing.
+            const std::vector<Input> next = keptSettingsInputs(kept);
+            EXPECT_TRUE(std::none_of(next.begin(), next.end(), [](const Input& in) {
+                return in.text == settingName(Setting::shareQuestion);
+            }));
+            step(20);
+        }
+        const ReplayResult result = replay();
+        EXPECT_EQ(result.status, ReplayResult::kInSync) << divergenceText(result);
+        EXPECT_EQ(gameState().shareScores, c.yes ? 1 : 0);
+        TearDown();
+    }
+}
+
+// Only a session told to ask shows the question, so a recording from
+// before it replays as it was played; a player who shares already, or who
+// turns sharing on before the summary, is not asked; a game started before
+// the summary came puts the question off to the next game's summary.
+TEST_F(MenuSession, TheShareQuestionOnlyWhenWantedAndStillOpen)
+{
+    const auto endGameAndWait = [this](int steps) {
+        GameState& g = gameState();
+        openPause(Device::keyboard);
+        choose(Device::keyboard, MenuItemId::endGame);
+        for (int i = 0; i < steps && !menuOpen(g); ++i) {
+            step();
+        }
+        if (menuOpen(g) && menuScreen(g) == Screen::nameEntry) {
+            enterName(Device::keyboard, "Q");
+            step(2);
+        }
+    };
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant == 0 ? "never said" : variant == 1 ? "on in Options" : "already on");
+        SetUp();
+        std::remove(kHighScoreFileName);
+        start(false);
+        GameState& g = gameState();
+        if (variant == 1) {
+            send(setInput(Setting::shareQuestion, 1));
+        }
+        if (variant == 2) {
+            Settings s;
+            s.shareScores = 1;
+            for (const Input& in : keptSettingsInputs(s)) {
+                send(in);
+            }
+        }
+        step(3);
+        press('6');
+        step(10);
+        if (variant == 1) {
+            openPause(Device::keyboard);
+            choose(Device::keyboard, MenuItemId::options);
+            choose(Device::keyboard, MenuItemId::shareScores);
+            ASSERT_EQ(g.shareScores, 1);
+            press(kKeyEscape);
+            press(kKeyEscape);
+            ASSERT_FALSE(menuOpen(g));
+        }
+        endGameAndWait(400);
+        step(300);
+        EXPECT_FALSE(menuOpen(g) && menuScreen(g) == Screen::shareQuestion);
+        Settings kept;
+        takeFromGame(kept, g);
+        EXPECT_EQ(kept.shareAsked, variant == 0 ? 0 : 1);
+        TearDown();
+    }
+
+    // Put off: the next game starts while the first one's death plays.
+    SetUp();
+    std::remove(kHighScoreFileName);
+    start(false);
+    GameState& g = gameState();
+    send(setInput(Setting::shareQuestion, 1));
+    step(3);
+    press('6');
+    step(10);
+    openPause(Device::keyboard);
+    choose(Device::keyboard, MenuItemId::endGame);
+    step(10);
+    ASSERT_EQ(g.shareQuestion, ShareQuestion::due);
+    ASSERT_EQ(g.playing, 0);
+    press(kKeySpace); // to the choice screen before the summary
+    press('6');
+    ASSERT_EQ(g.playing, 1);
+    EXPECT_EQ(g.shareQuestion, ShareQuestion::wanted);
+    EXPECT_FALSE(menuOpen(g));
+    endGameAndWait(400);
+    ASSERT_TRUE(menuOpen(g));
+    EXPECT_EQ(menuScreen(g), Screen::shareQuestion);
+    TearDown();
+}
+
 // While a screen is open every control moves in the menu alone, and the
 // one that closed it does nothing behind until it is let go.
 TEST_F(MenuSession, MenuMovesNeverReachTheGame)

@@ -47,6 +47,7 @@ Settings changed()
     s.pauseOnFocusLoss = 0;
     s.muteOnFocusLoss = 1;
     s.shareScores = 1;
+    s.shareAsked = 1;
     s.scoresServer = "https://scores.example.org:8443";
     s.bindings.set(Action::turnLeft, {'N', kKeyLeft});
     s.bindings.set(Action::attack, {});
@@ -78,7 +79,8 @@ TEST(SettingsFile, WrittenAndReadBack)
     // The defaults leave the sharing lines out: off, until the player says yes.
     EXPECT_EQ(settingsText(Settings()).find("share-scores"), std::string::npos);
     EXPECT_EQ(settingsText(Settings()).find("scores-server"), std::string::npos);
-    EXPECT_NE(settingsText(changed()).find("\nshare-scores 1\nscores-server https://scores.example.org:8443\n"),
+    EXPECT_EQ(settingsText(Settings()).find("share-asked"), std::string::npos);
+    EXPECT_NE(settingsText(changed()).find("\nshare-scores 1\nshare-asked 1\nscores-server https://scores.example.org:8443\n"),
               std::string::npos);
 }
 
@@ -99,7 +101,8 @@ TEST(SettingsFile, DamagedFilesGiveTheDefaultsAndOneReport)
         {"1 MB", std::string(1 << 20, 'x'), "larger than 64 KiB"},
         {"unknown keys", "colour blue\nbind fly Space\nbind turn-left Hyper\n", "3 lines"},
         {"wrong types", "detail high\nsound 2\nview 3\nwindow 1 2 0 4\nmusic-volume 11\nname\n", "6 lines"},
-        {"not an address", "share-scores 2\nscores-server localhost:8027\nscores-server http://a b\n", "3 lines"},
+        {"not an address", "share-scores 2\nshare-asked yes\nscores-server localhost:8027\nscores-server http://a b\n",
+         "4 lines"},
         {"comments and blank lines", "# mine\n\n   \n", ""},
     };
     for (const Case& c : cases) {
