@@ -1,10 +1,8 @@
 #include "platform/score_sharing.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "game/recorder.h"
-#include "scores_client/scores_client.h"
 
 namespace stompwick {
 
@@ -27,56 +25,62 @@ std::string scoresSpoolDir()
 ScoreSharing::ScoreSharing() = default;
 ScoreSharing::~ScoreSharing() = default;
 
-void ScoreSharing::start(const Settings& settings, const std::string& spoolDir)
+void ScoreSharing::start(const Settings& settings, const std::function<std::unique_ptr<ScoreCarrier>()>& makeCarrier,
+                         const std::string& recordingPath)
 {
-    server_ = settings.scoresServer;
-    spoolDir_ = spoolDir;
     on_ = settings.shareScores != 0;
-    if (!on_ || spoolDir.empty()) {
+    const bool mayAsk = !on_ && settings.shareAsked == 0;
+    if (!on_ && !mayAsk) {
         return;
     }
     keepRecordingText(true);
     if (!isRecording()) {
-        std::error_code ec;
-        std::filesystem::create_directories(spoolDir, ec);
-        // Beside the spool, not in it: the client sends every file there.
-        startRecording((std::filesystem::path(spoolDir).parent_path() / "last-session.rec").string());
+        startRecording(recordingPath);
     }
     recorded_ = isRecording();
-    makeClient();
+    carrier_ = makeCarrier();
 }
 
-void ScoreSharing::makeClient()
+void ScoreSharing::submitSoFar()
 {
-    ScoresClientOptions options;
-    options.server = server_;
-    options.spoolDir = spoolDir_;
-    client_ = std::make_unique<ScoresClient>(options);
+    unsent_ = false;
+    const std::string recording = recordingSoFar();
+    if (!recording.empty() && carrier_->submit(recording)) {
+        ++submitted_;
+    }
 }
 
 void ScoreSharing::stepped(const StepOutputs& out)
 {
+    const bool wasOn = on_;
     on_ = out.settings.shareScores != 0;
+    if (out.playing && !wasPlaying_) {
+        note_.clear();
+        unsent_ = false;
+    }
+    wasPlaying_ = out.playing;
     if (on_ && !recorded_) {
         if (out.gameFinished) {
             note_ = "scores are shared from the next start";
         }
         return;
     }
-    if (client_ == nullptr) {
+    if (carrier_ == nullptr) {
         return;
     }
-    if (out.playing && !wasPlaying_) {
-        note_.clear();
-    }
-    wasPlaying_ = out.playing;
-    if (out.gameFinished && on_) {
-        const std::string recording = recordingSoFar();
-        if (!recording.empty() && client_->submit(recording)) {
-            ++submitted_;
+    if (out.gameFinished) {
+        if (on_) {
+            submitSoFar();
+        } else {
+            unsent_ = true;
         }
+    } else if (on_ && !wasOn && unsent_) {
+        // Yes at the summary: the game just finished goes, with the answer
+        // after its end (the service takes a recording's last finished
+        // game).
+        submitSoFar();
     }
-    for (const ScoreAnswer& a : client_->takeAnswers()) {
+    for (const ScoreAnswer& a : carrier_->takeAnswers()) {
         // The newest game's answer is the one the summary shows.
         note_ = a.text();
     }

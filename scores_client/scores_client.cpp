@@ -15,18 +15,6 @@ namespace stompwick {
 
 namespace fs = std::filesystem;
 
-std::string ScoreAnswer::text() const
-{
-    if (!accepted) {
-        return "not ranked: " + reason;
-    }
-    std::string line = "world rank " + std::to_string(rank) + " of " + std::to_string(of);
-    if (dailyOf > 0) {
-        line += ", today's city " + std::to_string(dailyRank) + " of " + std::to_string(dailyOf);
-    }
-    return line;
-}
-
 ScoresClient::ScoresClient(ScoresClientOptions options)
     : options_(std::move(options))
 {

@@ -15,20 +15,9 @@
 #include <thread>
 #include <vector>
 
-namespace stompwick {
+#include "scores_client/score_answer.h"
 
-struct ScoreAnswer {
-    std::string file;        // the spooled recording's name
-    bool accepted = false;
-    int score = 0;
-    int rank = 0, of = 0;            // world rank among this version's runs
-    int dailyRank = 0, dailyOf = 0;  // in the day's table, for a daily city
-    std::int64_t runId = 0;
-    std::string error;       // refused: the service's kind (diverged, unfinished...)
-    std::string reason;      // refused: its reason
-    // One line for the summary or the table screen.
-    std::string text() const;
-};
+namespace stompwick {
 
 struct ScoresClientOptions {
     std::string server;      // "http://host:port" (no path)
