@@ -378,9 +378,9 @@ MenuPage shareQuestionPage(const GameState& g)
     PageBuilder b(g, Screen::shareQuestion);
     b.text(centred("Share your scores", 0.0f, 2.6f, 0.9f, MenuTone::heading));
     b.text(centred("with the world table?", 0.0f, 1.75f, 0.9f, MenuTone::heading));
-    b.text(centred("The score service replays each finished game to check it.", 0.0f, 0.9f, 0.36f,
+    b.text(centred("The score service replays each finished game to check it.", 0.0f, 0.9f, 0.42f,
                    MenuTone::hint));
-    b.text(centred("Options can change this later.", 0.0f, 0.45f, 0.36f, MenuTone::hint));
+    b.text(centred("Options can change this later.", 0.0f, 0.4f, 0.42f, MenuTone::hint));
     const float scale = 0.7f;
     const MenuBox yes = rowBox(-3.5f, -0.5f, -0.9f, scale, 0.3f);
     const MenuBox no = rowBox(0.5f, 3.5f, -0.9f, scale, 0.3f);

@@ -1,9 +1,38 @@
 // The service's own page: the tables of this version, all time, today's
 // city and per monster, each row with a Watch link into the game's page.
-// Names are set as text, never as markup.
+// Names are set as text, never as markup. And the game's page itself,
+// from the same origin.
 #include "server/service.h"
 
+#include <httplib.h>
+
 namespace stompwick::scores {
+
+void serveSite(httplib::Server& server, const std::string& dir)
+{
+    // The types a browser insists on: a script, a module's wasm streamed
+    // only as application/wasm, and the manifest that makes the page
+    // installable.
+    const std::pair<const char*, const char*> types[] = {
+        {"html", "text/html"},
+        {"js", "text/javascript"},
+        {"wasm", "application/wasm"},
+        {"data", "application/octet-stream"},
+        {"webmanifest", "application/manifest+json"},
+        {"png", "image/png"},
+        {"rec", "text/plain"},
+    };
+    for (const auto& [extension, type] : types) {
+        server.set_file_extension_and_mimetype_mapping(extension, type);
+    }
+    server.set_mount_point("/", dir);
+    // A rebuilt page is fetched anew, never taken from the HTTP cache: the
+    // service worker keeps its own copy by the build's version, and a sw.js
+    // the browser had cached would hold the old build for a day.
+    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-cache");
+    });
+}
 
 const char* scoresPage()
 {

@@ -456,7 +456,7 @@ void Service::installRoutes()
         res.set_content(scoresPage(), "text/html; charset=utf-8");
     });
     if (!options_.siteDir.empty()) {
-        s.set_mount_point("/", options_.siteDir);
+        serveSite(s, options_.siteDir);
     } else {
         s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/scores"); });
     }

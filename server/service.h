@@ -86,5 +86,7 @@ private:
 
 // The tables' page the service serves at /scores.
 const char* scoresPage();
+// The game's page from `dir` at /, as `make serve-web` serves it.
+void serveSite(httplib::Server& server, const std::string& dir);
 
 } // namespace stompwick::scores

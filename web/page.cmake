@@ -6,8 +6,9 @@ add_executable(stompwick-page
     page_main.cpp
     page_scale.cpp
     page_touch.cpp
+    page_share.cpp
 )
-target_link_libraries(stompwick-page PRIVATE stompwick_driver stompwick_audio stompwick_backends)
+target_link_libraries(stompwick-page PRIVATE stompwick_driver stompwick_audio stompwick_backends stompwick_sharing_core)
 target_compile_options(stompwick-page PRIVATE -ffp-contract=off)
 target_link_options(stompwick-page PRIVATE
     -sMIN_WEBGL_VERSION=2
@@ -22,6 +23,7 @@ target_link_options(stompwick-page PRIVATE
     # Quoted whole: CMake would drop a second --pre-js as a repeat.
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js"
     "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/touch.js"
+    "SHELL:--pre-js ${CMAKE_CURRENT_SOURCE_DIR}/share.js"
     --shell-file ${CMAKE_CURRENT_SOURCE_DIR}/shell.html
     --preload-file ${CMAKE_SOURCE_DIR}/stompwick.data@/stompwick.data
 )
@@ -29,7 +31,7 @@ set_target_properties(stompwick-page PROPERTIES
     OUTPUT_NAME index
     SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js;${CMAKE_CURRENT_SOURCE_DIR}/touch.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
+    LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/screenshot.js;${CMAKE_CURRENT_SOURCE_DIR}/touch.js;${CMAKE_CURRENT_SOURCE_DIR}/share.js;${CMAKE_CURRENT_SOURCE_DIR}/shell.html;${CMAKE_SOURCE_DIR}/stompwick.data/stompwick.sho;${CMAKE_CURRENT_SOURCE_DIR}/manifest.webmanifest;${CMAKE_CURRENT_SOURCE_DIR}/sw.js.in;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_192.png;${CMAKE_CURRENT_SOURCE_DIR}/icons/stompwick_512.png"
 )
 
 # Installable and offline: the web app manifest, its icons (drawn by

@@ -53,6 +53,7 @@
 #include "ui/overlays.h"
 #include "page_keys.h"
 #include "page_scale.h"
+#include "page_share.h"
 
 namespace stompwick {
 
@@ -479,6 +480,7 @@ void reportPicture();
 // nothing.
 void PageHooks::stepped(const StepOutputs& out)
 {
+    pageSharingStepped(out);
     Page& p = page();
     ++p.steps;
     p.screenshotWanted = p.screenshotWanted || out.screenshotWanted;
@@ -990,6 +992,7 @@ int main(int argc, char** argv)
     // A replay's session is the recording's alone; the kept settings
     // reach only the page's own.
     p.shell.readSettings(settingsPath());
+    startPageSharing(p.shell.settings());
     p.shell.start(framePictures());
     pictureScaleTarget(p.shell.pacing().picturePeriod());
     p.scoresPath = gameState().scoreFilePath;
