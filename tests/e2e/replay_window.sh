@@ -38,11 +38,15 @@ answerNameEntry Replayer
 named() { grep -q ' Replayer$' "$run_dir/stompwick_hiscore"; }
 waitFor 30 named || fail "the name typed into the name entry is not in the table"
 waitFrames 20
+# After the name, the one question whether to share: Escape says No.
+sendKeys key Escape
+waitFrames 20
 timeout 10 xdotool key Escape || fail "xdotool key Escape failed"
 expectCleanExit Escape
 
 rec="$STOMPWICKRECORD"
 grep -qx 'char 82' "$rec" || fail "the recording holds no typed R"
+grep -q 'share-question 1' "$rec" || fail "the session was not to ask whether to share"
 grep -qx 'detail 2' "$rec" || fail "the recording holds no detail chosen from the menu"
 [ "$(tail -n 1 "$rec")" = end ] || fail "the recording has no end line"
 if grep -q "$work\|$source_dir" "$rec"; then

@@ -15,7 +15,8 @@ makeWorkDir
 startXvfb
 config_dir="$work/config"
 mkdir -p "$config_dir"
-printf 'name Keeper\n' >"$config_dir/settings"
+# Asked already whether to share: Escape after the name leaves.
+printf 'name Keeper\nshare-asked 1\n' >"$config_dir/settings"
 # The frames come faster; the game's own clock is untouched.
 export STOMPWICKFRAMEMS=5
 
