@@ -3,15 +3,16 @@
 # headless Chromium driven through its DevTools protocol, against a real
 # stompwick-scores (over SQLite in a work directory, on a free loopback
 # port, serving the page's build with --site): the server gives the page's
-# files their types and no-cache; a game played to its end on the in-game
-# screens asks once whether to share, Yes is answered by keys, and the run
-# appears verified in the service's table while the summary shows "world
-# rank 1 of 1". With the server stopped the page still starts (its service
-# worker) and the next finished game waits in IndexedDB; the server back,
-# a reload sends it. The Watch link of the first run replays it in the page
-# in sync. The question's and the summary's pictures are kept in
-# BUILD_DIR/e2e/. Skipped (status 77) where emscripten, node-acorn or
-# Chromium is missing: `make web-deps` installs them.
+# files their types and no-cache, and the page is installable from it; a
+# game played to its end on the in-game screens asks once whether to
+# share, Yes is answered by keys, and the run appears verified in the
+# service's table while the summary shows "world rank 1 of 1". With the
+# server stopped the page still starts (its service worker) and the next
+# finished game waits in IndexedDB; the server back, a reload sends it.
+# The Watch link of the first run replays it in the page in sync. The
+# question's and the summary's pictures are kept in BUILD_DIR/e2e/.
+# Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
+# `make web-deps` installs them.
 set -u
 
 smoke_name=page_share
@@ -73,6 +74,16 @@ for run in json.load(sys.stdin)["runs"]:
 
 startPageBrowser --window-size=800,600
 said() { sed -n "s/^driver: $1//p" "$work/$2.out" | tail -n 1; }
+
+# ------------------------------------------------------------ installable
+
+drivePage install 300
+[ "$(said 'installability errors: ' install)" = 0 ] ||
+    fail "the page from the service is not installable: $(said 'installability errors: ' install)"
+[ "$(said 'manifest errors: ' install)" = 0 ] || fail "the manifest has errors: $(said 'manifest errors: ' install)"
+kept=$(said 'caches: ' install)
+[ "${kept##* }" = 8 ] || fail "the service worker did not keep the page's 8 files: $kept"
+echo "$smoke_name: from the service the page is installable and its service worker keeps its files ($kept)"
 
 # ------------------------------------------------------------ asked once, Yes
 

@@ -106,6 +106,11 @@ std::vector<Case> cases()
                        openScreen(g, Screen::pause);
                        openScreen(g, Screen::confirmQuit);
                    }});
+    out.push_back({"the sharing question", [](GameState& g) { openScreen(g, Screen::shareQuestion); }});
+    out.push_back({"the sharing question on Yes", [](GameState& g) {
+                       openScreen(g, Screen::shareQuestion);
+                       g.menu.col = 0;
+                   }});
     return out;
 }
 
