@@ -441,7 +441,7 @@ TEST_F(MenuSession, TheShareQuestionIsAskedOnceAfterTheFirstGame)
             // Whatever the answer, the next start asks nothing.
             const std::vector<Input> next = keptSettingsInputs(kept);
             EXPECT_TRUE(std::none_of(next.begin(), next.end(), [](const Input& in) {
-                return in.text == settingName(Setting::shareQuestion);
+                return in.kind == Input::kSet && in.setting == Setting::shareQuestion;
             }));
             step(20);
         }
