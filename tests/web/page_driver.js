@@ -258,7 +258,6 @@ const kSpace = [32, ' ', 'Space'];
 const kSix = [54, '6', 'Digit6'];
 const kSeven = [55, '7', 'Digit7'];
 const kUp = [38, 'ArrowUp', 'ArrowUp'];
-const kDown = [40, 'ArrowDown', 'ArrowDown'];
 const kLeft = [37, 'ArrowLeft', 'ArrowLeft'];
 const kCtrl = [17, 'Control', 'ControlLeft'];
 const kEnter = [13, 'Enter', 'Enter'];
@@ -303,39 +302,6 @@ async function pictureNow(page, what) {
     const line = await page.waitForLine(/^stompwick-page: picture /, 60, from);
     await page.waitForLine(/^stompwick-picture-end$/, 30, from);
     say(`driver: picture ${what}: ${line.replace(/^stompwick-page: picture /, '')}`);
-}
-
-// The game's screens (game/menu.h's Screen; -1 none).
-const kNameEntryScreen = 3;
-const kShareQuestionScreen = 5;
-async function waitForScreen(page, screen, seconds) {
-    await pollUntil(() => page.evaluate('Module._stompwick_menu_screen()'), (s) => s === screen, seconds,
-        (s) => `the screen shown is ${s}, not ${screen}`);
-}
-
-// On the in-game screens (as the page's own pause button opens them): a
-// game of Techs started, Pause opened, End game chosen by keys, and the
-// name the table asks for entered as it stands.
-async function playToTheEnd(page) {
-    await page.waitForSteps(5, 60);
-    await page.evaluate('Module.ccall("stompwick_setting", null, ["string", "number"], ["in-game-screens", 1])');
-    await page.press(...kSeven);
-    await page.waitForSteps((await page.steps()) + 30, 60);
-    await page.evaluate('Module.ccall("stompwick_setting", null, ["string", "number"], ["screen", 0])');
-    await waitForScreen(page, 0, 30);
-    for (let row = 0; row < 4; ++row) {
-        await page.press(...kDown);
-    }
-    await page.press(...kEnter); // End game
-    await waitForScreen(page, -1, 30);
-    const asked = await pollUntil(() => page.evaluate('Module._stompwick_menu_screen()'),
-        (s) => s === kNameEntryScreen || s === kShareQuestionScreen, 60, (s) => `no name entry nor question (${s})`)
-        .catch(() => -1);
-    if (asked === kNameEntryScreen) {
-        await page.press(...kEnter); // Done
-        await pollUntil(() => page.evaluate('Module._stompwick_menu_screen()'), (s) => s !== kNameEntryScreen, 30,
-            () => 'the name entry stayed');
-    }
 }
 
 const glNote = '(() => { const n = document.getElementById("gl-note"); return n && !n.hidden ? n.textContent : ""; })()';
@@ -806,42 +772,6 @@ const scenarios = {
             await page.send('Emulation.setCPUThrottlingRate', {rate: 1});
             await page.send('Emulation.clearDeviceMetricsOverride');
         }
-    // Sharing (tests/e2e/page_share.sh), on the page's in-game screens:
-    // a game ended from Pause, the name entered, the question answered Yes
-    // by keys; the service's answer shows on the summary.
-    async share(page) {
-        await page.goTo(`${pageUrl}?fast=4&size=640x480`);
-        await page.waitForLine(/^stompwick-page: the page is kept for offline visits$/, 120);
-        await playToTheEnd(page);
-        await waitForScreen(page, kShareQuestionScreen, 60);
-        await page.screenshot(path.join(outDir, 'share_question.png'));
-        await page.press(...kLeft); // from No to Yes
-        await page.press(...kEnter);
-        await waitForScreen(page, -1, 30);
-        await page.waitForLine(/^stompwick-page: summary note: /, 120);
-        await page.screenshot(path.join(outDir, 'share_summary.png'));
-        say(`driver: kept settings: ${(await page.evaluate('FS.readFile("/kept/settings", {encoding: "utf8"})'))
-            .split('\n').filter((l) => l.startsWith('share-')).join(' ')}`);
-    },
-
-    // A game played to its end while the service is away: nothing asked,
-    // the game waits in IndexedDB.
-    async shareAway(page) {
-        await page.goTo(`${pageUrl}?fast=4&size=640x480`);
-        await playToTheEnd(page);
-        await page.waitForLine(/^stompwick-page: share: no score service /, 120);
-        await page.waitForLine(/^stompwick-page: share: 1 waiting in IndexedDB$/, 60);
-        say(`driver: waiting: ${await page.settled('stompwickShare.waiting()')}`);
-        say(`driver: screen after the game: ${await page.evaluate('Module._stompwick_menu_screen()')}`);
-    },
-
-    // The next start sends what waits.
-    async shareBack(page) {
-        await page.goTo(`${pageUrl}?size=640x480`);
-        await page.waitForLine(/^stompwick-page: share: sent: /, 120);
-        await pollUntil(() => page.settled('stompwickShare.waiting()'), (n) => n === 0, 60,
-            (n) => `${n} still waiting in IndexedDB`);
-        say('driver: waiting: 0');
     },
 
     // A recording checked in the page; QUERY names it. While it runs the
@@ -869,6 +799,7 @@ const scenarios = {
     },
 };
 
+Object.assign(scenarios, require('./share_scenarios.js')({pageUrl, outDir, say, pollUntil}));
 Object.assign(scenarios, require('./touch_scenarios.js')({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}));
 
 (async () => {
