@@ -66,40 +66,53 @@ var stompwickShare = (function () {
                       String(body.error || (accepted ? '' : 'refused')), String(body.reason || '')]);
     };
 
-    // Sends one kept game: true when it is done with (taken or refused for
-    // good), false when it must wait (no answer, busy).
+    // Posts a recording: `done` when the service took it or refused it for
+    // good (then `report` says so and hands the answer to the game), not
+    // when it must wait (busy); a failed fetch (no server, no network)
+    // rejects.
+    var post = function (text) {
+        return fetch(server + '/api/v1/runs', {method: 'POST', headers: {'Content-Type': 'text/plain'}, body: text})
+            .then(function (response) {
+                return response.json().catch(function () { return {}; }).then(function (body) {
+                    if (response.status === 200 || response.status === 201) {
+                        return {done: true, report: function () {
+                            say('sent: run ' + body.id + ', score ' + body.score + ', world rank ' + body.rank +
+                                ' of ' + body.of);
+                            tell(true, body);
+                        }};
+                    }
+                    // Refused for good: sending it again would get the same answer.
+                    if ([400, 410, 413, 422].indexOf(response.status) >= 0) {
+                        return {done: true, report: function () {
+                            say('refused (' + response.status + '): ' + (body.reason || body.error || ''));
+                            tell(false, body);
+                        }};
+                    }
+                    say('the service is busy (' + response.status + '); the game waits');
+                    return {done: false};
+                });
+            });
+    };
+
+    // Sends one kept game: true when it is done with, false when it must
+    // wait.
     var sendOne = function (key) {
         return read(key).then(function (entry) {
             if (!entry) {
                 return true; // another tab of the page sent it
             }
-            return fetch(server + '/api/v1/runs', {method: 'POST', headers: {'Content-Type': 'text/plain'},
-                                                   body: entry.text})
-                .then(function (response) {
-                    return response.json().catch(function () { return {}; }).then(function (body) {
-                        if (response.status === 200 || response.status === 201) {
-                            return drop(key).then(function () {
-                                say('sent: run ' + body.id + ', score ' + body.score + ', world rank ' + body.rank +
-                                    ' of ' + body.of);
-                                tell(true, body);
-                                return true;
-                            });
-                        }
-                        // Refused for good: sending it again would get the same answer.
-                        if ([400, 410, 413, 422].indexOf(response.status) >= 0) {
-                            return drop(key).then(function () {
-                                say('refused (' + response.status + '): ' + (body.reason || body.error || ''));
-                                tell(false, body);
-                                return true;
-                            });
-                        }
-                        say('the service is busy (' + response.status + '); the game waits');
-                        return false;
-                    });
-                }, function (error) {
-                    say('no score service at ' + server + ' (' + error.message + '); the game waits');
+            return post(entry.text).then(function (result) {
+                if (!result.done) {
                     return false;
+                }
+                return drop(key).then(function () {
+                    result.report();
+                    return true;
                 });
+            }, function (error) {
+                say('no score service at ' + server + ' (' + error.message + '); the game waits');
+                return false;
+            });
         });
     };
 
@@ -148,7 +161,16 @@ var stompwickShare = (function () {
                 say('kept a finished game');
                 flush();
             }, function (error) {
-                say('the finished game could not be kept: ' + error);
+                // No IndexedDB (a private window may refuse it): sent once
+                // now, and lost if that fails.
+                say('the finished game could not be kept (' + error + '); sent without keeping it');
+                post(text).then(function (result) {
+                    if (result.done) {
+                        result.report();
+                    }
+                }, function (failure) {
+                    say('no score service at ' + server + ' (' + failure.message + '); the game is lost');
+                });
             });
             return true;
         },

@@ -8,11 +8,12 @@
 # share, Yes is answered by keys, and the run appears verified in the
 # service's table while the summary shows "world rank 1 of 1". With the
 # server stopped the page still starts (its service worker) and the next
-# finished game waits in IndexedDB; the server back, a reload sends it.
-# The Watch link of the first run replays it in the page in sync. The
-# question's and the summary's pictures are kept in BUILD_DIR/e2e/.
-# Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
-# `make web-deps` installs them.
+# finished game waits in IndexedDB; the server back, a reload sends it (a
+# page refused IndexedDB sends at once). The Watch link of the first run
+# replays it in the page in sync. The question's and the summary's
+# pictures are kept in BUILD_DIR/e2e/. Skipped (status 77) where
+# emscripten, node-acorn or Chromium is missing: `make web-deps` installs
+# them.
 set -u
 
 smoke_name=page_share
@@ -120,6 +121,14 @@ runs=$(tableRuns) || fail "the table did not read"
 [ "$(wc -l <<<"$runs")" = 2 ] || fail "the waiting game did not arrive once: $runs"
 echo "$smoke_name: the service back, the reload sent the waiting game: $(grep -m 1 'share: sent' "$work/shareBack.out" |
     sed 's/^stompwick-page: share: //')"
+
+# ------------------------------------------------------------ no IndexedDB
+
+drivePage shareNoStore 600
+runs=$(tableRuns) || fail "the table did not read"
+[ "$(wc -l <<<"$runs")" = 3 ] || fail "the game the page could not keep was not sent at once: $runs"
+echo "$smoke_name: without IndexedDB for it the game was sent at once: $(grep -m 1 'share: sent' \
+    "$work/shareNoStore.out" | sed 's/^stompwick-page: share: //')"
 
 # ------------------------------------------------------------ Watch
 

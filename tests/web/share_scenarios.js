@@ -77,6 +77,24 @@ module.exports = ({pageUrl, outDir, say, pollUntil}) => {
             say(`driver: screen after the game: ${await screen(page)}`);
         },
 
+        // A browser that gives the page no IndexedDB of its own for the
+        // games (the kept files still have theirs): the game is sent at
+        // once instead.
+        async shareNoStore(page) {
+            await page.send('Page.addScriptToEvaluateOnNewDocument', {source: `
+                const open = indexedDB.open.bind(indexedDB);
+                indexedDB.open = (name, ...rest) => {
+                    if (name === 'stompwick-share') {
+                        throw new Error('refused for the test');
+                    }
+                    return open(name, ...rest);
+                };`});
+            await page.goTo(`${pageUrl}?fast=4&size=640x480`);
+            await playToTheEnd(page);
+            await page.waitForLine(/^stompwick-page: share: the finished game could not be kept /, 60);
+            await page.waitForLine(/^stompwick-page: share: sent: /, 120);
+        },
+
         // The next start sends what waits.
         async shareBack(page) {
             await page.goTo(`${pageUrl}?size=640x480`);
