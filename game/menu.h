@@ -1,5 +1,5 @@
 // The screens over the paused game: Pause, Options, Controls, the name
-// entry, the Quit confirmation and the one question whether to share. They are game logic like any other: the
+// entry and the Quit confirmation. They are game logic like any other: the
 // keys, the pad, the pointer and its button (a tap is the pointer and a
 // press) arrive as the step's inputs and mean menu moves while a screen is
 // open, so a recording holds every choice and replays it in sync. While a
@@ -64,11 +64,12 @@ enum class MenuItemId {
     shareNo,
 };
 
-// The one question whether to share scores with the world table: a
-// platform that can share and whose player was never asked says so
-// (Setting::shareQuestion); the first finished game makes it due, and its
-// summary, once the name is in, shows it. The answer is share-scores, and
-// the settings file keeps that it was asked.
+// One more screen, the one question whether to share scores with the
+// world table (Screen::shareQuestion): a platform that can share and
+// whose player was never asked says so (Setting::shareQuestion); the first
+// finished game makes it due, and its summary, once the name is in, shows
+// it. The answer is share-scores, and the settings file keeps that it was
+// asked.
 enum class ShareQuestion {
     never,    // not to be asked (nothing said so, or a recording from before it)
     wanted,   // to be asked after a finished game
