@@ -4,16 +4,23 @@
 // from the same origin.
 #include "server/service.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
 #include <httplib.h>
 
 namespace stompwick::scores {
 
 void serveSite(httplib::Server& server, const std::string& dir)
 {
-    // The types a browser insists on: a script, a module's wasm streamed
-    // only as application/wasm, and the manifest that makes the page
-    // installable.
-    const std::pair<const char*, const char*> types[] = {
+    // The page's own files, at the top of DIR, by the types a browser
+    // insists on (a script, a wasm streamed only as application/wasm, the
+    // manifest that makes the page installable). Nothing else of DIR: a
+    // build tree's cache and makefiles are no part of the site.
+    static constexpr std::pair<const char*, const char*> kTypes[] = {
         {"html", "text/html"},
         {"js", "text/javascript"},
         {"wasm", "application/wasm"},
@@ -22,14 +29,31 @@ void serveSite(httplib::Server& server, const std::string& dir)
         {"png", "image/png"},
         {"rec", "text/plain"},
     };
-    for (const auto& [extension, type] : types) {
-        server.set_file_extension_and_mimetype_mapping(extension, type);
-    }
-    server.set_mount_point("/", dir);
-    // A rebuilt page is fetched anew, never taken from the HTTP cache: the
-    // service worker keeps its own copy by the build's version, and a sw.js
-    // the browser had cached would hold the old build for a day.
-    server.set_file_request_handler([](const httplib::Request&, httplib::Response& res) {
+    server.Get(R"(/([A-Za-z0-9_-][A-Za-z0-9_.-]*)?)", [dir](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1].length() > 0 ? req.matches[1].str() : "index.html";
+        const std::size_t dot = name.rfind('.');
+        const char* type = nullptr;
+        for (const auto& [known, itsType] : kTypes) {
+            if (dot != std::string::npos && name.compare(dot + 1, std::string::npos, known) == 0) {
+                type = itsType;
+            }
+        }
+        std::error_code ec;
+        const bool file = type != nullptr && std::filesystem::is_regular_file(dir + "/" + name, ec);
+        std::ifstream in;
+        if (file) {
+            in.open(dir + "/" + name, std::ios::binary);
+        }
+        const std::string body = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        if (!file || !in || in.bad()) {
+            res.status = 404;
+            res.set_content("not part of the site\n", "text/plain; charset=utf-8");
+            return;
+        }
+        res.set_content(body, type);
+        // A rebuilt page is fetched anew, never taken from the HTTP cache:
+        // the service worker keeps its own copy by the build's version, and
+        // a sw.js the browser had cached would hold the old build for a day.
         res.set_header("Cache-Control", "no-cache");
     });
 }

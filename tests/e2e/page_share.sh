@@ -3,15 +3,15 @@
 # headless Chromium driven through its DevTools protocol, against a real
 # stompwick-scores (over SQLite in a work directory, on a free loopback
 # port, serving the page's build with --site): the server gives the page's
-# files their types and no-cache, and the page is installable from it; a
-# game played to its end on the in-game screens asks once whether to
-# share, Yes is answered by keys, and the run appears verified in the
-# service's table while the summary shows "world rank 1 of 1". With the
-# server stopped the page still starts (its service worker) and the next
-# finished game waits in IndexedDB; the server back, a reload sends it (a
-# page refused IndexedDB sends at once). The Watch link of the first run
-# replays it in the page in sync. The question's and the summary's
-# pictures are kept in BUILD_DIR/e2e/. Skipped (status 77) where
+# files their types and no-cache (and nothing else of the build tree), and
+# the page is installable from it; a game played to its end on the in-game
+# screens asks once whether to share, Yes is answered by keys, and the run
+# appears verified in the service's table while the summary shows "world
+# rank 1 of 1". With the server stopped the page still starts (its service
+# worker) and the next finished game waits in IndexedDB; the server back, a
+# reload sends it (a page refused IndexedDB sends at once). The Watch link
+# of the first run replays it in the page in sync. The question's and the
+# summary's pictures are kept in BUILD_DIR/e2e/. Skipped (status 77) where
 # emscripten, node-acorn or Chromium is missing: `make web-deps` installs
 # them.
 set -u
@@ -63,7 +63,12 @@ manifest.webmanifest application/manifest+json
 icon-192.png image/png
 icon-512.png image/png
 TYPES
-echo "$smoke_name: the service gives every file of the page its type and no-cache"
+for name in CMakeCache.txt Makefile web/ CMakeFiles/; do
+    [ -e "$page_build/$name" ] || fail "the page's build has no $name to try"
+    status=$(curl -sS -o /dev/null -w '%{http_code}' --max-time 30 "$url$name") || fail "no answer for $name"
+    [ "$status" = 404 ] || fail "the build tree's $name is served ($status)"
+done
+echo "$smoke_name: the service gives every file of the page its type and no-cache, and nothing else of its build"
 
 # The runs of the table, one "id name score" line each.
 tableRuns() {
