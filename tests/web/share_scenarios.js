@@ -1,8 +1,8 @@
 // Sharing finished games from the page (tests/e2e/page_share.sh; the
 // page_driver.js runs these as its scenarios), on the page's in-game
-// screens: Pause opened as the page's own pause button opens it (`set
-// screen 0`), everything else by keys. Which screen is shown the page
-// says itself (Module._stompwick_menu_screen, game/menu.h's Screen).
+// screens: Pause opened as the page's own pause button opens it,
+// everything else by keys. Which screen is shown the page says itself
+// (game/menu.h's Screen).
 'use strict';
 
 const path = require('path');
@@ -17,9 +17,16 @@ module.exports = ({pageUrl, outDir, say, pollUntil}) => {
     const kNameEntry = 3;
     const kShareQuestion = 5;
 
-    const screen = (page) => page.evaluate('Module._stompwick_menu_screen()');
-    const setting = (page, name, value) =>
-        page.evaluate(`Module.ccall("stompwick_setting", null, ["string", "number"], ["${name}", ${value}])`);
+    // The page's own hooks where it has them (the pause button's, the
+    // screen shown); until then the settings' (`set screen 0`, and the
+    // in-game screens turned on).
+    const screen = (page) => page.evaluate('(Module._stompwick_screen || Module._stompwick_menu_screen)()');
+    const setting = (name, value) =>
+        `Module.ccall("stompwick_setting", null, ["string", "number"], ["${name}", ${value}])`;
+    const openPause = (page) =>
+        page.evaluate(`Module._stompwick_pause ? Module._stompwick_pause() : ${setting('screen', 0)}`);
+    const screensOn = (page) =>
+        page.evaluate(`Module._stompwick_setting ? ${setting('in-game-screens', 1)} : 0`);
     async function waitForScreen(page, wanted, seconds) {
         await pollUntil(() => screen(page), (s) => s === wanted, seconds,
             (s) => `the screen shown is ${s}, not ${wanted}`);
@@ -30,10 +37,10 @@ module.exports = ({pageUrl, outDir, say, pollUntil}) => {
     // for entered as it stands.
     async function playToTheEnd(page) {
         await page.waitForSteps(5, 60);
-        await setting(page, 'in-game-screens', 1);
+        await screensOn(page);
         await page.press(...kSeven);
         await page.waitForSteps((await page.steps()) + 30, 60);
-        await setting(page, 'screen', 0);
+        await openPause(page);
         await waitForScreen(page, kPause, 30);
         for (let row = 0; row < 4; ++row) {
             await page.press(...kDown);
