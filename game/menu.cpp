@@ -382,8 +382,8 @@ MenuPage shareQuestionPage(const GameState& g)
                    MenuTone::hint));
     b.text(centred("Options can change this later.", 0.0f, 0.4f, 0.42f, MenuTone::hint));
     const float scale = 0.7f;
-    const MenuBox yes = rowBox(-3.5f, -0.5f, -0.9f, scale, 0.3f);
-    const MenuBox no = rowBox(0.5f, 3.5f, -0.9f, scale, 0.3f);
+    const MenuBox yes = rowBox(-3.5f, -0.5f, -0.9f, scale, 0.4f);
+    const MenuBox no = rowBox(0.5f, 3.5f, -0.9f, scale, 0.4f);
     b.item(MenuItemId::shareYes, 0, 0, yes);
     b.text(inBox("Yes", yes, scale, b.toneAt(0, 0)));
     b.item(MenuItemId::shareNo, 0, 1, no);
