@@ -135,7 +135,9 @@ struct DeviceSession : ::testing::Test {
         setClockSource([this] { return clock; });
         setStartupSeedOverride(true, 5);
         std::remove(kHighScoreFileName);
-        std::remove("settings");
+        // A player asked already whether to share: the question after a
+        // game is the sharing tests' (game/menu.h ShareQuestion).
+        cwd.write("settings", "share-asked 1\n");
         hooks = Hooks{};
         shell = std::make_unique<Shell>(hooks);
         ASSERT_TRUE(startRecording(cwd.path() + "/session.rec"));
