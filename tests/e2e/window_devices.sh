@@ -38,6 +38,9 @@ runRow() {
     local device=$1 name=$2 i
     config_dir="$work/config-$device"
     settings="$config_dir/settings"
+    # Asked already whether to share: the screens after the game are the name's.
+    mkdir -p "$config_dir"
+    printf 'share-asked 1\n' >"$settings"
     export STOMPWICKRECORD="$work/$device.rec"
     startGame "-$device"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
