@@ -492,7 +492,7 @@ void applySetting(GameState& g, Setting s, int value)
         }
         break;
     case Setting::inGameScreens:
-        g.inGameScreens = value != 0 ? 1 : 0;
+        g.inGameScreens = std::clamp(value, 0, kScreensWithoutQuit);
         if (!g.inGameScreens) {
             closeMenus(g);
         }

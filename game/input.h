@@ -38,7 +38,8 @@ enum class Setting {
     frameRateCap,   // pictures a second at most, 1 - 1000
     pauseOnFocusLoss, // 0 / 1
     muteOnFocusLoss,  // 0 / 1
-    inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h)
+    inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h);
+                    // 2: as 1, on a platform that cannot end itself (a page)
     screen,         // opens a screen from a platform's menu or button: 0 Pause,
                     // 1 Options, 2 Controls (over Pause, so Back comes to it)
     quit,           // 1: the platform ends the session (a signal, the window closed):

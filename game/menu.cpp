@@ -122,7 +122,9 @@ MenuPage pausePage(const GameState& g)
     if (gameRunning(g)) {
         entries.push_back({MenuItemId::endGame, "End game"});
     }
-    entries.push_back({MenuItemId::quit, "Quit"});
+    if (g.inGameScreens != kScreensWithoutQuit) {
+        entries.push_back({MenuItemId::quit, "Quit"});
+    }
     const float scale = 0.7f;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -963,7 +965,7 @@ void menuOrQuit(GameState& g, bool fromPad)
         openScreen(g, Screen::nameEntry);
     } else if (gameRunning(g) || fromPad) {
         openScreen(g, Screen::pause);
-    } else {
+    } else if (g.inGameScreens != kScreensWithoutQuit) {
         g.quitRequested = 1;
     }
 }

@@ -69,8 +69,9 @@ struct MenuSession : ::testing::Test {
         resetGameState();
     }
 
-    // With `screens`, as a platform that leaves its menus to the game.
-    void start(bool record = true, bool screens = true)
+    // With `screens` (the setting's value), as a platform that leaves its
+    // menus to the game.
+    void start(bool record = true, int screens = 1)
     {
         setClockSource([this] { return clock; });
         if (record) {
@@ -83,7 +84,7 @@ struct MenuSession : ::testing::Test {
         levelReset();
         recordStartUp();
         if (screens) {
-            send(setInput(Setting::inGameScreens, 1));
+            send(setInput(Setting::inGameScreens, screens));
         }
     }
 
@@ -611,30 +612,34 @@ TEST_F(MenuSession, RepeatsChooseNothingAndAMissedUpExpires)
 }
 
 // Escape: in a game it opens Pause and never ends the session; in the
-// attract mode it quits at once; a pad's Start opens the menu there
-// instead. Until a platform turns the screens on (and in recordings from
-// before them) Escape quits and Start pauses.
+// attract mode it quits at once, but not on a platform that cannot end
+// itself (a page), where it does nothing and Pause offers no Quit; a pad's
+// Start opens the menu there instead. Until a platform turns the screens
+// on (and in recordings from before them) Escape quits and Start pauses.
 TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
 {
     const struct {
         const char* what;
         bool game;
         int code;
-        bool screensOff;
+        int screens;
         bool quits;
         bool opens;
     } cases[] = {
-        {"Escape in a game", true, kKeyEscape, false, false, true},
-        {"Start in a game", true, kPadStart, false, false, true},
-        {"Escape in the attract mode", false, kKeyEscape, false, true, false},
-        {"Start in the attract mode", false, kPadStart, false, false, true},
-        {"Escape in a game without the screens", true, kKeyEscape, true, true, false},
-        {"Start in a game without the screens", true, kPadStart, true, false, false},
+        {"Escape in a game", true, kKeyEscape, 1, false, true},
+        {"Start in a game", true, kPadStart, 1, false, true},
+        {"Escape in the attract mode", false, kKeyEscape, 1, true, false},
+        {"Start in the attract mode", false, kPadStart, 1, false, true},
+        {"Escape in a game without the screens", true, kKeyEscape, 0, true, false},
+        {"Start in a game without the screens", true, kPadStart, 0, false, false},
+        {"Escape in a page's game", true, kKeyEscape, kScreensWithoutQuit, false, true},
+        {"Escape in a page's attract mode", false, kKeyEscape, kScreensWithoutQuit, false, false},
+        {"Start in a page's attract mode", false, kPadStart, kScreensWithoutQuit, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        start(false, !c.screensOff);
+        start(false, c.screens);
         GameState& g = gameState();
         if (c.game) {
             press('6');
@@ -644,8 +649,17 @@ TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
         step();
         EXPECT_EQ(g.quitRequested != 0, c.quits);
         EXPECT_EQ(menuOpen(g), c.opens);
-        if (c.screensOff && c.code == kPadStart) {
+        if (c.screens == 0 && c.code == kPadStart) {
             EXPECT_EQ(g.paused, 1); // Start paused, as it did
+        }
+        if (menuOpen(g)) {
+            const MenuPage page = menuPage(g);
+            const bool hasQuit = std::any_of(page.items.begin(), page.items.end(),
+                                             [](const MenuItem& it) { return it.id == MenuItemId::quit; });
+            EXPECT_EQ(hasQuit, c.screens != kScreensWithoutQuit);
+            const bool hasEnd = std::any_of(page.items.begin(), page.items.end(),
+                                            [](const MenuItem& it) { return it.id == MenuItemId::endGame; });
+            EXPECT_EQ(hasEnd, c.game);
         }
         TearDown();
     }
