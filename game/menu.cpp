@@ -68,9 +68,15 @@ class PageBuilder {
 public:
     explicit PageBuilder(const GameState& g, Screen s)
         : g_(g)
+        , tall_(tallLayout(g))
     {
         page_.screen = s;
+        if (tall_) {
+            page_.area = {-kMenuAreaHalfWidth, -kTallAreaHalfHeight, kMenuAreaHalfWidth, kTallAreaHalfHeight};
+        }
     }
+    // The tall layout: larger texts and rows, further apart.
+    bool tall() const { return tall_; }
 
     MenuItem& item(MenuItemId id, int row, int col, const MenuBox& box, int index = 0)
     {
@@ -99,6 +105,7 @@ public:
 
 private:
     const GameState& g_;
+    bool tall_;
     MenuPage page_;
 };
 
@@ -110,7 +117,10 @@ bool gameRunning(const GameState& g)
 MenuPage pausePage(const GameState& g)
 {
     PageBuilder b(g, Screen::pause);
-    b.text(centred(gameRunning(g) ? "Paused" : "Menu", 0.0f, 3.6f, 1.2f, MenuTone::heading));
+    // Upright, the same list larger: about 1.8 times the texts, the rows
+    // further apart.
+    const float grow = b.tall() ? 1.8f : 1.0f;
+    b.text(centred(gameRunning(g) ? "Paused" : "Menu", 0.0f, b.tall() ? 6.4f : 3.6f, 1.2f * grow, MenuTone::heading));
     struct Entry {
         MenuItemId id;
         const char* label;
@@ -125,11 +135,11 @@ MenuPage pausePage(const GameState& g)
     if (g.inGameScreens != kScreensWithoutQuit) {
         entries.push_back({MenuItemId::quit, "Quit"});
     }
-    const float scale = 0.7f;
+    const float scale = 0.7f * grow;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int row = static_cast<int>(i);
-        const float y = 2.2f - 0.95f * static_cast<float>(i);
-        const MenuBox box = rowBox(-2.4f, 2.4f, y, scale, 0.22f);
+        const float y = b.tall() ? 3.9f - 1.75f * static_cast<float>(i) : 2.2f - 0.95f * static_cast<float>(i);
+        const MenuBox box = rowBox(-2.4f * grow, 2.4f * grow, y, scale, 0.22f * grow);
         b.item(entries[i].id, row, 0, box);
         b.text(inBox(entries[i].label, box, scale, b.toneAt(row, 0)));
     }
@@ -163,7 +173,8 @@ std::string frameRateName(int cap)
 MenuPage optionsPage(const GameState& g)
 {
     PageBuilder b(g, Screen::options);
-    b.text(centred("Options", 0.0f, 4.2f, 1.0f, MenuTone::heading));
+    const bool tall = b.tall();
+    b.text(centred("Options", 0.0f, tall ? 7.0f : 4.2f, tall ? 1.6f : 1.0f, MenuTone::heading));
     struct Row {
         MenuItemId id;
         const char* label;
@@ -184,30 +195,37 @@ MenuPage optionsPage(const GameState& g)
         {MenuItemId::touchControls, "Touch controls", -1, touchModeName(g.touch.mode)},
         {MenuItemId::back, "Back", -1, {}},
     };
-    const float scale = 0.5f;
+    // Upright: the rows as wide, their texts 1.7 times as large, the
+    // values a little to the left to make room for the longest label.
+    const float scale = tall ? 0.85f : 0.5f;
+    const float pad = tall ? 0.35f : 0.2f;
+    const float valueX = tall ? 0.1f : 0.4f;
+    const float levelX = tall ? 3.75f : 3.85f;
+    const float trackRight = tall ? 3.5f : 3.6f;
     int row = 0;
     for (const Row& r : rows) {
-        const float y = 3.2f - 0.7f * static_cast<float>(row);
+        const float y = tall ? 5.4f - 1.28f * static_cast<float>(row) : 3.2f - 0.7f * static_cast<float>(row);
         const MenuTone tone = b.toneAt(row, 0);
         if (r.id == MenuItemId::back) {
-            const MenuBox box = rowBox(-1.6f, 1.6f, y, scale, 0.2f);
+            const MenuBox box = rowBox(-1.6f, 1.6f, y, scale, pad);
             b.item(r.id, row, 0, box);
             b.text(inBox(r.label, box, scale, tone));
             break;
         }
-        const MenuBox box = rowBox(-4.8f, 4.8f, y, scale, 0.2f);
+        const MenuBox box = rowBox(-4.8f, 4.8f, y, scale, pad);
         MenuItem& it = b.item(r.id, row, 0, box);
         b.text(textAt(r.label, -4.6f, y, scale, tone));
         if (r.level >= 0) {
             it.level = r.level;
-            it.track = {0.4f, y, 3.6f, y + kMenuGlyphHeight * scale};
-            b.text(textAt(std::to_string(r.level), 3.85f, y, scale, tone));
+            it.track = {valueX, y, trackRight, y + kMenuGlyphHeight * scale};
+            b.text(textAt(std::to_string(r.level), levelX, y, scale, tone));
         } else {
-            b.text(textAt(r.value, 0.4f, y, scale, tone));
+            b.text(textAt(r.value, valueX, y, scale, tone));
         }
         ++row;
     }
-    b.text(centred("Left / Right: change   Return: choose   Escape: back", 0.0f, -4.6f, 0.33f, MenuTone::hint));
+    b.text(centred("Left / Right: change   Return: choose   Escape: back", 0.0f, tall ? -8.4f : -4.6f,
+                   tall ? 0.6f : 0.33f, MenuTone::hint));
     return b.finish();
 }
 
@@ -232,40 +250,76 @@ std::string conflictNote(const Bindings& bindings, Action a)
     return note;
 }
 
+// Where the Controls screen puts its parts: over the square each action
+// is one line (its label, its controls, Set, Add and Clear); upright it
+// is two, the label above the controls, beside three taller cells.
+struct ControlsLayout {
+    float headingY, headingScale, hintY, hintScale;
+    float scale;          // the rows' texts
+    float firstPenY;      // the first row's (upper) line of text
+    float rowPitch;
+    float cellPad;        // the cells reach this far past the text
+    float cellLeft[3], cellRight[3];
+    float keysLeft, keysRoom;
+    bool twoLines;
+    float noteY, noteScale;
+    float bottomY, bottomScale, bottomPad;
+    float rangeY, rangeScale;
+};
+
+constexpr ControlsLayout kSquareControls = {
+    4.3f, 0.9f, 3.65f, 0.33f, 0.42f,
+    2.8f, 0.78f, 0.18f,
+    {1.75f, 2.75f, 3.75f}, {2.65f, 3.65f, 4.85f},
+    -2.2f, 3.75f, false,
+    -2.75f, 0.4f,
+    -3.6f, 0.5f, 0.2f,
+    -4.5f, 0.33f,
+};
+
+constexpr ControlsLayout kTallControls = {
+    7.4f, 1.3f, 6.6f, 0.48f, 0.6f,
+    5.66f, 1.45f, 0.2f,
+    {1.15f, 2.4f, 3.65f}, {2.3f, 3.55f, 4.85f},
+    -4.8f, 5.75f, true,
+    -4.4f, 0.5f,
+    -5.9f, 0.8f, 0.38f,
+    -7.2f, 0.6f,
+};
+
 MenuPage controlsPage(const GameState& g)
 {
     PageBuilder b(g, Screen::controls);
+    const ControlsLayout& L = b.tall() ? kTallControls : kSquareControls;
     const MenuState& m = g.menu;
-    b.text(centred("Controls", 0.0f, 4.3f, 0.9f, MenuTone::heading));
-    const float scale = 0.42f;
+    b.text(centred("Controls", 0.0f, L.headingY, L.headingScale, MenuTone::heading));
+    const float scale = L.scale;
     if (m.waiting >= 0) {
         const std::string label = actionInfo(static_cast<Action>(m.waiting)).label;
-        b.text(centred("Press a key or pad control for " + label + " (Escape / Start: keep)", 0.0f, 3.65f, 0.33f,
+        b.text(centred("Press a key or pad control for " + label + " (Escape / Start: keep)", 0.0f, L.hintY, L.hintScale,
                        MenuTone::warning));
     } else {
-        b.text(centred("Set: a key or pad control alone   Add: one more   Clear: none", 0.0f, 3.65f, 0.33f,
+        b.text(centred("Set: a key or pad control alone   Add: one more   Clear: none", 0.0f, L.hintY, L.hintScale,
                        MenuTone::hint));
     }
-    constexpr float keysLeft = -2.2f;
-    constexpr float keysRoom = 3.75f;
-    struct Cell {
-        MenuItemId id;
-        const char* label;
-        float left, right;
-    };
-    constexpr Cell cells[] = {{MenuItemId::bindAlone, "Set", 1.75f, 2.65f},
-                              {MenuItemId::bindAdd, "Add", 2.75f, 3.65f},
-                              {MenuItemId::bindClear, "Clear", 3.75f, 4.85f}};
+    constexpr MenuItemId cells[] = {MenuItemId::bindAlone, MenuItemId::bindAdd, MenuItemId::bindClear};
+    constexpr const char* cellLabels[] = {"Set", "Add", "Clear"};
+    const float glyph = kMenuGlyphHeight * scale;
     for (int a = 0; a < kActionCount; ++a) {
         const Action action = static_cast<Action>(a);
         const int shownAt = a - m.controlsTop;
         const bool shown = shownAt >= 0 && shownAt < kControlsRowsShown;
-        const float y = 2.8f - 0.78f * static_cast<float>(shownAt);
+        // One line: the label, the controls and the cells' texts on one pen
+        // line; two: the label, and the controls a line below it.
+        const float labelY = L.firstPenY - L.rowPitch * static_cast<float>(shownAt);
+        const float keysY = L.twoLines ? labelY - glyph - 0.22f : labelY;
         for (int c = 0; c < 3; ++c) {
-            MenuItem& it = b.item(cells[c].id, a, c, rowBox(cells[c].left, cells[c].right, y, scale, 0.18f), a);
+            MenuBox box = rowBox(L.cellLeft[c], L.cellRight[c], labelY, scale, L.cellPad);
+            box.bottom = keysY - L.cellPad;
+            MenuItem& it = b.item(cells[c], a, c, box, a);
             it.shown = shown;
             if (shown) {
-                b.text(inBox(cells[c].label, it.box, scale, b.toneAt(a, c)));
+                b.text(inBox(cellLabels[c], it.box, scale, b.toneAt(a, c)));
             }
         }
         if (!shown) {
@@ -273,18 +327,16 @@ MenuPage controlsPage(const GameState& g)
         }
         const bool rowFocused = m.row == a;
         const bool conflict = !g.bindings.conflicts(action).empty();
-        b.text(textAt(actionInfo(action).label, -4.8f, y, scale, rowFocused ? MenuTone::focused : MenuTone::plain));
-        const std::string keys = m.waiting == a ? "..." : controlNames(g.bindings, action, keysRoom - 0.05f, scale);
-        b.text(textAt(keys, keysLeft, y, scale, conflict ? MenuTone::warning : MenuTone::plain));
+        b.text(textAt(actionInfo(action).label, -4.8f, labelY, scale, rowFocused ? MenuTone::focused : MenuTone::plain));
+        const std::string keys = m.waiting == a ? "..." : controlNames(g.bindings, action, L.keysRoom - 0.05f, scale);
+        b.text(textAt(keys, L.keysLeft, keysY, scale, conflict ? MenuTone::warning : MenuTone::plain));
     }
     if (m.row < kActionCount) {
         const std::string note = conflictNote(g.bindings, static_cast<Action>(m.row));
         if (!note.empty()) {
-            b.text(centred(note, 0.0f, -2.75f, 0.4f, MenuTone::warning));
+            b.text(centred(note, 0.0f, L.noteY, L.noteScale, MenuTone::warning));
         }
     }
-    const float y = -3.6f;
-    const float bottomScale = 0.5f;
     struct Bottom {
         MenuItemId id;
         const char* label;
@@ -297,14 +349,14 @@ MenuPage controlsPage(const GameState& g)
                              {MenuItemId::defaults, "Defaults", -1.4f, 1.4f},
                              {MenuItemId::back, "Back", 2.2f, 4.85f}};
     for (int c = 0; c < 4; ++c) {
-        MenuItem& it = b.item(bottom[c].id, kControlsBottomRow, c, rowBox(bottom[c].left, bottom[c].right, y,
-                                                                        bottomScale, 0.2f));
-        b.text(inBox(bottom[c].label, it.box, bottomScale, b.toneAt(kControlsBottomRow, c)));
+        MenuItem& it = b.item(bottom[c].id, kControlsBottomRow, c,
+                              rowBox(bottom[c].left, bottom[c].right, L.bottomY, L.bottomScale, L.bottomPad));
+        b.text(inBox(bottom[c].label, it.box, L.bottomScale, b.toneAt(kControlsBottomRow, c)));
     }
     const std::string range = std::to_string(m.controlsTop + 1) + "-" +
                               std::to_string(std::min(kActionCount, m.controlsTop + kControlsRowsShown)) + " of " +
                               std::to_string(kActionCount);
-    b.text(centred(range, 0.0f, -4.5f, 0.33f, MenuTone::hint));
+    b.text(centred(range, 0.0f, L.rangeY, L.rangeScale, MenuTone::hint));
     return b.finish();
 }
 
@@ -318,18 +370,24 @@ MenuPage nameEntryPage(const GameState& g)
 {
     PageBuilder b(g, Screen::nameEntry);
     const MenuState& m = g.menu;
-    b.text(centred("A new high score!", 0.0f, 4.2f, 0.8f, MenuTone::heading));
-    b.text(centred("Your name for the table, up to 10 characters", 0.0f, 3.5f, 0.4f, MenuTone::hint));
-    const float nameScale = 0.7f;
+    // Upright: the keys as wide (ten of them fill the width), but taller,
+    // further apart and with larger letters; the texts 1.8 times as large.
+    const bool tall = b.tall();
+    const float grow = tall ? 1.8f : 1.0f;
+    b.text(centred("A new high score!", 0.0f, tall ? 7.2f : 4.2f, 0.8f * grow, MenuTone::heading));
+    b.text(centred("Your name for the table, up to 10 characters", 0.0f, tall ? 6.0f : 3.5f, 0.4f * grow,
+                   MenuTone::hint));
+    const float nameScale = 0.7f * grow;
     const std::string shown = m.name.size() < static_cast<std::size_t>(kPlayerNameMax) ? m.name + "|" : m.name;
-    b.text(centred(shown, 0.0f, 2.35f, nameScale, MenuTone::focused));
-    const float keyScale = 0.6f;
+    b.text(centred(shown, 0.0f, tall ? 4.2f : 2.35f, nameScale, MenuTone::focused));
+    const float keyScale = tall ? 0.9f : 0.6f;
     for (int r = 0; r < kNameGridRows; ++r) {
-        const float y = 1.2f - 1.0f * static_cast<float>(r);
+        const float y = tall ? 2.0f - 1.6f * static_cast<float>(r) : 1.2f - 1.0f * static_cast<float>(r);
         for (int c = 0; c < kNameEntryColumns; ++c) {
             const float left = -4.7f + 0.95f * static_cast<float>(c);
             const char key = nameKey(m, r, c);
-            MenuItem& it = b.item(MenuItemId::letter, r, c, rowBox(left, left + 0.85f, y, keyScale, 0.18f),
+            MenuItem& it = b.item(MenuItemId::letter, r, c,
+                                  rowBox(left, left + 0.85f, y, keyScale, tall ? 0.4f : 0.18f),
                                   static_cast<unsigned char>(key));
             b.text(inBox(std::string(1, key), it.box, keyScale, b.toneAt(r, c)));
         }
@@ -344,28 +402,35 @@ MenuPage nameEntryPage(const GameState& g)
                              {MenuItemId::letter, "Space", -2.3f, -0.1f, ' '},
                              {MenuItemId::erase, "Del", 0.1f, 2.3f, 0},
                              {MenuItemId::done, "Done", 2.5f, 4.7f, 0}};
-    const float bottomScale = 0.55f;
+    const float bottomScale = tall ? 0.83f : 0.55f;
     for (int c = 0; c < 4; ++c) {
-        MenuItem& it = b.item(bottom[c].id, kNameGridRows, c, rowBox(bottom[c].left, bottom[c].right, -3.0f,
-                                                                     bottomScale, 0.2f),
+        MenuItem& it = b.item(bottom[c].id, kNameGridRows, c,
+                              rowBox(bottom[c].left, bottom[c].right, tall ? -5.0f : -3.0f, bottomScale,
+                                     tall ? 0.4f : 0.2f),
                               bottom[c].character);
         b.text(inBox(bottom[c].label, it.box, bottomScale, b.toneAt(kNameGridRows, c)));
     }
-    b.text(centred("Type, or pick letters   Backspace / B: erase   Escape / Start: done", 0.0f, -4.3f, 0.3f,
-                   MenuTone::hint));
+    b.text(centred("Type, or pick letters   Backspace / B: erase   Escape / Start: done", 0.0f, tall ? -7.0f : -4.3f,
+                   tall ? 0.55f : 0.3f, MenuTone::hint));
     return b.finish();
 }
 
 MenuPage confirmPage(const GameState& g)
 {
     PageBuilder b(g, Screen::confirmQuit);
-    b.text(centred("Quit stompwick?", 0.0f, 1.8f, 0.9f, MenuTone::heading));
+    // Upright: 1.8 times the texts, the two buttons wider and further apart.
+    const bool tall = b.tall();
+    const float grow = tall ? 1.8f : 1.0f;
+    const float across = tall ? 1.3f : 1.0f;
+    b.text(centred("Quit stompwick?", 0.0f, tall ? 3.2f : 1.8f, 0.9f * grow, MenuTone::heading));
     if (gameRunning(g)) {
-        b.text(centred("The game ends first; its score is kept.", 0.0f, 0.8f, 0.45f, MenuTone::hint));
+        b.text(centred("The game ends first; its score is kept.", 0.0f, tall ? 1.4f : 0.8f, 0.45f * grow,
+                       MenuTone::hint));
     }
-    const float scale = 0.7f;
-    const MenuBox quit = rowBox(-3.5f, -0.5f, -0.6f, scale, 0.3f);
-    const MenuBox stay = rowBox(0.5f, 3.5f, -0.6f, scale, 0.3f);
+    const float scale = 0.7f * grow;
+    const float y = tall ? -1.0f : -0.6f;
+    const MenuBox quit = rowBox(-3.5f * across, -0.5f * across, y, scale, 0.3f * grow);
+    const MenuBox stay = rowBox(0.5f * across, 3.5f * across, y, scale, 0.3f * grow);
     b.item(MenuItemId::confirm, 0, 0, quit);
     b.text(inBox("Quit", quit, scale, b.toneAt(0, 0)));
     b.item(MenuItemId::back, 0, 1, stay);
@@ -741,6 +806,11 @@ void closeMenus(GameState& g)
         pushHeldInto(m.swallowed, {k.code});
     }
     pushHeldInto(m.swallowed, g.padHeld);
+}
+
+bool tallLayout(const GameState& g)
+{
+    return g.windowWidth > 0 && static_cast<float>(g.windowHeight) >= kTallShape * static_cast<float>(g.windowWidth);
 }
 
 void overlayPoint(const GameState& g, float& x, float& y)

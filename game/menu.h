@@ -5,10 +5,12 @@
 // open, so a recording holds every choice and replays it in sync. While a
 // screen is open no input reaches the game behind it.
 //
-// The game lays each screen out here, in the overlays' square (the text
-// plane of the overlay camera, x and y from -kOverlayHalf to kOverlayHalf,
-// y up), so that the pointer's hits and the pictures agree; ui/ draws the
-// page as it is given.
+// The game lays each screen out here, in the text plane of the overlay
+// camera (the overlays' square is x and y from -kOverlayHalf to
+// kOverlayHalf, y up), so that the pointer's hits and the pictures agree;
+// ui/ draws the page as it is given. A page lies in its layout area: the
+// panel over the square, or on a surface held upright (a phone) a taller
+// panel, where the rows and texts grow to be read and hit by a finger.
 #pragma once
 
 #include <cstdint>
@@ -131,8 +133,20 @@ struct MenuItem {
     MenuBox track;
 };
 
+// The panel the screens lie on over the square (ui/ draws it 1.08 across
+// and 1.04 up at z = 7.1, 1.9 in front of the text plane's 9).
+constexpr float kMenuAreaHalfWidth = 1.08f * 9.0f / 1.9f;
+constexpr float kMenuAreaHalfHeight = 1.04f * 9.0f / 1.9f;
+// A surface at least this much taller than wide gets the tall layout, on
+// a panel this high (half its height, in the text plane): it shows whole
+// from this shape on.
+constexpr float kTallShape = 1.7f;
+constexpr float kTallAreaHalfHeight = 8.7f;
+
 struct MenuPage {
     Screen screen = Screen::pause;
+    // Where the page lies: every item and text is inside it.
+    MenuBox area{-kMenuAreaHalfWidth, -kMenuAreaHalfHeight, kMenuAreaHalfWidth, kMenuAreaHalfHeight};
     std::vector<MenuItem> items;
     int focus = -1; // into items
     std::vector<MenuText> texts;
@@ -204,6 +218,9 @@ void closeMenus(GameState& g);
 
 // Where the pointer (surface pixels) lies in the overlays' square.
 void overlayPoint(const GameState& g, float& x, float& y);
+
+// Whether the surface's shape gets the tall layout.
+bool tallLayout(const GameState& g);
 
 // The shown screen, laid out for the state.
 MenuPage menuPage(const GameState& g);

@@ -13,11 +13,12 @@ static_assert(kMenuFontUnit == kFontUnit, "the game lays out text in the font's 
 
 namespace {
 
-// The panel at z = 7.1, 1.08 across, covers the square at the text (as
-// the F1 panel's does).
-constexpr float kPanelHalfWidth = 1.08f;
+// The panel at z = 7.1, 1.9 in front of the text at 9, covers the page's
+// area (over the square 1.08 across, as the F1 panel's does).
 constexpr float kPanelZ = 7.1f;
+constexpr float kPanelHalfWidth = 1.08f;
 constexpr float kPanelHalfHeight = 1.04f;
+constexpr float kPanelPerText = 1.9f / 9.0f;
 
 void fill(const MenuBox& b)
 {
@@ -63,7 +64,12 @@ void drawMenuPage(const MenuPage& page, DetailLevel detail, bool backdrop)
     rc::pushAttrib(rc::kDepthBufferBit);
     rc::disable(rc::kDepthTest);
     if (backdrop) {
-        drawPanel(kPanelHalfWidth, kPanelHalfHeight, -kPanelHalfHeight, kPanelZ, detail);
+        if (page.area.top > kMenuAreaHalfHeight) {
+            drawPanel(kPanelHalfWidth, page.area.top * kPanelPerText, page.area.bottom * kPanelPerText, kPanelZ,
+                      detail);
+        } else {
+            drawPanel(kPanelHalfWidth, kPanelHalfHeight, -kPanelHalfHeight, kPanelZ, detail);
+        }
     }
     for (std::size_t i = 0; i < page.items.size(); ++i) {
         const MenuItem& it = page.items[i];

@@ -1,8 +1,9 @@
 // The in-game screens as drawn: every page of every screen, in the states
-// that make its texts longest, read back from the draw list. Nothing
-// leaves the square or the panel, nothing overlaps, every text is drawn
-// whole inside its box, and at every surface shape the pointer over an
-// item finds that item.
+// that make its texts longest, over the square and upright (a phone's
+// 390 x 844), read back from the draw list. Nothing leaves the page's
+// layout area (the panel) or the surface, nothing overlaps, every text is
+// drawn whole inside its box, upright the rows are about 40 pixels high,
+// and at every surface shape the pointer over an item finds that item.
 #include "render/record.h"
 #include "render/backend.h"
 #include "render/catalogue.h"
@@ -31,10 +32,27 @@ namespace {
 
 using Primitives = std::vector<testing::FeedbackPrimitive>;
 
-// The panel behind the screens: 1.08 across and 1.04 up at z = 7.1, so
-// this far at the text.
+// The panel behind the screens over the square: 1.08 across and 1.04 up
+// at z = 7.1, so this far at the text.
 constexpr float kPanelHalfWidth = 1.08f * 9.0f / 1.9f;
 constexpr float kPanelHalfHeight = 1.04f * 9.0f / 1.9f;
+
+struct Size {
+    int width, height;
+};
+// A desktop's window, and a phone held upright.
+constexpr Size kLayoutSizes[] = {{1280, 720}, {390, 844}};
+
+// How far the surface shows in the text plane (the square is the shorter
+// side), each way from the middle.
+float shownHalfWidth(const Size& s)
+{
+    return kOverlayHalf * std::max(1.0f, static_cast<float>(s.width) / static_cast<float>(s.height));
+}
+float shownHalfHeight(const Size& s)
+{
+    return kOverlayHalf * std::max(1.0f, static_cast<float>(s.height) / static_cast<float>(s.width));
+}
 
 struct Case {
     std::string what;
@@ -170,13 +188,13 @@ bool within(const MenuBox& inner, const MenuBox& outer)
            inner.top <= outer.top;
 }
 
-MenuPage pageOf(const Case& c)
+MenuPage pageOf(const Case& c, const Size& size = kLayoutSizes[0])
 {
     testing::freshGame();
     GameState& g = gameState();
     g.playerName = "Anonymous";
-    g.windowWidth = 1280;
-    g.windowHeight = 720;
+    g.windowWidth = size.width;
+    g.windowHeight = size.height;
     c.set(g);
     if (!c.backdrop) {
         return volumeNotePage(g);
@@ -195,19 +213,32 @@ TEST_F(MenuScreensTest, EveryPageFitsThePanelAndNothingOverlaps)
                        g.musicVolume = 10;
                    },
                    false});
+    for (const Size& size : kLayoutSizes) {
     for (const Case& c : all) {
-        SCOPED_TRACE(c.what);
-        const MenuPage page = pageOf(c);
+        SCOPED_TRACE(c.what + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const MenuPage page = pageOf(c, size);
         ASSERT_FALSE(page.texts.empty());
         ASSERT_FALSE(page.items.empty());
+        const bool upright = size.height > size.width;
+        // Over the square the panel; upright a taller one, still whole on
+        // the surface, with rows a finger can hit.
+        if (!upright || !c.backdrop) {
+            EXPECT_TRUE(inside(page.area, kPanelHalfWidth, kPanelHalfHeight));
+        } else {
+            EXPECT_GT(page.area.top, 1.5f * kPanelHalfHeight);
+        }
+        EXPECT_TRUE(inside(page.area, shownHalfWidth(size), shownHalfHeight(size)));
         EXPECT_LE(kPanelHalfWidth, kOverlayHalf);
-        EXPECT_LE(kPanelHalfHeight, kOverlayHalf);
+        const float pixelsPerUnit = 0.5f * static_cast<float>(std::min(size.width, size.height)) / kOverlayHalf;
         std::vector<MenuBox> items;
         for (const MenuItem& it : page.items) {
             if (!it.shown) {
                 continue;
             }
-            EXPECT_TRUE(inside(it.box, kPanelHalfWidth, kPanelHalfHeight)) << it.box.left << " " << it.box.top;
+            EXPECT_TRUE(within(it.box, page.area)) << it.box.left << " " << it.box.top;
+            if (upright && c.backdrop) {
+                EXPECT_GE((it.box.top - it.box.bottom) * pixelsPerUnit, 38.0f) << "item at " << it.row << "," << it.col;
+            }
             if (it.level >= 0) {
                 EXPECT_TRUE(within(it.track, it.box));
             }
@@ -219,7 +250,7 @@ TEST_F(MenuScreensTest, EveryPageFitsThePanelAndNothingOverlaps)
         for (std::size_t t = 0; t < page.texts.size(); ++t) {
             const MenuText& text = page.texts[t];
             const MenuBox box = text.box();
-            EXPECT_TRUE(inside(box, kPanelHalfWidth, kPanelHalfHeight)) << text.text;
+            EXPECT_TRUE(within(box, page.area)) << text.text;
             for (std::size_t u = 0; u < t; ++u) {
                 EXPECT_FALSE(box.overlaps(page.texts[u].box())) << text.text << " / " << page.texts[u].text;
             }
@@ -237,15 +268,24 @@ TEST_F(MenuScreensTest, EveryPageFitsThePanelAndNothingOverlaps)
             EXPECT_LE(holders, 1) << text.text;
         }
     }
+    }
 }
 
 // The draw list holds every text whole (as many strokes as each drawn
 // alone) and every stroke inside its text's box and the square.
 TEST_F(MenuScreensTest, EveryTextIsDrawnWholeInsideItsBox)
 {
+    for (const Size& size : kLayoutSizes) {
     for (const Case& c : cases()) {
-        SCOPED_TRACE(c.what);
-        const MenuPage page = pageOf(c);
+        SCOPED_TRACE(c.what + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        const MenuPage page = pageOf(c, size);
+        // The overlay camera of that shape: the square's side the shorter.
+        const float halfHeight = shownHalfHeight(size);
+        rc::matrixMode(rc::kProjection);
+        rc::loadIdentity();
+        rc::perspective(2.0 * std::atan(halfHeight / 9.0) * 180.0 / 3.14159265358979,
+                        static_cast<double>(size.width) / size.height, 0.1, 20.0);
+        rc::matrixMode(rc::kModelView);
         const Primitives lines = textLines([&] { drawMenuPage(page, DetailLevel::low, true); });
         std::size_t strokes = 0;
         for (const MenuText& t : page.texts) {
@@ -256,8 +296,7 @@ TEST_F(MenuScreensTest, EveryTextIsDrawnWholeInsideItsBox)
         EXPECT_EQ(lines.size(), strokes);
         for (const auto& l : lines) {
             for (const auto& p : l.points) {
-                ASSERT_LE(std::fabs(p.x), kOverlayHalf);
-                ASSERT_LE(std::fabs(p.y), kOverlayHalf);
+                ASSERT_TRUE(page.area.contains(p.x, p.y)) << p.x << ", " << p.y;
                 const bool boxed = std::any_of(page.texts.begin(), page.texts.end(), [&](const MenuText& t) {
                     const MenuBox b = t.box();
                     return p.x >= b.left - 1e-2f && p.x <= b.right + 1e-2f && p.y >= b.bottom - 1e-2f &&
@@ -266,6 +305,7 @@ TEST_F(MenuScreensTest, EveryTextIsDrawnWholeInsideItsBox)
                 ASSERT_TRUE(boxed) << p.x << ", " << p.y;
             }
         }
+    }
     }
 }
 
