@@ -1,7 +1,8 @@
 // The page's side of the game (emscripten's --pre-js): the query as the
-// game's arguments, the kept directory in IndexedDB, the bar of choices,
-// and the few things only the page can do (full screen, the pointer lock,
-// writing the kept files through, reporting to the console for tests).
+// game's arguments, the kept directory in IndexedDB, the canvas fitted to
+// the visual viewport, the one Pause button, and the few things only the
+// page can do (full screen, the focus, writing the kept files through,
+// reporting to the console for tests). Every menu is the game's own.
 var stompwickPage = (function () {
     'use strict';
     var params = new URLSearchParams(location.search);
@@ -25,117 +26,66 @@ var stompwickPage = (function () {
         element.addEventListener('mousedown', function (e) { e.preventDefault(); });
     };
 
-    // The Keys dialog: every action and its keys, as the desktop's Controls
-    // dialog has them. A click on the keys waits for one key and binds it
-    // alone (Escape keeps the old ones), "+" adds a key, "x" leaves the
-    // action without one. A gamepad's button binds as a key does. While it
-    // is open the keys and the pad are the dialog's.
-    var keysDialog = {
-        open: false,
-        waiting: -1,
-        adding: false,
-        shown: null,
-        show: function () {
-            keysDialog.open = true;
-            keysDialog.waiting = -1;
-            keysDialog.shown = null;
-            $('keys-dialog').hidden = false;
-            $('keys').classList.add('on');
-            keysDialog.follow();
-        },
-        hide: function () {
-            keysDialog.open = false;
-            keysDialog.waiting = -1;
-            $('keys-dialog').hidden = true;
-            $('keys').classList.remove('on');
-        },
-        // A change reaches the game at its next step: the table follows
-        // the game's own bindings while the dialog is open.
-        follow: function () {
-            if (!keysDialog.open) {
-                return;
+    // The canvas fills the visual viewport (what is shown of the page, less
+    // an on-screen keyboard, a pinch's zoom, the browser's own bars) inside
+    // the safe area's insets (a notch, rounded corners), so that the HUD and
+    // the screens, drawn by the game inside the canvas, stay clear of them.
+    // The drawing buffer follows this CSS size at the device pixel ratio
+    // (times the picture's scale) at the next animation frame
+    // (followCanvasSize in page_main.cpp), so nothing is stretched.
+    var inset = function (style, side) { return parseFloat(style['padding' + side]) || 0; };
+    var fitCanvas = function () {
+        var canvas = $('canvas');
+        if (canvas === null) {
+            return;
+        }
+        var view = window.visualViewport;
+        var left = view ? view.offsetLeft : 0;
+        var top = view ? view.offsetTop : 0;
+        var width = view ? view.width : window.innerWidth;
+        var height = view ? view.height : window.innerHeight;
+        var safe = getComputedStyle($('safe-area'));
+        var l = inset(safe, 'Left'), r = inset(safe, 'Right'), t = inset(safe, 'Top'), b = inset(safe, 'Bottom');
+        canvas.style.left = (left + l) + 'px';
+        canvas.style.top = (top + t) + 'px';
+        canvas.style.width = Math.max(1, Math.floor(width - l - r)) + 'px';
+        canvas.style.height = Math.max(1, Math.floor(height - t - b)) + 'px';
+        var pause = $('pause');
+        pause.style.top = (top + t + 4) + 'px';
+        pause.style.left = (left + l + 4) + 'px';
+    };
+    var followViewport = function () {
+        fitCanvas();
+        ['resize', 'orientationchange', 'fullscreenchange'].forEach(function (name) {
+            window.addEventListener(name, fitCanvas);
+        });
+        if (window.visualViewport) {
+            window.visualViewport.addEventListener('resize', fitCanvas);
+            window.visualViewport.addEventListener('scroll', fitCanvas);
+        }
+        // A pinch or a double tap would zoom the page instead of playing.
+        document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+        document.addEventListener('dblclick', function (e) { e.preventDefault(); });
+    };
+
+    // Full screen is the whole page, so that the pause button stays on it.
+    var fullscreenShown = function () { return document.fullscreenElement !== null && document.fullscreenElement !== undefined; };
+    var enterFullscreen = function () {
+        var root = document.documentElement;
+        if (fullscreenShown() || !root.requestFullscreen) {
+            return;
+        }
+        root.requestFullscreen().then(function () {
+            // A phone plays its game across; where a browser refuses
+            // (desktops, iOS) the page stays as it is held.
+            if (screen.orientation && screen.orientation.lock) {
+                screen.orientation.lock('landscape').catch(function () {});
             }
-            var text = Module.ccall('stompwick_bindings_text', 'string', [], []);
-            if (text !== keysDialog.shown) {
-                keysDialog.shown = text;
-                keysDialog.build(text);
-            }
-            requestAnimationFrame(keysDialog.follow);
-        },
-        wait: function (row, adding) {
-            keysDialog.waiting = row;
-            keysDialog.adding = adding;
-            keysDialog.build(keysDialog.shown);
-        },
-        build: function (text) {
-            var table = $('keys-table');
-            table.textContent = '';
-            text.split('\n').filter(function (l) { return l !== ''; }).forEach(function (line, row) {
-                var fields = line.split('\t');
-                var tr = table.insertRow();
-                tr.insertCell().textContent = fields[0];
-                var cell = function (label, className, onClick) {
-                    var button = document.createElement('button');
-                    button.textContent = label;
-                    button.className = className;
-                    noFocus(button);
-                    button.addEventListener('click', onClick);
-                    tr.insertCell().appendChild(button);
-                    return button;
-                };
-                var keys = cell(keysDialog.waiting === row ? 'press a key...' : fields[1], 'keys',
-                    function () { keysDialog.wait(row, false); });
-                keys.classList.toggle('waiting', keysDialog.waiting === row);
-                cell('+', 'add', function () { keysDialog.wait(row, true); });
-                cell('x', 'clear', function () { Module._stompwick_clear_keys(row); });
-                var conflict = tr.insertCell();
-                conflict.className = 'conflict';
-                conflict.textContent = fields[2] ? 'also ' + fields[2] : '';
-            });
-        },
-        // The key the dialog waits for, in the game's codes; 0 keeps the
-        // old ones.
-        take: function (code) {
-            if (keysDialog.waiting < 0) {
-                return;
-            }
-            var row = keysDialog.waiting;
-            keysDialog.waiting = -1;
-            if (code !== 0) {
-                Module._stompwick_bind_key(row, code, keysDialog.adding ? 1 : 0);
-            }
-            keysDialog.build(keysDialog.shown);
-        },
-        onKey: function (e) {
-            if (!keysDialog.open) {
-                return;
-            }
-            // Other keys stay the browser's (F5 still reloads); the game
-            // leaves them alone while the dialog is open.
-            if (keysDialog.waiting < 0 && e.keyCode !== 27) {
-                return;
-            }
-            e.preventDefault();
-            e.stopImmediatePropagation();
-            if (keysDialog.waiting >= 0) {
-                keysDialog.take(e.keyCode === 27 ? 0 : Module._stompwick_key_code(e.keyCode, e.ctrlKey ? 1 : 0));
-            } else {
-                // After this key's turn: the game must not take it for Quit.
-                setTimeout(keysDialog.hide, 0);
-            }
-        },
+        }).catch(function (e) { say('no full screen: ' + e.message); });
     };
 
     var page = {
-        // The name box and the Keys dialog take the keys while they are used.
-        typing: function () {
-            var active = document.activeElement;
-            return keysDialog.open || (active !== null && active.tagName === 'INPUT' && active.type === 'text');
-        },
-        // The gamepad is the Keys dialog's while it is open: a button
-        // pressed then is the key it may be waiting for.
-        keysDialogOpen: function () { return keysDialog.open; },
-        dialogKey: function (code) { keysDialog.take(code); },
+        fitCanvas: fitCanvas,
         flushKept: function () {
             if (flushing) {
                 flushAgain = true;
@@ -156,12 +106,20 @@ var stompwickPage = (function () {
             });
         },
         toggleFullscreen: function () {
-            if (document.fullscreenElement) {
+            if (fullscreenShown()) {
                 document.exitFullscreen();
-            } else if (Module.canvas.requestFullscreen) {
-                Module.canvas.requestFullscreen().catch(function (e) { say('no full screen: ' + e.message); });
+            } else {
+                enterFullscreen();
             }
         },
+        // The game's Options asked for full screen on or off (from the key
+        // or the tap that chose it, a gesture the browser still counts).
+        wantFullscreen: function (on) {
+            if (on !== fullscreenShown()) {
+                on ? enterFullscreen() : document.exitFullscreen();
+            }
+        },
+        fullscreenShown: fullscreenShown,
         titleDrawn: function () {
             say('title drawn ' + Math.round(performance.now()) + ' ms after the page began loading');
         },
@@ -172,17 +130,6 @@ var stompwickPage = (function () {
             }
             console.log('stompwick-picture-end');
         },
-        followGame: function (detail, sound, music, steering, view, help) {
-            $('detail').value = String(detail);
-            $('sound').checked = sound !== 0;
-            $('music').checked = music !== 0;
-            $('steering').checked = steering !== 0;
-            $('help').classList.toggle('on', help !== 0);
-            var views = document.querySelectorAll('#views button');
-            for (var i = 0; i < views.length; ++i) {
-                views[i].classList.toggle('on', Number(views[i].dataset.view) === view);
-            }
-        },
         // A replay's progress, while it runs between the animation frames.
         replayProgress: function (done, total) {
             var note = $('replay-note');
@@ -190,54 +137,35 @@ var stompwickPage = (function () {
             note.textContent = done < total ? 'Replaying: frame ' + done + ' of ' + total
                 : 'Replayed ' + total + ' frames';
         },
-        askName: function (afterGame) {
-            $('name-label').textContent = afterGame ? 'Your score is in the table. Name:' : 'Name:';
-            $('name-form').classList.add('asking');
-            $('name').focus();
-            $('name').select();
-        },
     };
 
-    var key = function (code) {
-        Module._stompwick_key(code, 1);
-        Module._stompwick_key(code, 0);
-    };
-
-    var setUpBar = function () {
-        var bar = $('bar');
-        bar.querySelectorAll('button, select, input[type=checkbox]').forEach(noFocus);
-        $('detail').addEventListener('change', function (e) {
-            Module._stompwick_detail(Number(e.target.value));
-            e.target.blur();
+    var setUpPage = function () {
+        var pause = $('pause');
+        noFocus(pause);
+        pause.addEventListener('click', function () {
+            Module._stompwick_pause();
+            // A touch screen plays full screen; a desktop's browser keeps
+            // its window (Options and Alt+Enter give full screen there).
+            if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) {
+                enterFullscreen();
+            }
         });
-        ['sound', 'music', 'steering'].forEach(function (id) {
-            var setting = {sound: 'sound', music: 'music', steering: 'pointer-steering'}[id];
-            $(id).addEventListener('change', function (e) {
-                Module.ccall('stompwick_setting', null, ['string', 'number'], [setting, e.target.checked ? 1 : 0]);
-            });
+        // Leaving the page or its tab pauses a game (the Options say
+        // whether, and whether it mutes), as the desktop window does.
+        var away = function () { Module._stompwick_focus(0); };
+        var back = function () { Module._stompwick_focus(1); };
+        window.addEventListener('blur', away);
+        window.addEventListener('focus', back);
+        document.addEventListener('visibilitychange', function () { document.hidden ? away() : back(); });
+        // The browser's Escape leaves full screen and lets the pointer go,
+        // and may keep the key from the page: in a game that is Pause.
+        document.addEventListener('fullscreenchange', function () {
+            Module._stompwick_fullscreen(fullscreenShown() ? 1 : 0);
         });
-        document.querySelectorAll('#views button').forEach(function (button) {
-            button.addEventListener('click', function () { key(Number(button.dataset.key)); });
-        });
-        $('help').addEventListener('click', function () { key(112); });
-        $('keys').addEventListener('click', function () {
-            keysDialog.open ? keysDialog.hide() : keysDialog.show();
-        });
-        $('keys-defaults').addEventListener('click', function () { Module._stompwick_default_keys(); });
-        $('keys-close').addEventListener('click', keysDialog.hide);
-        noFocus($('keys-defaults'));
-        noFocus($('keys-close'));
-        // Before the game's own handler, which leaves the keys alone while
-        // the dialog is open.
-        window.addEventListener('keydown', keysDialog.onKey, true);
-        $('fullscreen').addEventListener('click', page.toggleFullscreen);
-        $('lock').addEventListener('click', function () { Module.canvas.requestPointerLock(); });
-        $('choose-name').addEventListener('click', function () { page.askName(false); });
-        $('name-form').addEventListener('submit', function (e) {
-            e.preventDefault();
-            Module.ccall('stompwick_name', null, ['string'], [$('name').value]);
-            $('name-form').classList.remove('asking');
-            $('name').blur();
+        document.addEventListener('pointerlockchange', function () {
+            if (document.pointerLockElement !== Module.canvas) {
+                Module._stompwick_pointer_let_go();
+            }
         });
         // A modifier alone does not count as a gesture for the browser's
         // sound, so the note stays until a key or a click that does.
@@ -248,9 +176,11 @@ var stompwickPage = (function () {
             $('sound-note').hidden = true;
             window.removeEventListener('keydown', heard);
             window.removeEventListener('mousedown', heard);
+            window.removeEventListener('touchend', heard);
         };
         window.addEventListener('keydown', heard);
         window.addEventListener('mousedown', heard);
+        window.addEventListener('touchend', heard);
     };
 
     // When the browser gives no WebGL 2 context, or takes it away for a
@@ -338,7 +268,8 @@ var stompwickPage = (function () {
             });
         }
     });
-    Module.onRuntimeInitialized = setUpBar;
+    Module.onRuntimeInitialized = setUpPage;
+    followViewport();
     // The picture's scale (auto, 100, 75 or 50 per cent of the canvas's
     // size in device pixels): ?scale= chooses it, and this browser keeps
     // it for the visits after.

@@ -48,11 +48,12 @@ inline int gameKeyCode(int keyCode)
     return kKeyUnmapped;
 }
 
-// Keys the browser keeps for itself (reload, full screen, its tools): the
-// game sees them, and the browser still does its part.
+// Keys the browser keeps for itself (reload, full screen, its tools, and
+// Escape, which leaves full screen and lets the pointer go): the game sees
+// them, and the browser still does its part.
 inline bool browserKeepsKey(int keyCode)
 {
-    return keyCode == 116 || keyCode == 122 || keyCode == 123; // F5, F11, F12
+    return keyCode == kKeyEscape || keyCode == 116 || keyCode == 122 || keyCode == 123; // F5, F11, F12
 }
 
 } // namespace stompwick

@@ -37,6 +37,7 @@
 #include "game/bindings.h"
 #include "game/checksum.h"
 #include "game/game_state.h"
+#include "game/menu.h"
 #include "game/random.h"
 #include "game/recorder.h"
 #include "game/replay.h"
@@ -88,19 +89,44 @@ struct BenchTimes {
 // The first steps load the textures and warm the browser up.
 constexpr int kBenchWarmUp = 20;
 
-// What the steps leave for the page.
+// What the steps leave for the page. Every menu, the name entry among
+// them, is the game's own screen: the page only follows the game's full
+// screen and pauses it when the page is left, as the desktop window does.
 class PageHooks final : public PlatformHooks {
 public:
     void quit() override;
     void pollDevices() override;
-    void marksChanged(const MenuMarks& marks) override;
-    void nameWanted() override;
     void settingsWritten() override { keptChanged_ = true; }
     void stepped(const StepOutputs& out) override;
     bool drawNextStep() override;
 
+    // The page lost or got back the focus (another window, a hidden tab):
+    // a running game opens Pause and the sound goes quiet, as the
+    // settings "pause on focus loss" and "mute on focus loss" say.
+    void focusChanged(bool focused);
+    // The browser showed or left full screen (its Escape, its own menu).
+    void fullscreenShown(bool shown);
+    // The browser let the pointer go (its Escape).
+    void pointerLetGo();
+    // The page's Pause button.
+    void pauseWanted();
+
 private:
+    // Pause, unless a screen is open or was asked for since the last step.
+    void openPause();
+
     bool keptChanged_ = false;
+    bool gameRunning_ = false;
+    bool menuOpen_ = false;
+    bool screenAsked_ = false;
+    bool soundOn_ = false;
+    bool pauseOnFocusLoss_ = true;
+    bool muteOnFocusLoss_ = false;
+    bool mutedForFocus_ = false;
+    bool away_ = false;
+    // Full screen as the game's Options have it, and as the browser shows it.
+    bool gameFullScreen_ = false;
+    bool fullScreenShown_ = false;
 };
 
 struct Page {
@@ -238,8 +264,10 @@ void followContextLoss()
 
 // ---------------------------------------------------------------- the surface
 
-// The canvas fills the page; its drawing buffer follows the page's size
-// in device pixels, so that the lines stay sharp on a dense screen.
+// page.js (fitCanvas) places and sizes the canvas on the page: the visual
+// viewport inside the safe area. Its drawing buffer follows that CSS size
+// in device pixels (or the size a test asked for), so nothing is
+// stretched; the game follows the buffer's size.
 void followCanvasSize()
 {
     Page& p = page();
@@ -323,12 +351,19 @@ GestureSink& gestureSink()
 
 // ---------------------------------------------------------------- input
 
+// What a key types: one printable character (the name entry's text), not
+// with Ctrl, Alt or Meta held, which make it a command.
+int typedCharacter(const EmscriptenKeyboardEvent& e)
+{
+    if (e.ctrlKey || e.altKey || e.metaKey || std::strlen(e.key) != 1) {
+        return 0;
+    }
+    const int c = static_cast<unsigned char>(e.key[0]);
+    return c >= 32 && c < 127 ? c : 0;
+}
+
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
-    // The keys typed into the bar's name box are the box's.
-    if (EM_ASM_INT(return stompwickPage.typing() ? 1 : 0) != 0) {
-        return EM_FALSE;
-    }
     // Alt+Enter belongs to the page, as it belongs to the desktop's window.
     if (type == EMSCRIPTEN_EVENT_KEYDOWN && e->altKey && std::strcmp(e->key, "Enter") == 0) {
         EM_ASM(stompwickPage.toggleFullscreen());
@@ -339,6 +374,9 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*)
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         // A held key repeats its press, as the desktop's auto-repeat does.
         keyPressed(code, e->ctrlKey != 0);
+        if (const int c = typedCharacter(*e)) {
+            characterTyped(c);
+        }
     } else {
         keyReleased(code);
     }
@@ -384,18 +422,6 @@ EM_BOOL onMouseLeave(int, const EmscriptenMouseEvent*, void*)
     return EM_FALSE;
 }
 
-EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*)
-{
-    // The releases of keys held now go to another window or tab.
-    focusLost();
-    return EM_FALSE;
-}
-
-EM_BOOL onResize(int, const EmscriptenUiEvent*, void*)
-{
-    followCanvasSize();
-    return EM_FALSE;
-}
 
 // The Gapepad API's standard layout, button by button, in the game's
 // order of controls (game/keys.h); -1 where the game has no control.
@@ -425,13 +451,6 @@ void pollGamepads()
 {
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
         return;
-    }
-    // While the Keys dialog is open the pad is the dialog's: a button
-    // pressed while it waits is the new key, and the game sees none.
-    if (EM_ASM_INT(return stompwickPage.keysDialogOpen() ? 1 : 0) != 0) {
-        pads().divert([](int code) { EM_ASM({ stompwickPage.dialogKey($0); }, code); });
-    } else {
-        pads().divert({});
     }
     const int count = std::min(emscripten_get_num_gamepads(), static_cast<int>(padsSeen().size()));
     for (int i = 0; i < static_cast<int>(padsSeen().size()); ++i) {
@@ -481,6 +500,20 @@ void reportPicture();
 void PageHooks::stepped(const StepOutputs& out)
 {
     pageSharingStepped(out);
+    gameRunning_ = out.gameRunning;
+    menuOpen_ = out.menuOpen;
+    screenAsked_ = false;
+    soundOn_ = out.marks.sound;
+    pauseOnFocusLoss_ = out.settings.pauseOnFocusLoss != 0;
+    muteOnFocusLoss_ = out.settings.muteOnFocusLoss != 0;
+    // Full screen chosen in Options: asked of the browser, which grants it
+    // to the key or the tap that chose it; a refusal comes back as the
+    // browser's state (fullscreenShown).
+    const bool wanted = out.settings.fullscreen != 0;
+    if (wanted != gameFullScreen_) {
+        gameFullScreen_ = wanted;
+        EM_ASM({ stompwickPage.wantFullscreen($0 !== 0); }, wanted ? 1 : 0);
+    }
     Page& p = page();
     ++p.steps;
     p.screenshotWanted = p.screenshotWanted || out.screenshotWanted;
@@ -512,10 +545,66 @@ bool PageHooks::drawNextStep()
 
 void PageHooks::quit()
 {
-    // The page cannot close itself; Escape ends the session as Exit would,
-    // and the picture stays.
+    // The page turns the game's screens on as a platform that cannot end
+    // itself, so nothing in the game quits; a recording replayed into the
+    // page could, and then the picture stays.
     stop();
     say("the game was quit");
+}
+
+void PageHooks::openPause()
+{
+    if (gameRunning_ && !menuOpen_ && !screenAsked_) {
+        screenAsked_ = true;
+        settingChosen(Setting::screen, 0);
+    }
+}
+
+void PageHooks::focusChanged(bool focused)
+{
+    if (focused == !away_) {
+        return; // blur and a hidden tab both say so
+    }
+    away_ = !focused;
+    if (!focused) {
+        // The releases of keys held now go to another window or tab.
+        focusLost();
+        if (pauseOnFocusLoss_) {
+            openPause();
+        }
+        if (muteOnFocusLoss_ && soundOn_) {
+            mutedForFocus_ = true;
+            settingChosen(Setting::sound, 0);
+        }
+    } else if (mutedForFocus_) {
+        mutedForFocus_ = false;
+        settingChosen(Setting::sound, 1);
+    }
+}
+
+void PageHooks::fullscreenShown(bool shown)
+{
+    const bool left = fullScreenShown_ && !shown;
+    fullScreenShown_ = shown;
+    gameFullScreen_ = shown;
+    settingChosen(Setting::fullScreen, shown ? 1 : 0);
+    // The browser's Escape left full screen, and may have kept the key
+    // from the page: in a game it means Pause all the same.
+    if (left) {
+        openPause();
+    }
+}
+
+void PageHooks::pointerLetGo()
+{
+    openPause();
+}
+
+void PageHooks::pauseWanted()
+{
+    // Pause over whatever shows, in a game or not; a screen already open
+    // goes back to Pause.
+    settingChosen(Setting::screen, 0);
 }
 
 void PageHooks::pollDevices()
@@ -523,17 +612,6 @@ void PageHooks::pollDevices()
     pollGamepads();
 }
 
-// The bar's ticks follow the game, as the desktop's menus do.
-void PageHooks::marksChanged(const MenuMarks& m)
-{
-    EM_ASM({ stompwickPage.followGame($0, $1, $2, $3, $4, $5); }, m.detail, m.sound ? 1 : 0, m.music ? 1 : 0,
-           m.pointerSteering ? 1 : 0, m.view, m.help ? 1 : 0);
-}
-
-void PageHooks::nameWanted()
-{
-    EM_ASM(stompwickPage.askName(true));
-}
 
 // ---------------------------------------------------------------- the test hooks
 
@@ -834,91 +912,27 @@ PageOptions readOptions(int argc, char** argv)
 
 } // namespace stompwick
 
-// The bar's choices, called from page.js.
+// The page's own events, called from page.js.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void stompwick_key(int code, int down)
+EMSCRIPTEN_KEEPALIVE void stompwick_pause()
 {
-    down ? stompwick::keyPressed(code) : stompwick::keyReleased(code);
+    stompwick::page().hooks.pauseWanted();
 }
 
-EMSCRIPTEN_KEEPALIVE void stompwick_detail(int detail)
+EMSCRIPTEN_KEEPALIVE void stompwick_focus(int focused)
 {
-    stompwick::detailChosen(detail);
+    stompwick::page().hooks.focusChanged(focused != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void stompwick_setting(const char* name, int value)
+EMSCRIPTEN_KEEPALIVE void stompwick_fullscreen(int shown)
 {
-    stompwick::Setting setting;
-    if (stompwick::settingFromName(name, setting)) {
-        stompwick::settingChosen(setting, value);
-    }
+    stompwick::page().hooks.fullscreenShown(shown != 0);
 }
 
-// The Keys dialog's side: the game's code of a browser key, every action
-// with its keys, and a change of them, which reaches the game as the
-// desktop's Controls dialog's do (an input of the step, so recorded).
-EMSCRIPTEN_KEEPALIVE int stompwick_key_code(int keyCode, int ctrlHeld)
+EMSCRIPTEN_KEEPALIVE void stompwick_pointer_let_go()
 {
-    return stompwick::pressedCode(stompwick::gameKeyCode(keyCode), ctrlHeld != 0);
-}
-
-// A line per action in the table's order: its label, its keys by name, and
-// the labels of the actions that share one of them at the same time, each
-// after a tab.
-EMSCRIPTEN_KEEPALIVE const char* stompwick_bindings_text()
-{
-    using namespace stompwick;
-    static std::string text;
-    text.clear();
-    const Bindings& b = gameState().bindings;
-    for (int i = 0; i < kActionCount; ++i) {
-        const Action a = static_cast<Action>(i);
-        text += std::string(actionInfo(a).label) + '\t' + b.keyNames(a) + '\t';
-        const std::vector<Action> others = b.conflicts(a);
-        for (std::size_t k = 0; k < others.size(); ++k) {
-            text += (k > 0 ? ", " : "") + std::string(actionInfo(others[k]).label);
-        }
-        text += '\n';
-    }
-    return text.c_str();
-}
-
-// The action's keys become `code` alone, or with `adding` set, its keys
-// and `code`.
-EMSCRIPTEN_KEEPALIVE void stompwick_bind_key(int action, int code, int adding)
-{
-    using namespace stompwick;
-    if (action < 0 || action >= kActionCount || code == kKeyUnmapped) {
-        return;
-    }
-    const Action a = static_cast<Action>(action);
-    std::vector<int> keys = adding != 0 ? gameState().bindings.keys(a) : std::vector<int>{};
-    if (std::find(keys.begin(), keys.end(), code) == keys.end()) {
-        keys.push_back(code);
-    }
-    bindingChosen(a, keys);
-}
-
-EMSCRIPTEN_KEEPALIVE void stompwick_clear_keys(int action)
-{
-    if (action >= 0 && action < stompwick::kActionCount) {
-        stompwick::bindingChosen(static_cast<stompwick::Action>(action), {});
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE void stompwick_default_keys()
-{
-    using namespace stompwick;
-    const Bindings defaults;
-    for (int i = 0; i < kActionCount; ++i) {
-        bindingChosen(static_cast<Action>(i), defaults.keys(static_cast<Action>(i)));
-    }
-}
-
-EMSCRIPTEN_KEEPALIVE void stompwick_name(const char* text)
-{
-    stompwick::nameChosen(text);
+    stompwick::page().hooks.pointerLetGo();
 }
 
 EMSCRIPTEN_KEEPALIVE int stompwick_steps()
@@ -929,12 +943,25 @@ EMSCRIPTEN_KEEPALIVE int stompwick_steps()
 // For tests: what the game is doing, on the console.
 EMSCRIPTEN_KEEPALIVE void stompwick_report()
 {
+    using namespace stompwick;
+    const GameState& g = gameState();
+    // The screen shown: -1 none, else game/menu.h's Screen.
+    const int screen = menuOpen(g) ? static_cast<int>(menuScreen(g)) : -1;
+    char line[300];
+    std::snprintf(line, sizeof line,
+                  "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx "
+                  "screen %d paused %d effects %d surface %dx%d",
+                  page().steps, g.playing, monsterTypeIndex(g.player.type), g.player.heading, g.player.walkCounter,
+                  g.player.score, static_cast<unsigned long long>(stateChecksum()), screen, g.paused,
+                  g.effectsVolume, g.windowWidth, g.windowHeight);
+    say(line);
+}
+
+// For tests: the screen shown (-1 none, else game/menu.h's Screen).
+EMSCRIPTEN_KEEPALIVE int stompwick_screen()
+{
     const stompwick::GameState& g = stompwick::gameState();
-    char line[200];
-    std::snprintf(line, sizeof line, "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx",
-                  stompwick::page().steps, g.playing, stompwick::monsterTypeIndex(g.player.type), g.player.heading, g.player.walkCounter,
-                  g.player.score, static_cast<unsigned long long>(stompwick::stateChecksum()));
-    stompwick::say(line);
+    return stompwick::menuOpen(g) ? static_cast<int>(stompwick::menuScreen(g)) : -1;
 }
 
 // For tests: the colours of the next step's picture, on the console.
@@ -995,6 +1022,10 @@ int main(int argc, char** argv)
     startPageSharing(p.shell.settings());
     p.shell.start(framePictures());
     pictureScaleTarget(p.shell.pacing().picturePeriod());
+    // The game draws its menus itself, and Escape in a game opens Pause;
+    // a page cannot end itself, so the game offers no Quit (an input of
+    // the first step, as the kept settings are).
+    settingChosen(Setting::inGameScreens, kScreensWithoutQuit);
     p.scoresPath = gameState().scoreFilePath;
     p.scoresText = fileText(p.scoresPath);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
@@ -1003,8 +1034,6 @@ int main(int argc, char** argv)
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouseButton);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouseButton);
     emscripten_set_mouseleave_callback(kCanvas, nullptr, EM_TRUE, onMouseLeave);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
     say(std::string("stompwick ") + kGameVersion + " started");
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
     return 0;

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The game itself in a page, in a real headless Chromium driven through its
 # DevTools protocol (tests/web/page_driver.js): the title drawn in the
-# city's colours; Space, 6 and the arrow keys start a game and walk
-# Googelon, and the page's recording of it replays in sync on the desktop,
-# and so does a game started and walked with a gamepad (a stand-in for the
-# browser's Gamepad API), and one turned with a key bound in the page's
-# Keys dialog, which keeps it over a reload;
-# a score typed into the page's name box survives a reload; the sound opens
-# at the first key and follows the bar's boxes; a golden
-# recording and a damaged one through ?replay=; a 5,000-frame attract run
-# without an uncaught error. Prints the page's size gzipped, the time to
-# the title and a step with its frame at 1280 x 720; the pictures are kept
-# in BUILD_DIR/e2e/ to be looked at.
+# city's colours; the bar, the Keys dialog and the name box gone, the one
+# button opening the game's Pause; Space, 6 and the arrow keys start a game
+# and walk Googelon, and the page's recording of it replays in sync on the
+# desktop, and so does a game started and walked with a gamepad (a
+# stand-in for the browser's Gamepad API), and one turned with a key bound
+# on the game's Controls screen by keys, which keeps it over a reload;
+# Escape never stops the page (the picture changes after it, in the attract
+# mode and in a game, where it opens Pause); a game paused, its Options
+# changed by keys and resumed; a name typed into the game's name entry
+# reaches the table and survives a reload; at a phone's 390 x 844 and
+# 844 x 390 the canvas fills the viewport at the device's pixels, and again
+# when turned; the sound opens at the first key and follows S and M; a
+# golden recording and a damaged one through ?replay=; a 5,000-frame
+# attract run without an uncaught error. Prints the page's size gzipped,
+# the time to the title and a step with its frame at 1280 x 720; the
+# pictures are kept in BUILD_DIR/e2e/ to be looked at.
 # Skipped (status 77) where emscripten, node-acorn or Chromium is missing:
 # `make web-deps` installs them.
 set -u
@@ -91,8 +96,32 @@ for c in "${canvases[@]}"; do
     awk '{ exit !($1 == int($3 * $5 + 0.5) && $2 == int($4 * $5 + 0.5)) }' <<<"$c" ||
         fail "the canvas's buffer does not follow its size and the pixel ratio: $c"
 done
-awk '{ exit !($5 == 2 && $3 == 900) }' <<<"${canvases[1]}" || fail "the page did not become 900 wide at 2: ${canvases[1]}"
+awk '{ exit !($5 == 2 && $3 == 900 && $4 == 600) }' <<<"${canvases[1]}" ||
+    fail "the canvas did not fill the page of 900 x 600 at 2: ${canvases[1]}"
 echo "$smoke_name: the canvas follows the page: ${canvases[0]} then ${canvases[1]} (buffer, CSS size, ratio)"
+
+# A phone upright and across, each turned: "buffer, CSS size, ratio,
+# visual viewport, the game's surface" for each.
+drivePage shapes 300
+mapfile -t shapes < <(sed -n 's/^driver: shape //p' "$work/shapes.out")
+[ "${#shapes[@]}" -eq 4 ] || fail "the shapes run reported ${#shapes[@]} shapes, not 4"
+for c in "${shapes[@]}"; do
+    # WxH[ turned]: buffer w h, CSS w h, ratio, viewport w h, surface.
+    awk '{ n = NF; split($n, s, "x");
+           exit !($(n-7) == $(n-5) * 3 && $(n-6) == $(n-4) * 3 && $(n-3) == 3 &&
+                  $(n-5) == $(n-2) && $(n-4) == $(n-1) && s[1] == $(n-7) && s[2] == $(n-6)) }' <<<"$c" ||
+        fail "the canvas does not fill the phone's viewport at 3 pixels a CSS pixel: $c"
+done
+grep -qx '390x844 turned: 2532 1170 844 390 3 844 390 2532x1170' <(printf '%s\n' "${shapes[@]}") ||
+    fail "the canvas did not follow the phone turned across: ${shapes[1]}"
+echo "$smoke_name: at a phone's shapes the canvas fills the viewport: $(printf '%s; ' "${shapes[@]}")"
+
+# ------------------------------------------------------------ the page's one button
+
+drivePage gone 120
+driverSaid gone "the page's bar or dialogs are not gone:" xF 'elements left of the bar and its dialogs: none' \
+    'buttons: pause' 'the button opened the screen 0' 'Escape closed it'
+echo "$smoke_name: no bar, no Keys dialog, no name box; the one button opens Pause"
 
 # ------------------------------------------------------------ the keys
 
@@ -126,34 +155,41 @@ grep -qx 'key 1004' "$work/pad.rec" && grep -qx 'key 1000' "$work/pad.rec" ||
     fail "the gamepad's Back and A are not in the page's recording"
 inSyncAndMoved "$work/pad.rec" 'pad-axis 1 .*\|key 1013\|up 1013' "gamepad stick and d-pad"
 
-# ------------------------------------------------------------ the Keys dialog
+# ------------------------------------------------------------ Escape and Pause
+
+drivePage escape 300
+driverSaid escape "Escape stopped the page or did not pause:" xF \
+    'attract after Escape: screen -1, playing 0, picture changed true' \
+    'game after Escape: screen 0, paused 1, playing 1, steps went on true, picture changed true' \
+    'game after a second Escape: screen -1, paused 0'
+grep -q '^stompwick-page: stopped after ' "$work/escape.out" || fail "the Escape run did not stop by itself"
+inSyncAndMoved "$work/escape.rec" 'key 27\|up 27' "Escape presses"
+
+drivePage options 300
+driverSaid options "Options changed by keys in a paused game:" x \
+    'effects 8 -> 6, paused 0, walked [1-9][0-9]* after resuming' 'kept: effects-volume 6'
+inSyncAndMoved "$work/options.rec" 'key 27\|up 27' "Escape presses around Options"
+cp "$work/options.png" "$pictures/web_options.png"
+echo "$smoke_name: Pause, Options by keys, resumed: $(sed -n 's/^driver: effects //p' "$work/options.out")"
+
+# ------------------------------------------------------------ the Controls screen
 
 drivePage controls 300
-driverSaid controls "the Keys dialog did not show" xF \
-    'Turn left: Left PadDpadLeft PadLeftStickLeft W | also Map shows more' 'Turn left: - | ' \
-    'waiting: press a key... | ' 'dialog hidden after Escape: true'
-grep -qxF 'driver: Turn left: U | ' "$work/controls.out" || fail "U alone was not bound to turning left"
-[ "$(grep -cxF 'driver: Turn left: U PadY | ' "$work/controls.out")" -eq 2 ] ||
-    fail "the pad's Y was not added to turning left, or the keys were not kept over a reload"
-[ "$(grep -cxF 'driver: Turn left: Left PadDpadLeft PadLeftStickLeft | ' "$work/controls.out")" -eq 2 ] ||
-    fail "Reset to defaults did not bring back the default keys"
-# The pad's Y, pressed while the dialog took it, did not reach the game
-# (it starts The Vapour in the attract mode).
-grep -q '^key 1003$' "$work/controls.rec" && fail "the pad's Y pressed in the Keys dialog reached the game"
-# Escape closed the dialog without quitting: a game started after it.
-[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/controls.out")" -eq 3 ] ||
-    fail "no game was started after the Keys dialog: $(grep 'state at' "$work/controls.out" | head -n 1)"
+driverSaid controls "the Controls screen did not bind U to turning left:" xF \
+    'kept: bind turn-left PadDpadLeft PadLeftStickLeft U' \
+    'kept after the reload: bind turn-left PadDpadLeft PadLeftStickLeft U'
+[ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/controls.out")" -eq 2 ] ||
+    fail "no game was started after the Controls screen: $(grep 'state at' "$work/controls.out" | head -n 1)"
 # With the default keys U does nothing: the session goes another way.
-inSyncAndMoved "$work/controls.rec" 'bind turn-left.*' "Keys dialog's bindings"
-cp "$work/keys_dialog.png" "$pictures/web_keys_dialog.png"
-echo "$smoke_name: pictures: $pictures/web_keys_dialog.png"
+inSyncAndMoved "$work/controls.rec" 'bind turn-left.*' "Controls screen's binding"
 
 # ------------------------------------------------------------ a kept score
 
 drivePage score 420
 before=$(line 'table before the reload' score)
 after=$(line 'table after the reload' score)
-grep -q ' Webby |' <<<"$before" || fail "the name typed into the page did not reach the table: $before"
+grep -qx 'driver: screen after Return: -1' "$work/score.out" || fail "Return did not close the name entry"
+grep -q ' Webby |' <<<"$before" || fail "the name typed into the game's name entry did not reach the table: $before"
 [ "${after#*reload: }" = "${before#*reload: }" ] || fail "the table changed over the reload: '$before' / '$after'"
 cp "$work/score_reloaded.png" "$pictures/web_score_reloaded.png"
 echo "$smoke_name: the table after a reload: ${after#*reload: }"
@@ -203,7 +239,7 @@ driverSaid sound "the page's sound is not" x 'sound before a key: no device' \
     'sound note after Shift: shown' 'sound after a key: running, [1-9][0-9]* playing' \
     'sound note after a key: hidden' 'sound with sound and music off: running, 0 playing' \
     'sound with the music on again: running, [1-9][0-9]* playing'
-echo "$smoke_name: the sound opens at the first key and follows the bar's boxes: $(grep -c '^driver: sound' "$work/sound.out") states seen"
+echo "$smoke_name: the sound opens at the first key and follows S and M: $(grep -c '^driver: sound' "$work/sound.out") states seen"
 
 # ------------------------------------------------------------ attract and the bench
 
@@ -211,6 +247,16 @@ drivePage attract 900
 grep -q '^stompwick-page: stopped after 5000 steps' "$work/attract.out" ||
     fail "the attract run did not reach 5,000 frames: $(tail -n 3 "$work/attract.out")"
 echo "$smoke_name: 5,000 attract frames without an uncaught error"
+# ------------------------------------------------------------ pictures to look at
+
+# The title, Pause and the name entry at a phone's two orientations, a
+# tablet's and a desktop's sizes (docs/page/ keeps them).
+drivePage pagelooks 900
+for f in "$work"/page_*.png; do
+    cp "$f" "$pictures/web_${f##*/}"
+done
+echo "$smoke_name: pictures: $pictures/web_page_*.png"
+
 drivePage bench 300
 echo "$smoke_name: $(line '^stompwick-page: bench: ' bench | sed 's/^stompwick-page: bench: //') (goal under 16.7 ms)"
 

@@ -263,7 +263,44 @@ const kCtrl = [17, 'Control', 'ControlLeft'];
 const kEnter = [13, 'Enter', 'Enter'];
 const kEscape = [27, 'Escape', 'Escape'];
 const kU = [85, 'u', 'KeyU'];
-const kW = [87, 'w', 'KeyW'];
+const kDown = [40, 'ArrowDown', 'ArrowDown'];
+const kBackspace = [8, 'Backspace', 'Backspace'];
+// The screens the game shows (game/menu.h), as stompwick_screen() says.
+const kNoScreen = -1;
+const kPauseScreen = 0;
+const kOptionsScreen = 1;
+const kNameScreen = 3;
+
+// A key pressed and let go, then a few steps for the game to take it.
+async function tap(page, key, steps = 3) {
+    await page.press(...key);
+    await page.waitForSteps((await page.steps()) + steps, 30);
+}
+
+// A character typed as a keyboard types it: its key with its text.
+async function typeText(page, text) {
+    for (const c of text) {
+        const upper = c.toUpperCase();
+        await tap(page, [upper.charCodeAt(0), c, 'Key' + upper], 2);
+    }
+}
+
+// What the game is doing, read from its report line.
+async function stateNow(page) {
+    const from = page.lines.length;
+    await page.report();
+    const line = await page.waitForLine(/^stompwick-page: state at step /, 30, from);
+    const field = (name) => Number((new RegExp(` ${name} (-?[0-9]+)`).exec(line) || [])[1]);
+    return {line, screen: field('screen'), paused: field('paused'), playing: field('playing'),
+            walked: field('walked'), effects: field('effects'), surface: (/ surface ([0-9]+x[0-9]+)/.exec(line) || [])[1]};
+}
+
+async function untilScreen(page, screen, seconds) {
+    await pollUntil(() => page.evaluate('Module._stompwick_screen()'), (v) => v === screen, seconds,
+        (v) => `the game shows screen ${v}, not ${screen}`);
+}
+
+const keptFile = (name) => `(() => { try { return FS.readFile("/kept/${name}", {encoding: "utf8"}); } catch (e) { return ""; } })()`;
 
 // Stops the page and writes the session it printed to OUT_DIR/NAME.
 async function stopAndKeepRecording(page, name) {
@@ -302,6 +339,8 @@ async function pictureNow(page, what) {
     const line = await page.waitForLine(/^stompwick-page: picture /, 60, from);
     await page.waitForLine(/^stompwick-picture-end$/, 30, from);
     say(`driver: picture ${what}: ${line.replace(/^stompwick-page: picture /, '')}`);
+    // The picture's own numbers, without the step it was taken at.
+    return line.replace(/^.* at step [0-9]+: /, '');
 }
 
 const glNote = '(() => { const n = document.getElementById("gl-note"); return n && !n.hidden ? n.textContent : ""; })()';
@@ -511,68 +550,43 @@ const scenarios = {
         await stopAndKeepRecording(page, 'pad.rec');
     },
 
-    // The Keys dialog: "+" and W give turning left a second key, which Map
-    // shows more has too; "x" leaves it without; a click and U bind U alone;
-    // "+" and the pad's Y add PadY, which the game does not see; Escape
-    // closes the dialog. Googelon turns with U once it has walked in; after
-    // a reload the dialog still says so, until Reset to defaults.
+    // The in-game Controls screen by keys alone: Pause's Controls, Down to
+    // Turn left, Set and U bind U alone; Googelon turns with U once it has
+    // walked in; the binding is kept over a reload. The kept settings go
+    // at the end, so that the later runs of this browser have the defaults.
     async controls(page) {
-        const rows = 'document.querySelectorAll("#keys-table tr")';
-        const row = (label) => `[...${rows}].find((r) => r.cells[0].textContent === ${JSON.stringify(label)})`;
-        const keysOf = (label) => page.evaluate(`${row(label)}.cells[1].textContent + " | " + ${row(label)}.cells[4].textContent`);
-        const click = (label, cell) => page.evaluate(`${row(label)}.cells[${cell}].firstChild.click()`);
-        const until = async (label, wanted) => {
-            const now = await pollUntil(() => keysOf(label), (v) => v === wanted, 30,
-                (v) => `the dialog shows "${v}" for ${label}, not "${wanted}"`);
-            say(`driver: ${label}: ${now}`);
-        };
-        const openDialog = async () => {
-            await page.evaluate('document.getElementById("keys").click()');
-            await pollUntil(() => page.evaluate(`${rows}.length`), (n) => n >= 2, 30, () => 'the Keys dialog shows no actions');
-        };
-        await standInPad(page);
         await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
         await page.waitForSteps(10, 60);
-        await openDialog();
-        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft | ');
-        await click('Turn left', 2);
-        await page.press(...kW);
-        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft W | also Map shows more');
-        await page.screenshot(path.join(outDir, 'keys_dialog.png'));
-        await click('Turn left', 3);
-        await until('Turn left', '- | ');
-        await click('Turn left', 1);
-        say(`driver: waiting: ${await keysOf('Turn left')}`);
+        await page.evaluate('document.getElementById("pause").click()');
+        await untilScreen(page, kPauseScreen, 30);
+        await tap(page, kDown);
+        await tap(page, kDown);
+        await tap(page, kEnter);
+        await untilScreen(page, 2, 30);
+        for (let i = 0; i < 5; ++i) {
+            await tap(page, kDown);
+        }
+        await tap(page, kEnter);
         const kept = page.lines.length;
-        await page.press(...kU);
-        await until('Turn left', 'U | ');
-        await click('Turn left', 2);
-        await page.evaluate('setPad(3, true)');
-        await until('Turn left', 'U PadY | ');
-        await page.evaluate('setPad(3, false)');
+        await tap(page, kU);
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, kept);
-        await page.press(...kEscape);
-        await page.waitForSteps((await page.steps()) + 3, 30);
-        say('driver: dialog hidden after Escape: ' + (await page.evaluate('document.getElementById("keys-dialog").hidden')));
+        say('driver: kept: ' + (await page.evaluate(keptFile('settings'))).split('\n').filter((l) => l.startsWith('bind turn-left ')).join(''));
+        await tap(page, kEscape);
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
         await page.press(...kSpace);
         await page.waitForSteps((await page.steps()) + 10, 30);
         await page.press(...kSix);
-        await page.waitForSteps((await page.steps()) + 40, 30);
-        await page.report();
-        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.waitForSteps((await page.steps()) + 80, 30);
         await page.report();
         await page.hold(...kU, 20);
         await page.report();
         await stopAndKeepRecording(page, 'controls.rec');
         await page.reload();
         await page.waitForSteps(10, 60);
-        await openDialog();
-        await until('Turn left', 'U PadY | ');
-        // Reset to defaults, which the later runs of this browser keep.
-        const reset = page.lines.length;
-        await page.evaluate('document.getElementById("keys-defaults").click()');
-        await until('Turn left', 'Left PadDpadLeft PadLeftStickLeft | ');
-        await page.waitForLine(/^stompwick-page: kept files written$/, 30, reset);
+        say('driver: kept after the reload: ' + (await page.evaluate(keptFile('settings'))).split('\n').filter((l) => l.startsWith('bind turn-left ')).join(''));
+        await page.evaluate('FS.unlink("/kept/settings"); stompwickPage.flushKept(); true');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30);
     },
 
     // The sound: none before the first key, as browsers allow (the bar's
@@ -600,18 +614,24 @@ const scenarios = {
         await page.press(...kU);
         await until('after a key', /^running, [1-9]/);
         say(`driver: sound note after a key: ${await page.evaluate(note)}`);
-        await page.evaluate('document.getElementById("sound").click(); document.getElementById("music").click()');
+        // S and M take one press every two seconds (40 steps).
+        const twoSeconds = async () => page.waitForSteps((await page.steps()) + 45, 30);
+        await tap(page, [83, 's', 'KeyS']);
+        await tap(page, [77, 'm', 'KeyM']);
         await until('with sound and music off', /^running, 0 playing$/);
-        await page.evaluate('document.getElementById("music").click()');
+        await twoSeconds();
+        await tap(page, [77, 'm', 'KeyM']);
         await until('with the music on again', /^running, [1-9]/);
-        // The boxes are kept settings: they go back as they were.
+        // Both are kept settings: they go back as they were.
         const kept = page.lines.length;
-        await page.evaluate('document.getElementById("sound").click()');
+        await tap(page, [83, 's', 'KeyS']);
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, kept);
     },
 
-    // Techs walks and attacks until it dies, the table asks for a name,
-    // the name is typed into the bar; after a reload the name is there.
+    // Techs walks and attacks until it dies; after the summary the game's
+    // name entry opens with the last name, which Backspace erases; the
+    // name is typed on the keyboard and Return enters it; after a reload
+    // the name is in the table.
     async score(page) {
         await page.goTo(`${pageUrl}?fast=8&size=640x480`);
         await page.waitForSteps(5, 60);
@@ -620,7 +640,7 @@ const scenarios = {
         await page.key('keyDown', ...kUp);
         await page.key('keyDown', ...kCtrl);
         const deadline = Date.now() + 240 * 1000;
-        while (!(await page.evaluate('document.getElementById("name-form").classList.contains("asking")'))) {
+        while ((await page.evaluate('Module._stompwick_screen()')) !== kNameScreen) {
             if (Date.now() > deadline) {
                 throw new Error('no name was asked for within 4 minutes');
             }
@@ -630,15 +650,19 @@ const scenarios = {
         await page.key('keyUp', ...kCtrl);
         await page.key('keyUp', ...kUp);
         await page.screenshot(path.join(outDir, 'score_asked.png'));
-        await page.send('Input.insertText', {text: 'Webby'});
-        say('driver: typed into ' + (await page.evaluate('document.activeElement.id + " " + JSON.stringify(document.activeElement.value)')));
+        for (let i = 0; i < 10; ++i) {
+            await tap(page, kBackspace, 1);
+        }
+        await typeText(page, 'Webby');
+        await page.screenshot(path.join(outDir, 'score_typed.png'));
         const from = page.lines.length;
-        await page.press(...kEnter);
+        await tap(page, kEnter);
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, from);
-        say('driver: table before the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
+        say('driver: screen after Return: ' + (await page.evaluate('Module._stompwick_screen()')));
+        say('driver: table before the reload: ' + (await page.evaluate(keptFile('stompwick_hiscore'))).replace(/\n/g, ' | '));
         await page.reload();
         await page.waitForSteps(20, 60);
-        say('driver: table after the reload: ' + (await page.evaluate('FS.readFile("/kept/stompwick_hiscore", {encoding: "utf8"})')).replace(/\n/g, ' | '));
+        say('driver: table after the reload: ' + (await page.evaluate(keptFile('stompwick_hiscore'))).replace(/\n/g, ' | '));
         await page.screenshot(path.join(outDir, 'score_reloaded.png'));
     },
 
@@ -665,6 +689,147 @@ const scenarios = {
         // The line on screen, for the eye.
         await page.waitForSteps((await page.steps()) + 5, 30);
         await page.screenshot(path.join(outDir, 'screenshot_note.png'));
+    },
+
+    // Escape never stops the page: in the attract mode the game goes on
+    // (the picture changes), in a game it opens Pause, where a key still
+    // moves the picture, and a second Escape resumes.
+    async escape(page) {
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await tap(page, kEscape);
+        const before = await pictureNow(page, 'attract after Escape');
+        await page.waitForSteps((await page.steps()) + 20, 30);
+        const after = await pictureNow(page, 'attract 20 steps later');
+        let s = await stateNow(page);
+        say(`driver: attract after Escape: screen ${s.screen}, playing ${s.playing}, picture changed ${before !== after}`);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await tap(page, kEscape);
+        const steps = await page.steps();
+        s = await stateNow(page);
+        const paused = await pictureNow(page, 'paused');
+        await tap(page, kDown);
+        const moved = await pictureNow(page, 'paused, Down pressed');
+        say(`driver: game after Escape: screen ${s.screen}, paused ${s.paused}, playing ${s.playing}, ` +
+            `steps went on ${(await page.steps()) > steps}, picture changed ${paused !== moved}`);
+        await tap(page, kEscape);
+        s = await stateNow(page);
+        say(`driver: game after a second Escape: screen ${s.screen}, paused ${s.paused}`);
+        await stopAndKeepRecording(page, 'escape.rec');
+    },
+
+    // A game paused with Escape, its Options changed by the keys (effects
+    // two steps down), Back and resumed: the game walks on, the change is
+    // kept with the settings.
+    async options(page) {
+        await page.goTo(`${pageUrl}?seed=4242&record=1&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await tap(page, kEscape);
+        await untilScreen(page, kPauseScreen, 30);
+        await tap(page, kDown);
+        await tap(page, kEnter);
+        await untilScreen(page, kOptionsScreen, 30);
+        const before = (await stateNow(page)).effects;
+        const kept = page.lines.length;
+        await tap(page, kLeft);
+        await tap(page, kLeft);
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30, kept);
+        await page.screenshot(path.join(outDir, 'options.png'));
+        await tap(page, kEscape);
+        await untilScreen(page, kPauseScreen, 30);
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
+        const resumed = await stateNow(page);
+        await page.hold(...kUp, 20);
+        const walked = await stateNow(page);
+        say(`driver: effects ${before} -> ${resumed.effects}, paused ${resumed.paused}, ` +
+            `walked ${walked.walked - resumed.walked} after resuming`);
+        say('driver: kept: ' + (await page.evaluate(keptFile('settings'))).split('\n').filter((l) => l.startsWith('effects-volume ')).join(''));
+        await stopAndKeepRecording(page, 'options.rec');
+        await page.evaluate('FS.unlink("/kept/settings"); stompwickPage.flushKept(); true');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30);
+    },
+
+    // The bar, the Keys dialog and the name box are gone: one button is
+    // left, and it opens the game's Pause (the menu, in the attract mode).
+    async gone(page) {
+        await page.goTo(`${pageUrl}?size=640x480`);
+        await page.waitForSteps(10, 60);
+        const ids = ['bar', 'keys-dialog', 'keys', 'name-form', 'name', 'detail', 'lock', 'choose-name'];
+        const left = await page.evaluate(`${JSON.stringify(ids)}.filter((id) => document.getElementById(id) !== null).join(" ")`);
+        say(`driver: elements left of the bar and its dialogs: ${left === '' ? 'none' : left}`);
+        say(`driver: buttons: ${await page.evaluate('[...document.querySelectorAll("button, input, select")].map((b) => b.id).join(" ")')}`);
+        await page.evaluate('document.getElementById("pause").click()');
+        await untilScreen(page, kPauseScreen, 30);
+        say('driver: the button opened the screen ' + (await page.evaluate('Module._stompwick_screen()')));
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
+        say('driver: Escape closed it');
+    },
+
+    // A phone held upright and across (mobile emulation at 3 device pixels
+    // to the CSS pixel), each turned the other way: the canvas fills the
+    // viewport, its buffer its CSS size times the ratio, and the game
+    // draws at the buffer's size.
+    async shapes(page) {
+        const measure = async (what) => {
+            await page.waitForSteps((await page.steps()) + 5, 60);
+            const m = await page.evaluate('(() => { const c = document.getElementById("canvas"); ' +
+                'const v = window.visualViewport; return [c.width, c.height, c.clientWidth, c.clientHeight, ' +
+                'devicePixelRatio, Math.round(v.width), Math.round(v.height)].join(" "); })()');
+            const s = await stateNow(page);
+            say(`driver: shape ${what}: ${m} ${s.surface}`);
+        };
+        const orient = (width, height) => ({width, height, deviceScaleFactor: 3, mobile: true,
+            screenOrientation: width < height ? {type: 'portraitPrimary', angle: 0} : {type: 'landscapePrimary', angle: 90}});
+        await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+        for (const [width, height] of [[390, 844], [844, 390]]) {
+            await page.send('Emulation.setDeviceMetricsOverride', orient(width, height));
+            await page.goTo(pageUrl);
+            await page.waitForSteps(10, 120);
+            await measure(`${width}x${height}`);
+            await page.send('Emulation.setDeviceMetricsOverride', orient(height, width));
+            await measure(`${width}x${height} turned`);
+        }
+        await page.send('Emulation.clearDeviceMetricsOverride');
+        await page.send('Emulation.setTouchEmulationEnabled', {enabled: false});
+    },
+
+    // Pictures of the page to look at, at a phone's two orientations, a
+    // tablet's and a desktop's sizes: the title, the Pause screen of a
+    // game, and the name entry after End game.
+    async pagelooks(page) {
+        const sizes = [[390, 844, 3, true], [844, 390, 3, true], [768, 1024, 2, true], [1920, 1080, 1, false]];
+        for (const [width, height, deviceScaleFactor, mobile] of sizes) {
+            await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
+            const name = `${width}x${height}`;
+            await page.goTo(`${pageUrl}?seed=7`);
+            await page.waitForSteps(60, 120);
+            await page.screenshot(path.join(outDir, `page_title_${name}.png`));
+            await page.press(...kSpace);
+            await page.waitForSteps((await page.steps()) + 10, 30);
+            await page.press(...kSix);
+            await page.waitForSteps((await page.steps()) + 40, 30);
+            await tap(page, kEscape);
+            await untilScreen(page, kPauseScreen, 30);
+            await page.screenshot(path.join(outDir, `page_pause_${name}.png`));
+            for (let i = 0; i < 4; ++i) {
+                await tap(page, kDown);
+            }
+            await tap(page, kEnter);
+            await untilScreen(page, kNameScreen, 120);
+            await page.waitForSteps((await page.steps()) + 3, 30);
+            await page.screenshot(path.join(outDir, `page_name_${name}.png`));
+            await tap(page, kEnter);
+        }
+        await page.send('Emulation.clearDeviceMetricsOverride');
     },
 
     // A long attract run, faster than real time.
