@@ -118,6 +118,9 @@ struct GameState {
     // session that never said so, every recording from before the
     // question among them, never shows it.
     ShareQuestion shareQuestion = ShareQuestion::never;
+    // The page's pointer lock (Options, where the platform is a page): the
+    // page locks or lets go as this says, and says when the browser let go.
+    int pointerLock = 0;
     // A finished game's score entered the table at this place: the
     // platform asks for the name, and the name that comes renames it.
     int nameWanted = 0;

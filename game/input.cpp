@@ -50,6 +50,7 @@ constexpr SettingName kSettingNames[] = {
     {Setting::touchControls, "touch-controls"},
     {Setting::touchScale, "touch-scale"},
     {Setting::shareQuestion, "share-question"},
+    {Setting::pointerLock, "pointer-lock"},
 };
 
 void startGame(GameState& g, MonsterType monsterType)
@@ -491,8 +492,11 @@ void applySetting(GameState& g, Setting s, int value)
             g.shareQuestion = ShareQuestion::wanted;
         }
         break;
+    case Setting::pointerLock:
+        g.pointerLock = value != 0 ? 1 : 0;
+        break;
     case Setting::inGameScreens:
-        g.inGameScreens = std::clamp(value, 0, kScreensWithoutQuit);
+        g.inGameScreens = std::clamp(value, 0, kScreensOfAPage);
         if (!g.inGameScreens) {
             closeMenus(g);
         }

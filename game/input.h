@@ -39,7 +39,7 @@ enum class Setting {
     pauseOnFocusLoss, // 0 / 1
     muteOnFocusLoss,  // 0 / 1
     inGameScreens,  // 0 / 1: the platform leaves menus to the game (game/menu.h);
-                    // 2: as 1, on a platform that cannot end itself (a page)
+                    // 2: as 1, on a web page (game/menu.h: kScreensOfAPage)
     screen,         // opens a screen from a platform's menu or button: 0 Pause,
                     // 1 Options, 2 Controls (over Pause, so Back comes to it)
     quit,           // 1: the platform ends the session (a signal, the window closed):
@@ -50,6 +50,7 @@ enum class Setting {
     touchScale,     // surface pixels per CSS pixel, times 100
     shareQuestion,  // 1: the player was never asked; the game asks once, at the
                     // summary of a finished game (game/menu.h), whether to share
+    pointerLock,    // 0 / 1: the page locks the pointer to its canvas (its Options)
 };
 const char* settingName(Setting s);
 bool settingFromName(const char* name, Setting& s);

@@ -132,7 +132,7 @@ MenuPage pausePage(const GameState& g)
     if (gameRunning(g)) {
         entries.push_back({MenuItemId::endGame, "End game"});
     }
-    if (g.inGameScreens != kScreensWithoutQuit) {
+    if (g.inGameScreens != kScreensOfAPage) {
         entries.push_back({MenuItemId::quit, "Quit"});
     }
     const float scale = 0.7f * grow;
@@ -193,6 +193,7 @@ MenuPage optionsPage(const GameState& g)
         {MenuItemId::muteOnFocusLoss, "Mute on focus loss", -1, onOff(g.muteOnFocusLoss)},
         {MenuItemId::shareScores, "Share scores", -1, onOff(g.shareScores)},
         {MenuItemId::touchControls, "Touch controls", -1, touchModeName(g.touch.mode)},
+        {MenuItemId::pointerLock, "Pointer lock", -1, onOff(g.pointerLock)},
         {MenuItemId::back, "Back", -1, {}},
     };
     // Upright: the rows as wide, their texts 1.7 times as large, the
@@ -202,9 +203,16 @@ MenuPage optionsPage(const GameState& g)
     const float valueX = tall ? 0.1f : 0.4f;
     const float levelX = tall ? 3.75f : 3.85f;
     const float trackRight = tall ? 3.5f : 3.6f;
+    // Only a page can lock the pointer; its twelve rows lie a little closer.
+    const bool locks = g.inGameScreens == kScreensOfAPage;
+    const float firstY = tall ? 5.4f : 3.2f;
+    const float pitch = tall ? (locks ? 1.18f : 1.28f) : (locks ? 0.65f : 0.7f);
     int row = 0;
     for (const Row& r : rows) {
-        const float y = tall ? 5.4f - 1.28f * static_cast<float>(row) : 3.2f - 0.7f * static_cast<float>(row);
+        if (r.id == MenuItemId::pointerLock && !locks) {
+            continue;
+        }
+        const float y = firstY - pitch * static_cast<float>(row);
         const MenuTone tone = b.toneAt(row, 0);
         if (r.id == MenuItemId::back) {
             const MenuBox box = rowBox(-1.6f, 1.6f, y, scale, pad);
@@ -604,6 +612,9 @@ bool changeValue(GameState& g, const MenuItem& it, int step)
     case MenuItemId::touchControls:
         g.touch.mode = cycle(g.touch.mode, {0, 1, 2}, step);
         return true;
+    case MenuItemId::pointerLock:
+        g.pointerLock = !g.pointerLock;
+        return true;
     default:
         return false;
     }
@@ -675,6 +686,7 @@ void choose(GameState& g, const MenuItem& it)
     case MenuItemId::muteOnFocusLoss:
     case MenuItemId::shareScores:
     case MenuItemId::touchControls:
+    case MenuItemId::pointerLock:
         changeValue(g, it, 1);
         break;
     case MenuItemId::bindAlone:
@@ -1035,7 +1047,7 @@ void menuOrQuit(GameState& g, bool fromPad)
         openScreen(g, Screen::nameEntry);
     } else if (gameRunning(g) || fromPad) {
         openScreen(g, Screen::pause);
-    } else if (g.inGameScreens != kScreensWithoutQuit) {
+    } else if (g.inGameScreens != kScreensOfAPage) {
         g.quitRequested = 1;
     }
 }

@@ -50,6 +50,7 @@ enum class MenuItemId {
     muteOnFocusLoss,
     shareScores,
     touchControls, // auto, on, off
+    pointerLock,
     bindAlone,     // a Controls row's cells; `index` is the action
     bindAdd,
     bindClear,
@@ -203,11 +204,12 @@ constexpr int kVolumeNoteSteps = 40;
 constexpr int kFrameRateCaps[] = {30, 60, 120, 144, 240};
 constexpr int kNameEntryColumns = 10;
 
-// The value of the setting "in-game-screens" on a platform that cannot
-// end itself (a web page): the screens are on, Pause has no Quit, and
-// Escape outside a game does nothing (the browser's Escape leaves full
-// screen and the pointer lock there).
-constexpr int kScreensWithoutQuit = 2;
+// The value of the setting "in-game-screens" on a web page: the screens
+// are on; a page cannot end itself, so Pause has no Quit and Escape
+// outside a game does nothing (the browser's Escape leaves full screen and
+// the pointer lock there); and it can lock the pointer, so Options offers
+// that.
+constexpr int kScreensOfAPage = 2;
 
 bool menuOpen(const GameState& g);
 Screen menuScreen(const GameState& g);

@@ -58,6 +58,7 @@ StepOutputs outputsOf(const GameState& g)
     out.marks.pointerSteering = g.pointerSteering != 0;
     out.marks.help = g.helpShown != 0;
     out.marks.view = viewValue(shownView(g));
+    out.marks.pointerLock = g.pointerLock != 0;
     takeFromGame(keptSettings(), g);
     // Options the platform carries out (a window adds its own full screen).
     keptSettings().frameRate = g.frameRateCap;

@@ -80,6 +80,7 @@ struct MenuMarks {
     bool pointerSteering = false;
     bool help = false;
     int view = 0; // the view shown
+    bool pointerLock = false; // the page's Options want the pointer locked
     bool operator==(const MenuMarks&) const = default;
 };
 

@@ -120,6 +120,24 @@ var stompwickPage = (function () {
             }
         },
         fullscreenShown: fullscreenShown,
+        // The game's Options asked for the pointer lock on or off.
+        wantPointerLock: function (on) {
+            var locked = document.pointerLockElement === Module.canvas;
+            if (on && !locked) {
+                // Refused, it may throw, reject, or send pointerlockerror.
+                try {
+                    var asked = Module.canvas.requestPointerLock();
+                    if (asked && asked.catch) {
+                        asked.catch(function () {});
+                    }
+                } catch (e) {
+                    say('the browser did not lock the pointer');
+                    Module._stompwick_pointer_locked(0);
+                }
+            } else if (!on && locked) {
+                document.exitPointerLock();
+            }
+        },
         titleDrawn: function () {
             say('title drawn ' + Math.round(performance.now()) + ' ms after the page began loading');
         },
@@ -163,9 +181,11 @@ var stompwickPage = (function () {
             Module._stompwick_fullscreen(fullscreenShown() ? 1 : 0);
         });
         document.addEventListener('pointerlockchange', function () {
-            if (document.pointerLockElement !== Module.canvas) {
-                Module._stompwick_pointer_let_go();
-            }
+            Module._stompwick_pointer_locked(document.pointerLockElement === Module.canvas ? 1 : 0);
+        });
+        document.addEventListener('pointerlockerror', function () {
+            say('the browser did not lock the pointer');
+            Module._stompwick_pointer_locked(0);
         });
         // A modifier alone does not count as a gesture for the browser's
         // sound, so the note stays until a key or a click that does.

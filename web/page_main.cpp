@@ -96,6 +96,7 @@ class PageHooks final : public PlatformHooks {
 public:
     void quit() override;
     void pollDevices() override;
+    void marksChanged(const MenuMarks& marks) override;
     void settingsWritten() override { keptChanged_ = true; }
     void stepped(const StepOutputs& out) override;
     bool drawNextStep() override;
@@ -106,8 +107,9 @@ public:
     void focusChanged(bool focused);
     // The browser showed or left full screen (its Escape, its own menu).
     void fullscreenShown(bool shown);
-    // The browser let the pointer go (its Escape).
-    void pointerLetGo();
+    // The browser locked the pointer to the canvas, or let it go (its
+    // Escape), or refused the lock.
+    void pointerLocked(bool locked);
     // The page's Pause button.
     void pauseWanted();
 
@@ -595,9 +597,20 @@ void PageHooks::fullscreenShown(bool shown)
     }
 }
 
-void PageHooks::pointerLetGo()
+void PageHooks::pointerLocked(bool locked)
 {
-    openPause();
+    settingChosen(Setting::pointerLock, locked ? 1 : 0);
+    if (!locked) {
+        openPause();
+    }
+}
+
+// Options' pointer lock, asked of the browser, which grants it to the key
+// or the click that chose it; what the browser did comes back through
+// pointerLocked.
+void PageHooks::marksChanged(const MenuMarks& marks)
+{
+    EM_ASM({ stompwickPage.wantPointerLock($0 !== 0); }, marks.pointerLock ? 1 : 0);
 }
 
 void PageHooks::pauseWanted()
@@ -930,9 +943,9 @@ EMSCRIPTEN_KEEPALIVE void stompwick_fullscreen(int shown)
     stompwick::page().hooks.fullscreenShown(shown != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void stompwick_pointer_let_go()
+EMSCRIPTEN_KEEPALIVE void stompwick_pointer_locked(int locked)
 {
-    stompwick::page().hooks.pointerLetGo();
+    stompwick::page().hooks.pointerLocked(locked != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int stompwick_steps()
@@ -950,10 +963,10 @@ EMSCRIPTEN_KEEPALIVE void stompwick_report()
     char line[300];
     std::snprintf(line, sizeof line,
                   "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx "
-                  "screen %d paused %d effects %d surface %dx%d",
+                  "screen %d paused %d effects %d surface %dx%d lock %d",
                   page().steps, g.playing, monsterTypeIndex(g.player.type), g.player.heading, g.player.walkCounter,
                   g.player.score, static_cast<unsigned long long>(stateChecksum()), screen, g.paused,
-                  g.effectsVolume, g.windowWidth, g.windowHeight);
+                  g.effectsVolume, g.windowWidth, g.windowHeight, g.pointerLock);
     say(line);
 }
 
@@ -1025,7 +1038,7 @@ int main(int argc, char** argv)
     // The game draws its menus itself, and Escape in a game opens Pause;
     // a page cannot end itself, so the game offers no Quit (an input of
     // the first step, as the kept settings are).
-    settingChosen(Setting::inGameScreens, kScreensWithoutQuit);
+    settingChosen(Setting::inGameScreens, kScreensOfAPage);
     p.scoresPath = gameState().scoreFilePath;
     p.scoresText = fileText(p.scoresPath);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);

@@ -165,6 +165,15 @@ driverSaid escape "Escape stopped the page or did not pause:" xF \
 grep -q '^stompwick-page: stopped after ' "$work/escape.out" || fail "the Escape run did not stop by itself"
 inSyncAndMoved "$work/escape.rec" 'key 27\|up 27' "Escape presses"
 
+drivePage away 300
+driverSaid away "leaving the page did not pause the game:" xF 'attract after a blur: screen -1' \
+    'game after a blur and the focus back: screen 0' 'resumed with Escape'
+
+drivePage lock 300
+driverSaid lock "Options' pointer lock:" x 'the browser \(locked\|refused\); Options follow it: true' \
+    'let go in a game: Options say 0, screen 0'
+echo "$smoke_name: Options' pointer lock: $(sed -n 's/^driver: the browser //p' "$work/lock.out")"
+
 drivePage options 300
 driverSaid options "Options changed by keys in a paused game:" x \
     'effects 8 -> 6, paused 0, walked [1-9][0-9]* after resuming' 'kept: effects-volume 6'

@@ -632,9 +632,9 @@ TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
         {"Start in the attract mode", false, kPadStart, 1, false, true},
         {"Escape in a game without the screens", true, kKeyEscape, 0, true, false},
         {"Start in a game without the screens", true, kPadStart, 0, false, false},
-        {"Escape in a page's game", true, kKeyEscape, kScreensWithoutQuit, false, true},
-        {"Escape in a page's attract mode", false, kKeyEscape, kScreensWithoutQuit, false, false},
-        {"Start in a page's attract mode", false, kPadStart, kScreensWithoutQuit, false, true},
+        {"Escape in a page's game", true, kKeyEscape, kScreensOfAPage, false, true},
+        {"Escape in a page's attract mode", false, kKeyEscape, kScreensOfAPage, false, false},
+        {"Start in a page's attract mode", false, kPadStart, kScreensOfAPage, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -656,10 +656,36 @@ TEST_F(MenuSession, EscapeOpensPauseInAGameAndQuitsOutsideOne)
             const MenuPage page = menuPage(g);
             const bool hasQuit = std::any_of(page.items.begin(), page.items.end(),
                                              [](const MenuItem& it) { return it.id == MenuItemId::quit; });
-            EXPECT_EQ(hasQuit, c.screens != kScreensWithoutQuit);
+            EXPECT_EQ(hasQuit, c.screens != kScreensOfAPage);
             const bool hasEnd = std::any_of(page.items.begin(), page.items.end(),
                                             [](const MenuItem& it) { return it.id == MenuItemId::endGame; });
             EXPECT_EQ(hasEnd, c.game);
+        }
+        TearDown();
+    }
+}
+
+// Only a page can lock the pointer: its Options have the row, which the
+// keys toggle; the page's word that the browser let go turns it off.
+TEST_F(MenuSession, OnlyAPageOffersThePointerLock)
+{
+    for (const int screens : {1, kScreensOfAPage}) {
+        SCOPED_TRACE(screens);
+        SetUp();
+        start(false, screens);
+        GameState& g = gameState();
+        send(setInput(Setting::screen, 1));
+        step();
+        ASSERT_EQ(menuScreen(g), Screen::options);
+        const int at = find(menuPage(g), [](const MenuItem& it) { return it.id == MenuItemId::pointerLock; });
+        EXPECT_EQ(at >= 0, screens == kScreensOfAPage);
+        if (at >= 0) {
+            choose(Device::keyboard, MenuItemId::pointerLock);
+            EXPECT_EQ(g.pointerLock, 1);
+            send(setInput(Setting::pointerLock, 0));
+            step();
+            EXPECT_EQ(g.pointerLock, 0);
+            EXPECT_EQ(menuScreen(g), Screen::options);
         }
         TearDown();
     }

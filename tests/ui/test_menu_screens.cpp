@@ -80,6 +80,17 @@ std::vector<Case> cases()
                        openScreen(g, Screen::options);
                        g.menu.row = 8;
                    }});
+    out.push_back({"options on a page, with the pointer lock", [](GameState& g) {
+                       g.inGameScreens = kScreensOfAPage;
+                       g.frameRateCap = 120;
+                       openScreen(g, Screen::options);
+                       g.menu.row = 10;
+                   }});
+    out.push_back({"pause on a page, without Quit", [=](GameState& g) {
+                       inGame(g);
+                       g.inGameScreens = kScreensOfAPage;
+                       openScreen(g, Screen::pause);
+                   }});
     out.push_back({"controls, first page", [](GameState& g) { openScreen(g, Screen::controls); }});
     out.push_back({"controls, last page, waiting for a control", [](GameState& g) {
                        openScreen(g, Screen::controls);

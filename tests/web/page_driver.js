@@ -292,7 +292,7 @@ async function stateNow(page) {
     const line = await page.waitForLine(/^stompwick-page: state at step /, 30, from);
     const field = (name) => Number((new RegExp(` ${name} (-?[0-9]+)`).exec(line) || [])[1]);
     return {line, screen: field('screen'), paused: field('paused'), playing: field('playing'),
-            walked: field('walked'), effects: field('effects'), surface: (/ surface ([0-9]+x[0-9]+)/.exec(line) || [])[1]};
+            walked: field('walked'), effects: field('effects'), lock: field('lock'), surface: (/ surface ([0-9]+x[0-9]+)/.exec(line) || [])[1]};
 }
 
 async function untilScreen(page, screen, seconds) {
@@ -721,6 +721,30 @@ const scenarios = {
         await stopAndKeepRecording(page, 'escape.rec');
     },
 
+    // The page left (the window's blur, a hidden tab) in a game opens
+    // Pause, as the setting "pause on focus loss" has it by default; back
+    // on the page Pause stays until it is closed. In the attract mode
+    // nothing opens.
+    async away(page) {
+        await page.goTo(`${pageUrl}?seed=4242&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.evaluate('window.dispatchEvent(new Event("blur")); window.dispatchEvent(new Event("focus")); true');
+        await page.waitForSteps((await page.steps()) + 5, 30);
+        say(`driver: attract after a blur: screen ${await page.evaluate('Module._stompwick_screen()')}`);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await page.evaluate('window.dispatchEvent(new Event("blur")); true');
+        await untilScreen(page, kPauseScreen, 30);
+        await page.evaluate('window.dispatchEvent(new Event("focus")); true');
+        await page.waitForSteps((await page.steps()) + 5, 30);
+        say(`driver: game after a blur and the focus back: screen ${await page.evaluate('Module._stompwick_screen()')}`);
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
+        say('driver: resumed with Escape');
+    },
+
     // A game paused with Escape, its Options changed by the keys (effects
     // two steps down), Back and resumed: the game walks on, the change is
     // kept with the settings.
@@ -755,6 +779,44 @@ const scenarios = {
         await stopAndKeepRecording(page, 'options.rec');
         await page.evaluate('FS.unlink("/kept/settings"); stompwickPage.flushKept(); true');
         await page.waitForLine(/^stompwick-page: kept files written$/, 30);
+    },
+
+    // Options' pointer lock, chosen by keys in a game: the page asks the
+    // browser, and the Options follow what the browser did (a headless
+    // browser refuses: it has no window to lock the pointer in). When the
+    // browser lets the pointer go (as its Escape does) in a game, the game
+    // is paused.
+    async lock(page) {
+        await page.goTo(`${pageUrl}?seed=4242&size=640x480`);
+        await page.waitForSteps(10, 60);
+        await page.press(...kSpace);
+        await page.waitForSteps((await page.steps()) + 10, 30);
+        await page.press(...kSix);
+        await page.waitForSteps((await page.steps()) + 40, 30);
+        await tap(page, kEscape);
+        await tap(page, kDown);
+        await tap(page, kEnter);
+        await untilScreen(page, kOptionsScreen, 30);
+        // Down to the tenth row, the pointer lock.
+        for (let i = 0; i < 9; ++i) {
+            await tap(page, kDown, 2);
+        }
+        const from = page.lines.length;
+        const locked = 'document.pointerLockElement === document.getElementById("canvas")';
+        await tap(page, kEnter);
+        const answer = await pollUntil(async () => (await page.evaluate(locked)) ? 'locked' :
+            page.lines.slice(from).some((l) => l === 'stompwick-page: the browser did not lock the pointer') ? 'refused' : '',
+            (v) => v !== '', 30, () => 'the browser neither locked the pointer nor refused');
+        await page.waitForSteps((await page.steps()) + 3, 30);
+        let s = await stateNow(page);
+        say(`driver: the browser ${answer}; Options follow it: ${s.lock === (answer === 'locked' ? 1 : 0)}`);
+        await tap(page, kEscape);
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
+        await page.evaluate('document.exitPointerLock(); document.dispatchEvent(new Event("pointerlockchange")); true');
+        await untilScreen(page, kPauseScreen, 30);
+        s = await stateNow(page);
+        say(`driver: let go in a game: Options say ${s.lock}, screen ${s.screen}`);
     },
 
     // The bar, the Keys dialog and the name box are gone: one button is
