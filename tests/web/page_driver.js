@@ -872,7 +872,10 @@ const scenarios = {
         for (const [width, height, deviceScaleFactor, mobile] of sizes) {
             await page.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
             const name = `${width}x${height}`;
-            await page.goTo(`${pageUrl}?seed=7`);
+            // Four steps an animation frame: a large software-drawn canvas
+            // can draw less often than the game steps, and the summary
+            // before the name entry is a hundred steps long.
+            await page.goTo(`${pageUrl}?seed=7&fast=4`);
             await page.waitForSteps(60, 120);
             await page.screenshot(path.join(outDir, `page_title_${name}.png`));
             await page.press(...kSpace);
@@ -886,10 +889,14 @@ const scenarios = {
                 await tap(page, kDown);
             }
             await tap(page, kEnter);
-            await untilScreen(page, kNameScreen, 120);
+            await untilScreen(page, kNameScreen, 240);
             await page.waitForSteps((await page.steps()) + 3, 30);
             await page.screenshot(path.join(outDir, `page_name_${name}.png`));
             await tap(page, kEnter);
+            // A score of 0 enters a fresh table only: the next size gets one.
+            const from = page.lines.length;
+            await page.evaluate('FS.unlink("/kept/stompwick_hiscore"); stompwickPage.flushKept(); true');
+            await page.waitForLine(/^stompwick-page: kept files written$/, 30, from);
         }
         await page.send('Emulation.clearDeviceMetricsOverride');
     },
