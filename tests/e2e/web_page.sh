@@ -189,8 +189,10 @@ driverSaid controls "the Controls screen did not bind U to turning left:" xF \
     'kept after the reload: bind turn-left PadDpadLeft PadLeftStickLeft U'
 [ "$(grep -c '^stompwick-page: state at step .* playing 1 monster 0 ' "$work/controls.out")" -eq 2 ] ||
     fail "no game was started after the Controls screen: $(grep 'state at' "$work/controls.out" | head -n 1)"
-# With the default keys U does nothing: the session goes another way.
-inSyncAndMoved "$work/controls.rec" 'bind turn-left.*' "Controls screen's binding"
+# The binding is the game's own (the screen's keys are in the recording,
+# not a bind line); without U, bound and then held, the session goes
+# another way.
+inSyncAndMoved "$work/controls.rec" 'key 85\|up 85' "U bound on the Controls screen and held"
 
 # ------------------------------------------------------------ a kept score
 
