@@ -743,6 +743,29 @@ const scenarios = {
         await tap(page, kEscape);
         await untilScreen(page, kNoScreen, 30);
         say('driver: resumed with Escape');
+        // With Options' "Mute on focus loss" on (the eighth row), the sound
+        // goes off while the page is left and comes back with the focus.
+        await tap(page, kEscape);
+        await tap(page, kDown);
+        await tap(page, kEnter);
+        await untilScreen(page, kOptionsScreen, 30);
+        for (let i = 0; i < 7; ++i) {
+            await tap(page, kDown, 2);
+        }
+        await tap(page, kEnter);
+        await tap(page, kEscape);
+        await tap(page, kEscape);
+        await untilScreen(page, kNoScreen, 30);
+        const sound = async () => (await page.evaluate(keptFile('settings'))).split('\n').filter((l) =>
+            /^(sound|mute-on-focus-loss) /.test(l)).join(', ');
+        const kept = async (wanted) => pollUntil(sound, (v) => v === wanted, 30, (v) => `the kept settings say ${v}`);
+        await kept('sound 1, mute-on-focus-loss 1');
+        await page.evaluate('window.dispatchEvent(new Event("blur")); true');
+        say(`driver: left with mute on: ${await kept('sound 0, mute-on-focus-loss 1')}`);
+        await page.evaluate('window.dispatchEvent(new Event("focus")); true');
+        say(`driver: back: ${await kept('sound 1, mute-on-focus-loss 1')}`);
+        await page.evaluate('FS.unlink("/kept/settings"); stompwickPage.flushKept(); true');
+        await page.waitForLine(/^stompwick-page: kept files written$/, 30);
     },
 
     // A game paused with Escape, its Options changed by the keys (effects
