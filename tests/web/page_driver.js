@@ -820,8 +820,8 @@ const scenarios = {
         await tap(page, kDown);
         await tap(page, kEnter);
         await untilScreen(page, kOptionsScreen, 30);
-        // Down to the tenth row, the pointer lock.
-        for (let i = 0; i < 9; ++i) {
+        // Down to the eleventh row, the pointer lock.
+        for (let i = 0; i < 10; ++i) {
             await tap(page, kDown, 2);
         }
         const from = page.lines.length;
