@@ -80,15 +80,14 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
         await stepsOn(page, 2);
     }
 
-    // The page up at the screen's size, its recording kept, the in-game
-    // screens on (Pause, the name entry), and a finger's first tap on the
-    // title, which opens the monsters' choice: the game started by a tap
+    // The page up at the screen's size, its recording kept (the page has
+    // the in-game screens on: Pause, the name entry), and a finger's first
+    // tap on the title, which opens the monsters' choice: the game started by a tap
     // on Googelon.
     async function startByTouch(page, s, fingers) {
         await emulate(page, s);
         await page.goTo(`${pageUrl}?record&seed=20270104`);
         await page.waitForSteps(20, 120);
-        await page.evaluate("Module.ccall('stompwick_setting', null, ['string', 'number'], ['in-game-screens', 1])");
         const drawn = await page.evaluate(`(() => { const c = document.getElementById('canvas');
             return [c.width, c.height, Math.round(c.getBoundingClientRect().width)]; })()`);
         say(`driver: touch ${s.name}: canvas ${drawn[0]}x${drawn[1]} at ${drawn[2]} CSS pixels across`);
