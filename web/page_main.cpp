@@ -75,8 +75,7 @@ struct PageOptions {
     bool record = false;
     int shotAt = 0;
     int bench = 0;
-    // The drawing buffer's size, whatever the page's (a test's 1280x720):
-    // page.js (fitCanvas) keeps the canvas at it, within the same bounds.
+    // The drawing buffer's size, whatever the page's (a test's 1280x720).
     int width = 0, height = 0;
 };
 
