@@ -200,7 +200,7 @@ inSyncAndMoved "$work/controls.rec" 'key 85\|up 85' "U bound on the Controls scr
 drivePage score 420
 before=$(line 'table before the reload' score)
 after=$(line 'table after the reload' score)
-grep -qx 'driver: screen after Return: -1' "$work/score.out" || fail "Return did not close the name entry"
+grep -qx 'driver: the name entry closed after Return: true' "$work/score.out" || fail "Return did not close the name entry"
 grep -q ' Webby |' <<<"$before" || fail "the name typed into the game's name entry did not reach the table: $before"
 [ "${after#*reload: }" = "${before#*reload: }" ] || fail "the table changed over the reload: '$before' / '$after'"
 cp "$work/score_reloaded.png" "$pictures/web_score_reloaded.png"

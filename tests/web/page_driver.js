@@ -658,7 +658,8 @@ const scenarios = {
         const from = page.lines.length;
         await tap(page, kEnter);
         await page.waitForLine(/^stompwick-page: kept files written$/, 30, from);
-        say('driver: screen after Return: ' + (await page.evaluate('Module._stompwick_screen()')));
+        // The sharing question may follow the name (a session never asked).
+        say('driver: the name entry closed after Return: ' + ((await page.evaluate('Module._stompwick_screen()')) !== kNameScreen));
         say('driver: table before the reload: ' + (await page.evaluate(keptFile('stompwick_hiscore'))).replace(/\n/g, ' | '));
         await page.reload();
         await page.waitForSteps(20, 60);
