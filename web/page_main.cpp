@@ -55,6 +55,7 @@
 #include "page_keys.h"
 #include "page_scale.h"
 #include "page_share.h"
+#include "page_touch.h"
 
 namespace stompwick {
 
@@ -292,6 +293,9 @@ void followCanvasSize()
     p.height = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
     surfaceResized(width, height);
+    if (cssW > 0.0) {
+        touchSurfaceScaled(static_cast<int>(std::lround(width / cssW * 100.0)));
+    }
 }
 
 // CSS pixels of the canvas to the drawing buffer's pixels.

@@ -16,6 +16,7 @@
 #include "game/monster_types.h"
 #include "game/touch.h"
 #include "platform/frame_driver.h"
+#include "page_touch.h"
 
 namespace {
 
@@ -38,6 +39,20 @@ std::string middleOf(const stompwick::GameState& g, const stompwick::MenuBox& b)
 }
 
 } // namespace
+
+namespace stompwick {
+
+void touchSurfaceScaled(int percent)
+{
+    // Only once a finger has told the game a scale: a session without
+    // touches keeps no line of it.
+    if (scaleTold() != 0 && percent > 0 && percent != scaleTold()) {
+        scaleTold() = percent;
+        settingChosen(Setting::touchScale, percent);
+    }
+}
+
+} // namespace stompwick
 
 extern "C" {
 

@@ -86,7 +86,8 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
     // on Googelon.
     async function startByTouch(page, s, fingers) {
         await emulate(page, s);
-        await page.goTo(`${pageUrl}?record&seed=20270104`);
+        // At a fixed scale, so that the pixels per CSS pixel are the device's.
+        await page.goTo(`${pageUrl}?record&seed=20270104&scale=100`);
         await page.waitForSteps(20, 120);
         const drawn = await page.evaluate(`(() => { const c = document.getElementById('canvas');
             return [c.width, c.height, Math.round(c.getBoundingClientRect().width)]; })()`);
