@@ -61,6 +61,12 @@ for round in $(seq 1 "$rounds"); do
             for tree in $order; do
                 run "$tree" "$size" "$thr" "$round" frame "$scenes"
                 run "$tree" "$size" "$thr" "$round" discard '^BM_CrowdedFrame/' BENCH_DISCARD=1
+                # This tree with the city drawn vertex by vertex, as before
+                # it was kept in the store: before and after in one run.
+                if [ "$tree" = new ]; then
+                    run new "$size" "$thr" "$round" nostore "$scenes" BENCH_NO_STORED_CITY=1
+                    run new "$size" "$thr" "$round" nostorediscard '^BM_CrowdedFrame/' BENCH_DISCARD=1 BENCH_NO_STORED_CITY=1
+                fi
             done
             run new "$size" "$thr" "$round" floor '^BM_(CrowdedFloor|MapFloor)/'
             # The new tree's triangles as the old tree drew them, for the

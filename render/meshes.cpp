@@ -16,6 +16,7 @@ void emptyStore(Recorder& r)
     r.store.indices.clear();
     ++r.store.version;
     r.storeGarbage = 0;
+    ++r.storeEpoch;
 }
 
 // A store too full of meshes recorded since is emptied, and fills again as
@@ -362,6 +363,10 @@ void newMesh(unsigned id)
     // A model laid out with this mesh's old vertices in it is laid out again.
     r.recordingAgain = r.meshes[id].exists;
     if (r.recordingAgain) {
+        if (r.meshGenerations.size() <= id) {
+            r.meshGenerations.resize(id + 1, 0);
+        }
+        ++r.meshGenerations[id];
         for (Mesh& caller : r.meshes) {
             for (Baked& b : caller.baked) {
                 if (caller.callsMeshes && b.valid) {
@@ -406,6 +411,9 @@ void callMesh(unsigned id)
     id = meshForScreenSize(id);  // level of detail (render/lod.h)
     if (id == 0 || id >= r.meshes.size() || !r.meshes[id].exists) {
         return;
+    }
+    if (r.calledMeshes != nullptr) {
+        r.calledMeshes->push_back(id);
     }
     Mesh& mesh = r.meshes[id];
     // Outlines and corners depend on how each face turns to the eye, so
