@@ -223,7 +223,7 @@ void buildBake(Bake& b, std::span<const SceneryRecord> objects, DetailLevel deta
                     draw(objects[k]);
                 }
             },
-            rc::kDropUnseen);
+            rc::kSameParallelView);
         forgetTextureInUse();
         b.pieces.push_back({i, end, id});
         i = end;

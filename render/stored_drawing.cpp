@@ -264,8 +264,21 @@ StoredId storeDrawing(const std::function<void()>& draw, unsigned flags)
     kept.sizeDependent = lodMeasurements() != measured;
     kept.after = r.state;
     kept.meshes = meshesHeld(std::move(called));
-    const bool dropUnseen = (flags & kDropUnseen) != 0 && parallel(projection);
+    const bool dropUnseen = (flags & kSameParallelView) != 0 && parallel(projection);
     const std::array<int, 4> viewport = r.viewportBox;
+    if (dropUnseen) {
+        // Under a parallel projection a wide line's offsets do not change as
+        // it is moved sideways: laid out once, as the frame would lay it out.
+        DrawCommand v;
+        v.kind = CommandKind::kViewport;
+        v.x = viewport[0];
+        v.y = viewport[1];
+        v.width = viewport[2];
+        v.height = viewport[3];
+        captured.commands.insert(captured.commands.begin(), v);
+        wideLinesToTriangles(captured);
+        captured.commands.erase(captured.commands.begin());
+    }
 
     MeshStore& store = r.store;
     const auto base = static_cast<std::uint32_t>(store.vertices.size());

@@ -22,11 +22,12 @@ namespace stompwick::rc {
 using StoredId = std::uint64_t;  // 0: none
 
 enum StoreFlags : unsigned {
-    // Leave out the triangles that cover no pixel under the projection the
-    // drawing is recorded at (seen exactly edge on, or culled as facing
-    // away): only for a drawing that is always placed under that same
-    // parallel projection, moved by translations, as the Map view's city.
-    kDropUnseen = 1u,
+    // The drawing is only ever placed under the parallel projection and the
+    // viewport it is recorded at, moved by translations (the Map view's
+    // city): what that camera cannot see of it, triangles edge on or culled
+    // as facing away, is left out, and its wide lines are laid out as
+    // triangles once instead of at every frame.
+    kSameParallelView = 1u,
 };
 
 // Records `draw` (which must leave the matrix stack and the attributes as

@@ -26,7 +26,10 @@
 #include "render/static_city.h"
 #include "render/stored_drawing.h"
 #include "support/test_support.h"
+#include "backends/backends.h"
 #include "backends/offscreen.h"
+
+#include <EGL/egl.h>
 
 namespace stompwick {
 namespace {
@@ -77,6 +80,16 @@ public:
         resetGameState();
     }
     bool ok() { return ctx_.ok(); }
+    // A backend of the context's kind made anew, as a page makes one when
+    // its lost context comes back.
+    std::unique_ptr<RenderBackend> freshBackend()
+    {
+        if (ctx_.renderer() == RendererKind::kGl11) {
+            return makeGl11Backend();
+        }
+        const bool gles = ctx_.version().find("OpenGL ES") != std::string::npos;
+        return makeGl3Backend([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }, gles);
+    }
     std::vector<unsigned char> picture(const FrameView& v, bool stored)
     {
         setStoredCity(stored);
@@ -195,6 +208,18 @@ TEST(StoredCityMap, TheBakeIsBuiltOnceFollowsTheWalkAndLosesAFallenBuilding)
     city.picture(before, true);
     EXPECT_EQ(storedCityCounts().bakes, bakes + 1) << "the same city is baked again";
     EXPECT_LE(changedShare(drawnBefore, bakedBefore, 0), 0.01);
+
+    // The context is lost and comes back, as a page's may: frames go into
+    // nothing meanwhile, and a new backend builds its buffers from the
+    // store, bake included, without the bake being built again.
+    installBackend(nullptr);
+    drawFrame(before);
+    installBackend(city.freshBackend());
+    ASSERT_NE(installedBackend(), nullptr);
+    ASSERT_TRUE(installedBackend()->ok());
+    const std::vector<unsigned char> restored = city.picture(before, true);
+    EXPECT_EQ(storedCityCounts().bakes, bakes + 1);
+    EXPECT_LE(changedShare(bakedBefore, restored, 0), 0.0001);
 
     // The city comes from the store: the frame's own vertices are a fraction
     // of what they are without, and the store's draws hold the rest.
