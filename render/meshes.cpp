@@ -15,6 +15,7 @@ void emptyStore(Recorder& r)
     r.store.vertices.clear();
     r.store.indices.clear();
     ++r.store.version;
+    ++r.store.emptied;
     r.storeGarbage = 0;
     ++r.storeEpoch;
 }
