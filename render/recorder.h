@@ -127,6 +127,8 @@ struct Recorder {
     std::vector<DrawVertex> run;
 
     std::vector<Mesh> meshes{Mesh{}};  // id 0 is never a mesh
+    // By mesh, the meshes recorded calling it (some may call it no more).
+    std::vector<std::vector<unsigned>> callers;
     unsigned compiling = 0;
     int callDepth = 0;
     int errors = 0;

@@ -383,5 +383,61 @@ TEST(StoredDrawing, KeptPlacedElsewhereGoneWhenItsMeshIsRecordedAgain)
     rc::beginList();
 }
 
+// A model that calls a mesh recorded again is laid out again with its new
+// vertices; a model that does not call it keeps its place in the store.
+TEST(MeshStore, OnlyTheModelsCallingAMeshRecordedAgainAreLaidOutAgain)
+{
+    rc::resetContext(64, 64);
+    rc::drawMeshesFromStore(true);
+    const unsigned part = rc::genMeshes(4);
+    const unsigned other = part + 1;
+    const unsigned model = part + 2;
+    const unsigned unrelated = part + 3;
+    auto recordPart = [&](float g) {
+        rc::newMesh(part);
+        rc::color4f(0.5f, g, 0.0f, 1.0f);
+        rc::begin(rc::kTriangles);
+        rc::vertex3f(0, 0, 0);
+        rc::vertex3f(1, 0, 0);
+        rc::vertex3f(0, 1, 0);
+        rc::end();
+        rc::endMesh();
+    };
+    recordPart(0.25f);
+    rc::newMesh(other);
+    colouredQuad();
+    rc::endMesh();
+    rc::newMesh(model);
+    rc::callMesh(part);
+    rc::translatef(2, 0, 0);
+    rc::callMesh(other);
+    rc::endMesh();
+    rc::newMesh(unrelated);
+    rc::callMesh(other);
+    rc::translatef(0, 2, 0);
+    rc::callMesh(other);
+    rc::endMesh();
+
+    auto storeSize = [&](unsigned id) {
+        rc::beginList();
+        rc::callMesh(id);
+        const std::size_t n = rc::currentList().meshes != nullptr ? rc::currentList().meshes->vertices.size() : 0;
+        rc::beginList();
+        return n;
+    };
+    storeSize(model);
+    const std::size_t laidOut = storeSize(unrelated);
+    EXPECT_EQ(storeSize(model), laidOut) << "drawn again, a model is not stored again";
+
+    recordPart(0.75f);
+    EXPECT_EQ(storeSize(unrelated), laidOut) << "a model that does not call the part was laid out again";
+    EXPECT_GT(storeSize(model), laidOut) << "the model calling the part kept its old layout";
+    const std::vector<DrawVertex> drawn = capturedVertices([&] { rc::callMesh(model); });
+    ASSERT_EQ(drawn.size(), 9u);
+    EXPECT_FLOAT_EQ(drawn[0].g, 0.75f);
+    rc::drawMeshesFromStore(false);
+    rc::resetContext(64, 64);
+}
+
 } // namespace
 } // namespace stompwick
