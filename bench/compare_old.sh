@@ -14,7 +14,10 @@
 # ROUNDS (default 3), SIZES (default "1024x768 1280x720 1920x1080") and
 # THREADS (LP_NUM_THREADS values, "default" for llvmpipe's own; default
 # "0 default") narrow the run. At 0 threads llvmpipe draws on the calling
-# thread, and the figure is CPU time; otherwise it is wall time.
+# thread, and the figure is CPU time; otherwise it is wall time. Beside each
+# new run the new tree runs again with BENCH_NO_STORED_CITY (the city drawn
+# vertex by vertex, as before it was kept in the store), so that the table
+# has that change's before and after from the same rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

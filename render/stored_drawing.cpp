@@ -282,18 +282,35 @@ StoredId storeDrawing(const std::function<void()>& draw, unsigned flags)
 
     MeshStore& store = r.store;
     const auto base = static_cast<std::uint32_t>(store.vertices.size());
-    for (const DrawVertex& v : captured.vertices) {
-        DrawVertex o = v;
-        const double x = v.x, y = v.y, z = v.z;
-        o.x = static_cast<float>(inverse[0] * x + inverse[1] * y + inverse[2] * z + inverse[3]);
-        o.y = static_cast<float>(inverse[4] * x + inverse[5] * y + inverse[6] * z + inverse[7]);
-        o.z = static_cast<float>(inverse[8] * x + inverse[9] * y + inverse[10] * z + inverse[11]);
-        if (std::isnan(o.u) || std::isnan(o.v)) {
-            o.u = o.v = 0.0f;  // untextured: never read
+    // Each draw's vertices go in as its indices first meet them, so that a
+    // draw's vertices lie together in the store (a draw moved on the CPU
+    // copies the range its indices span), and those of left-out triangles
+    // are not kept.
+    constexpr std::uint32_t kNone = ~0u;
+    std::vector<std::uint32_t> storedAt(captured.vertices.size(), kNone);
+    std::vector<std::uint32_t> touched;
+    auto index = [&](std::uint32_t v) {
+        if (storedAt[v] == kNone) {
+            const DrawVertex& in = captured.vertices[v];
+            DrawVertex o = in;
+            const double x = in.x, y = in.y, z = in.z;
+            o.x = static_cast<float>(inverse[0] * x + inverse[1] * y + inverse[2] * z + inverse[3]);
+            o.y = static_cast<float>(inverse[4] * x + inverse[5] * y + inverse[6] * z + inverse[7]);
+            o.z = static_cast<float>(inverse[8] * x + inverse[9] * y + inverse[10] * z + inverse[11]);
+            if (std::isnan(o.u) || std::isnan(o.v)) {
+                o.u = o.v = 0.0f;  // untextured: never read
+            }
+            storedAt[v] = static_cast<std::uint32_t>(store.vertices.size());
+            store.vertices.push_back(o);
+            touched.push_back(v);
         }
-        store.vertices.push_back(o);
-    }
+        store.indices.push_back(storedAt[v]);
+    };
     for (const DrawCommand& c : captured.commands) {
+        for (const std::uint32_t v : touched) {
+            storedAt[v] = kNone;
+        }
+        touched.clear();
         const auto first = static_cast<std::uint32_t>(store.indices.size());
         const std::uint32_t* from = captured.indices.data() + c.first;
         if (dropUnseen && c.state.topology == Topology::kTriangles) {
@@ -306,12 +323,12 @@ StoredId storeDrawing(const std::function<void()>& draw, unsigned flags)
                     continue;
                 }
                 for (int j = 0; j < 3; ++j) {
-                    store.indices.push_back(base + from[k + j]);
+                    index(from[k + j]);
                 }
             }
         } else {
             for (std::uint32_t k = 0; k < c.count; ++k) {
-                store.indices.push_back(base + from[k]);
+                index(from[k]);
             }
         }
         const auto count = static_cast<std::uint32_t>(store.indices.size()) - first;
@@ -328,7 +345,7 @@ StoredId storeDrawing(const std::function<void()>& draw, unsigned flags)
         }
     }
     ++store.version;
-    kept.vertices = static_cast<std::uint32_t>(captured.vertices.size());
+    kept.vertices = static_cast<std::uint32_t>(store.vertices.size()) - base;
     kept.indices = 0;
     for (const Kept::Draw& d : kept.draws) {
         kept.indices += d.count;
