@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cmath>
-#include <compare>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "game/object_types.h"
@@ -32,7 +32,11 @@ struct ModelKey {
     rc::StateKey state;
     int size;  // kAnySize, or its size on the screen in fifths of an octave
     bool lod;  // level of detail on
-    auto operator<=>(const ModelKey&) const = default;
+    bool operator<(const ModelKey& o) const
+    {
+        return std::tie(kind, type, y, detail, christmas, state, size, lod) <
+               std::tie(o.kind, o.type, o.y, o.detail, o.christmas, o.state, o.size, o.lod);
+    }
 };
 
 struct Model {
