@@ -30,7 +30,7 @@ struct ModelKey {
     DetailLevel detail;
     int christmas;
     rc::StateKey state;
-    int size;  // kAnySize, or its size on the screen in fifths of an octave
+    int size;  // kAnySize, or its size on the screen in quarters of an octave
     bool lod;  // level of detail on
     bool operator<(const ModelKey& o) const
     {

@@ -4,7 +4,7 @@
 // - In every view but the Map, each settled object is a placing of a drawing
 //   kept per model (its kind and type, the detail level, Christmas, the state
 //   it is drawn in and, for a model with round parts, its size on the screen
-//   to within a fifth).
+//   to within a quarter of an octave).
 // - In the Map view, whose camera does not move, the settled objects between
 //   two that are not settled are baked into one drawing each, placed once
 //   and moved as the player walks. The bake is built again when an object
