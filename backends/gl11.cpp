@@ -110,11 +110,16 @@ public:
                    list.indices.size() * sizeof(std::uint32_t), capacity_[1]);
             if (list.meshes != nullptr && list.meshes->version != storeVersion_) {
                 storeVersion_ = list.meshes->version;
-                capacity_[2] = capacity_[3] = 0;
-                upload(GL_ARRAY_BUFFER, buffers_[2], list.meshes->vertices.data(),
-                       list.meshes->vertices.size() * sizeof(DrawVertex), capacity_[2]);
-                upload(GL_ELEMENT_ARRAY_BUFFER, buffers_[3], list.meshes->indices.data(),
-                       list.meshes->indices.size() * sizeof(std::uint32_t), capacity_[3]);
+                const MeshStore& store = *list.meshes;
+                if (store.emptied != storeEmptied_ || store.vertices.size() * sizeof(DrawVertex) < storeSent_[0] ||
+                    store.indices.size() * sizeof(std::uint32_t) < storeSent_[1]) {
+                    storeEmptied_ = store.emptied;
+                    storeSent_[0] = storeSent_[1] = 0;
+                }
+                uploadTail(GL_ARRAY_BUFFER, buffers_[2], store.vertices.data(),
+                           store.vertices.size() * sizeof(DrawVertex), storeSent_[0], capacity_[2]);
+                uploadTail(GL_ELEMENT_ARRAY_BUFFER, buffers_[3], store.indices.data(),
+                           store.indices.size() * sizeof(std::uint32_t), storeSent_[1], capacity_[3]);
             }
         }
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -240,6 +245,24 @@ private:
         }
     }
 
+    // The store grows at its end between emptyings: only what the buffer
+    // lacks is sent, unless it has outgrown the buffer.
+    static void uploadTail(GLenum target, GLuint buffer, const void* data, std::size_t bytes, std::size_t& sent,
+                           std::size_t& capacity)
+    {
+        glBindBuffer(target, buffer);
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STATIC_DRAW);
+            sent = 0;
+        }
+        if (bytes > sent) {
+            glBufferSubData(target, static_cast<GLintptr>(sent), static_cast<GLsizeiptr>(bytes - sent),
+                            static_cast<const unsigned char*>(data) + sent);
+        }
+        sent = bytes;
+    }
+
     // Points the arrays at the list's vertices or at the store's.
     void use(Source source, const DrawList& list)
     {
@@ -343,6 +366,8 @@ private:
     GLuint buffers_[4] = {0, 0, 0, 0};  // the list's vertices and indices, the store's
     std::size_t capacity_[4] = {0, 0, 0, 0};
     unsigned storeVersion_ = 0;
+    unsigned storeEmptied_ = 0;
+    std::size_t storeSent_[2] = {0, 0};  // bytes of the store's vertices, indices in buffers_[2], [3]
     bool buffered_ = false;
     Source source_ = Source::kNone;
     bool colours_ = false;

@@ -326,13 +326,18 @@ public:
         if (list.meshes != nullptr && !list.instances.empty()) {
             if (list.meshes->version != storeVersion_) {
                 storeVersion_ = list.meshes->version;
+                const MeshStore& store = *list.meshes;
+                if (store.emptied != storeEmptied_ || store.vertices.size() * sizeof(DrawVertex) < storeSent_[0] ||
+                    store.indices.size() * sizeof(std::uint32_t) < storeSent_[1]) {
+                    storeEmptied_ = store.emptied;
+                    storeSent_[0] = storeSent_[1] = 0;
+                }
                 gl_.bindVertexArray(storeArray_);
                 gl_.bindBuffer(kArrayBuffer, storeBuffer_);
-                gl_.bufferData(kArrayBuffer, static_cast<GLsizeiptr>(list.meshes->vertices.size() * sizeof(DrawVertex)),
-                               list.meshes->vertices.data(), kStaticDraw);
-                gl_.bufferData(kElementArrayBuffer,
-                               static_cast<GLsizeiptr>(list.meshes->indices.size() * sizeof(std::uint32_t)),
-                               list.meshes->indices.data(), kStaticDraw);
+                uploadTail(kArrayBuffer, store.vertices.data(), store.vertices.size() * sizeof(DrawVertex),
+                           storeSent_[0], storeCapacity_[0]);
+                uploadTail(kElementArrayBuffer, store.indices.data(), store.indices.size() * sizeof(std::uint32_t),
+                           storeSent_[1], storeCapacity_[1]);
             }
             placeAll(list);
             gl_.bindBuffer(kArrayBuffer, placingBuffer_);
@@ -463,6 +468,25 @@ private:
     }
 
     std::size_t capacity_[3] = {0, 0, 0};  // list vertices, indices, placings
+
+    // The store grows at its end between emptyings: only what the buffer
+    // lacks is sent, unless it has outgrown the buffer.
+    void uploadTail(GLenum target, const void* data, std::size_t bytes, std::size_t& sent, std::size_t& capacity)
+    {
+        if (bytes > capacity) {
+            capacity = bytes + bytes / 2;
+            gl_.bufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, kStaticDraw);
+            sent = 0;
+        }
+        if (bytes > sent) {
+            gl_.bufferSubData(target, static_cast<std::ptrdiff_t>(sent), static_cast<GLsizeiptr>(bytes - sent),
+                              static_cast<const unsigned char*>(data) + sent);
+        }
+        sent = bytes;
+    }
+    std::size_t storeSent_[2] = {0, 0};      // bytes of the store's vertices, indices in the buffers
+    std::size_t storeCapacity_[2] = {0, 0};
+    unsigned storeEmptied_ = 0;
 
     // Each store draw's placings with the projection folded into their
     // matrices, so that a vertex is moved by one matrix, not two.

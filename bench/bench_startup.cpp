@@ -1,4 +1,5 @@
 #include "bench_startup.h"
+#include "render/static_city.h"
 
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,9 @@ void startUpShippedCity(int width, int height)
     setReportsSilenced(true);
     // BENCH_NO_LOD: the frame as it was drawn before level of detail.
     setLevelOfDetail(std::getenv("BENCH_NO_LOD") == nullptr);
+    // BENCH_NO_STORED_CITY: the city drawn vertex by vertex every frame, as
+    // before it was kept in the store.
+    setStoredCity(std::getenv("BENCH_NO_STORED_CITY") == nullptr);
     surfaceResized(width, height);
     surfaceReady(framePictures());
 }

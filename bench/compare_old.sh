@@ -14,7 +14,10 @@
 # ROUNDS (default 3), SIZES (default "1024x768 1280x720 1920x1080") and
 # THREADS (LP_NUM_THREADS values, "default" for llvmpipe's own; default
 # "0 default") narrow the run. At 0 threads llvmpipe draws on the calling
-# thread, and the figure is CPU time; otherwise it is wall time.
+# thread, and the figure is CPU time; otherwise it is wall time. Beside each
+# new run the new tree runs again with BENCH_NO_STORED_CITY (the city drawn
+# vertex by vertex, as before it was kept in the store), so that the table
+# has that change's before and after from the same rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,6 +64,12 @@ for round in $(seq 1 "$rounds"); do
             for tree in $order; do
                 run "$tree" "$size" "$thr" "$round" frame "$scenes"
                 run "$tree" "$size" "$thr" "$round" discard '^BM_CrowdedFrame/' BENCH_DISCARD=1
+                # This tree with the city drawn vertex by vertex, as before
+                # it was kept in the store: before and after in one run.
+                if [ "$tree" = new ]; then
+                    run new "$size" "$thr" "$round" nostore "$scenes" BENCH_NO_STORED_CITY=1
+                    run new "$size" "$thr" "$round" nostorediscard '^BM_CrowdedFrame/' BENCH_DISCARD=1 BENCH_NO_STORED_CITY=1
+                fi
             done
             run new "$size" "$thr" "$round" floor '^BM_(CrowdedFloor|MapFloor)/'
             # The new tree's triangles as the old tree drew them, for the

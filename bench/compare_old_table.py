@@ -49,8 +49,8 @@ def k(x):
     return "-" if x is None else f"{x / 1000:.1f}k"
 
 
-print("| what | size | threads | old ms | new ms | new/old | triangles old / new | under 1 px old / new | draws old / new |")
-print("|---|---|---|---|---|---|---|---|---|")
+print("| what | size | threads | old ms | new ms | new/old | new, city not stored, ms | triangles old / new | under 1 px old / new | draws old / new |")
+print("|---|---|---|---|---|---|---|---|---|---|")
 rows = [(n, "frame", names[n]) for n in ("DrawFrameMap", "CrowdedFrame", "DrawFrameOverview", "DrawFrameMonster")]
 rows.append(("CrowdedFrame", "discard", "crowded submission"))
 for name, kind, label in rows:
@@ -58,10 +58,12 @@ for name, kind, label in rows:
         for thr in threads:
             o, n = med("old", kind, size, thr, name), med("new", kind, size, thr, name)
             ratio = f"{n / o:.2f}x" if o and n else "-"
+            b = med("new", "nostore" if kind == "frame" else "nostorediscard", size, thr, name)
+            before = f"{fmt(b)} ({b / o:.2f}x)" if o and b else "-"
             tris = f"{k(count('old', kind, size, thr, name, 'triangles'))} / {k(count('new', kind, size, thr, name, 'tris'))}"
             under = f"{k(count('new', 'nolod', size, thr, name, 'under1px'))} / {k(count('new', kind, size, thr, name, 'under1px'))}"
             draws = f"{fmt(count('old', kind, size, thr, name, 'draws'), 0)} / {fmt(count('new', kind, size, thr, name, 'draws'), 0)}"
-            print(f"| {label} | {size} | {thr} | {fmt(o)} | {fmt(n)} | {ratio} | {tris} | {under} | {draws} |")
+            print(f"| {label} | {size} | {thr} | {fmt(o)} | {fmt(n)} | {ratio} | {before} | {tris} | {under} | {draws} |")
 print()
 print("| floor of the frame's own fragments | size | threads | floor ms | frame new ms | frame / floor | screens of fragments |")
 print("|---|---|---|---|---|---|---|")

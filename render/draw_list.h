@@ -75,12 +75,14 @@ struct MeshInstance {
 };
 
 // The models' vertices and indices (into these vertices), in their own
-// space. It only grows while the catalogue lives; a backend uploads it again
-// when its version moves.
+// space. Between two emptyings it only grows at its end, and what it held
+// stays as it was: a backend whose copy is of the same emptying sends only
+// what was added when its version moves.
 struct MeshStore {
     std::vector<DrawVertex> vertices;
     std::vector<std::uint32_t> indices;
     unsigned version = 0;
+    unsigned emptied = 0;  // bumped whenever it is emptied
 };
 
 struct DrawList {

@@ -199,6 +199,7 @@ void resetContext(int width, int height)
     r.clearRgba[0] = r.clearRgba[1] = r.clearRgba[2] = r.clearRgba[3] = 0.0f;
     r.projectionDirty = true;
     r.meshes.assign(1, Mesh{});
+    r.callers.clear();
     emptyStore(r);
     r.compiling = 0;
     r.textureTable.clear();

@@ -11,6 +11,7 @@ namespace {
 
 bool lodOn = true;
 bool lodSuspended = false;
+unsigned measurements = 0;
 
 std::vector<MeshVersions>& versionTable()
 {
@@ -91,8 +92,14 @@ float currentScreenRadius(const float centre[3], float radius)
     if (!lodOn || lodSuspended || rc::currentPolygonMode() != rc::kFill) {
         return -1.0f;
     }
+    ++measurements;
     const std::array<int, 4> viewport = rc::currentViewport();
     return screenRadius(rc::modelViewMatrix(), rc::projectionMatrix(), viewport[2], viewport[3], centre, radius);
+}
+
+unsigned lodMeasurements()
+{
+    return measurements;
 }
 
 void registerMeshVersions(unsigned full, const MeshVersions& versions)

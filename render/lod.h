@@ -47,6 +47,10 @@ float screenRadius(const std::array<float, 16>& modelView, const std::array<floa
 // while a mesh is being recorded, whose matrices are not the frame's.
 float currentScreenRadius(const float centre[3], float radius);
 
+// How many sizes currentScreenRadius has measured so far: a drawing during
+// which it moved depends on the size it is drawn at (render/stored_drawing.h).
+unsigned lodMeasurements();
+
 // Simpler versions of a mesh recorded at start-up, each with the segments
 // its curved parts were laid out with; the last is the mesh in full. A call
 // of the full mesh draws the version that its size on the screen needs

@@ -1,5 +1,6 @@
 #include "render/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,7 +16,9 @@ void emptyStore(Recorder& r)
     r.store.vertices.clear();
     r.store.indices.clear();
     ++r.store.version;
+    ++r.store.emptied;
     r.storeGarbage = 0;
+    ++r.storeEpoch;
 }
 
 // A store too full of meshes recorded since is emptied, and fills again as
@@ -362,11 +365,33 @@ void newMesh(unsigned id)
     // A model laid out with this mesh's old vertices in it is laid out again.
     r.recordingAgain = r.meshes[id].exists;
     if (r.recordingAgain) {
-        for (Mesh& caller : r.meshes) {
-            for (Baked& b : caller.baked) {
-                if (caller.callsMeshes && b.valid) {
-                    r.storeGarbage += b.stored ? b.vertices.size() : 0;
-                    b = Baked{};
+        if (r.meshGenerations.size() <= id) {
+            r.meshGenerations.resize(id + 1, 0);
+        }
+        ++r.meshGenerations[id];
+        // Only the models that call it, directly or through others: a mesh
+        // recorded at every frame (a spinning shell) would otherwise lay out
+        // and store every model again each frame.
+        std::vector<unsigned> reached{id};
+        std::vector<bool> seen(r.meshes.size(), false);
+        seen[id] = true;
+        while (!reached.empty()) {
+            const unsigned callee = reached.back();
+            reached.pop_back();
+            if (callee >= r.callers.size()) {
+                continue;
+            }
+            for (const unsigned caller : r.callers[callee]) {
+                if (caller >= r.meshes.size() || seen[caller]) {
+                    continue;
+                }
+                seen[caller] = true;
+                reached.push_back(caller);
+                for (Baked& b : r.meshes[caller].baked) {
+                    if (b.valid) {
+                        r.storeGarbage += b.stored ? b.vertices.size() : 0;
+                        b = Baked{};
+                    }
                 }
             }
         }
@@ -383,7 +408,17 @@ void endMesh()
         Mesh& mesh = r.meshes[r.compiling];
         mesh.plain = plainOps(mesh);
         for (const Op& op : mesh.ops) {
-            mesh.callsMeshes = mesh.callsMeshes || op.kind == OpKind::kCallMesh;
+            if (op.kind != OpKind::kCallMesh) {
+                continue;
+            }
+            mesh.callsMeshes = true;
+            if (r.callers.size() <= op.u) {
+                r.callers.resize(op.u + 1);
+            }
+            std::vector<unsigned>& callers = r.callers[op.u];
+            if (std::find(callers.begin(), callers.end(), r.compiling) == callers.end()) {
+                callers.push_back(r.compiling);
+            }
         }
         // Whether the models that call it are still plain.
         if (r.recordingAgain) {
@@ -406,6 +441,9 @@ void callMesh(unsigned id)
     id = meshForScreenSize(id);  // level of detail (render/lod.h)
     if (id == 0 || id >= r.meshes.size() || !r.meshes[id].exists) {
         return;
+    }
+    if (r.calledMeshes != nullptr) {
+        r.calledMeshes->push_back(id);
     }
     Mesh& mesh = r.meshes[id];
     // Outlines and corners depend on how each face turns to the eye, so

@@ -127,6 +127,8 @@ struct Recorder {
     std::vector<DrawVertex> run;
 
     std::vector<Mesh> meshes{Mesh{}};  // id 0 is never a mesh
+    // By mesh, the meshes recorded calling it (some may call it no more).
+    std::vector<std::vector<unsigned>> callers;
     unsigned compiling = 0;
     int callDepth = 0;
     int errors = 0;
@@ -140,6 +142,14 @@ struct Recorder {
     DrawList* target = &frame;
     MeshStore store;
     std::size_t storeGarbage = 0;  // vertices of meshes recorded again
+    // Moves whenever the store is emptied, so that drawings kept in it
+    // (render/stored_drawing.h) know theirs are gone; a mesh's generation
+    // moves when it is recorded again, so that a drawing that holds its
+    // vertices knows it is out of date.
+    unsigned storeEpoch = 0;
+    std::vector<unsigned> meshGenerations;
+    // While a drawing is recorded for the store: the meshes it calls.
+    std::vector<unsigned>* calledMeshes = nullptr;
     bool fromStore = false;
     bool recordingAgain = false;  // the mesh being recorded held something
     bool projectionDirty = true;

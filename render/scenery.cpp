@@ -8,6 +8,9 @@
 #include "render/palette.h"
 #include "render/primitives.h"
 #include "render/scenery_models.h"
+#include "render/static_city.h"
+
+#include <vector>
 
 namespace stompwick {
 
@@ -84,39 +87,67 @@ void drawTree(const SceneryRecord& tree, DetailLevel detail, int christmas)
 
 } // namespace
 
+namespace {
+
+// One object at its own position, as the scenery loop draws it.
+void drawObject(const SceneryRecord& tree, int gameFrame, DetailLevel detail, int christmas)
+{
+    rc::shadeModel(rc::kFlat);
+    switch (tree.kind) {
+    case TreeClass::tree:
+        drawTree(tree, detail, christmas);
+        break;
+    case TreeClass::building:
+        rc::pushMatrix();
+        rc::translatef(tree.x, tree.y, tree.z);
+        drawBuilding(tree, gameFrame, detail, christmas);
+        rc::popMatrix();
+        break;
+    case TreeClass::water:
+        rc::pushMatrix();
+        // A hair above the ground so that the tile wins without a depth test.
+        rc::translatef(tree.x, -0.999f, tree.z);
+        drawWaterTile(tree.type, christmas);
+        rc::popMatrix();
+        break;
+    case TreeClass::hill:
+        rc::pushMatrix();
+        rc::translatef(tree.x, -1.0f, tree.z);
+        drawHillTile(tree.type, christmas);
+        rc::popMatrix();
+        break;
+    }
+}
+
+} // namespace
+
 void drawtrees(std::span<const SceneryRecord> objects, int gameFrame, DetailLevel detail, int christmas, ViewCode view)
 {
     const rc::ShadeModel shadeModel = rc::currentShadeModel();
     const TextureScope textures;
 
-    for (const SceneryRecord& tree : objects) {
-        rc::shadeModel(rc::kFlat);
-        if (view != ViewCode::map && !onPlane(tree.x, tree.z)) {
-            continue;
+    const bool map = view == ViewCode::map;
+    if (storedCity() && rc::currentPolygonMode() == rc::kFill) {
+        // Only what the loop below would draw: every object in the Map view,
+        // the ones on the plane elsewhere.
+        std::vector<SceneryRecord> near;
+        if (!map) {
+            near.reserve(objects.size());
+            for (const SceneryRecord& tree : objects) {
+                if (onPlane(tree.x, tree.z)) {
+                    near.push_back(tree);
+                }
+            }
         }
-        switch (tree.kind) {
-        case TreeClass::tree:
-            drawTree(tree, detail, christmas);
-            break;
-        case TreeClass::building:
-            rc::pushMatrix();
-            rc::translatef(tree.x, tree.y, tree.z);
-            drawBuilding(tree, gameFrame, detail, christmas);
-            rc::popMatrix();
-            break;
-        case TreeClass::water:
-            rc::pushMatrix();
-            // A hair above the ground so that the tile wins without a depth test.
-            rc::translatef(tree.x, -0.999f, tree.z);
-            drawWaterTile(tree.type, christmas);
-            rc::popMatrix();
-            break;
-        case TreeClass::hill:
-            rc::pushMatrix();
-            rc::translatef(tree.x, -1.0f, tree.z);
-            drawHillTile(tree.type, christmas);
-            rc::popMatrix();
-            break;
+        drawStoredCity(map ? objects : std::span<const SceneryRecord>(near), detail, christmas, map,
+                       [&](const SceneryRecord& tree) { drawObject(tree, gameFrame, detail, christmas); });
+    } else {
+        for (const SceneryRecord& tree : objects) {
+            if (!map && !onPlane(tree.x, tree.z)) {
+                rc::shadeModel(rc::kFlat);
+                continue;
+            }
+            drawObject(tree, gameFrame, detail, christmas);
         }
     }
 

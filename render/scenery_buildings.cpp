@@ -74,6 +74,11 @@ TextureScope::~TextureScope()
     currentTexture = 0;
 }
 
+void forgetTextureInUse()
+{
+    currentTexture = 0;
+}
+
 bool useTexture(unsigned id)
 {
     if (id == 0) {

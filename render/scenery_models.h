@@ -25,6 +25,11 @@ public:
     TextureScope& operator=(const TextureScope&) = delete;
 };
 
+// The scope's record of the texture made current is forgotten, so that the
+// next useTexture makes its own current again: for drawing that sets the
+// texture behind the scope's back (a drawing placed from the store).
+void forgetTextureInUse();
+
 void drawBlock(const float* colour, DetailLevel detail);
 void drawSignShop(int gameFrame, const float* wallColour, const float* roofColour, DetailLevel detail);
 void drawShed(const float* wallColour, const float* roofColour, DetailLevel detail);

@@ -225,6 +225,75 @@ TEST_P(BackendTest, StoreDrawsGiveThePixelsOfTheirVertices)
     expect(at(0.45f, -0.45f), 0, 0, 255, "a wide line of the third placing");
 }
 
+// The store grows between frames and the backend sends only what it added;
+// emptied and filled again past its old size, it is sent whole again.
+TEST_P(BackendTest, AStoreThatGrowsOrIsEmptiedDrawsWhatItHoldsNow)
+{
+    ASSERT_TRUE(ctx_.ok());
+    rc::drawMeshesFromStore(true);
+    // A tile of quads, enough to be worth a draw of its own.
+    auto tile = [](float r, float g, float b, int quads) {
+        const unsigned id = rc::genMeshes(1);
+        rc::newMesh(id);
+        rc::color3f(r, g, b);
+        rc::begin(rc::kQuads);
+        for (int i = 0; i < quads; ++i) {
+            const float y = 0.4f * static_cast<float>(i) / static_cast<float>(quads);
+            rc::vertex3f(0, y, 0);
+            rc::vertex3f(0.4f, y, 0);
+            rc::vertex3f(0.4f, y + 0.4f / static_cast<float>(quads), 0);
+            rc::vertex3f(0, y + 0.4f / static_cast<float>(quads), 0);
+        }
+        rc::end();
+        rc::endMesh();
+        return id;
+    };
+    auto drawAt = [](unsigned id, float x, float y) {
+        rc::pushMatrix();
+        rc::translatef(x, y, 0);
+        rc::callMesh(id);
+        rc::popMatrix();
+    };
+    const unsigned red = tile(1, 0, 0, 80);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    drawAt(red, -0.8f, 0.2f);
+    ctx_.readPixels();
+    expect(at(-0.6f, 0.4f), 255, 0, 0, "the first mesh");
+
+    // The sizes are chosen so that the buffers have room: the second frame
+    // sends only the green tile, the third sends all again into the same
+    // buffers (a backend that went by the sizes alone would keep the red).
+    const unsigned green = tile(0, 1, 0, 30);
+    rc::beginList();
+    testing::orthoCube(kSize, 1.0f);
+    rc::enable(rc::kDepthTest);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    drawAt(red, -0.8f, 0.2f);
+    drawAt(green, 0.2f, 0.2f);
+    drawAt(green, 0.2f, -0.8f);
+    drawAt(green, -0.8f, -0.8f);
+    ctx_.readPixels();
+    expect(at(-0.6f, 0.4f), 255, 0, 0, "the first mesh, sent before");
+    expect(at(0.4f, 0.4f), 0, 255, 0, "the mesh added since");
+    EXPECT_GE(lastSubmission().meshInstances, 4u) << "the tiles were drawn from the store";
+
+    // Everything goes, as with a lost context; what comes is larger than
+    // what was sent and lies where the old meshes lay in the store.
+    rc::resetContext(kSize, kSize);
+    testing::orthoCube(kSize, 1.0f);
+    rc::enable(rc::kDepthTest);
+    const unsigned blue = tile(0, 0, 1, 115);
+    rc::clear(rc::kColourBuffer | rc::kDepthBuffer);
+    drawAt(blue, -0.8f, 0.2f);
+    drawAt(blue, 0.2f, -0.8f);
+    drawAt(blue, -0.8f, -0.8f);
+    ctx_.readPixels();
+    expect(at(-0.6f, 0.4f), 0, 0, 255, "the new mesh, not the old one in its place");
+    expect(at(0.4f, -0.6f), 0, 0, 255, "the new mesh at its second placing");
+    expect(at(0.4f, 0.4f), 0, 0, 0, "nothing left of the old meshes");
+    rc::drawMeshesFromStore(false);
+}
+
 // Wide lines reach both backends as the same triangles: the pictures of a
 // fan of them, at several widths and under a perspective, are the same.
 TEST(WideLines, EveryBackendDrawsTheSameOnes)

@@ -19,6 +19,7 @@
 #include "render/gl_state.h"
 #include "render/lod.h"
 #include "render/record.h"
+#include "render/static_city.h"
 #include "render/triangle_stats.h"
 #include "support/test_support.h"
 #include "backends/offscreen.h"
@@ -205,7 +206,10 @@ TEST_P(LodPictures, EveryViewAndDetailWithinOnePercentOfPixels)
     }
     // The pictures above are of a city, not of an empty plane: in the Map
     // view, where the crowns are a few pixels across, level of detail sends
-    // far fewer triangles.
+    // far fewer triangles (counted with the city drawn vertex by vertex, so
+    // that the Map view's bake, which leaves out what cannot be seen, does
+    // not count for it).
+    setStoredCity(false);
     g.view = ViewCode::map;
     g.detail = DetailLevel::high;
     auto triangles = [&](bool lod) {
@@ -221,6 +225,7 @@ TEST_P(LodPictures, EveryViewAndDetailWithinOnePercentOfPixels)
     EXPECT_GT(full, 50000u);
     EXPECT_LT(reduced, full / 2);
     setLevelOfDetail(true);
+    setStoredCity(true);
     resetGameState();
 }
 
