@@ -21,17 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
 readSmokeArgs "$@"
 scores="$build_dir/stompwick-scores"
 [ -x "$scores" ] || fail "the score service was not built: $scores"
-requireWebTools curl python3
-requirePageDriver
-
-makeWorkDir
-server_pid=""
-browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
-pictures="$build_dir/e2e"
-mkdir -p "$pictures"
-
-buildPage
+startPageTest curl python3
 
 # The service on LISTEN (127.0.0.1:0 the first time, then the same port
 # again, so that the page's origin stays); sets server_pid and url.

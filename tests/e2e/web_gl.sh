@@ -17,17 +17,7 @@ readSmokeArgs "$@"
 shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
-requireWebTools
-requirePageDriver
-
-makeWorkDir
-server_pid=""
-browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
-pictures="$build_dir/e2e"
-mkdir -p "$pictures"
-
-buildPage
+startPageTest
 
 startPageServer "$page_build"
 

@@ -16,17 +16,7 @@ smoke_name=web_offline
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
 readSmokeArgs "$@"
 
-requireWebTools gzip curl
-requirePageDriver
-
-makeWorkDir
-server_pid=""
-browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
-pictures="$build_dir/e2e"
-mkdir -p "$pictures"
-
-buildPage
+startPageTest gzip curl
 # A copy of the page's files, which this test changes as a new build would.
 site="$work/site"
 mkdir -p "$site"

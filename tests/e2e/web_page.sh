@@ -27,19 +27,10 @@ readSmokeArgs "$@"
 shot="$build_dir/stompwick-shot"
 [ -x "$shot" ] || fail "the headless tool was not built: $shot"
 
-requireWebTools gzip
-requirePageDriver
-
-makeWorkDir
-server_pid=""
-browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; stopProcess "${silent_pid:-}"; cleanup' EXIT
-pictures="$build_dir/e2e"
-mkdir -p "$pictures"
-
 # ------------------------------------------------------------ the build
 
-buildPage
+startPageTest gzip
+trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; stopProcess "${silent_pid:-}"; cleanup' EXIT
 total=0
 for f in index.html index.js index.wasm index.data; do
     [ -s "$page_build/$f" ] || fail "the build made no $f"

@@ -17,17 +17,7 @@ smoke_name=web_scale
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh" || exit 1
 readSmokeArgs "$@"
 
-requireWebTools
-requirePageDriver
-
-makeWorkDir
-server_pid=""
-browser_pid=""
-trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
-pictures="$build_dir/e2e"
-mkdir -p "$pictures"
-
-buildPage
+startPageTest
 startPageServer "$page_build"
 startPageBrowser --window-size=1000,800
 drivePage scale 900

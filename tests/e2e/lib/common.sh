@@ -87,6 +87,23 @@ buildPage() {
         { tail -n 30 "$work/build.log" >&2; fail "the page's build failed"; }
 }
 
+# The start every page test shares: the tools it needs (the web tools and
+# any named, skipped where missing) and the DevTools driver, a work
+# directory, the page built (page_build), the pictures' directory, and the
+# server and the browser the test starts (server_pid, browser_pid) ended
+# on exit with the work directory.
+startPageTest() {
+    requireWebTools "$@"
+    requirePageDriver
+    makeWorkDir
+    server_pid=""
+    browser_pid=""
+    trap 'stopProcess "$browser_pid"; stopProcess "$server_pid"; cleanup' EXIT
+    pictures="$build_dir/e2e"
+    mkdir -p "$pictures"
+    buildPage
+}
+
 stopProcess() {
     local pid=$1
     [ -n "$pid" ] || return 0
