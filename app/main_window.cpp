@@ -234,30 +234,13 @@ void MainWindow::endSession()
 
 void MainWindow::focusChanged(bool focused)
 {
-    if (!focused) {
-        // The menu bar's popup takes the focus too: a screen it opened
-        // stays.
-        if (pauseOnFocusLoss_ && gameRunning_ && !menuOpen_ && !screenAsked_) {
-            settingChosen(Setting::screen, 0);
-        }
-        if (muteOnFocusLoss_ && soundOn_) {
-            mutedForFocus_ = true;
-            settingChosen(Setting::sound, 0);
-        }
-    } else if (mutedForFocus_) {
-        mutedForFocus_ = false;
-        settingChosen(Setting::sound, 1);
-    }
+    // The menu bar's popup takes the focus too: a screen it opened stays.
+    focus_.focusChanged(focused);
 }
 
 void MainWindow::stepped(const StepOutputs& out)
 {
-    gameRunning_ = out.gameRunning;
-    menuOpen_ = out.menuOpen;
-    screenAsked_ = false;
-    soundOn_ = out.marks.sound;
-    muteOnFocusLoss_ = out.settings.muteOnFocusLoss != 0;
-    pauseOnFocusLoss_ = out.settings.pauseOnFocusLoss != 0;
+    focus_.stepped(out);
     screenshotWanted_ = screenshotWanted_ || out.screenshotWanted;
     // Full screen chosen in Options.
     const bool wanted = out.settings.fullscreen != 0;
@@ -324,7 +307,7 @@ void MainWindow::marksChanged(const MenuMarks& marks)
 void MainWindow::addOwnSettings(Settings& s)
 {
     // Muted only while away: the file keeps the player's choice.
-    if (mutedForFocus_) {
+    if (focus_.mutedForFocus()) {
         s.sound = 1;
     }
     s.fullscreen = isFullscreen() ? 1 : 0;
@@ -353,7 +336,7 @@ void MainWindow::onClose(Fl_Widget*, void* self)
 template <int Screen>
 void MainWindow::onScreen(Fl_Widget*, void* self)
 {
-    static_cast<MainWindow*>(self)->screenAsked_ = true;
+    static_cast<MainWindow*>(self)->focus_.screenAsked();
     settingChosen(Setting::screen, Screen);
 }
 

@@ -1,6 +1,7 @@
 // The game's one window: the menu bar above the drawing surface.
 #pragma once
 
+#include "platform/focus_rules.h"
 #include "platform/sdl_pads.h"
 #include "platform/shell.h"
 #ifdef STOMPWICK_SHARING
@@ -91,15 +92,8 @@ private:
     bool quitting_ = false;
     bool helpShown_ = false;
     bool screenshotWanted_ = false;
-    // What the last step said: a game runs, a screen is open.
-    bool gameRunning_ = false;
-    bool menuOpen_ = false;
-    bool screenAsked_ = false; // by the menu bar, since the last step
-    // Sound the focus loss switched off, to give back with the focus.
-    bool mutedForFocus_ = false;
-    bool soundOn_ = false;
-    bool muteOnFocusLoss_ = false;
-    bool pauseOnFocusLoss_ = true;
+    // Leaving the window; the menu bar's screens count as asked for.
+    FocusRules focus_;
     bool gameFullScreen_ = false;
     // Set while the window is sized to the screen without the window
     // manager's help; the geometry to go back to.

@@ -46,6 +46,7 @@
 #include "game/sound.h"
 #include "game/version.h"
 #include "backends/backends.h"
+#include "platform/focus_rules.h"
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "platform/pad_tracker.h"
@@ -99,6 +100,13 @@ public:
     void pollDevices() override;
     void marksChanged(const MenuMarks& marks) override;
     void settingsWritten() override { keptChanged_ = true; }
+    // Muted only while away: the kept settings have the player's choice.
+    void addOwnSettings(Settings& s) override
+    {
+        if (focus_.mutedForFocus()) {
+            s.sound = 1;
+        }
+    }
     void stepped(const StepOutputs& out) override;
     bool drawNextStep() override;
 
@@ -115,18 +123,8 @@ public:
     void pauseWanted();
 
 private:
-    // Pause, unless a screen is open or was asked for since the last step.
-    void openPause();
-
     bool keptChanged_ = false;
-    bool gameRunning_ = false;
-    bool menuOpen_ = false;
-    bool screenAsked_ = false;
-    bool soundOn_ = false;
-    bool pauseOnFocusLoss_ = true;
-    bool muteOnFocusLoss_ = false;
-    bool mutedForFocus_ = false;
-    bool away_ = false;
+    FocusRules focus_;
     // Full screen as the game's Options have it, and as the browser shows it.
     bool gameFullScreen_ = false;
     bool fullScreenShown_ = false;
@@ -506,12 +504,7 @@ void reportPicture();
 void PageHooks::stepped(const StepOutputs& out)
 {
     pageSharingStepped(out);
-    gameRunning_ = out.gameRunning;
-    menuOpen_ = out.menuOpen;
-    screenAsked_ = false;
-    soundOn_ = out.marks.sound;
-    pauseOnFocusLoss_ = out.settings.pauseOnFocusLoss != 0;
-    muteOnFocusLoss_ = out.settings.muteOnFocusLoss != 0;
+    focus_.stepped(out);
     // Full screen chosen in Options: asked of the browser, which grants it
     // to the key or the tap that chose it; a refusal comes back as the
     // browser's state (fullscreenShown).
@@ -558,34 +551,14 @@ void PageHooks::quit()
     say("the game was quit");
 }
 
-void PageHooks::openPause()
-{
-    if (gameRunning_ && !menuOpen_ && !screenAsked_) {
-        screenAsked_ = true;
-        settingChosen(Setting::screen, 0);
-    }
-}
-
 void PageHooks::focusChanged(bool focused)
 {
-    if (focused == !away_) {
-        return; // blur and a hidden tab both say so
-    }
-    away_ = !focused;
-    if (!focused) {
-        // The releases of keys held now go to another window or tab.
+    // The releases of keys held now go to another window or tab.
+    if (!focused && !focus_.away()) {
         focusLost();
-        if (pauseOnFocusLoss_) {
-            openPause();
-        }
-        if (muteOnFocusLoss_ && soundOn_) {
-            mutedForFocus_ = true;
-            settingChosen(Setting::sound, 0);
-        }
-    } else if (mutedForFocus_) {
-        mutedForFocus_ = false;
-        settingChosen(Setting::sound, 1);
     }
+    // Blur and a hidden tab both say so: the rules hear one of them.
+    focus_.focusChanged(focused);
 }
 
 void PageHooks::fullscreenShown(bool shown)
@@ -597,7 +570,7 @@ void PageHooks::fullscreenShown(bool shown)
     // The browser's Escape left full screen, and may have kept the key
     // from the page: in a game it means Pause all the same.
     if (left) {
-        openPause();
+        focus_.openPause();
     }
 }
 
@@ -605,7 +578,7 @@ void PageHooks::pointerLocked(bool locked)
 {
     settingChosen(Setting::pointerLock, locked ? 1 : 0);
     if (!locked) {
-        openPause();
+        focus_.openPause();
     }
 }
 
@@ -967,10 +940,10 @@ EMSCRIPTEN_KEEPALIVE void stompwick_report()
     char line[300];
     std::snprintf(line, sizeof line,
                   "state at step %d: playing %d monster %d heading %d walked %d score %d checksum %016llx "
-                  "screen %d paused %d effects %d surface %dx%d lock %d",
+                  "screen %d paused %d effects %d surface %dx%d lock %d sound %d",
                   page().steps, g.playing, monsterTypeIndex(g.player.type), g.player.heading, g.player.walkCounter,
                   g.player.score, static_cast<unsigned long long>(stateChecksum()), screen, g.paused,
-                  g.effectsVolume, g.windowWidth, g.windowHeight, g.pointerLock);
+                  g.effectsVolume, g.windowWidth, g.windowHeight, g.pointerLock, g.soundOn);
     say(line);
 }
 

@@ -159,7 +159,7 @@ inSyncAndMoved "$work/escape.rec" 'key 27\|up 27' "Escape presses"
 drivePage away 300
 driverSaid away "leaving the page did not pause the game:" xF 'attract after a blur: screen -1' \
     'game after a blur and the focus back: screen 0' 'resumed with Escape' \
-    'left with mute on: sound 0, mute-on-focus-loss 1' 'back: sound 1, mute-on-focus-loss 1'
+    'left with mute on: sound 0, kept sound 1, mute-on-focus-loss 1' 'back: sound 1, kept sound 1, mute-on-focus-loss 1'
 
 drivePage lock 300
 driverSaid lock "Options' pointer lock:" x 'the browser \(locked\|refused\); Options follow it: true' \

@@ -38,9 +38,12 @@ runRow() {
     local device=$1 name=$2 i
     config_dir="$work/config-$device"
     settings="$config_dir/settings"
-    # Asked already whether to share: the screens after the game are the name's.
+    # Asked already whether to share: the screens after the game are the
+    # name's. The last name is one letter, so one erase clears it: presses
+    # of one key in quick succession on a loaded machine may reach the game
+    # as a held key's repeats.
     mkdir -p "$config_dir"
-    printf 'share-asked 1\n' >"$settings"
+    printf 'share-asked 1\nname X\n' >"$settings"
     export STOMPWICKRECORD="$work/$device.rec"
     startGame "-$device"
     timeout 10 xdotool windowfocus --sync "$window" || fail "could not focus the window"
@@ -87,18 +90,19 @@ runRow() {
         clickItem controls back
         clickItem pause end-game
     fi
-    waitFor 60 scoreNamed Anonymous || fail "$device: End game entered no score: $(grep -v '^-1 ' "$run_dir/stompwick_hiscore")"
+    waitFor 60 scoreNamed X || fail "$device: End game entered no score: $(grep -v '^-1 ' "$run_dir/stompwick_hiscore")"
     # The name entry opens after the summary, 146 steps after the death.
     waitSteps 160
     gameRunning || fail "$device: the game ended during the summary"
     if [ "$device" = keyboard ]; then
-        sendKeys key BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+        for i in 1 2 3; do
+            sendKeys key BackSpace
+            waitSteps 2
+        done
         sendKeys type --delay 40 "$name"
         sendKeys key Return
     else
-        for i in 1 2 3 4 5 6 7 8 9 10; do
-            clickItem name erase
-        done
+        clickItem name erase
         for i in $(echo "$name" | fold -w 1); do
             clickItem name letter "$i"
         done

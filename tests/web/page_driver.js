@@ -292,7 +292,7 @@ async function stateNow(page) {
     const line = await page.waitForLine(/^stompwick-page: state at step /, 30, from);
     const field = (name) => Number((new RegExp(` ${name} (-?[0-9]+)`).exec(line) || [])[1]);
     return {line, screen: field('screen'), paused: field('paused'), playing: field('playing'),
-            walked: field('walked'), effects: field('effects'), lock: field('lock'), surface: (/ surface ([0-9]+x[0-9]+)/.exec(line) || [])[1]};
+            walked: field('walked'), effects: field('effects'), lock: field('lock'), sound: field('sound'), surface: (/ surface ([0-9]+x[0-9]+)/.exec(line) || [])[1]};
 }
 
 async function untilScreen(page, screen, seconds) {
@@ -761,10 +761,14 @@ const scenarios = {
             /^(sound|mute-on-focus-loss) /.test(l)).join(', ');
         const kept = async (wanted) => pollUntil(sound, (v) => v === wanted, 30, (v) => `the kept settings say ${v}`);
         await kept('sound 1, mute-on-focus-loss 1');
+        // Away, the game's sound is off while the kept settings keep the
+        // player's choice, so a page closed meanwhile opens with sound.
+        const soundNow = async (wanted) => (await pollUntil(() => stateNow(page), (s) => s.sound === wanted, 30,
+            (s) => `the game's sound is ${s.sound}, not ${wanted}`)).sound;
         await page.evaluate('window.dispatchEvent(new Event("blur")); true');
-        say(`driver: left with mute on: ${await kept('sound 0, mute-on-focus-loss 1')}`);
+        say(`driver: left with mute on: sound ${await soundNow(0)}, kept ${await kept('sound 1, mute-on-focus-loss 1')}`);
         await page.evaluate('window.dispatchEvent(new Event("focus")); true');
-        say(`driver: back: ${await kept('sound 1, mute-on-focus-loss 1')}`);
+        say(`driver: back: sound ${await soundNow(1)}, kept ${await kept('sound 1, mute-on-focus-loss 1')}`);
         await page.evaluate('FS.unlink("/kept/settings"); stompwickPage.flushKept(); true');
         await page.waitForLine(/^stompwick-page: kept files written$/, 30);
     },
