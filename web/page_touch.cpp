@@ -85,9 +85,12 @@ EMSCRIPTEN_KEEPALIVE void stompwick_touch_scale(int percent)
 
 // For tests: the middle of a thing a finger may tap, in surface pixels,
 // "X Y", or "" where there is none now. WHAT is a touch control's name
-// ("stick", "attack", ...), "monster" with the monster's index on the
-// choice screen (the stick's radius follows its middle), or an item of the open screen: "resume", "end-game",
-// "erase", "done", or "letter" with the character as `id`. "name" is
+// ("stick", "attack", ...; the stick's radius follows its middle),
+// "monster" with the monster's index on the choice screen, or an item of
+// the open screen: "resume", "options", "controls", "end-game", "back",
+// "erase", "done", "letter" with the character as `id`, "effects-volume"
+// at the level `id` that a tap there sets, or "set:ACTION", the Set cell
+// of that action's Controls row (its settings name). "name" is
 // the name being entered, "table-name" the name of the last score that
 // went into the table.
 EMSCRIPTEN_KEEPALIVE const char* stompwick_touch_target(const char* what, int id)
@@ -96,26 +99,43 @@ EMSCRIPTEN_KEEPALIVE const char* stompwick_touch_target(const char* what, int id
     answer.clear();
     const stompwick::GameState& g = stompwick::gameState();
     using stompwick::MenuItemId;
+    // "set:ACTION": the Set cell of that action's Controls row.
+    stompwick::Action action {};
+    if (std::strncmp(what, "set:", 4) == 0 && stompwick::actionFromName(what + 4, action)) {
+        what = "set";
+        id = stompwick::actionIndex(action);
+    }
     struct Named {
         const char* name;
         MenuItemId id;
     };
     constexpr Named kItems[] = {
-        {"resume", MenuItemId::resume}, {"end-game", MenuItemId::endGame}, {"erase", MenuItemId::erase},
-        {"done", MenuItemId::done},     {"letter", MenuItemId::letter},
+        {"resume", MenuItemId::resume},   {"end-game", MenuItemId::endGame}, {"erase", MenuItemId::erase},
+        {"done", MenuItemId::done},       {"letter", MenuItemId::letter},    {"options", MenuItemId::options},
+        {"controls", MenuItemId::controls}, {"back", MenuItemId::back},      {"set", MenuItemId::bindAlone},
+        {"effects-volume", MenuItemId::effectsVolume},
     };
     for (const Named& n : kItems) {
         if (std::strcmp(what, n.name) != 0 || !stompwick::menuOpen(g)) {
             continue;
         }
+        // `id`: a letter's character, a Controls row's action, the level
+        // a slider's tap sets.
+        const bool indexed = n.id == MenuItemId::letter || n.id == MenuItemId::bindAlone;
         for (const stompwick::MenuItem& it : stompwick::menuPage(g).items) {
-            if (it.shown && it.id == n.id && (it.id != MenuItemId::letter || it.index == id)) {
-                answer = middleOf(g, it.box);
+            if (it.shown && it.id == n.id && (!indexed || it.index == id)) {
+                stompwick::MenuBox at = it.box;
+                if (it.level >= 0) {
+                    const float x = it.track.left + static_cast<float>(id) / 10.0f * (it.track.right - it.track.left);
+                    at = {x, it.track.bottom, x, it.track.top};
+                }
+                answer = middleOf(g, at);
                 break;
             }
         }
         return answer.c_str();
     }
+
     if (std::strcmp(what, "name") == 0) {
         answer = g.menu.name;
         return answer.c_str();

@@ -4,7 +4,10 @@
 # upright and 844 x 390 on its side, a tap on the title and one on
 # Googelon start a game; one finger pushes the stick (walking and turning)
 # while another holds the attack; the pause button opens Pause and a tap
-# on Resume closes it; End game from Pause ends the game and the name is
+# on Resume closes it; taps take the effects volume two steps down on
+# Options' slider and open Controls rows that a key and the pad's Y bind
+# (each alone, the other device's controls kept); End game from Pause
+# ends the game and the name is
 # tapped on the name entry's keyboard into the table. Each session's
 # recording replays in sync on the desktop's checker, with its touches, and
 # diverges without them. No GL error may reach the console. Pictures of a
@@ -31,14 +34,17 @@ for size in 390x844@3 844x390@3; do
     STOMPWICK_TOUCH_SIZE=$size drivePage touch 600
     mv "$work/touch.out" "$work/touch_$name.out"
     grep '^driver: touch ' "$work/touch_$name.out" | sed "s/^driver: /$smoke_name: /"
-    for said in 'started by touch' 'paused and resumed by touch' 'name entered by taps: TAP'; do
+    for said in 'started by touch' 'paused and resumed by touch' 'effects 8 -> 6 and bound by taps' \
+        'name entered by taps: TAP'; do
         grep -q "^driver: touch $name: $said" "$work/touch_$name.out" ||
             fail "at $name the page was not '$said' by touch: $(tail -n 3 "$work/touch_$name.out")"
     done
     rec="$work/touch_$name.rec"
     grep -q '^touch-down ' "$rec" || fail "the page's recording at $name holds no touch"
     grep -q '^set touch-scale 300$' "$rec" || fail "the page did not tell the game its 3 pixels per CSS pixel"
-    grep -q '^key ' "$rec" && fail "the game at $name was played by keys as well: $(grep -m 1 '^key ' "$rec")"
+    # One key, U, and the pad's Y (1003) only as the controls that Controls
+    # rows took.
+    grep '^key ' "$rec" | grep -vqx 'key 85\|key 1003' && fail "the game at $name was played by keys as well: $(grep -m 1 '^key ' "$rec")"
     checked=$(check "$rec")
     grep -q '^in sync' <<<"$checked" || fail "the desktop does not check the page's touch game at $name in sync: $checked"
     grep -v '^touch-' "$rec" >"$work/untouched_$name.rec"

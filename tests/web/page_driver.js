@@ -1062,7 +1062,8 @@ const scenarios = {
 };
 
 Object.assign(scenarios, require('./share_scenarios.js')({pageUrl, outDir, say, pollUntil}));
-Object.assign(scenarios, require('./touch_scenarios.js')({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}));
+Object.assign(scenarios, require('./touch_scenarios.js')({pageUrl, outDir, say, pollUntil, stopAndKeepRecording,
+    standInPad, keptFile}));
 
 (async () => {
     const page = await Page.open(await pageSocket());

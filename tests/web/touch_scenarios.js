@@ -11,7 +11,7 @@
 
 const path = require('path');
 
-module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
+module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording, standInPad, keptFile}) => {
     const screen = () => {
         const m = /^(\d+)x(\d+)@(\d+)$/.exec(process.env.STOMPWICK_TOUCH_SIZE || '390x844@3');
         return {width: Number(m[1]), height: Number(m[2]), ratio: Number(m[3]), name: `${m[1]}x${m[2]}`};
@@ -68,7 +68,7 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
         const line = await page.waitForLine(/^stompwick-page: state at step /, 30, from);
         const field = (name) => Number(new RegExp(` ${name} (-?\\d+)`).exec(line)[1]);
         return {line, playing: field('playing'), monster: field('monster'), heading: field('heading'),
-                walked: field('walked'), score: field('score')};
+                walked: field('walked'), score: field('score'), effects: field('effects')};
     }
     async function stepsOn(page, count) {
         await page.waitForSteps((await page.steps()) + count, 120);
@@ -124,6 +124,8 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
         async touch(page) {
             const s = screen();
             const fingers = new Fingers(page);
+            // A pad to bind a control of, beside the fingers.
+            await standInPad(page);
             const started = await startByTouch(page, s, fingers);
 
             await walkAndAttack(page, fingers, 40, true);
@@ -155,7 +157,32 @@ module.exports = ({pageUrl, outDir, say, pollUntil, stopAndKeepRecording}) => {
             say(`driver: touch ${s.name}: paused and resumed by touch`);
             await walkAndAttack(page, fingers, 10, false);
 
+            // Options by taps: the effects volume two steps down, on its
+            // slider.
             await tap(page, fingers, 5, await waitTarget(page, 'pause'));
+            await tap(page, fingers, 6, await waitTarget(page, 'options', 0, 30));
+            await tap(page, fingers, 6, await waitTarget(page, 'effects-volume', 6, 30));
+            await pollUntil(() => report(page), (r) => r.effects === 6, 30, (r) => `the effects volume is ${r.effects}, not 6`);
+            await tap(page, fingers, 6, await waitTarget(page, 'back'));
+            // Controls by taps: a row's Set, then the control it takes: a
+            // key for one action, the pad's Y for another.
+            const kept = async (action) => (await page.evaluate(keptFile('settings'))).split('\n')
+                .filter((l) => l.startsWith(`bind ${action} `)).join('');
+            await tap(page, fingers, 6, await waitTarget(page, 'controls', 0, 30));
+            await tap(page, fingers, 6, await waitTarget(page, 'set:start-techs', 0, 30));
+            await stepsOn(page, 2);
+            await page.press(85, 'u', 'KeyU');
+            const techs = await pollUntil(() => kept('start-techs'), (l) => l === 'bind start-techs PadX U', 30,
+                                          (l) => `the key did not bind alone beside the pad's: '${l}'`);
+            await tap(page, fingers, 6, await waitTarget(page, 'set:start-flutter', 0, 30));
+            await stepsOn(page, 2);
+            await page.evaluate('setPad(3, true); true');
+            await stepsOn(page, 3);
+            await page.evaluate('setPad(3, false); true');
+            const flutter = await pollUntil(() => kept('start-flutter'), (l) => / PadY\b/.test(l) && !/ PadB\b/.test(l), 30,
+                                            (l) => `the pad's Y did not bind alone: '${l}'`);
+            say(`driver: touch ${s.name}: effects 8 -> 6 and bound by taps: ${techs}; ${flutter}`);
+            await tap(page, fingers, 6, await waitTarget(page, 'back'));
             await tap(page, fingers, 6, await waitTarget(page, 'end-game', 0, 30));
             // The summary, then the name entry for the score.
             await waitTarget(page, 'done', 0, 120);
