@@ -5,6 +5,7 @@
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/touch.h"
 #include "render/record.h"
 #include "support/test_support.h"
 #include "backends/offscreen.h"
@@ -20,13 +21,15 @@ struct DriverFixture : ::testing::Test {
     testing::ScopedCwd inCwd{cwd.path()};
     testing::ScopedEnv dataDir{"STOMPWICKDATADIR", cwd.path()};
     Seconds clock = 1000;
+    int width = 64;
+    int height = 64;
 
     void SetUp() override
     {
         testing::freshGame();
         setClockSource([this] { return clock; });
         testing::ReportCapture quiet; // the empty plane's missing files
-        surfaceResized(64, 64);
+        surfaceResized(width, height);
         surfaceReady(framePictures());
     }
     void TearDown() override
@@ -133,6 +136,43 @@ TEST_F(DriverFixture, FrameStepCountsFramesUnlessPaused)
     g.paused = 1;
     frameStep();
     EXPECT_EQ(g.gameFrame, frame + 1);
+}
+
+// The core's touch calls, on a surface a finger can move on: a platform's
+// fingers become the game's touch inputs at the next step (their meaning
+// is tests/game/test_touch.cpp's), and a finger's id that no recording
+// could hold never reaches the game.
+struct TouchDriver : DriverFixture {
+    TouchDriver()
+    {
+        width = 640;
+        height = 480;
+    }
+};
+
+TEST_F(TouchDriver, FingersReachTheGameAtTheNextStep)
+{
+    GameState& g = gameState();
+    touchBegan(3, 100, 200);
+    EXPECT_TRUE(g.touch.fingers.empty()); // only queued
+    testing::ReportCapture quiet;
+    frameStep();
+    ASSERT_EQ(g.touch.fingers.size(), 1u);
+    EXPECT_EQ(g.touch.fingers[0].id, 3);
+    EXPECT_TRUE(touchControlsShown(g)); // the first touch shows them
+    touchMovedTo(3, 110, 190);
+    frameStep();
+    EXPECT_EQ(g.touch.fingers[0].x, 110);
+    EXPECT_EQ(g.touch.fingers[0].y, 190);
+    // Ids past what a recording reads are dropped, not recorded.
+    touchBegan(-1, 5, 5);
+    touchBegan(kMaxTouchId + 1, 5, 5);
+    touchEnded(-1);
+    frameStep();
+    EXPECT_EQ(g.touch.fingers.size(), 1u);
+    touchEnded(3);
+    frameStep();
+    EXPECT_TRUE(g.touch.fingers.empty());
 }
 
 } // namespace
