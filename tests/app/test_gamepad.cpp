@@ -13,39 +13,12 @@
 #include "game/random.h"
 #include "support/test_support.h"
 #include "backends/offscreen.h"
+#include "support/virtual_pad.h"
 
 namespace stompwick {
 namespace {
 
-struct VirtualPad {
-    int index = -1;
-    SDL_Joystick* joystick = nullptr;
-
-    VirtualPad()
-    {
-        SDL_VirtualJoystickDesc desc {};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "stompwick test pad";
-        index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) {
-            joystick = SDL_JoystickOpen(index);
-        }
-    }
-    ~VirtualPad() { unplug(); }
-    void unplug()
-    {
-        if (joystick != nullptr) {
-            SDL_JoystickClose(joystick);
-            joystick = nullptr;
-            SDL_JoystickDetachVirtual(index);
-        }
-    }
-    void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
-};
+using testing::VirtualPad;
 
 struct GamepadGame : ::testing::Test {
     OffscreenContext context{64, 64};

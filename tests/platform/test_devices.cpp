@@ -32,45 +32,13 @@
 #include "platform/sdl_pads.h"
 #include "platform/shell.h"
 #include "support/test_support.h"
+#include "support/virtual_pad.h"
 
 namespace stompwick {
 namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-struct VirtualPad {
-    int index = -1;
-    SDL_Joystick* joystick = nullptr;
-
-    VirtualPad()
-    {
-        SDL_VirtualJoystickDesc desc {};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "stompwick device-table pad";
-        index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) {
-            joystick = SDL_JoystickOpen(index);
-        }
-    }
-    ~VirtualPad()
-    {
-        if (joystick != nullptr) {
-            SDL_JoystickClose(joystick);
-            SDL_JoystickDetachVirtual(index);
-        }
-    }
-    VirtualPad(const VirtualPad&) = delete;
-    VirtualPad& operator=(const VirtualPad&) = delete;
-    void button(int control, bool down)
-    {
-        SDL_JoystickSetVirtualButton(joystick, control - kPadButton0, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick, a, value); }
-};
 
 struct Hooks final : PlatformHooks {
     int quits = 0;
@@ -110,7 +78,7 @@ struct DeviceSession : ::testing::Test {
     Hooks hooks;
     std::unique_ptr<Shell> shell;
     Gamepads pads;
-    std::unique_ptr<VirtualPad> pad;
+    std::unique_ptr<testing::VirtualPad> pad;
 
     void SetUp() override
     {
@@ -148,7 +116,7 @@ struct DeviceSession : ::testing::Test {
         settingChosen(Setting::inGameScreens, 1);
         pointerMoved(kWidth / 2, kHeight / 2);
         if (!pad) {
-            pad = std::make_unique<VirtualPad>();
+            pad = std::make_unique<testing::VirtualPad>("stompwick device-table pad");
             ASSERT_NE(pad->joystick, nullptr) << SDL_GetError();
         }
         step(2);
@@ -171,9 +139,9 @@ struct DeviceSession : ::testing::Test {
     void press(Device, int code)
     {
         if (isPadCode(code)) {
-            pad->button(code, true);
+            pad->control(code, true);
             step();
-            pad->button(code, false);
+            pad->control(code, false);
             step();
         } else {
             keyPressed(code);
@@ -373,12 +341,12 @@ TEST_F(DeviceSession, LeavingAroundTheEndOfAGameNeverLosesItsScore)
                     keyPressed(kKeyEscape);
                     keyReleased(kKeyEscape);
                 } else if (leave == Leave::padStart) {
-                    pad->button(kPadStart, true);
+                    pad->control(kPadStart, true);
                 } else {
                     sessionEndWanted();
                 }
             } else if (i == leaveAt + 1 && leave == Leave::padStart) {
-                pad->button(kPadStart, false);
+                pad->control(kPadStart, false);
             }
             step();
             if (leaveAt < 0 && deathStep < 0 && g.player.dead) {
