@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/focus_rules.h"
 #include "platform/frame_driver.h"
 #include "platform/frame_pictures.h"
 #include "game/clock.h"
 #include "game/game_state.h"
 #include "game/level.h"
+#include "game/menu.h"
 #include "game/touch.h"
 #include "render/record.h"
 #include "support/test_support.h"
@@ -136,6 +138,60 @@ TEST_F(DriverFixture, FrameStepCountsFramesUnlessPaused)
     g.paused = 1;
     frameStep();
     EXPECT_EQ(g.gameFrame, frame + 1);
+}
+
+
+// Leaving the window or the page: a running game pauses once, however
+// many ways the platform hears of one loss, and a screen the platform
+// asked for itself in that step stays rather than Pause over it.
+TEST_F(DriverFixture, LeavingPausesARunningGameOnceAndKeepsAScreenThePlatformAsked)
+{
+    GameState& g = gameState();
+    settingChosen(Setting::inGameScreens, 1);
+    keyPressed('6');
+    frameStep();
+    frameStep();
+    ASSERT_TRUE(currentOutputs().gameRunning);
+
+    FocusRules rules;
+    rules.stepped(currentOutputs());
+    rules.focusChanged(true); // not away yet: nothing
+    rules.focusChanged(false);
+    rules.focusChanged(false); // a blur and a hidden tab
+    frameStep();
+    ASSERT_TRUE(menuOpen(g));
+    EXPECT_EQ(menuScreen(g), Screen::pause);
+    rules.stepped(currentOutputs());
+    rules.focusChanged(true);
+
+    // Back in the game: the platform's menu opened Options in this step,
+    // then the focus went to its popup.
+    keyPressed(kKeyEscape);
+    keyReleased(kKeyEscape);
+    frameStep();
+    ASSERT_FALSE(menuOpen(g));
+    rules.stepped(currentOutputs());
+    settingChosen(Setting::screen, 1);
+    rules.screenAsked();
+    rules.focusChanged(false);
+    frameStep();
+    ASSERT_TRUE(menuOpen(g));
+    EXPECT_EQ(menuScreen(g), Screen::options);
+
+    // With the setting off, leaving pauses nothing.
+    rules.focusChanged(true);
+    for (int i = 0; i < 4 && menuOpen(g); ++i) { // Options, then Pause
+        keyPressed(kKeyEscape);
+        keyReleased(kKeyEscape);
+        frameStep();
+    }
+    settingChosen(Setting::pauseOnFocusLoss, 0);
+    frameStep();
+    ASSERT_FALSE(menuOpen(g));
+    rules.stepped(currentOutputs());
+    rules.focusChanged(false);
+    frameStep();
+    EXPECT_FALSE(menuOpen(g));
 }
 
 // The core's touch calls, on a surface a finger can move on: a platform's
