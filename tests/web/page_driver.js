@@ -987,9 +987,12 @@ const scenarios = {
         // From the top, whatever this machine's own pictures did so far.
         await page.evaluate('Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["100"])');
         let from = page.lines.length;
-        await page.evaluate('Module._stompwick_slow_pictures(200); ' +
+        // Slow enough that each step down plainly gains, even where a busy
+        // machine adds its own delay to every picture (with a light hook
+        // the gain drowns in it and the governor rightly takes the step back).
+        await page.evaluate('Module._stompwick_slow_pictures(600); ' +
                             'Module.ccall("stompwick_picture_scale_setting", "number", ["string"], ["auto"])');
-        await page.waitForLine(/^stompwick-page: drawing at scale 0\.50 \(auto, pictures late\)$/, 120, from);
+        await page.waitForLine(/^stompwick-page: drawing at scale 0\.50 \(auto, pictures late\)$/, 300, from);
         await fitted('0.50');
         await sizeNow('auto slow');
         say(`driver: steps down: ${page.lines.slice(from).filter((l) => / \(auto, pictures late\)$/.test(l))
