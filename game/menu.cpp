@@ -837,6 +837,13 @@ void overlayPoint(const GameState& g, float& x, float& y)
     y = (0.5f * static_cast<float>(g.windowHeight) - static_cast<float>(g.mouseY)) / half * kOverlayHalf;
 }
 
+void surfaceOfOverlay(int width, int height, float x, float y, float& px, float& py)
+{
+    const float half = 0.5f * static_cast<float>(std::min(width, height));
+    px = 0.5f * static_cast<float>(width) + x / kOverlayHalf * half;
+    py = 0.5f * static_cast<float>(height) - y / kOverlayHalf * half;
+}
+
 MenuPage menuPage(const GameState& g)
 {
     switch (menuScreen(g)) {

@@ -220,6 +220,9 @@ void closeMenus(GameState& g);
 
 // Where the pointer (surface pixels) lies in the overlays' square.
 void overlayPoint(const GameState& g, float& x, float& y);
+// The other way: a point (x, y) of the overlays' square on a surface of
+// that size, in its pixels from the top left (unrounded).
+void surfaceOfOverlay(int width, int height, float x, float y, float& px, float& py);
 
 // Whether the surface's shape gets the tall layout.
 bool tallLayout(const GameState& g);

@@ -29,10 +29,9 @@ int& scaleTold()
 // The middle of a box of the overlays' square, in surface pixels.
 std::string middleOf(const stompwick::GameState& g, const stompwick::MenuBox& b)
 {
-    const int shorter = std::min(g.windowWidth, g.windowHeight);
-    const float half = 0.5f * static_cast<float>(shorter);
-    const float x = 0.5f * static_cast<float>(g.windowWidth) + 0.5f * (b.left + b.right) / stompwick::kOverlayHalf * half;
-    const float y = 0.5f * static_cast<float>(g.windowHeight) - 0.5f * (b.bottom + b.top) / stompwick::kOverlayHalf * half;
+    float x = 0, y = 0;
+    stompwick::surfaceOfOverlay(g.windowWidth, g.windowHeight, 0.5f * (b.left + b.right), 0.5f * (b.bottom + b.top), x,
+                                y);
     char text[48];
     std::snprintf(text, sizeof text, "%d %d", static_cast<int>(x), static_cast<int>(y));
     return text;

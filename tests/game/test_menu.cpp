@@ -120,9 +120,10 @@ struct MenuSession : ::testing::Test {
 
     static void surfacePoint(float x, float y, int& px, int& py)
     {
-        const float half = 0.5f * static_cast<float>(std::min(kWidth, kHeight));
-        px = static_cast<int>(0.5f * kWidth + x / kOverlayHalf * half);
-        py = static_cast<int>(0.5f * kHeight - y / kOverlayHalf * half);
+        float fx = 0, fy = 0;
+        surfaceOfOverlay(kWidth, kHeight, x, y, fx, fy);
+        px = static_cast<int>(fx);
+        py = static_cast<int>(fy);
     }
     void pointAt(float x, float y)
     {

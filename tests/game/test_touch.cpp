@@ -344,10 +344,11 @@ TEST_F(TouchStep, ButtonsTiltCycleTheViewsAndPause)
         }
     }
     ASSERT_NE(resume, nullptr);
-    // The overlays' square to surface pixels, as overlayPoint reads them.
-    const float half = 0.5f * static_cast<float>(std::min(kWidth, kHeight));
-    const int x = static_cast<int>(0.5f * kWidth + 0.5f * (resume->box.left + resume->box.right) / kOverlayHalf * half);
-    const int y = static_cast<int>(0.5f * kHeight - 0.5f * (resume->box.bottom + resume->box.top) / kOverlayHalf * half);
+    float fx = 0, fy = 0;
+    surfaceOfOverlay(kWidth, kHeight, 0.5f * (resume->box.left + resume->box.right),
+                     0.5f * (resume->box.bottom + resume->box.top), fx, fy);
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
     down(6, x, y);
     up(6);
     step();

@@ -153,9 +153,10 @@ struct DeviceSession : ::testing::Test {
 
     static void pixelOf(float x, float y, int& px, int& py)
     {
-        const float half = 0.5f * static_cast<float>(std::min(kWidth, kHeight));
-        px = static_cast<int>(std::lround(0.5f * kWidth + x / kOverlayHalf * half));
-        py = static_cast<int>(std::lround(0.5f * kHeight - y / kOverlayHalf * half));
+        float fx = 0, fy = 0;
+        surfaceOfOverlay(kWidth, kHeight, x, y, fx, fy);
+        px = static_cast<int>(std::lround(fx));
+        py = static_cast<int>(std::lround(fy));
     }
     // A click: the mouse comes from a corner across what lies between.
     void clickAt(float x, float y)

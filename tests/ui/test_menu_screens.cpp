@@ -337,7 +337,6 @@ TEST_F(MenuScreensTest, ThePointerFindsEachItemAtEveryShape)
             g.windowHeight = size.height;
             g.menu.waiting = -1;
             const MenuPage page = menuPage(g);
-            const float half = 0.5f * static_cast<float>(std::min(size.width, size.height));
             for (std::size_t i = 0; i < page.items.size(); ++i) {
                 const MenuItem& it = page.items[i];
                 if (!it.shown) {
@@ -345,8 +344,10 @@ TEST_F(MenuScreensTest, ThePointerFindsEachItemAtEveryShape)
                 }
                 const float x = 0.5f * (it.box.left + it.box.right);
                 const float y = 0.5f * (it.box.bottom + it.box.top);
-                g.mouseX = static_cast<int>(std::lround(0.5f * size.width + x / kOverlayHalf * half));
-                g.mouseY = static_cast<int>(std::lround(0.5f * size.height - y / kOverlayHalf * half));
+                float px = 0, py = 0;
+                surfaceOfOverlay(size.width, size.height, x, y, px, py);
+                g.mouseX = static_cast<int>(std::lround(px));
+                g.mouseY = static_cast<int>(std::lround(py));
                 ASSERT_GE(g.mouseX, 0);
                 ASSERT_LT(g.mouseX, size.width);
                 ASSERT_GE(g.mouseY, 0);

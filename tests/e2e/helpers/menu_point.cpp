@@ -113,12 +113,9 @@ int main(int argc, char** argv)
             x = it.track.left + static_cast<float>(level) / 10.0f * (it.track.right - it.track.left);
             y = 0.5f * (it.track.bottom + it.track.top);
         }
-        // The inverse of overlayPoint: the square's half is half the
-        // shorter side.
-        const float half = 0.5f * static_cast<float>(width < height ? width : height);
-        const int px = static_cast<int>(0.5f * static_cast<float>(width) + x / kOverlayHalf * half + 0.5f);
-        const int py = static_cast<int>(0.5f * static_cast<float>(height) - y / kOverlayHalf * half + 0.5f);
-        std::printf("%d %d\n", px, py);
+        float px = 0, py = 0;
+        surfaceOfOverlay(width, height, x, y, px, py);
+        std::printf("%d %d\n", static_cast<int>(px + 0.5f), static_cast<int>(py + 0.5f));
         return 0;
     }
     return usage("that item is not on that screen");
